@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs that are missing (as root or via sudo).
+set -euo pipefail
+
+packages=(
+    cmake ninja-build ccache g++ pkg-config
+    qt6-base-dev qt6-base-private-dev qt6-declarative-dev qt6-svg-dev
+    qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools
+    libyaml-cpp-dev libcld2-dev libsodium-dev libunistring-dev
+    libhunspell-dev libcsv-dev libgtest-dev libgmock-dev
+    libxml2-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+    echo "Installing missing packages: ${missing[*]}"
+    sudo=()
+    if [[ $(id -u) -ne 0 ]]; then
+        sudo=(sudo)
+    fi
+    "${sudo[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+// Stateless file functions. Paths use "/" separators; failures of reading,
+// writing and deleting throw Error (no file name, line -1) with a translated
+// message in the context "FileTools".
+namespace FileTools {
+
+// The whole content; text mode translates line ends. Throws "Failed to load %1: %2"
+// when the file cannot be opened, "Failed to read %1: %2" on a read error.
+QByteArray readFile(const QString& path, bool textMode = false);
+
+// Truncates and writes in place: a failure can leave a partial file. Translation
+// and project files go through writeFileAtomic instead.
+void writeFile(const QString& path, const QByteArray& bytes, bool textMode = false);
+
+// Writes through QSaveFile: the target is replaced only when every byte was
+// written, so a failure leaves the old file as it was.
+void writeFileAtomic(const QString& path, const QByteArray& bytes);
+
+void copyFile(const QString& sourcePath, const QString& destinationPath);
+void copyDirectory(const QString& sourceFolder, const QString& destinationFolder);
+
+// Deletes in order; missing names are skipped; the first failure throws and the
+// entries before it stay deleted.
+void deleteFiles(const QStringList& paths);
+
+// Removes the folder with everything in it. A link inside is removed as a link,
+// never entered. Returns false on the first failure, possibly half done.
+bool removeDirectory(const QString& folder);
+
+void createParentDirectory(const QString& filePath);
+
+// The longest common leading text of all paths that ends with "/".
+QString commonPathPrefix(const QStringList& paths);
+
+// One display name per path: the file name, extended by trailing folders where
+// file names collide.
+QStringList distinguishingNames(const QStringList& paths);
+QStringList distinguishingSuffixes(const QStringList& paths);
+
+// Expands folders breadth first and keeps the files whose name matches a filter.
+QStringList collectFiles(const QStringList& paths, const QStringList& nameFilters);
+
+void touchFile(const QString& path);
+void touchFiles(const QStringList& paths);
+
+// "*" -> ".*", "?" -> ".", $(){}\+.^| escaped, brackets kept, anchored.
+QRegularExpression wildcardToRegularExpression(const QString& pattern,
+                                               Qt::CaseSensitivity cs = Qt::CaseInsensitive);
+
+} // namespace FileTools

@@ -1,0 +1,172 @@
+#include "app/StringTools.h"
+
+QString escapeCString(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case 7: result += QStringLiteral("\\a"); break;
+        case 8: result += QStringLiteral("\\b"); break;
+        case 9: result += QStringLiteral("\\t"); break;
+        case 10: result += QStringLiteral("\\n"); break;
+        case 11: result += QStringLiteral("\\v"); break;
+        case 12: result += QStringLiteral("\\f"); break;
+        case 13: result += QStringLiteral("\\r"); break;
+        case '"': result += QStringLiteral("\\\""); break;
+        case '\\': result += QStringLiteral("\\\\"); break;
+        default: result += c; break;
+        }
+    }
+    return result;
+}
+
+QString unescapeCString(const QString& text)
+{
+    if (!text.contains(QLatin1Char('\\')))
+        return text;
+    QString result;
+    result.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\\')) {
+            result += c;
+            continue;
+        }
+        if (i + 1 == n) {
+            result += c;
+            break;
+        }
+        const QChar next = text.at(i + 1);
+        QChar replacement;
+        switch (next.unicode()) {
+        case '"': replacement = QLatin1Char('"'); break;
+        case '\'': replacement = QLatin1Char('\''); break;
+        case '?': replacement = QLatin1Char('?'); break;
+        case '\\': replacement = QLatin1Char('\\'); break;
+        case 'a': replacement = QChar(7); break;
+        case 'b': replacement = QChar(8); break;
+        case 'f': replacement = QChar(12); break;
+        case 'n': replacement = QChar(10); break;
+        case 'r': replacement = QChar(13); break;
+        case 't': replacement = QChar(9); break;
+        case 'v': replacement = QChar(11); break;
+        default:
+            // Octal, hexadecimal and unknown escapes are kept as written.
+            result += c;
+            result += next;
+            ++i;
+            continue;
+        }
+        result += replacement;
+        ++i;
+    }
+    return result;
+}
+
+QString replaceTrademarkSymbols(const QString& text)
+{
+    QString result = text;
+    result.replace(QStringLiteral("(TM)"), QString(QChar(0x2122)));
+    result.replace(QStringLiteral("(R)"), QString(QChar(0x00AE)));
+    result.replace(QStringLiteral("(C)"), QString(QChar(0x00A9)));
+    result.replace(QStringLiteral("(c)"), QString(QChar(0x00A9)));
+    return result;
+}
+
+quint64 parseDigitRun(const QString& text, qsizetype& position)
+{
+    quint64 value = 0;
+    while (position < text.size() && text.at(position).isDigit()) {
+        value = value * 10 + quint64(text.at(position).digitValue());
+        ++position;
+    }
+    return value;
+}
+
+namespace {
+
+int sign(int v)
+{
+    return (v > 0) - (v < 0);
+}
+
+// Compares the digit runs starting at i and j by value, of any length, and
+// moves both positions past their runs. Leading zeros do not count.
+int compareDigitRuns(const QString& left, qsizetype& i, const QString& right, qsizetype& j)
+{
+    auto skipZeros = [](const QString& s, qsizetype& p) {
+        while (p < s.size() && s.at(p).isDigit() && s.at(p).digitValue() == 0)
+            ++p;
+    };
+    auto runEnd = [](const QString& s, qsizetype p) {
+        while (p < s.size() && s.at(p).isDigit())
+            ++p;
+        return p;
+    };
+    skipZeros(left, i);
+    skipZeros(right, j);
+    const qsizetype leftEnd = runEnd(left, i);
+    const qsizetype rightEnd = runEnd(right, j);
+    const qsizetype lengthDifference = (leftEnd - i) - (rightEnd - j);
+    int result = (lengthDifference > 0) - (lengthDifference < 0);
+    for (qsizetype a = i, b = j; result == 0 && a < leftEnd; ++a, ++b)
+        result = sign(left.at(a).digitValue() - right.at(b).digitValue());
+    i = leftEnd;
+    j = rightEnd;
+    return result;
+}
+
+} // namespace
+
+int naturalCompare(const QString& left, const QString& right)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    int caseTieBreak = 0;
+    for (;;) {
+        const bool leftEnded = i >= left.size();
+        const bool rightEnded = j >= right.size();
+        if (leftEnded || rightEnded) {
+            if (leftEnded != rightEnded)
+                return leftEnded ? -1 : 1;
+            if (caseTieBreak)
+                return caseTieBreak;
+            return sign(QString::compare(left, right, Qt::CaseSensitive));
+        }
+
+        const QChar l = left.at(i);
+        const QChar r = right.at(j);
+        if (l.isDigit() && r.isDigit()) {
+            if (const int byValue = compareDigitRuns(left, i, right, j))
+                return byValue;
+            continue;
+        }
+
+        const QChar ll = l.toLower();
+        const QChar rl = r.toLower();
+        if (ll == rl) {
+            const bool leftUpper = l != ll;
+            const bool rightUpper = r != rl;
+            if (!caseTieBreak && leftUpper != rightUpper)
+                caseTieBreak = leftUpper ? 1 : -1;
+            ++i;
+            ++j;
+            continue;
+        }
+
+        const QString ld = ll.decomposition();
+        const QString rd = rl.decomposition();
+        if (ld.isEmpty() && rd.isEmpty())
+            return ll.unicode() < rl.unicode() ? -1 : 1;
+        if (ld.isEmpty())
+            return ll > rd.at(0) ? 1 : -1;
+        if (rd.isEmpty())
+            return ld.at(0) >= rl ? 1 : -1;
+        if (const int byDecomposition = sign(QString::compare(ld, rd, Qt::CaseSensitive)))
+            return byDecomposition;
+        ++i;
+        ++j;
+    }
+}

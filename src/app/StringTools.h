@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Backslash escapes of C string literals: the PO reader and writer and the
+// source-reference index rely on escapeCString/unescapeCString being inverse.
+QString escapeCString(const QString& text);
+QString unescapeCString(const QString& text);
+
+// "(TM)", "(R)", "(C)" and "(c)" become the signs U+2122, U+00AE and U+00A9.
+QString replaceTrademarkSymbols(const QString& text);
+
+// Natural order: digit runs compare by value, letters ignore case and accents
+// first, and case only breaks ties (lower case first). Negative, 0 or positive.
+int naturalCompare(const QString& left, const QString& right);
+
+// The value of the decimal digit run at position (0 when there is none);
+// moves position past the run. Values beyond 64 bits wrap.
+quint64 parseDigitRun(const QString& text, qsizetype& position);

@@ -1,0 +1,22 @@
+#pragma once
+
+// Helpers shared by the test executables.
+
+#include "support/QtPrinters.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace TestSupport {
+
+// Absolute path of a fixture in the data folder of the calling test directory.
+QString dataPath(const char* dataDir, const QString& name);
+
+// Writes bytes to a file, creating parent folders; fails the test on error.
+void writeBytes(const QString& path, const QByteArray& bytes);
+
+QByteArray readBytes(const QString& path);
+
+} // namespace TestSupport
+
+#define VX_DATA(name) ::TestSupport::dataPath(VX_TEST_DATA_DIR, QStringLiteral(name))
