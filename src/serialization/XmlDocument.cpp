@@ -1,0 +1,264 @@
+#include "serialization/XmlDocument.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNamedNodeMap>
+#include <QDomNode>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+QString attributeOrderKey(const QString& elementName, const QStringList& sortedNames)
+{
+    return elementName + QLatin1Char(':') + sortedNames.join(QLatin1Char(','));
+}
+
+// Only the text up to the first "?>" is searched, so the declaration decides;
+// data without one is judged by its first byte, which never matches.
+bool refusesDeclaredEncoding(const QByteArray& data, QString* errorMessage)
+{
+    const qsizetype end = data.indexOf("?>");
+    const QByteArray head = end < 0 ? data.left(1) : data.left(end + 2);
+    static const QRegularExpression encodingRx(QStringLiteral("encoding=[\"']([^\"']*)[\"']"));
+    const QRegularExpressionMatch match = encodingRx.match(QString::fromUtf8(head));
+    if (!match.hasMatch())
+        return false;
+    const QString name = match.captured(1);
+    if (name.toUpper() == QLatin1String("UTF-8"))
+        return false;
+    if (errorMessage)
+        *errorMessage = QStringLiteral("Encoding '%1' is not supported in XML files, please use UTF-8").arg(name);
+    return true;
+}
+
+void recordAttributeOrder(const QString& elementName, const QXmlStreamAttributes& attributes,
+                          XmlAttributeOrder* attributeOrder)
+{
+    QStringList names;
+    names.reserve(attributes.size());
+    for (const QXmlStreamAttribute& attribute : attributes)
+        names.append(attribute.qualifiedName().toString());
+    QStringList sorted = names;
+    sorted.sort(Qt::CaseSensitive);
+    attributeOrder->insert(attributeOrderKey(elementName, sorted), names);
+}
+
+class DocumentWriter
+{
+public:
+    DocumentWriter(QByteArray* out, const XmlAttributeOrder& attributeOrder, const QStringList& noFormatElements,
+                   int indent)
+        : m_writer(out)
+        , m_attributeOrder(attributeOrder)
+        , m_noFormatElements(noFormatElements)
+    {
+        m_writer.setAutoFormatting(true);
+        m_writer.setAutoFormattingIndent(indent);
+    }
+
+    void writeDocument(const QDomDocument& document)
+    {
+        m_writer.writeStartDocument(QStringLiteral("1.0"));
+        m_writer.writeCharacters(QStringLiteral("\n"));
+        const QDomElement root = document.documentElement();
+        for (QDomNode child = document.firstChild(); !child.isNull(); child = child.nextSibling()) {
+            if (child.isComment()) {
+                m_writer.writeComment(child.nodeValue());
+            } else if (child.isProcessingInstruction()) {
+                const QDomProcessingInstruction pi = child.toProcessingInstruction();
+                // QDomDocument's own parser keeps the declaration as a processing
+                // instruction; writing it would give the file a second one.
+                if (pi.target().compare(QLatin1String("xml"), Qt::CaseInsensitive) != 0)
+                    m_writer.writeProcessingInstruction(pi.target(), pi.data());
+            } else if (child == root) {
+                writeElement(root);
+            }
+        }
+        m_writer.writeEndDocument();
+    }
+
+private:
+    void writeElement(const QDomElement& element)
+    {
+        const QString tagName = element.tagName();
+        const bool noFormat = m_noFormatElements.contains(tagName);
+        m_writer.writeStartElement(tagName);
+        if (noFormat)
+            m_writer.setAutoFormatting(false);
+        writeAttributes(element);
+        for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
+            writeChild(child);
+        m_writer.writeEndElement();
+        if (noFormat)
+            m_writer.setAutoFormatting(true);
+    }
+
+    void writeAttributes(const QDomElement& element)
+    {
+        const QDomNamedNodeMap attributes = element.attributes();
+        QStringList names;
+        names.reserve(attributes.count());
+        for (int i = 0; i < attributes.count(); ++i)
+            names.append(attributes.item(i).nodeName());
+        names.sort(Qt::CaseSensitive);
+        if (!m_attributeOrder.isEmpty()) {
+            const auto it = m_attributeOrder.constFind(attributeOrderKey(element.tagName(), names));
+            if (it != m_attributeOrder.constEnd())
+                names = it.value();
+        }
+        for (const QString& name : names) {
+            const QDomAttr attribute = attributes.namedItem(name).toAttr();
+            if (attribute.namespaceURI().isEmpty())
+                m_writer.writeAttribute(attribute.nodeName(), attribute.value());
+            else
+                m_writer.writeAttribute(attribute.namespaceURI(), attribute.localName(), attribute.value());
+        }
+    }
+
+    void writeChild(const QDomNode& node)
+    {
+        switch (node.nodeType()) {
+        case QDomNode::ElementNode:
+            writeElement(node.toElement());
+            break;
+        case QDomNode::TextNode: {
+            const QString text = node.nodeValue();
+            // The file's own indentation gives way to the writer's. A string that
+            // is nothing but blanks stays, though: it is a value, not layout.
+            const bool onlyChild = node.previousSibling().isNull() && node.nextSibling().isNull();
+            if (m_writer.autoFormatting() && text.simplified().isEmpty() && !(onlyChild && !text.isEmpty()))
+                break;
+            m_writer.writeCharacters(text);
+            break;
+        }
+        case QDomNode::CDATASectionNode:
+            m_writer.writeCDATA(node.nodeValue());
+            break;
+        case QDomNode::EntityReferenceNode:
+            m_writer.writeEntityReference(node.nodeName());
+            break;
+        case QDomNode::CommentNode:
+            m_writer.writeComment(node.nodeValue());
+            break;
+        default:
+            break;
+        }
+    }
+
+    QXmlStreamWriter m_writer;
+    const XmlAttributeOrder& m_attributeOrder;
+    const QStringList& m_noFormatElements;
+};
+
+} // namespace
+
+bool loadXmlDocument(QDomDocument& document, const QByteArray& data, XmlAttributeOrder* attributeOrder,
+                     QString* errorMessage, int* errorLine)
+{
+    if (refusesDeclaredEncoding(data, errorMessage))
+        return false;
+
+    // Built by hand rather than with setContent, which forgets the order of attributes.
+    document = QDomDocument();
+    QXmlStreamReader reader(data);
+    reader.setNamespaceProcessing(false);
+    QDomNode current; // null until the document element opens
+
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            const QString name = reader.qualifiedName().toString();
+            QDomElement element = document.createElement(name);
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const QXmlStreamAttribute& attribute : attributes)
+                element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+            if (current.isNull())
+                document.appendChild(element);
+            else
+                current.appendChild(element);
+            current = element;
+            if (attributeOrder)
+                recordAttributeOrder(name, attributes, attributeOrder);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            current = current.parentNode();
+            break;
+        case QXmlStreamReader::Characters:
+            // Text outside the document element can only be white space; it is layout.
+            if (!current.isNull() && !current.isDocument()) {
+                const QString text = reader.text().toString();
+                if (reader.isCDATA())
+                    current.appendChild(document.createCDATASection(text));
+                else
+                    current.appendChild(document.createTextNode(text));
+            }
+            break;
+        case QXmlStreamReader::Comment: {
+            const QDomComment comment = document.createComment(reader.text().toString());
+            if (current.isNull())
+                document.appendChild(comment);
+            else
+                current.appendChild(comment);
+            break;
+        }
+        case QXmlStreamReader::ProcessingInstruction:
+            // Kept only around the document element, where the writer puts them back.
+            if (current.isNull() || current.isDocument()) {
+                document.appendChild(document.createProcessingInstruction(
+                    reader.processingInstructionTarget().toString(), reader.processingInstructionData().toString()));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    if (reader.hasError()) {
+        if (errorMessage)
+            *errorMessage = reader.errorString();
+        if (errorLine)
+            *errorLine = int(reader.lineNumber());
+        return false;
+    }
+    return true;
+}
+
+QByteArray saveXmlDocument(const QDomDocument& document, const XmlAttributeOrder& attributeOrder,
+                           const QStringList& noFormatElements, int indent)
+{
+    QByteArray out;
+    DocumentWriter(&out, attributeOrder, noFormatElements, indent).writeDocument(document);
+    return out;
+}
+
+void setXmlNodeContent(QDomDocument& document, QDomNode& node, const QString& fragment)
+{
+    while (!node.firstChild().isNull())
+        node.removeChild(node.firstChild());
+
+    QDomDocument parsed;
+    const QByteArray wrapped = QByteArrayLiteral("<root>") + fragment.toUtf8() + QByteArrayLiteral("</root>");
+    if (!loadXmlDocument(parsed, wrapped)) {
+        node.appendChild(document.createTextNode(fragment));
+        return;
+    }
+    const QDomElement root = parsed.documentElement();
+    for (QDomNode child = root.firstChild(); !child.isNull(); child = child.nextSibling())
+        node.appendChild(document.importNode(child, true));
+}
+
+QString xmlNodeContentToString(const QDomNode& node)
+{
+    QByteArray bytes;
+    {
+        QTextStream stream(&bytes);
+        stream.setEncoding(QStringConverter::Utf8);
+        for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+            child.save(stream, -1, QDomNode::EncodingFromTextStream);
+    }
+    return QString::fromUtf8(bytes);
+}

@@ -1,0 +1,293 @@
+#include "serialization/XmlDocument.h"
+
+#include "support/TestSupport.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+const QByteArray declaration = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+
+QDomDocument loaded(const QByteArray& data, XmlAttributeOrder* attributeOrder = nullptr)
+{
+    QDomDocument document;
+    QString message;
+    EXPECT_TRUE(loadXmlDocument(document, data, attributeOrder, &message)) << message.toStdString();
+    return document;
+}
+
+QByteArray saved(const QDomDocument& document, const QStringList& noFormatElements = QStringList(), int indent = 2,
+                 const XmlAttributeOrder& attributeOrder = XmlAttributeOrder())
+{
+    return saveXmlDocument(document, attributeOrder, noFormatElements, indent);
+}
+
+std::vector<QDomNode::NodeType> childTypes(const QDomNode& node)
+{
+    std::vector<QDomNode::NodeType> types;
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+        types.push_back(child.nodeType());
+    return types;
+}
+
+} // namespace
+
+TEST(XmlDocument, RefusesDeclaredEncodingsOtherThanUtf8)
+{
+    struct Case {
+        const char* name;
+        QByteArray data;
+        QString refused; // null: the data loads
+    } cases[] = {
+        {"latin encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><root/>", QStringLiteral("ISO-8859-1")},
+        {"misspelt UTF-8", "<?xml version=\"1.0\" encoding=\"UTF8\"?><root/>", QStringLiteral("UTF8")},
+        {"lower-case utf-8", "<?xml version=\"1.0\" encoding='utf-8'?><root/>", QString()},
+        {"blanks around the equals sign", "<?xml version=\"1.0\" encoding = \"latin1\"?><root/>", QString()},
+        {"no declaration", "<root encoding=\"latin1\"/>", QString()},
+        {"attribute after the declaration", "<?xml version=\"1.0\"?><root encoding=\"latin1\"/>", QString()},
+        {"attribute before the first ?>", "<root encoding=\"latin1\"><?pi x?></root>", QStringLiteral("latin1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDomDocument document = loaded("<old/>");
+        QString message;
+        int line = 77;
+        const bool ok = loadXmlDocument(document, c.data, nullptr, &message, &line);
+        if (c.refused.isNull()) {
+            EXPECT_TRUE(ok) << message.toStdString();
+            EXPECT_EQ(document.documentElement().tagName(), QStringLiteral("root"));
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(message, QStringLiteral("Encoding '%1' is not supported in XML files, please use UTF-8").arg(c.refused));
+            EXPECT_EQ(line, 77);
+            EXPECT_EQ(document.documentElement().tagName(), QStringLiteral("old"));
+        }
+    }
+}
+
+TEST(XmlDocument, ReadsTheEncodingTheReaderDetects)
+{
+    const QString text = QString::fromUtf8("\xc3\xa4\xe2\x82\xac"); // a-umlaut, euro sign
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray utf16Data = utf16.encode(QStringLiteral("<r>") + text + QStringLiteral("</r>"));
+    EXPECT_EQ(loaded(utf16Data).documentElement().text(), text);
+
+    const QByteArray latin1Data = "<?xml version=\"1.0\" encoding = \"latin1\"?><r>\xe4</r>";
+    EXPECT_EQ(loaded(latin1Data).documentElement().text(), QString::fromUtf8("\xc3\xa4"));
+}
+
+TEST(XmlDocument, ReportsParseErrorsWithTheReadersMessageAndLine)
+{
+    struct Case {
+        const char* name;
+        QByteArray data;
+        QString message;
+        int line;
+    } cases[] = {
+        {"mismatched tag", "<a x=\"1\">\n<b y=\"2\"></a>", QStringLiteral("Opening and ending tag mismatch."), 2},
+        {"lone ampersand", "<a>\n\nx & y</a>", QStringLiteral("Expected '#' or '[a-zA-Z]', but got ' '."), 3},
+        {"empty data", "", QStringLiteral("Premature end of document."), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDomDocument document;
+        XmlAttributeOrder order;
+        QString message;
+        int line = 0;
+        EXPECT_FALSE(loadXmlDocument(document, c.data, &order, &message, &line));
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(line, c.line);
+    }
+
+    // What was read before the error stays: nodes in the document, orders in the hash.
+    QDomDocument document;
+    XmlAttributeOrder order;
+    EXPECT_FALSE(loadXmlDocument(document, "<a x=\"1\">\n<b y=\"2\"></a>", &order));
+    EXPECT_EQ(document.documentElement().firstChildElement().tagName(), QStringLiteral("b"));
+    EXPECT_EQ(order.value(QStringLiteral("b:y")), QStringList{QStringLiteral("y")});
+}
+
+TEST(XmlDocument, RecordsAttributeOrderPerElementNameAndAttributeSet)
+{
+    XmlAttributeOrder order;
+    loaded("<a z=\"1\" b=\"2\"><c y=\"\" x=\"\"/><c x=\"\" y=\"\"/><c y=\"\" B=\"\"/><d/></a>", &order);
+    const XmlAttributeOrder expected{
+        {QStringLiteral("a:b,z"), {QStringLiteral("z"), QStringLiteral("b")}},
+        {QStringLiteral("c:x,y"), {QStringLiteral("x"), QStringLiteral("y")}}, // the later element wins
+        {QStringLiteral("c:B,y"), {QStringLiteral("y"), QStringLiteral("B")}}, // upper case sorts first
+        {QStringLiteral("d:"), {}},
+    };
+    EXPECT_EQ(order, expected);
+}
+
+TEST(XmlDocument, KeepsPrefixedNamesAndNamespaceDeclarationsAsWritten)
+{
+    const QByteArray body = "<x:root xmlns:x=\"urn:x\" xmlns=\"urn:d\" x:a=\"1\">\n  <x:c/>\n</x:root>\n";
+    XmlAttributeOrder order;
+    const QDomDocument document = loaded(body, &order);
+    const QDomElement root = document.documentElement();
+    EXPECT_EQ(root.tagName(), QStringLiteral("x:root"));
+    EXPECT_EQ(root.attribute(QStringLiteral("xmlns:x")), QStringLiteral("urn:x"));
+    EXPECT_EQ(root.attribute(QStringLiteral("xmlns")), QStringLiteral("urn:d"));
+
+    EXPECT_EQ(saved(document, {}, 2, order), declaration + body);
+    EXPECT_EQ(saved(document), declaration + "<x:root x:a=\"1\" xmlns=\"urn:d\" xmlns:x=\"urn:x\">\n  <x:c/>\n</x:root>\n");
+}
+
+TEST(XmlDocument, SavesRecordedAttributeOrderAndNoFormatContentExactly)
+{
+    XmlAttributeOrder order;
+    QDomDocument document = loaded("<a z=\"1\" b=\"2\"><value>  x <b>y</b></value></a>", &order);
+    EXPECT_EQ(saved(document, {QStringLiteral("value")}, 2, order),
+              declaration + "<a z=\"1\" b=\"2\">\n  <value>  x <b>y</b></value>\n</a>\n");
+
+    // Elements of a name and attribute set the file did not have get name order;
+    // a new element of a recorded kind looks like its siblings.
+    const auto append = [&](const char* name) {
+        QDomElement element = document.createElement(QString::fromUtf8(name));
+        element.setAttribute(QStringLiteral("z"), QStringLiteral("3"));
+        element.setAttribute(QStringLiteral("b"), QStringLiteral("4"));
+        document.documentElement().appendChild(element);
+    };
+    append("n");
+    append("value");
+    append("a");
+    EXPECT_EQ(saved(document, {QStringLiteral("value")}, 2, order),
+              declaration +
+                  "<a z=\"1\" b=\"2\">\n  <value>  x <b>y</b></value>\n  <n b=\"4\" z=\"3\"/>\n"
+                  "  <value b=\"4\" z=\"3\"/>\n  <a z=\"3\" b=\"4\"/>\n</a>\n");
+}
+
+TEST(XmlDocument, SaveLayout)
+{
+    struct Case {
+        const char* name;
+        QByteArray input;
+        QStringList noFormat;
+        int indent;
+        QByteArray expected; // after the declaration
+    } cases[] = {
+        {"file indentation replaced", "<a>\n      <b>\n  <c/></b>\n</a>", {}, 2, "<a>\n  <b>\n    <c/>\n  </b>\n</a>\n"},
+        {"tabs", "<a><b><c/></b></a>", {}, -1, "<a>\n\t<b>\n\t\t<c/>\n\t</b>\n</a>\n"},
+        {"blank text between elements", "<a><b>x</b> <c/></a>", {}, 2, "<a>\n  <b>x</b>\n  <c/>\n</a>\n"},
+        {"blank string", "<a><s>   </s></a>", {}, 2, "<a>\n  <s>   </s>\n</a>\n"},
+        {"no-format content", "<a><v>\n x <b> </b> </v><w> </w></a>", {QStringLiteral("v")}, 2,
+         "<a>\n  <v>\n x <b> </b> </v>\n  <w> </w>\n</a>\n"},
+        {"no-format does not nest", "<a><t> <s> s </s> <g> y </g> </t></a>", {QStringLiteral("s"), QStringLiteral("t")}, 2,
+         "<a>\n  <t> <s> s </s>\n    <g> y </g>\n  </t>\n</a>\n"},
+        {"cdata, comment and escapes", "<a><![CDATA[<x>]]><!-- n -->&lt;&amp;&gt;\"</a>", {}, 2,
+         "<a><![CDATA[<x>]]><!-- n -->&lt;&amp;&gt;&quot;</a>\n"},
+        {"comments around the document element", "<?xml version=\"1.0\"?>\n<!-- c -->\n<root/>\n<!-- t -->", {}, 2,
+         "<!-- c -->\n<root/>\n<!-- t -->\n"},
+        {"processing instructions and doctype", "<?pi before?><!DOCTYPE root><root><?inner x?><a/></root><?pi after?>", {}, 2,
+         "<?pi before?>\n<root>\n  <a/>\n</root>\n<?pi after?>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(saved(loaded(c.input), c.noFormat, c.indent), declaration + c.expected);
+    }
+}
+
+TEST(XmlDocument, BuiltDocumentsSaveLikeLoadedOnes)
+{
+    QDomDocument document;
+    // QDomDocument's own parser keeps the declaration as a processing instruction.
+    ASSERT_TRUE(document.setContent(QByteArrayLiteral("<?xml version=\"1.0\"?><p/>")));
+    QDomElement root = document.documentElement();
+    for (const char* text : {"", "   "}) {
+        QDomElement element = document.createElement(QStringLiteral("s"));
+        element.appendChild(document.createTextNode(QString::fromUtf8(text)));
+        root.appendChild(element);
+    }
+    EXPECT_EQ(saved(document), declaration + "<p>\n  <s/>\n  <s>   </s>\n</p>\n");
+    EXPECT_EQ(saved(document, {QStringLiteral("s")}), declaration + "<p>\n  <s></s>\n  <s>   </s>\n</p>\n");
+
+    // A string of blanks survives the way back too.
+    const QDomDocument back = loaded(saved(document));
+    EXPECT_EQ(back.documentElement().lastChildElement().text(), QStringLiteral("   "));
+}
+
+TEST(XmlDocument, RoundTripWithoutEditsKeepsWhatTheWriterDoesNotOwn)
+{
+    XmlAttributeOrder order;
+    const QDomDocument document = loaded(TestSupport::readBytes(VX_DATA("attribute-order.resx")), &order);
+    EXPECT_EQ(saved(document, {QStringLiteral("value")}, 2, order),
+              TestSupport::readBytes(VX_DATA("attribute-order.expected.resx")));
+}
+
+TEST(XmlDocument, EditedDocumentChangesOnlyTheEditedNodes)
+{
+    XmlAttributeOrder order;
+    QDomDocument document = loaded(TestSupport::readBytes(VX_DATA("attribute-order.resx")), &order);
+    QDomElement root = document.documentElement();
+    QDomElement mixed = root.firstChildElement(QStringLiteral("data")).nextSiblingElement(QStringLiteral("data"));
+    ASSERT_EQ(mixed.attribute(QStringLiteral("name")), QStringLiteral("Mixed"));
+    QDomElement value = mixed.firstChildElement(QStringLiteral("value"));
+    setXmlNodeContent(document, value, QStringLiteral("a &amp; <i>b</i> "));
+
+    QDomElement added = document.createElement(QStringLiteral("data"));
+    added.setAttribute(QStringLiteral("z"), QStringLiteral("1"));
+    added.setAttribute(QStringLiteral("b"), QStringLiteral("2"));
+    added.setAttribute(QStringLiteral("name"), QStringLiteral("New"));
+    QDomElement addedValue = document.createElement(QStringLiteral("value"));
+    setXmlNodeContent(document, addedValue, QStringLiteral("new text"));
+    added.appendChild(addedValue);
+    root.appendChild(added);
+    QDomElement other = document.createElement(QStringLiteral("other"));
+    other.setAttribute(QStringLiteral("z"), QStringLiteral("1"));
+    other.setAttribute(QStringLiteral("b"), QStringLiteral("2"));
+    root.appendChild(other);
+
+    EXPECT_EQ(saved(document, {QStringLiteral("value")}, 2, order),
+              TestSupport::readBytes(VX_DATA("attribute-order-edited.expected.resx")));
+}
+
+TEST(XmlDocument, SetNodeContentParsesWellFormedFragments)
+{
+    using T = QDomNode::NodeType;
+    struct Case {
+        const char* name;
+        QString fragment;
+        std::vector<T> types;
+        QByteArray saved; // the element, written without formatting
+    } cases[] = {
+        {"lone ampersand", QStringLiteral("a & b"), {T::TextNode}, "<v>a &amp; b</v>"},
+        {"lone less-than sign", QStringLiteral("x<y"), {T::TextNode}, "<v>x&lt;y</v>"},
+        {"escaped text", QStringLiteral("a &lt; b"), {T::TextNode}, "<v>a &lt; b</v>"},
+        {"word, element, word", QStringLiteral("w<b>e</b>w"), {T::TextNode, T::ElementNode, T::TextNode}, "<v>w<b>e</b>w</v>"},
+        {"white space at both ends", QStringLiteral("  <b/> "), {T::TextNode, T::ElementNode, T::TextNode}, "<v>  <b/> </v>"},
+        {"cdata", QStringLiteral("<![CDATA[<q>]]>"), {T::CDATASectionNode}, "<v><![CDATA[<q>]]></v>"},
+        {"empty", QString(), {}, "<v/>"},
+        {"encoding attribute before ?>", QStringLiteral("<x encoding=\"latin1\"/><?pi?>"), {T::TextNode},
+         "<v>&lt;x encoding=&quot;latin1&quot;/&gt;&lt;?pi?&gt;</v>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDomDocument document = loaded("<v><old/>old text</v>");
+        QDomElement v = document.documentElement();
+        setXmlNodeContent(document, v, c.fragment);
+        EXPECT_EQ(childTypes(v), c.types);
+        for (QDomNode child = v.firstChild(); !child.isNull(); child = child.nextSibling())
+            EXPECT_EQ(child.ownerDocument(), document);
+        EXPECT_EQ(saved(document, {QStringLiteral("v")}), declaration + c.saved + "\n");
+    }
+}
+
+TEST(XmlDocument, NodeContentToStringGivesTheChildrenAsXml)
+{
+    const QString content = QString::fromUtf8("  x &lt; y &amp; \"z\" > <b a=\"1\">\xc3\xa4</b><![CDATA[<c>]]><!--n--> ");
+    const QDomDocument document = loaded("<v>" + content.toUtf8() + "</v>");
+    EXPECT_EQ(xmlNodeContentToString(document.documentElement()), content);
+
+    QDomDocument target = loaded("<t/>");
+    QDomElement t = target.documentElement();
+    setXmlNodeContent(target, t, content);
+    EXPECT_EQ(xmlNodeContentToString(t), content);
+    EXPECT_EQ(xmlNodeContentToString(loaded("<e/>").documentElement()), QString());
+}
