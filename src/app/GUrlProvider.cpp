@@ -1,0 +1,164 @@
+#include "app/GUrlProvider.h"
+
+#include "app/BaseUrls.h"
+#include "app/GApplicationAddons.h"
+#include "app/IExporterNameSource.h"
+#include "app/SystemInquiry.h"
+#include "app/UiLanguage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QUrlQuery>
+
+namespace {
+
+QString& webBaseOverride()
+{
+    static QString base;
+    return base;
+}
+
+QString& downloadBaseOverride()
+{
+    static QString base;
+    return base;
+}
+
+QString uiLanguageCode()
+{
+    return UiLanguage::instance()->language();
+}
+
+QUrl webAddress(const QString& address, const QUrlQuery& query)
+{
+    QUrl url(address, QUrl::TolerantMode);
+    url.setQuery(query);
+    return url;
+}
+
+} // namespace
+
+GUrlProvider::GUrlProvider(const QString& applicationName)
+    : m_applicationName(applicationName)
+{
+}
+
+GUrlProvider::~GUrlProvider() = default;
+
+void GUrlProvider::setBaseUrlOverride(const QString& webBaseUrl, const QString& downloadBaseUrl)
+{
+    webBaseOverride() = webBaseUrl;
+    downloadBaseOverride() = downloadBaseUrl;
+}
+
+QString GUrlProvider::webBaseUrl() const
+{
+    const QString& base = webBaseOverride();
+    return base.isEmpty() ? QStringLiteral(VERBATRIX_WEB_BASE_URL) : base;
+}
+
+QString GUrlProvider::downloadBaseUrl() const
+{
+    const QString& base = downloadBaseOverride();
+    return base.isEmpty() ? QStringLiteral(VERBATRIX_DOWNLOAD_BASE_URL) : base;
+}
+
+void GUrlProvider::addCommonQueryItems(QUrlQuery& query) const
+{
+    query.addQueryItem(QStringLiteral("p"), m_applicationName);
+    query.addQueryItem(QStringLiteral("utm_source"), m_applicationName);
+    query.addQueryItem(QStringLiteral("lang"), uiLanguageCode());
+}
+
+void GUrlProvider::addExporterItem(QMap<QString, QString>& extraItems, const QString& exporter) const
+{
+    const QString key = QStringLiteral("exporter");
+    if (!exporter.isEmpty()) {
+        extraItems.insert(key, exporter);
+        return;
+    }
+    const IExporterNameSource* source = IExporterNameSource::installed();
+    const QString active = source ? source->activeExporterName() : QString();
+    if (!active.isEmpty())
+        extraItems.insert(key, active);
+}
+
+QUrl GUrlProvider::redirectUrl(const QString& target, const QMap<QString, QString>& extraItems) const
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("s"), target);
+    addCommonQueryItems(query);
+    for (auto it = extraItems.constBegin(); it != extraItems.constEnd(); ++it)
+        query.addQueryItem(it.key(), it.value());
+    return webAddress(webBaseUrl() + QStringLiteral("/api/redirect"), query);
+}
+
+QUrl GUrlProvider::feedbackUrl() const
+{
+    QUrlQuery query;
+    addCommonQueryItems(query);
+    return webAddress(webBaseUrl() + QStringLiteral("/api/feedback"), query);
+}
+
+QUrl GUrlProvider::updateCheckUrl(bool includeBetaReleases) const
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("v"), QCoreApplication::applicationVersion());
+    query.addQueryItem(QStringLiteral("b"), includeBetaReleases ? QStringLiteral("yes") : QStringLiteral("no"));
+    // The update feed's server reads the platform from "o"; it knows "win".
+    query.addQueryItem(QStringLiteral("o"), QStringLiteral("win"));
+    query.addQueryItem(QStringLiteral("ov"), SystemInquiry::instance()->osVersion());
+    query.addQueryItem(QStringLiteral("lang"), uiLanguageCode());
+    return webAddress(QStringLiteral("%1/releases/%2/updatecheck.php").arg(downloadBaseUrl(), m_applicationName.toLower()),
+                      query);
+}
+
+QUrl GUrlProvider::documentationHomeUrl() const
+{
+    QMap<QString, QString> extra;
+    addExporterItem(extra, QString());
+    return redirectUrl(QStringLiteral("documentation"), extra);
+}
+
+QUrl GUrlProvider::supportUrl() const
+{
+    QMap<QString, QString> extra;
+    addExporterItem(extra, QString());
+    return redirectUrl(QStringLiteral("support"), extra);
+}
+
+QUrl GUrlProvider::gettingStartedUrl(bool gettingStarted, const QString& exporter) const
+{
+    QMap<QString, QString> extra;
+    addExporterItem(extra, exporter);
+    return redirectUrl(gettingStarted ? QStringLiteral("getting-started") : QStringLiteral("tutorials"), extra);
+}
+
+QUrl GUrlProvider::shareUrl(const QString& service) const
+{
+    QMap<QString, QString> extra;
+    extra.insert(QStringLiteral("service"), service);
+    addExporterItem(extra, QString());
+    return redirectUrl(QStringLiteral("share"), extra);
+}
+
+QUrl GUrlProvider::newsFeedUrl(const QString& exporter, int feedVersion) const
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("version"), QCoreApplication::applicationVersion());
+    query.addQueryItem(QStringLiteral("exporter"), exporter);
+    query.addQueryItem(QStringLiteral("lang"), uiLanguageCode());
+    query.addQueryItem(QStringLiteral("api"), QString::number(feedVersion));
+    return webAddress(QStringLiteral("%1/api/%2/news").arg(webBaseUrl(), m_applicationName.toLower()), query);
+}
+
+QUrl GUrlProvider::licenseAgreementsUrl() const
+{
+    const QString page = resourcesDirectory().absoluteFilePath(QStringLiteral("documents/LicenseAgreement.html"));
+    return QUrl::fromLocalFile(UiLanguage::instance()->localizedFilePath(page));
+}
+
+QUrl GUrlProvider::acknowledgementsUrl() const
+{
+    return QUrl::fromLocalFile(resourcesDirectory().absoluteFilePath(QStringLiteral("documents/Acknowledgements.html")));
+}

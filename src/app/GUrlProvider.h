@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QUrl>
+
+class QUrlQuery;
+
+// Every web address of the framework and the two local document pages. All
+// web addresses hang off two bases (web site and downloads) and carry the
+// application name and the UI language. GUI thread only; holds no changing
+// state, the active window is read when an address is built. Nothing fails:
+// a missing exporter only leaves the "exporter" item out.
+class GUrlProvider
+{
+public:
+    explicit GUrlProvider(const QString& applicationName);
+    virtual ~GUrlProvider();
+
+    // web base + "/api/redirect" with s=target, p, utm_source, lang, then the
+    // extra items in ascending name order.
+    virtual QUrl redirectUrl(const QString& target, const QMap<QString, QString>& extraItems = {}) const;
+    virtual QUrl feedbackUrl() const;
+    virtual QUrl updateCheckUrl(bool includeBetaReleases) const;
+    virtual QUrl documentationHomeUrl() const;
+    virtual QUrl supportUrl() const;
+    // "getting-started" when the flag is set, else "tutorials". An empty
+    // exporter takes the active document window's.
+    virtual QUrl gettingStartedUrl(bool gettingStarted, const QString& exporter) const;
+    virtual QUrl shareUrl(const QString& service) const;
+    // Carries "exporter" also when it is empty.
+    virtual QUrl newsFeedUrl(const QString& exporter, int feedVersion) const;
+    virtual QUrl licenseAgreementsUrl() const;
+    virtual QUrl acknowledgementsUrl() const;
+    virtual QString downloadBaseUrl() const;
+    virtual QString webBaseUrl() const;
+
+    // Appends p and utm_source (the application name) and lang.
+    void addCommonQueryItems(QUrlQuery& query) const;
+    // Sets "exporter" to the given exporter or, when that is empty, to the
+    // active document window's; leaves the map alone when both are empty.
+    void addExporterItem(QMap<QString, QString>& extraItems, const QString& exporter) const;
+
+    const QString& applicationName() const { return m_applicationName; }
+
+    // Points both bases elsewhere for the whole process (tests aim them at a
+    // local server); empty texts return to the configured bases.
+    static void setBaseUrlOverride(const QString& webBaseUrl, const QString& downloadBaseUrl);
+
+private:
+    QString m_applicationName;
+};
