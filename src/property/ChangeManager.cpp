@@ -1,0 +1,335 @@
+#include "property/ChangeManager.h"
+
+#include "app/GLogStream.h"
+#include "property/Observable.h"
+#include "property/Observer.h"
+
+#include <QStringList>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <iterator>
+#include <typeinfo>
+
+#if defined(__GNUG__)
+#include <cxxabi.h>
+#endif
+
+namespace {
+
+const char* const s_category = "ChangeManager";
+
+// More detaches than this make the next finish purge the dead entries.
+constexpr int s_purgeThreshold = 10000;
+
+// Up to this many entries a linear search beats building a hash set.
+constexpr qsizetype s_linearSearchLimit = 16;
+
+std::atomic<bool> s_alive{false};
+
+// Remembers who has been handled in one pass. The set is built only for long
+// lists, so the common pass over one or two observers allocates nothing.
+template <typename T>
+class SeenSet
+{
+public:
+    explicit SeenSet(qsizetype expected) : m_useHash(expected > s_linearSearchLimit) {}
+
+    // True when the value was not seen before.
+    bool insert(T* value)
+    {
+        if (m_useHash) {
+            const qsizetype before = m_hash.size();
+            m_hash.insert(value);
+            return m_hash.size() != before;
+        }
+        if (std::find(m_list.cbegin(), m_list.cend(), value) != m_list.cend())
+            return false;
+        m_list.append(value);
+        return true;
+    }
+
+    bool contains(T* value) const
+    {
+        if (m_useHash)
+            return m_hash.contains(value);
+        return std::find(m_list.cbegin(), m_list.cend(), value) != m_list.cend();
+    }
+
+private:
+    bool m_useHash;
+    QVarLengthArray<T*, 8> m_list;
+    QSet<T*> m_hash;
+};
+
+// Keeps the live entries of one key, each once, at the place of its newest
+// entry. Dropping the older duplicate of a re-attached pair changes no call,
+// since a pass calls each observer once at its newest entry anyway; without it
+// a pair that is detached and attached again before every purge would grow its
+// list for good.
+template <typename T, typename IsLive>
+void compactEntries(std::vector<T*>& entries, IsLive isLive)
+{
+    SeenSet<T> seen(qsizetype(entries.size()));
+    // Newest first, packed towards the end; the write position never passes
+    // the read position, so nothing unread is overwritten.
+    auto write = entries.end();
+    for (auto read = entries.end(); read != entries.begin();) {
+        --read;
+        if (isLive(*read) && seen.insert(*read))
+            *--write = *read;
+    }
+    entries.erase(entries.begin(), write);
+}
+
+QString runTimeClassName(const std::type_info& type)
+{
+#if defined(__GNUG__)
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    if (status == 0 && demangled) {
+        const QString name = QString::fromUtf8(demangled);
+        std::free(demangled);
+        return name;
+    }
+#endif
+    return QString::fromUtf8(type.name());
+}
+
+// One block of dumpStatistics, over observersOf (keys observables) or
+// observablesOf (keys observers).
+template <typename Key, typename Value, typename IsLive>
+void writeStatistics(const QHash<Key*, std::vector<Value*>>& entriesOf, IsLive isLive, const char* keyWord,
+                     const char* thresholdWord, const char* valueWord, const char* largeWord)
+{
+    static const int thresholds[] = {2, 10, 1000, 10000, 50000, 100000};
+    int keysWithLive = 0;
+    int atLeast[std::size(thresholds)] = {};
+    int deadEntries = 0;
+    QStringList largeClasses;
+    for (auto it = entriesOf.cbegin(); it != entriesOf.cend(); ++it) {
+        int live = 0;
+        for (Value* value : it.value()) {
+            if (isLive(it.key(), value))
+                ++live;
+        }
+        if (live == 0)
+            continue;
+        ++keysWithLive;
+        deadEntries += int(it.value().size()) - live;
+        for (size_t i = 0; i < std::size(thresholds); ++i) {
+            if (live >= thresholds[i])
+                ++atLeast[i];
+        }
+        if (live >= 100) {
+            const QString name = runTimeClassName(typeid(*it.key()));
+            if (!largeClasses.contains(name))
+                largeClasses.append(name);
+        }
+    }
+
+    G_LOG_CAT(GLogServer::Warning, s_category) << keysWithLive << keyWord;
+    for (size_t i = 0; i < std::size(thresholds); ++i)
+        G_LOG_CAT(GLogServer::Warning, s_category) << atLeast[i] << thresholdWord << thresholds[i] << valueWord;
+    G_LOG_CAT(GLogServer::Warning, s_category) << largeWord << largeClasses.join(QStringLiteral(", ")).toUtf8();
+    G_LOG_CAT(GLogServer::Warning, s_category) << "deleted entries:" << deadEntries;
+}
+
+} // namespace
+
+ChangeManager* ChangeManager::instance()
+{
+    static ChangeManager manager;
+    return &manager;
+}
+
+ChangeManager* ChangeManager::existingInstance()
+{
+    return s_alive.load(std::memory_order_acquire) ? instance() : nullptr;
+}
+
+ChangeManager::ChangeManager()
+{
+    s_alive.store(true, std::memory_order_release);
+}
+
+ChangeManager::~ChangeManager()
+{
+    s_alive.store(false, std::memory_order_release);
+}
+
+void ChangeManager::attach(Observer* observer, Observable* observable)
+{
+    const qsizetype before = m_registeredPairs.size();
+    m_registeredPairs.insert(Pair(observer, observable));
+    if (m_registeredPairs.size() == before)
+        return;
+    // Always a new entry, even next to a dead one of the same pair.
+    m_observersOf[observable].push_back(observer);
+    m_observablesOf[observer].push_back(observable);
+}
+
+void ChangeManager::detach(Observer* observer, Observable* observable)
+{
+    // The map entries stay for the purge: a detach never walks an entry list.
+    m_registeredPairs.remove(Pair(observer, observable));
+    ++m_deletedEntries;
+}
+
+void ChangeManager::detachObserver(Observer* observer)
+{
+    const auto it = m_observablesOf.constFind(observer);
+    if (it == m_observablesOf.cend())
+        return;
+    const std::vector<Observable*> observables = it.value();
+    for (Observable* observable : observables)
+        detach(observer, observable);
+}
+
+void ChangeManager::removeObservable(Observable* observable)
+{
+    notifyDestroyed(observable);
+    detachObservable(observable);
+}
+
+void ChangeManager::detachObservable(Observable* observable)
+{
+    const auto it = m_observersOf.constFind(observable);
+    if (it == m_observersOf.cend())
+        return;
+    const std::vector<Observer*> observers = it.value();
+    for (Observer* observer : observers)
+        detach(observer, observable);
+}
+
+void ChangeManager::notifyChanged(Observable* observable)
+{
+    if (m_bulkDepth != 0) {
+        m_pendingList.push_back(observable);
+        m_pendingSet.insert(observable);
+        return;
+    }
+    deliver(observable, Notice::Changed);
+}
+
+void ChangeManager::notifyDestroyed(Observable* observable)
+{
+    // Its place in the pending list goes at the next compaction.
+    m_pendingSet.remove(observable);
+    deliver(observable, Notice::Destroyed);
+}
+
+void ChangeManager::deliver(Observable* observable, Notice notice)
+{
+    const auto it = m_observersOf.constFind(observable);
+    if (it == m_observersOf.cend())
+        return;
+    // A snapshot, since reactions may attach and detach; each call below checks
+    // that its pair is still live.
+    const std::vector<Observer*>& entries = it.value();
+    const QVarLengthArray<Observer*, 8> snapshot(entries.crbegin(), entries.crend());
+    SeenSet<Observer> called(snapshot.size());
+    for (Observer* observer : snapshot) {
+        if (!isLive(observer, observable) || called.contains(observer))
+            continue;
+        if (notice == Notice::Changed && !m_skippedObservers.isEmpty() && m_skippedObservers.contains(observer))
+            continue;
+        called.insert(observer);
+        if (notice == Notice::Changed)
+            observer->observableChanged(observable);
+        else
+            observer->observableDestroyed(observable);
+    }
+}
+
+void ChangeManager::discardPendingNotifications(Observer* observer)
+{
+    if (!m_pendingSet.isEmpty())
+        m_skippedObservers.insert(observer);
+}
+
+void ChangeManager::startBulkOperation()
+{
+    ++m_bulkDepth;
+}
+
+void ChangeManager::finishBulkOperation()
+{
+    // Left to itself an unmatched finish would take the depth below 0 and
+    // queue every later change for good.
+    if (m_bulkDepth == 0) {
+        G_LOG_CAT(GLogServer::Critical, s_category) << "finishBulkOperation without an open bulk operation; ignored";
+        return;
+    }
+    if (m_deletedEntries > s_purgeThreshold)
+        purgeDeletedEntries();
+    if (--m_bulkDepth != 0)
+        return;
+
+    // Each observable once, at the place of its last change.
+    std::vector<Observable*> compacted;
+    compacted.reserve(size_t(m_pendingSet.size()));
+    {
+        SeenSet<Observable> seen(m_pendingSet.size());
+        for (auto it = m_pendingList.crbegin(); it != m_pendingList.crend(); ++it) {
+            if (m_pendingSet.contains(*it) && seen.insert(*it))
+                compacted.push_back(*it);
+        }
+    }
+    std::reverse(compacted.begin(), compacted.end());
+    // The queue keeps the compacted list while it is delivered: a bulk operation
+    // that an observer opens and closes meanwhile delivers all of it and empties
+    // it, and this pass then finds nothing left in the pending set.
+    m_pendingList = compacted;
+    for (Observable* observable : compacted) {
+        if (m_pendingSet.contains(observable))
+            notifyChanged(observable);
+    }
+    m_pendingList.clear();
+    m_pendingSet.clear();
+    m_skippedObservers.clear();
+}
+
+void ChangeManager::purgeDeletedEntries()
+{
+    if (m_registeredPairs.isEmpty()) {
+        m_observablesOf.clear();
+        m_observersOf.clear();
+    } else {
+        for (auto it = m_observablesOf.begin(); it != m_observablesOf.end();) {
+            Observer* observer = it.key();
+            compactEntries(it.value(), [&](Observable* observable) { return isLive(observer, observable); });
+            it = it.value().empty() ? m_observablesOf.erase(it) : std::next(it);
+        }
+        for (auto it = m_observersOf.begin(); it != m_observersOf.end();) {
+            Observable* observable = it.key();
+            compactEntries(it.value(), [&](Observer* observer) { return isLive(observer, observable); });
+            it = it.value().empty() ? m_observersOf.erase(it) : std::next(it);
+        }
+    }
+    m_deletedEntries = 0;
+}
+
+void ChangeManager::reset()
+{
+    m_observersOf.clear();
+    m_observablesOf.clear();
+    m_registeredPairs.clear();
+    m_deletedEntries = 0;
+    m_bulkDepth = 0;
+    m_pendingList.clear();
+    m_pendingSet.clear();
+    m_skippedObservers.clear();
+}
+
+void ChangeManager::dumpStatistics() const
+{
+    writeStatistics(
+        m_observersOf, [this](Observable* observable, Observer* observer) { return isLive(observer, observable); },
+        "observables", "observables with at least", "observers", "large observables:");
+    writeStatistics(
+        m_observablesOf, [this](Observer* observer, Observable* observable) { return isLive(observer, observable); },
+        "observers", "observers with at least", "observables", "large observers:");
+}

@@ -1,0 +1,37 @@
+#include "property/Property.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> s_nextId{0};
+
+} // namespace
+
+Property::Property(GProject* project)
+    : m_project(project)
+    , m_id(s_nextId.fetch_add(1))
+{
+}
+
+Property::~Property() = default;
+
+bool Property::canCompareValue() const
+{
+    return true;
+}
+
+bool Property::isSerializable() const
+{
+    return true;
+}
+
+QString Property::key() const
+{
+    return QString();
+}
+
+bool Property::keyLessThan(const QString& other) const
+{
+    return QString::compare(key(), other, Qt::CaseSensitive) < 0;
+}
