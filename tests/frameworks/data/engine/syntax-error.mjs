@@ -1,0 +1,3 @@
+export const unused = 1;
+
+this is not javascript
