@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// One message of a PO file. String fields hold unescaped text; comment texts,
+// references and previous-message lines are kept as they stand after their
+// marker. Null strings mean "absent": a message without plural or context has
+// a null msgidPlural or msgctxt, while an empty msgctxt is a context.
+// A singular message keeps its translation at msgstrs()[0]; a plural one keeps
+// one element per form, element i written as msgstr[i].
+class PoEntry
+{
+public:
+    PoEntry() = default;
+    // The plural flag is set when msgidPlural is not null.
+    PoEntry(const QString& msgid, const QString& msgidPlural, const QString& msgctxt,
+            const QStringList& msgstrs, const QStringList& flags, const QStringList& references,
+            const QStringList& translatorComments, const QStringList& extractedComments,
+            const QStringList& previous);
+
+    const QString& msgid() const { return m_msgid; }
+    const QString& msgidPlural() const { return m_msgidPlural; }
+    const QString& msgctxt() const { return m_msgctxt; }
+    QStringList msgstrs() const { return m_msgstrs; }
+    QStringList flags() const { return m_flags; }
+    QStringList references() const { return m_references; }
+    QStringList translatorComments() const { return m_translatorComments; }
+    QStringList extractedComments() const { return m_extractedComments; }
+    QStringList previous() const { return m_previous; }
+
+    void setMsgid(const QString& msgid) { m_msgid = msgid; }
+    void setMsgctxt(const QString& msgctxt) { m_msgctxt = msgctxt; }
+    // Also sets the plural flag, even for a null text.
+    void setMsgidPlural(const QString& msgidPlural);
+    bool isPlural() const { return m_plural; }
+
+    void addMsgstr(const QString& msgstr) { m_msgstrs.append(msgstr); }
+    void setMsgstrs(const QStringList& msgstrs) { m_msgstrs = msgstrs; }
+    bool hasMsgstr() const { return !m_msgstrs.isEmpty(); }
+
+    // Flags compare case-sensitively; addFlag never adds a duplicate and
+    // removeFlag removes the first equal one.
+    void addFlag(const QString& flag);
+    bool hasFlag(const QString& flag) const { return m_flags.contains(flag); }
+    void removeFlag(const QString& flag);
+
+    void addReference(const QString& reference) { m_references.append(reference); }
+    void addTranslatorComment(const QString& comment) { m_translatorComments.append(comment); }
+    void addExtractedComment(const QString& comment) { m_extractedComments.append(comment); }
+    void addPrevious(const QString& line) { m_previous.append(line); }
+
+    // The header entry: an empty msgid without plural and without context.
+    bool isHeaderEntry() const;
+
+    void clear();
+    bool isEmpty() const;
+
+private:
+    QString m_msgid;
+    QString m_msgidPlural;
+    bool m_plural = false;
+    QString m_msgctxt;
+    QStringList m_msgstrs;
+    QStringList m_flags;
+    QStringList m_references;
+    QStringList m_translatorComments;
+    QStringList m_extractedComments;
+    QStringList m_previous;
+};

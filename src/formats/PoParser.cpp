@@ -1,0 +1,294 @@
+#include "formats/PoParser.h"
+
+#include "app/FileTools.h"
+#include "app/StringTools.h"
+#include "formats/GStringConverter.h"
+#include "model/VerbaError.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const int parseErrorCode = 9;
+
+// The empty string of a present field (an empty msgctxt is a context) must not
+// turn into the null string of an absent one.
+QString present(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+bool isPluralMsgstrKeyword(const QString& keyword)
+{
+    static const QRegularExpression pattern(QStringLiteral("^msgstr\\[\\d+\\]$"));
+    return keyword.startsWith(QLatin1String("msgstr[")) && pattern.match(keyword).hasMatch();
+}
+
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+bool isOctalDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '7';
+}
+
+} // namespace
+
+const PoCatalog& PoParser::parseFile(const QString& fileName)
+{
+    return parseData(FileTools::readFile(fileName, true), fileName);
+}
+
+const PoCatalog& PoParser::parseData(const QByteArray& bytes, const QString& fileName)
+{
+    m_fileName = fileName;
+    m_warnings.clear();
+    m_firstPass = true;
+    parse(bytes, QStringLiteral("ISO-8859-1"));
+    const QString charset = m_catalog.charset();
+    m_firstPass = false;
+    parse(bytes, charset);
+    return m_catalog;
+}
+
+bool PoParser::parse(const QByteArray& bytes, const QString& encoding)
+{
+    m_reader.setData(bytes, encoding, m_fileName);
+    m_encoding = encoding;
+    if (!m_firstPass && m_reader.hadInvalidBytes()) {
+        //: %1 is the file path, %2 the name of its charset
+        m_warnings.append(VerbaWarning(tr("File '%1' contains bytes that are not valid %2; they "
+                                          "were replaced and will be lost when the file is saved")
+                                           .arg(m_fileName, encoding)));
+    }
+    m_catalog.clear();
+    m_noWrap = false;
+    PoEntry entry;
+    QString line = m_reader.readLine(m_noWrap);
+    for (;;) {
+        if (line.isEmpty() && m_reader.atEnd()) {
+            m_catalog.setWrapWidth(m_reader.wrapWidth());
+            return true;
+        }
+        if (line.trimmed().isEmpty()) {
+            line = m_reader.readLine(m_noWrap);
+            continue;
+        }
+        QString keyword;
+        QString value;
+        if (!parseLine(line, keyword, value))
+            raiseError(tr("Unexpected token: '%1'").arg(line));
+
+        if (keyword == QLatin1String("#")) {
+            entry.addTranslatorComment(value);
+        } else if (keyword == QLatin1String("#.")) {
+            entry.addExtractedComment(value);
+        } else if (keyword == QLatin1String("#:")) {
+            entry.addReference(value);
+        } else if (keyword == QLatin1String("#,")) {
+            const QStringList flags = value.split(QLatin1Char(','));
+            for (const QString& flag : flags)
+                entry.addFlag(flag.trimmed());
+            m_noWrap = entry.hasFlag(QStringLiteral("no-wrap"));
+        } else if (keyword == QLatin1String("#|")) {
+            entry.addPrevious(value);
+        } else if (keyword == QLatin1String("msgctxt")) {
+            entry.setMsgctxt(readString(value));
+        } else if (keyword == QLatin1String("msgid")) {
+            entry.setMsgid(readString(value));
+        } else if (keyword == QLatin1String("msgid_plural")) {
+            entry.setMsgidPlural(readString(value));
+        } else if (keyword == QLatin1String("msgstr")) {
+            if (entry.isPlural())
+                raiseError(tr("Singular form msgstr used together with msgid_plural"));
+            entry.addMsgstr(readString(value));
+        } else if (keyword.startsWith(QLatin1String("msgstr["))) {
+            // Forms are stored in file order; the index in brackets is not checked.
+            if (!entry.isPlural())
+                raiseError(tr("Plural form msgstr used without msgid_plural"));
+            entry.addMsgstr(readString(value));
+        } else if (keyword == QLatin1String("#~")) {
+            QStringList lines{line};
+            while (!m_reader.atEnd() && m_reader.peekLine().startsWith(QLatin1String("#~")))
+                lines.append(m_reader.readLine(m_noWrap));
+            storeObsoleteBlock(entry, lines);
+            entry.clear();
+            m_noWrap = false;
+        }
+
+        line = m_reader.readLine(m_noWrap);
+        // An entry ends at the first line after its msgstr lines that is not
+        // another msgstr, whatever that line is.
+        if (entry.hasMsgstr() && !line.startsWith(QLatin1String("msgstr"))) {
+            if (!finishEntry(entry))
+                return false;
+            entry.clear();
+            m_noWrap = false;
+        }
+    }
+}
+
+bool PoParser::parseLine(const QString& line, QString& keyword, QString& value)
+{
+    qsizetype space = -1;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line.at(i).isSpace()) {
+            space = i;
+            break;
+        }
+    }
+    keyword = space < 0 ? line : line.left(space);
+    value = space < 0 ? QString() : line.mid(space + 1);
+
+    static const char* const markers[] = {"#", "#.", "#,", "#:", "#|", "#~"};
+    for (const char* marker : markers) {
+        if (keyword == QLatin1String(marker))
+            return true;
+    }
+    if (keyword == QLatin1String("msgctxt") || keyword == QLatin1String("msgid")
+        || keyword == QLatin1String("msgid_plural") || keyword == QLatin1String("msgstr")
+        || isPluralMsgstrKeyword(keyword)) {
+        const QString quoted = value.trimmed();
+        if (!quoted.startsWith(QLatin1Char('"')) || !quoted.endsWith(QLatin1Char('"')))
+            return false;
+        value = present(quoted.mid(1, quoted.size() - 2));
+        return true;
+    }
+    if (line.startsWith(QLatin1String("#~"))) {
+        keyword = QStringLiteral("#~");
+        value = line.mid(2);
+        return true;
+    }
+    if (line.startsWith(QLatin1Char('#'))) {
+        // "#,fuzzy" without its blank is a translator comment ",fuzzy".
+        keyword = QStringLiteral("#");
+        value = line.mid(1);
+        return true;
+    }
+    return false;
+}
+
+QString PoParser::readString(const QString& value)
+{
+    QString result = present(unescape(value));
+    while (!m_reader.atEnd()) {
+        const QString next = m_reader.peekLine().trimmed();
+        if (!next.startsWith(QLatin1Char('"')) || !next.endsWith(QLatin1Char('"')))
+            break;
+        m_reader.readLine(m_noWrap);
+        // Each line's piece is unescaped by itself: an escape split over two
+        // lines stays a backslash and a letter.
+        result += unescape(next.mid(1, next.size() - 2));
+    }
+    return result;
+}
+
+QString PoParser::unescape(const QString& text) const
+{
+    if (!text.contains(QLatin1Char('\\')))
+        return text;
+    // Octal and hex escapes stand for bytes in the file's charset, as gettext's
+    // own reader takes them; keeping them as text would double their backslash
+    // on the next save and change the message.
+    QString result;
+    QString plain;
+    QByteArray bytes;
+    auto flushPlain = [&]() {
+        if (!plain.isEmpty()) {
+            result += unescapeCString(plain);
+            plain.clear();
+        }
+    };
+    auto flushBytes = [&]() {
+        if (!bytes.isEmpty()) {
+            result += GStringDecoder(m_encoding).decode(bytes);
+            bytes.clear();
+        }
+    };
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\\') || i + 1 == n) {
+            flushBytes();
+            plain += c;
+            ++i;
+            continue;
+        }
+        const QChar next = text.at(i + 1);
+        if (isOctalDigit(next)) {
+            int byte = 0;
+            qsizetype j = i + 1;
+            for (; j < n && j < i + 4 && isOctalDigit(text.at(j)); ++j)
+                byte = byte * 8 + (text.at(j).unicode() - '0');
+            flushPlain();
+            bytes.append(char(byte & 0xFF));
+            i = j;
+        } else if (next == QLatin1Char('x') && i + 2 < n && hexValue(text.at(i + 2)) >= 0) {
+            int byte = 0;
+            qsizetype j = i + 2;
+            for (; j < n && hexValue(text.at(j)) >= 0; ++j)
+                byte = (byte * 16 + hexValue(text.at(j))) & 0xFF;
+            flushPlain();
+            bytes.append(char(byte));
+            i = j;
+        } else {
+            flushBytes();
+            plain += c;
+            plain += next;
+            i += 2;
+        }
+    }
+    flushBytes();
+    flushPlain();
+    return result;
+}
+
+bool PoParser::finishEntry(const PoEntry& entry)
+{
+    if (!entry.isHeaderEntry()) {
+        m_catalog.addEntry(entry);
+        return true;
+    }
+    // A second header entry is dropped.
+    if (m_catalog.header().isEmpty())
+        m_catalog.header() = PoHeader(entry);
+    return !m_firstPass;
+}
+
+void PoParser::storeObsoleteBlock(const PoEntry& entry, const QStringList& lines)
+{
+    auto commentLine = [](const char* marker, const QString& text) {
+        const QString m = QLatin1String(marker);
+        return text.isEmpty() ? m : m + QLatin1Char(' ') + text;
+    };
+    QStringList block;
+    for (const QString& comment : entry.translatorComments())
+        block.append(commentLine("#", comment));
+    for (const QString& comment : entry.extractedComments())
+        block.append(commentLine("#.", comment));
+    for (const QString& reference : entry.references())
+        block.append(QStringLiteral("#: ") + reference);
+    if (!entry.flags().isEmpty())
+        block.append(QStringLiteral("#, ") + entry.flags().join(QStringLiteral(", ")));
+    // Previous-message lines before the block belong to it; dropping them would
+    // lose them on the next save.
+    for (const QString& previous : entry.previous())
+        block.append(commentLine("#|", previous));
+    block.append(lines);
+    m_catalog.addObsoleteBlock(block);
+}
+
+void PoParser::raiseError(const QString& message) const
+{
+    throw VerbaError(parseErrorCode, message, m_fileName, m_reader.lineNumber());
+}

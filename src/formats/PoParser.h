@@ -1,0 +1,62 @@
+#pragma once
+
+#include "formats/PoCatalog.h"
+#include "formats/PoLineReader.h"
+#include "model/VerbaWarning.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+
+// Reads a PO or POT file into a PoCatalog. The file is read twice: first as
+// ISO-8859-1, in which every byte decodes, up to the end of the header entry,
+// then in the charset that header names (UTF-8 without one).
+//
+// Throws what FileTools::readFile throws, and VerbaError code 9 with the file
+// name and the 1-based line for a syntax error ("Unexpected token: '<line>'",
+// "Singular form msgstr used together with msgid_plural", "Plural form msgstr
+// used without msgid_plural") or, with line -1, for a charset that cannot be
+// used ("Unsupported encoding: <name>"). After a throw the catalog is partly
+// filled: discard the parser.
+//
+// Bytes that are invalid in the charset do not stop the parse; they are lost
+// and warnings() holds a VerbaWarning that says so. One parser per file, used
+// by one thread at a time.
+class PoParser
+{
+    Q_DECLARE_TR_FUNCTIONS(PoParser)
+
+public:
+    // The returned catalog lives as long as the parser; callers copy it.
+    const PoCatalog& parseFile(const QString& fileName);
+    // The same two passes over bytes that were read already; fileName only
+    // names the file in messages.
+    const PoCatalog& parseData(const QByteArray& bytes, const QString& fileName);
+
+    // One pass in one encoding. True when it reached the end of the text, false
+    // when the first pass stopped after the header.
+    bool parse(const QByteArray& bytes, const QString& encoding);
+
+    const PoCatalog& catalog() const { return m_catalog; }
+    const QList<VerbaWarning>& warnings() const { return m_warnings; }
+
+private:
+    // Keyword and value of a line; false when the line is no PO line.
+    static bool parseLine(const QString& line, QString& keyword, QString& value);
+    // The quoted value of a keyword line with the continuation lines after it.
+    QString readString(const QString& value);
+    QString unescape(const QString& text) const;
+    // False when the first pass has read the header and may stop.
+    bool finishEntry(const PoEntry& entry);
+    void storeObsoleteBlock(const PoEntry& entry, const QStringList& lines);
+    [[noreturn]] void raiseError(const QString& message) const;
+
+    QString m_fileName;
+    bool m_firstPass = false;
+    PoLineReader m_reader;
+    PoCatalog m_catalog;
+    bool m_noWrap = false;
+    QString m_encoding;
+    QList<VerbaWarning> m_warnings;
+};

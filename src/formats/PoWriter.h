@@ -1,0 +1,53 @@
+#pragma once
+
+#include "formats/PoCatalog.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+// Writes a PoCatalog as a PO or POT file: header, entries in catalog order,
+// then the obsolete blocks, each followed by one empty line. Strings are
+// escaped and, when the catalog has a wrap width, wrapped to it by display
+// width and line-break rules, never inside an escape or a format directive of
+// the entry's format flags. The text is encoded in the header's charset.
+// One writer per save.
+class PoWriter
+{
+    Q_DECLARE_TR_FUNCTIONS(PoWriter)
+
+public:
+    // Encodes the whole file first and replaces it atomically, so nothing is
+    // written when encoding fails and a failed write leaves the old file. Throws
+    // EncoderError "Failed to save file '<file>' with encoding '<charset>': ..."
+    // when the charset cannot hold a text or cannot be used, and the Error of
+    // FileTools::writeFileAtomic.
+    void save(const QString& fileName, const PoCatalog& catalog);
+    // The bytes save would write; fileName only names the file in the message.
+    QByteArray encodeCatalog(const QString& fileName, const PoCatalog& catalog);
+
+    // The lines of the whole file, which end with an empty line unless the
+    // catalog is empty.
+    QStringList writeCatalog(const PoCatalog& catalog);
+    void writeEntry(const PoEntry& entry, int width);
+
+    // The lines of one keyword and its string; width -1 does not wrap.
+    QStringList formatString(const QString& prefix, const QString& text, int width) const;
+    static QStringList commentLines(const QString& marker, const QStringList& items);
+    // Pieces that each end after a line feed, except an unterminated last one; a
+    // text whose only line feed is its end is one piece.
+    static QStringList splitAfterNewlines(const QString& text);
+    QStringList breakLine(const QString& escapedText, int width) const;
+    // Marks "x" where the escaped text must not be broken: inside escapes, inside
+    // the directives of the entry's format flags, before a final "\n".
+    void buildNoBreakMask(const QString& escapedText, QByteArray& mask) const;
+    static QStringList wrappedLines(const QString& prefix, const QStringList& segments);
+
+private:
+    QByteArray noBreakMask(const QString& escapedText) const;
+
+    QString m_encoding;
+    QStringList m_flags;
+    QStringList m_lines;
+};

@@ -1,0 +1,8 @@
+#include "model/VerbaWarning.h"
+
+VerbaWarning::VerbaWarning(const QString& message)
+    : Warning(message)
+{
+}
+
+VerbaWarning::~VerbaWarning() = default;

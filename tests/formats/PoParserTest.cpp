@@ -1,0 +1,300 @@
+#include "formats/PoLineReader.h"
+#include "formats/PoParser.h"
+#include "model/VerbaError.h"
+
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString fileName = QStringLiteral("de.po");
+
+PoCatalog parse(const QByteArray& bytes)
+{
+    PoParser parser;
+    return parser.parseData(bytes, fileName);
+}
+
+QByteArray header(const char* charset)
+{
+    return QByteArray("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=") + charset
+        + "\\n\"\n\n";
+}
+
+} // namespace
+
+TEST(PoParser, ReportsSyntaxErrorsWithTheirLine)
+{
+    struct Case {
+        const char* name;
+        QByteArray input;
+        QString message;
+        int line;
+    } cases[] = {
+        {"singular msgstr after msgid_plural", "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr \"x\"\n",
+         QStringLiteral("Singular form msgstr used together with msgid_plural"), 3},
+        {"plural msgstr without msgid_plural", "# c\nmsgid \"a\"\nmsgstr[0] \"x\"\n",
+         QStringLiteral("Plural form msgstr used without msgid_plural"), 3},
+        {"indented keyword", "msgid \"a\"\nmsgstr \"b\"\n\n msgid \"c\"\n",
+         QStringLiteral("Unexpected token: ' msgid \"c\"'"), 4},
+        {"unquoted value", "msgid abc\n", QStringLiteral("Unexpected token: 'msgid abc'"), 1},
+        {"quoted line at the start", "\"abc\"\nmsgid \"a\"\n",
+         QStringLiteral("Unexpected token: '\"abc\"'"), 1},
+        {"unknown keyword after the header", header("UTF-8") + "msgid \"a\"\nmsgstr \"b\"\nmsgfoo \"c\"\n",
+         QStringLiteral("Unexpected token: 'msgfoo \"c\"'"), 7},
+        {"byte-order mark", "\xef\xbb\xbfmsgid \"\"\nmsgstr \"\"\n",
+         QString::fromUtf8("Unexpected token: '\u00ef\u00bb\u00bfmsgid \"\"'"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            parse(c.input);
+            ADD_FAILURE() << "no error";
+        } catch (const VerbaError& e) {
+            EXPECT_EQ(e.code(), 9);
+            EXPECT_EQ(e.message(), c.message);
+            EXPECT_EQ(e.fileName(), fileName);
+            EXPECT_EQ(e.line(), c.line);
+            EXPECT_EQ(e.toString(), QStringLiteral("de.po:%1: %2").arg(c.line).arg(c.message));
+        }
+    }
+}
+
+TEST(PoParser, RefusesAnUnsupportedCharset)
+{
+    try {
+        parse(header("FOO") + "msgid \"a\"\nmsgstr \"b\"\n");
+        ADD_FAILURE() << "no error";
+    } catch (const VerbaError& e) {
+        EXPECT_EQ(e.code(), 9);
+        EXPECT_EQ(e.toString(), QStringLiteral("de.po: Unsupported encoding: FOO"));
+        EXPECT_EQ(e.line(), -1);
+    }
+}
+
+TEST(PoParser, EmptyFileGivesEmptyCatalog)
+{
+    const PoCatalog catalog = parse(QByteArray());
+    EXPECT_EQ(catalog.entryCount(), 0);
+    EXPECT_TRUE(catalog.header().isEmpty());
+    EXPECT_EQ(catalog.wrapWidth(), -1);
+    EXPECT_EQ(catalog.charset(), QStringLiteral("UTF-8"));
+}
+
+TEST(PoParser, DecodesInTheHeaderCharset)
+{
+    struct Case {
+        const char* name;
+        QByteArray input;
+        QString expected;
+    } cases[] = {
+        {"ISO-8859-1", header("ISO-8859-1") + "msgid \"e\"\nmsgstr \"\xe9\"\n", QString::fromUtf8("\u00e9")},
+        {"latin1 without blank",
+         "msgid \"\"\nmsgstr \"Content-Type: text/plain;charset=latin1\\n\"\n\nmsgid \"e\"\nmsgstr \"\xe9\"\n",
+         QString::fromUtf8("\u00e9")},
+        {"template placeholder reads UTF-8", header("CHARSET") + "msgid \"e\"\nmsgstr \"\xc3\xa9\"\n",
+         QString::fromUtf8("\u00e9")},
+        {"no header reads UTF-8", "msgid \"e\"\nmsgstr \"\xc3\xa9\"\n", QString::fromUtf8("\u00e9")},
+        {"EUC-JP", header("EUC-JP") + "msgid \"e\"\nmsgstr \"\xc6\xfc\"\n", QString::fromUtf8("\u65e5")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PoParser parser;
+        const PoCatalog catalog = parser.parseData(c.input, fileName);
+        ASSERT_EQ(catalog.entryCount(), 1);
+        EXPECT_EQ(catalog.entry(0).msgstrs(), QStringList{c.expected});
+        EXPECT_TRUE(parser.warnings().isEmpty());
+    }
+}
+
+TEST(PoParser, WarnsAboutBytesInvalidInTheCharset)
+{
+    PoParser parser;
+    const PoCatalog catalog = parser.parseData(header("UTF-8") + "msgid \"a\"\nmsgstr \"b\xff" "c\"\n", fileName);
+    ASSERT_EQ(catalog.entryCount(), 1);
+    EXPECT_EQ(catalog.entry(0).msgstrs(), QStringList{QString::fromUtf8("b\ufffdc")});
+    ASSERT_EQ(parser.warnings().size(), 1);
+    const VerbaWarning& warning = parser.warnings().first();
+    EXPECT_TRUE(warning.isWarning());
+    EXPECT_EQ(warning.message(),
+              QStringLiteral("File 'de.po' contains bytes that are not valid UTF-8; they were "
+                             "replaced and will be lost when the file is saved"));
+}
+
+TEST(PoParser, ReadsEntries)
+{
+    const QByteArray input = header("UTF-8")
+        + "# translator\n"
+          "#\n"
+          "#. extracted\n"
+          "#: a.c:1 b.c:2\n"
+          "#: c.c:3\n"
+          "#, fuzzy,, c-format\n"
+          "#| msgid \"Old\"\n"
+          "msgctxt \"menu\"\n"
+          "msgid \"Op\"\n"
+          "\"en\"\n"
+          "msgstr \"\xc3\x96\"\n"
+          "\"ffnen\"\n"
+          "#,fuzzy\n"
+          "msgctxt \"\"\n"
+          "msgid \"%d file\"\n"
+          "msgid_plural \"%d files\"\n"
+          "msgstr[1] \"second\"\n"
+          "msgstr[0] \"first\"\n"
+          "msgstr[7] \"third\"\n"
+          "\n"
+          "msgid \"two values\"\n"
+          "msgstr \"one\"\n"
+          "msgstr \"two\"\n"
+          "\n"
+          "msgid \"overwritten\"\n"
+          "msgid \"kept\"\n"
+          "msgstr \"\"\n"
+          "\n"
+          "msgid \"\"\n"
+          "msgstr \"Second-Header: dropped\\n\"\n"
+          "\n"
+          "# dangling comment\n"
+          "msgid \"no msgstr\"\n";
+    const PoCatalog catalog = parse(input);
+    ASSERT_EQ(catalog.entryCount(), 4);
+
+    const PoEntry& first = catalog.entry(0);
+    EXPECT_EQ(first.translatorComments(), (QStringList{QStringLiteral("translator"), QString()}));
+    EXPECT_EQ(first.extractedComments(), QStringList{QStringLiteral("extracted")});
+    EXPECT_EQ(first.references(), (QStringList{QStringLiteral("a.c:1 b.c:2"), QStringLiteral("c.c:3")}));
+    EXPECT_EQ(first.flags(), (QStringList{QStringLiteral("fuzzy"), QString(), QStringLiteral("c-format")}));
+    EXPECT_EQ(first.previous(), QStringList{QStringLiteral("msgid \"Old\"")});
+    EXPECT_EQ(first.msgctxt(), QStringLiteral("menu"));
+    EXPECT_EQ(first.msgid(), QStringLiteral("Open"));
+    EXPECT_TRUE(first.msgidPlural().isNull());
+    EXPECT_EQ(first.msgstrs(), QStringList{QString::fromUtf8("\u00d6ffnen")});
+
+    const PoEntry& plural = catalog.entry(1);
+    EXPECT_EQ(plural.translatorComments(), QStringList{QStringLiteral(",fuzzy")});
+    EXPECT_TRUE(plural.flags().isEmpty());
+    EXPECT_FALSE(plural.msgctxt().isNull());
+    EXPECT_TRUE(plural.msgctxt().isEmpty());
+    EXPECT_TRUE(plural.isPlural());
+    EXPECT_EQ(plural.msgstrs(),
+              (QStringList{QStringLiteral("second"), QStringLiteral("first"), QStringLiteral("third")}));
+
+    EXPECT_EQ(catalog.entry(2).msgstrs(), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_EQ(catalog.entry(3).msgid(), QStringLiteral("kept"));
+    EXPECT_EQ(catalog.entry(3).msgstrs(), QStringList{QString()});
+    EXPECT_EQ(catalog.header().fieldNames(), QStringList{QStringLiteral("Content-Type")});
+}
+
+TEST(PoParser, UnescapesStrings)
+{
+    struct Case {
+        const char* name;
+        QByteArray quoted;
+        QString expected;
+    } cases[] = {
+        {"C escapes", "\"a\\tb\\n\\\"q\\\" \\\\ \\a\\b\\f\\r\\v\"", QString::fromUtf8("a\tb\n\"q\" \\ \a\b\f\r\v")},
+        {"unknown escape stays", "\"\\q\"", QStringLiteral("\\q")},
+        {"escape split over two lines", "\"back\\\"\n\"n\"", QStringLiteral("back\\n")},
+        {"octal and hex escapes", "\"\\101\\x42\\x4a\\60\"", QStringLiteral("ABJ0")},
+        {"octal bytes in the file's charset", "\"caf\\303\\251\"", QString::fromUtf8("caf\u00e9")},
+        {"escaped backslash before digits", "\"\\\\101 \\\\x41\"", QStringLiteral("\\101 \\x41")},
+        {"empty continuation quote", "\"a\"\n\"\"\n\"\"", QStringLiteral("a")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PoCatalog catalog = parse(header("UTF-8") + "msgid \"x\"\nmsgstr " + c.quoted + "\n");
+        ASSERT_EQ(catalog.entryCount(), 1);
+        EXPECT_EQ(catalog.entry(0).msgstrs(), QStringList{c.expected});
+    }
+}
+
+TEST(PoParser, StoresObsoleteBlocksWithTheirComments)
+{
+    const PoCatalog catalog = parse(header("UTF-8")
+                                    + "msgid \"a\"\nmsgstr \"b\"\n\n"
+                                      "# Removed.\n"
+                                      "#\n"
+                                      "#. extracted\n"
+                                      "#: x.c:1\n"
+                                      "#, fuzzy, c-format\n"
+                                      "#| msgid \"older\"\n"
+                                      "#~ msgid \"old\"\n"
+                                      "#~| msgid \"older\"\n"
+                                      "#~ msgstr \"alt\"\n"
+                                      "\n"
+                                      "#~ msgid \"second\"\n"
+                                      "#~ msgstr \"zweite\"\n");
+    EXPECT_EQ(catalog.entryCount(), 1);
+    ASSERT_EQ(catalog.obsoleteBlockCount(), 2);
+    EXPECT_EQ(catalog.obsoleteBlock(0),
+              (QStringList{QStringLiteral("# Removed."), QStringLiteral("#"),
+                           QStringLiteral("#. extracted"), QStringLiteral("#: x.c:1"),
+                           QStringLiteral("#, fuzzy, c-format"), QStringLiteral("#| msgid \"older\""),
+                           QStringLiteral("#~ msgid \"old\""), QStringLiteral("#~| msgid \"older\""),
+                           QStringLiteral("#~ msgstr \"alt\"")}));
+    EXPECT_EQ(catalog.obsoleteBlock(1),
+              (QStringList{QStringLiteral("#~ msgid \"second\""), QStringLiteral("#~ msgstr \"zweite\"")}));
+}
+
+TEST(PoParser, MeasuresTheWrapWidth)
+{
+    const QByteArray wrapped79 =
+        "msgid \"\"\n"
+        "\"This message has many references that the tools wrap over several lines of \"\n"
+        "\"comments.\"\n"
+        "msgstr \"\"\n";
+    const QByteArray url =
+        "msgid \"\"\n"
+        "\"See \"\n"
+        "\"aVeryLongIdentifierWithoutAnyBreakOpportunityInsideThatIsWiderThanTheColumnItself\"\n"
+        "\" for details.\"\n"
+        "msgstr \"\"\n";
+    struct Case {
+        const char* name;
+        QByteArray input;
+        int expected;
+    } cases[] = {
+        {"strings on one line",
+         "msgid \"A rather long message that stays on one line however long it gets, well past the column.\"\n"
+         "msgstr \"\"\n",
+         -1},
+        {"split only after line feeds", "msgid \"\"\n\"first line\\n\"\n\"second\"\nmsgstr \"\"\n", -1},
+        {"wrapped", wrapped79, 77},
+        {"a lone long word does not count", url, 15},
+        {"no-wrap entry is not measured",
+         "#, no-wrap\nmsgid \"\"\n\"first part \"\n\"second part\"\nmsgstr \"\"\n", -1},
+        {"no-wrap does not stop the next entry",
+         "#, no-wrap\nmsgid \"a\"\nmsgstr \"\"\n\n" + wrapped79, 77},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parse(c.input).wrapWidth(), c.expected);
+    }
+}
+
+TEST(PoParser, CjkFlagFollowsTheExactName)
+{
+    PoLineReader reader;
+    reader.setData("msgid \"a\"\n", QStringLiteral("GBK"), fileName);
+    EXPECT_TRUE(reader.isCjk());
+    reader.setData("msgid \"a\"\n", QStringLiteral("gbk"), fileName);
+    EXPECT_FALSE(reader.isCjk());
+}
+
+TEST(PoParser, ReadsFilesInTextMode)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("crlf.po"));
+    TestSupport::writeBytes(path, "# comment\r\nmsgid \"a\"\r\nmsgstr \"\"\r\n\"b\"\r\n");
+    PoParser parser;
+    const PoCatalog& catalog = parser.parseFile(path);
+    ASSERT_EQ(catalog.entryCount(), 1);
+    EXPECT_EQ(catalog.entry(0).translatorComments(), QStringList{QStringLiteral("comment")});
+    EXPECT_EQ(catalog.entry(0).msgstrs(), QStringList{QStringLiteral("b")});
+
+    EXPECT_THROW(PoParser().parseFile(dir.filePath(QStringLiteral("missing.po"))), Error);
+}
