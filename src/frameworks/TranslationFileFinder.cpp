@@ -1,0 +1,117 @@
+#include "frameworks/TranslationFileFinder.h"
+
+#include "app/FileTools.h"
+#include "frameworks/IFrameworkInfo.h"
+#include "services/xref/DirectoryScanner.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <utility>
+
+QStringList defaultSkippedDirectories()
+{
+    return {QStringLiteral("node_modules"), QStringLiteral("vendor")};
+}
+
+QStringList skippedConfigFileMarkers()
+{
+    return {
+        QStringLiteral("/composer.json"),
+        QStringLiteral("/package.json"),
+        QStringLiteral("/package-lock.json"),
+        QStringLiteral("/tsconfig."),
+        QStringLiteral("/tslint.json"),
+        QStringLiteral(".metadata.json"),
+        QStringLiteral("/schema.json"),
+        QStringLiteral("/proxy.conf.json"),
+        QStringLiteral("/angular.json"),
+    };
+}
+
+QStringList scanForTranslationFiles(const QStringList& paths, const IFrameworkInfo& framework)
+{
+    const QStringList skipped = framework.excludeDirs() + defaultSkippedDirectories();
+    QStringList found;
+    for (const QString& extension : framework.fileExtensions())
+        found += findFilesRecursively(paths, QStringLiteral("*.") + extension, skipped);
+
+    const QStringList markers = skippedConfigFileMarkers();
+    QStringList result;
+    for (const QString& path : std::as_const(found)) {
+        const bool isConfigFile = std::any_of(markers.cbegin(), markers.cend(), [&](const QString& marker) {
+            return path.contains(marker, Qt::CaseSensitive);
+        });
+        if (!isConfigFile)
+            result << path;
+    }
+    return result;
+}
+
+QStringList findFilesRecursively(const QStringList& paths, const QString& nameFilter,
+                                 const QStringList& skippedDirectoryNames)
+{
+    // The scanner's own wildcard patterns ignore case; translation files must not.
+    const QRegularExpression filter = FileTools::wildcardToRegularExpression(nameFilter, Qt::CaseSensitive);
+    DirectoryScanner scanner;
+    scanner.setIncludeExpressions({filter});
+    scanner.setExcludedDirectoryNames(skippedDirectoryNames);
+
+    QStringList result;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (info.isDir())
+            result += scanner.findFilesRecursive(path);
+        else if (info.isFile() && filter.match(path).hasMatch())
+            result << path;
+    }
+    return result;
+}
+
+QStringList topLevelDirectories(const QStringList& paths)
+{
+    QStringList folders;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        const QString folder = (info.isDir() ? info.absoluteFilePath() : info.absolutePath()) + QLatin1Char('/');
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    folders.sort(Qt::CaseSensitive);
+
+    // A folder sorts right before its sub-folders, so comparing neighbours is
+    // enough. Prefixes, not substrings: "/x/r/a/" lies inside "/r/a/" as text
+    // but not as a folder.
+    for (qsizetype n = folders.size() - 1; n >= 1; --n) {
+        if (folders.at(n).startsWith(folders.at(n - 1)))
+            folders.removeAt(n - 1);
+        else if (folders.at(n - 1).startsWith(folders.at(n)))
+            folders.removeAt(n);
+    }
+    return folders;
+}
+
+QString findPackageRootDir(const QString& path, const QString& stopDir)
+{
+    if (path.isEmpty())
+        return QString();
+    const QFileInfo start(path);
+    QDir dir = start.isDir() ? QDir(start.absoluteFilePath()) : start.absoluteDir();
+    QString previous;
+    while (dir.isReadable() && !dir.isRoot() && dir.absolutePath() != previous && !isSameDirectory(dir, stopDir)) {
+        for (const char* marker : {"composer.json", "package.json"}) {
+            if (QFileInfo(dir, QLatin1String(marker)).isFile())
+                return dir.absolutePath();
+        }
+        previous = dir.absolutePath();
+        dir.cdUp();
+    }
+    return QString();
+}
+
+bool isSameDirectory(const QDir& dir, const QString& path)
+{
+    const QString canonical = QDir(path).canonicalPath();
+    return !canonical.isEmpty() && canonical == dir.canonicalPath();
+}

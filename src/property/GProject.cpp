@@ -1,0 +1,51 @@
+#include "property/GProject.h"
+
+#include "property/Error.h"
+#include "property/PropertyDescriptionPreset.h"
+#include "property/PropertyListT.h"
+#include "property/PropertyPresetCollection.h"
+#include "property/PropertyVisitor.h"
+#include "widgets/GUndoStack.h"
+
+namespace {
+
+const QString s_presetCollectionsName = QStringLiteral("preset_collections");
+
+} // namespace
+
+GProject::GProject(const QList<PropertyDescription*>& configuration)
+    : PropertyStructDynamic(this, configuration)
+    , m_undoStack(std::make_unique<GUndoStack>())
+{
+    auto collections =
+        std::make_unique<PropertyListT<PropertyPresetCollection>>(this, false, QStringLiteral("item"));
+    addProperty(s_presetCollectionsName, collections.get());
+    collections.release();
+}
+
+GProject::~GProject()
+{
+    // Commands refer to properties by plain pointer.
+    m_undoStack.reset();
+}
+
+void GProject::accept(PropertyVisitor* visitor)
+{
+    visitor->visit(this);
+}
+
+PropertyListT<PropertyPresetCollection>* GProject::presetCollections() const
+{
+    return propertyAs<PropertyListT<PropertyPresetCollection>>(s_presetCollectionsName);
+}
+
+PropertyPresetCollection* GProject::presetCollection(const QString& typeName) const
+{
+    const PropertyListT<PropertyPresetCollection>* collections = presetCollections();
+    for (int i = 0; i < collections->count(); ++i) {
+        PropertyPresetCollection* collection = collections->at(i);
+        if (collection->description() && collection->description()->typeName() == typeName)
+            return collection;
+    }
+    throw ErrorDoesNotExist(tr("preset collection of type '%1' does not exist").arg(typeName));
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "property/PropertyStructDynamic.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class GUndoStack;
+class PropertyDescription;
+class PropertyPresetCollection;
+template <typename T>
+class PropertyListT;
+
+// The root of a document: a dynamic struct that is its own project, so every
+// property below it reaches the document's undo stack through it. Its fields
+// are one per configuration description, then "preset_collections" (an
+// unsorted list with item tag "item"); a subclass adds its own after these.
+//
+// Destruction deletes the undo stack, and with it every command, while all
+// properties still exist; only then go the fields. Properties below the
+// project hold a plain pointer to it and must not outlive it.
+class GProject : public PropertyStructDynamic
+{
+    Q_DECLARE_TR_FUNCTIONS(GProject)
+
+public:
+    // Throws what the struct factory throws (a description named
+    // "preset_collections", say); the project is not built then.
+    explicit GProject(const QList<PropertyDescription*>& configuration = {});
+    ~GProject() override;
+
+    void accept(PropertyVisitor* visitor) override;
+
+    // Never null during the life of the object.
+    GUndoStack* undoStack() const { return m_undoStack.get(); }
+
+    // The "preset_collections" field, looked up like propertyAs().
+    PropertyListT<PropertyPresetCollection>* presetCollections() const;
+    // The collection whose preset description has that type name (exact,
+    // case-sensitive); throws ErrorDoesNotExist "preset collection of type
+    // '%1' does not exist" when none has.
+    PropertyPresetCollection* presetCollection(const QString& typeName) const;
+
+private:
+    std::unique_ptr<GUndoStack> m_undoStack;
+};

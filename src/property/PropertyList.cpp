@@ -1,0 +1,235 @@
+#include "property/PropertyList.h"
+
+#include "property/Error.h"
+#include "property/GenericUndoCommand.h"
+#include "property/PropertyUndoStack.h"
+#include "property/PropertyVisitor.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+PropertyList::PropertyList(GProject* project, bool sorted, const QString& itemTag)
+    : Property(project)
+    , m_sorted(sorted)
+    , m_itemTag(itemTag)
+{
+}
+
+PropertyList::~PropertyList()
+{
+    for (const QSharedPointer<Property>& item : std::as_const(m_items))
+        item->setParent(nullptr);
+}
+
+void PropertyList::accept(PropertyVisitor* visitor)
+{
+    visitor->visit(this);
+}
+
+bool PropertyList::valueEquals(const Property& other) const
+{
+    const auto* that = dynamic_cast<const PropertyList*>(&other);
+    if (!that || that->count() != count())
+        return false;
+    for (int i = 0; i < count(); ++i) {
+        const Property* item = m_items.at(i).data();
+        if (!item->canCompareValue() || !item->valueEquals(*that->m_items.at(i)))
+            return false;
+    }
+    return true;
+}
+
+int PropertyList::insertionIndex(const Property* item) const
+{
+    // Appending is the common case while files load in order, so it costs
+    // one comparison.
+    if (!m_sorted || m_items.isEmpty() || !item->keyLessThan(m_items.constLast()->key()))
+        return count();
+    const auto position = std::upper_bound(m_items.cbegin(), m_items.cend(), item,
+                                           [](const Property* newItem, const QSharedPointer<Property>& existing) {
+                                               return newItem->keyLessThan(existing->key());
+                                           });
+    return int(position - m_items.cbegin());
+}
+
+PropertyList::Items PropertyList::withAdded(const QSharedPointer<Property>& item) const
+{
+    const int index = insertionIndex(item.data());
+    Items items;
+    items.reserve(m_items.size() + 1);
+    for (int i = 0; i < index; ++i)
+        items.append(m_items.at(i));
+    items.append(item);
+    for (int i = index; i < count(); ++i)
+        items.append(m_items.at(i));
+    return items;
+}
+
+void PropertyList::insertRaw(const QSharedPointer<Property>& item)
+{
+    Q_ASSERT(item);
+    m_items.insert(insertionIndex(item.data()), item);
+    item->setParent(this);
+    notifyObservers();
+}
+
+void PropertyList::pushItems(const Items& newItems, const QString& undoText)
+{
+    if (newItems == m_items)
+        return;
+    const auto rawSetter = static_cast<void (PropertyList::*)(const Items&)>(&PropertyList::setItems);
+    pushGenericUndoCommand(propertyUndoStack(*this), this, rawSetter, m_items, newItems, undoText, false, true);
+}
+
+void PropertyList::add(Property* item, const QString& undoText)
+{
+    // Ask for the stack first: a refused add leaves the item with the caller.
+    propertyUndoStack(*this);
+    pushItems(withAdded(QSharedPointer<Property>(item)), undoText);
+}
+
+void PropertyList::add(QSharedPointer<Property> item, const QString& undoText)
+{
+    pushItems(withAdded(item), undoText);
+}
+
+void PropertyList::add(Property* item)
+{
+    insertRaw(QSharedPointer<Property>(item));
+}
+
+void PropertyList::add(QSharedPointer<Property> item)
+{
+    insertRaw(item);
+}
+
+void PropertyList::remove(int index, const QString& undoText)
+{
+    Q_ASSERT_X(index >= 0 && index < count(), "PropertyList::remove", "index out of range");
+    if (index < 0 || index >= count())
+        return;
+    Items items = m_items;
+    items.removeAt(index);
+    pushItems(items, undoText);
+}
+
+void PropertyList::remove(Property* item, const QString& undoText)
+{
+    Items items = m_items;
+    items.removeIf([item](const QSharedPointer<Property>& entry) { return entry.data() == item; });
+    pushItems(items, undoText);
+}
+
+void PropertyList::remove(int index)
+{
+    Q_ASSERT_X(index >= 0 && index < count(), "PropertyList::remove", "index out of range");
+    if (index < 0 || index >= count())
+        return;
+    // Held here until observers have heard of the removal.
+    const QSharedPointer<Property> item = m_items.takeAt(index);
+    item->setParent(nullptr);
+    notifyObservers();
+}
+
+void PropertyList::clear(const QString& undoText)
+{
+    pushItems(Items(), undoText);
+}
+
+QString PropertyList::itemTagOf(Property*) const
+{
+    return m_itemTag;
+}
+
+Property* PropertyList::at(int index) const
+{
+    Q_ASSERT_X(index >= 0 && index < count(), "PropertyList::at", "index out of range");
+    return m_items.at(index).data();
+}
+
+QSharedPointer<Property> PropertyList::sharedAt(int index) const
+{
+    Q_ASSERT_X(index >= 0 && index < count(), "PropertyList::sharedAt", "index out of range");
+    return m_items.at(index);
+}
+
+Property* PropertyList::find(const QString& key) const
+{
+    if (!m_sorted) {
+        for (const QSharedPointer<Property>& item : m_items) {
+            if (item->key() == key)
+                return item.data();
+        }
+        return nullptr;
+    }
+    // Items whose keys compare equivalent but differ (natural order) are not
+    // searched beyond the first of their run.
+    const auto candidate = std::lower_bound(
+        m_items.cbegin(), m_items.cend(), key,
+        [](const QSharedPointer<Property>& item, const QString& searched) { return item->keyLessThan(searched); });
+    if (candidate != m_items.cend() && (*candidate)->key() == key)
+        return candidate->data();
+    return nullptr;
+}
+
+void PropertyList::setItems(const Items& items, const QString& undoText)
+{
+    pushItems(items, undoText);
+}
+
+void PropertyList::setItems(const Items& items)
+{
+    for (const QSharedPointer<Property>& item : std::as_const(m_items))
+        item->setParent(nullptr);
+    m_items = items;
+    for (const QSharedPointer<Property>& item : std::as_const(m_items))
+        item->setParent(this);
+    notifyObservers();
+}
+
+void PropertyList::sort()
+{
+    pushItems(sortedByKey(m_items), QStringLiteral("sort list"));
+}
+
+void PropertyList::assignItemsKeepingParents(const Items& items)
+{
+    m_items = items;
+    notifyObservers();
+}
+
+PropertyList::Items PropertyList::sortedByKey(const Items& items)
+{
+    // Each key is read once: key() builds a string, often a whole tree path.
+    std::vector<std::pair<QString, QSharedPointer<Property>>> keyed;
+    keyed.reserve(size_t(items.size()));
+    for (const QSharedPointer<Property>& item : items)
+        keyed.emplace_back(item->key(), item);
+    // Stable, though nobody may rely on it: equal keys keep their order, so a
+    // re-sort after one rename moves nothing but the renamed item.
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return a.second->keyLessThan(b.first);
+    });
+    Items sorted;
+    sorted.reserve(items.size());
+    for (auto& entry : keyed)
+        sorted.append(std::move(entry.second));
+    return sorted;
+}
+
+void PropertyList::throwWrongItemType() const
+{
+    throw ErrorTypeConflict(
+        QCoreApplication::translate("QObject", "cannot add property to list (expected item tag '%1'): wrong type")
+            .arg(m_itemTag));
+}
+
+void PropertyList::throwWrongTypeAt(int index) const
+{
+    throw ErrorTypeConflict(
+        QCoreApplication::translate("QObject", "element at index %1 in list (expected item tag '%2') has wrong type")
+            .arg(QString::number(index), m_itemTag));
+}

@@ -1,0 +1,17 @@
+#include "property/PropertyListWithoutParentHandling.h"
+
+PropertyListWithoutParentHandling::PropertyListWithoutParentHandling(GProject* project)
+    : PropertyList(project, false, QStringLiteral("item"))
+{
+}
+
+PropertyListWithoutParentHandling::~PropertyListWithoutParentHandling()
+{
+    // Empty first, so the base destructor finds no parent to clear.
+    assignItemsKeepingParents(Items());
+}
+
+void PropertyListWithoutParentHandling::assignItems(const Items& items)
+{
+    assignItemsKeepingParents(items);
+}
