@@ -67,11 +67,14 @@ void writeFile(const QString& path, const QByteArray& bytes, bool textMode)
         throwWriteError(path, file.errorString());
 }
 
-void writeFileAtomic(const QString& path, const QByteArray& bytes)
+void writeFileAtomic(const QString& path, const QByteArray& bytes, bool textMode)
 {
     createParentDirectory(path);
     QSaveFile file(path);
-    writeOpened(file, path, bytes, QIODevice::WriteOnly);
+    QIODevice::OpenMode mode = QIODevice::WriteOnly;
+    if (textMode)
+        mode |= QIODevice::Text;
+    writeOpened(file, path, bytes, mode);
     if (!file.commit())
         throwWriteError(path, file.errorString());
 }

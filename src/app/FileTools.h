@@ -20,8 +20,9 @@ QByteArray readFile(const QString& path, bool textMode = false);
 void writeFile(const QString& path, const QByteArray& bytes, bool textMode = false);
 
 // Writes through QSaveFile: the target is replaced only when every byte was
-// written, so a failure leaves the old file as it was.
-void writeFileAtomic(const QString& path, const QByteArray& bytes);
+// written, so a failure leaves the old file as it was. Text mode writes the
+// platform's line ends (translation files); project files stay binary.
+void writeFileAtomic(const QString& path, const QByteArray& bytes, bool textMode = false);
 
 void copyFile(const QString& sourcePath, const QString& destinationPath);
 void copyDirectory(const QString& sourceFolder, const QString& destinationFolder);

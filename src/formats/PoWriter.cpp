@@ -69,7 +69,7 @@ qsizetype matchLengthAt(const QRegularExpression& rx, const QString& text, qsize
 void PoWriter::save(const QString& fileName, const PoCatalog& catalog)
 {
     const QByteArray bytes = encodeCatalog(fileName, catalog);
-    FileTools::writeFileAtomic(fileName, bytes);
+    FileTools::writeFileAtomic(fileName, bytes, true);
 }
 
 QByteArray PoWriter::encodeCatalog(const QString& fileName, const PoCatalog& catalog)

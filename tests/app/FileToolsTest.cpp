@@ -58,6 +58,10 @@ TEST(FileTools, WritesCreateTheFolderChain)
     FileTools::writeFileAtomic(atomic, "atomic");
     EXPECT_EQ(readBytes(plain), QByteArray("plain"));
     EXPECT_EQ(readBytes(atomic), QByteArray("atomic"));
+
+    // Text mode writes the platform's line ends: LF stays LF on Linux.
+    FileTools::writeFileAtomic(atomic, "a\nb\n", true);
+    EXPECT_EQ(readBytes(atomic), QByteArray("a\nb\n"));
 }
 
 TEST(FileTools, FailedAtomicWriteKeepsTheOldFile)
