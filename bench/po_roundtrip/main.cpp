@@ -1,7 +1,7 @@
 // Times parse + save of a large PO file against gettext's msgcat on the same
 // file, and checks that our save gives the file back byte for byte.
 //
-//   po_roundtrip [work folder]
+//   bench_po_roundtrip [work folder]
 //
 // The input is generated from a fixed seed (about 50,000 entries, 10 MB) and
 // normalised once with msgcat, so both sides start from a file in the tool's
