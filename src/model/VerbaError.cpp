@@ -4,6 +4,15 @@
 
 const VerbaError noError(0, QStringLiteral("No error"));
 
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
 VerbaError::VerbaError()
     : Error(QStringLiteral("Default constructed error"))
 {
@@ -61,10 +70,32 @@ VerbaError::~VerbaError() = default;
 
 QString VerbaError::formattedMessage() const
 {
-    QString text = m_message;
-    for (qsizetype i = 0; i < m_details.size(); ++i) {
-        if (text.contains(QLatin1Char('%') + QString::number(i + 1)))
-            text = text.arg(m_details.at(i));
+    // One pass over the message, never over inserted text: a detail holding
+    // "%2" (a file name, an ID) stays as it is. QString::arg with several
+    // arguments would number the details by the placeholders present, not by
+    // their own numbers.
+    QString text;
+    text.reserve(m_message.size());
+    const qsizetype length = m_message.size();
+    qsizetype i = 0;
+    while (i < length) {
+        const QChar c = m_message.at(i);
+        if (c != QLatin1Char('%') || i + 1 >= length || !isAsciiDigit(m_message.at(i + 1))) {
+            text.append(c);
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        int number = 0;
+        while (end < length && end < i + 3 && isAsciiDigit(m_message.at(end))) {
+            number = number * 10 + (m_message.at(end).unicode() - '0');
+            ++end;
+        }
+        if (number >= 1 && number <= m_details.size())
+            text.append(m_details.at(number - 1));
+        else
+            text.append(QStringView(m_message).mid(i, end - i));
+        i = end;
     }
     return text;
 }

@@ -39,11 +39,13 @@ public:
     int code() const { return m_code; }
     const QStringList& details() const { return m_details; }
 
-    // Detail i (from 1) replaces the lowest-numbered placeholder left in the text
-    // when the text still holds "%i"; placeholders without a detail stay.
+    // Each placeholder "%n" (one or two digits, 1 to 99) of the message becomes
+    // detail n; placeholders without a detail stay. Inserted details are not
+    // scanned again.
     QString formattedMessage() const;
 
-    // The renderings of Error, with the placeholders filled in.
+    // The renderings of Error, with the placeholders filled in; toHtml escapes
+    // the message and the file name.
     QString toString() const override;
     QString toHtml() const override;
 

@@ -35,6 +35,47 @@ TEST(VerbaError, FillsPlaceholdersFromDetails)
     }
 }
 
+TEST(VerbaError, FillsPlaceholdersInOnePass)
+{
+    QStringList ten;
+    for (int i = 1; i <= 10; ++i)
+        ten << QStringLiteral("d%1").arg(i);
+    struct Case {
+        const char* name;
+        QString message;
+        QStringList details;
+        QString expected;
+    } cases[] = {
+        {"inserted text is not scanned again", QStringLiteral("%1 / %2"), {QStringLiteral("Hello %2"), QStringLiteral("x")},
+         QStringLiteral("Hello %2 / x")},
+        {"numbered by the placeholder, not by position", QStringLiteral("%2 before %1"),
+         {QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("b before a")},
+        {"a placeholder used twice", QStringLiteral("%1%1"), {QStringLiteral("a")}, QStringLiteral("aa")},
+        {"two digits", QStringLiteral("%10 %1"), ten, QStringLiteral("d10 d1")},
+        {"two digits without that detail stay", QStringLiteral("%12 %1"), {QStringLiteral("a")},
+         QStringLiteral("%12 a")},
+        {"percent signs that are no placeholder", QStringLiteral("100% of %0 %1%"), {QStringLiteral("a")},
+         QStringLiteral("100% of %0 a%")},
+        {"a detail holding a percent sign", QStringLiteral("%1"), {QStringLiteral("50%1")}, QStringLiteral("50%1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VerbaError(16, c.message, c.details).formattedMessage(), c.expected);
+    }
+}
+
+TEST(VerbaError, HtmlEscapesMessageAndFileNameTextDoesNot)
+{
+    const VerbaError error(10, QStringLiteral("<b>%1</b>\nnext"), {QStringLiteral("a & b")},
+                           QStringLiteral("dir/it's <x>.json"), 3);
+    EXPECT_EQ(error.toString(), QStringLiteral("dir/it's <x>.json:3: <b>a & b</b>\nnext"));
+    EXPECT_EQ(error.toHtml(), QStringLiteral("<a href='file://dir/it%27s%20%3Cx%3E.json'>dir/it's &lt;x&gt;.json</a>"
+                                             "<br> Line 3: &lt;b&gt;a &amp; b&lt;/b&gt;<br>next"));
+
+    const VerbaError multiLine(9, QStringLiteral("first <%1>\nsecond"), {QStringLiteral("x")});
+    EXPECT_EQ(multiLine.toHtml(), QStringLiteral("first &lt;x&gt;<br>second"));
+}
+
 TEST(VerbaError, RendersFileAndLine)
 {
     struct Case {

@@ -1,0 +1,10 @@
+#include "model/NullFileLoader.h"
+
+NullFileLoader::NullFileLoader() = default;
+
+NullFileLoader::~NullFileLoader() = default;
+
+IFrameworkInfo* NullFileLoader::frameworkInfo()
+{
+    return &m_info;
+}
