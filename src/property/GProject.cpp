@@ -2,8 +2,6 @@
 
 #include "property/Error.h"
 #include "property/PropertyDescriptionPreset.h"
-#include "property/PropertyListT.h"
-#include "property/PropertyPresetCollection.h"
 #include "property/PropertyVisitor.h"
 #include "widgets/GUndoStack.h"
 
@@ -17,8 +15,7 @@ GProject::GProject(const QList<PropertyDescription*>& configuration)
     : PropertyStructDynamic(this, configuration)
     , m_undoStack(std::make_unique<GUndoStack>())
 {
-    auto collections =
-        std::make_unique<PropertyListT<PropertyPresetCollection>>(this, false, QStringLiteral("item"));
+    auto collections = std::make_unique<PropertyPresetCollectionList>(this);
     addProperty(s_presetCollectionsName, collections.get());
     collections.release();
 }
@@ -34,14 +31,14 @@ void GProject::accept(PropertyVisitor* visitor)
     visitor->visit(this);
 }
 
-PropertyListT<PropertyPresetCollection>* GProject::presetCollections() const
+PropertyPresetCollectionList* GProject::presetCollections() const
 {
-    return propertyAs<PropertyListT<PropertyPresetCollection>>(s_presetCollectionsName);
+    return propertyAs<PropertyPresetCollectionList>(s_presetCollectionsName);
 }
 
 PropertyPresetCollection* GProject::presetCollection(const QString& typeName) const
 {
-    const PropertyListT<PropertyPresetCollection>* collections = presetCollections();
+    const PropertyPresetCollectionList* collections = presetCollections();
     for (int i = 0; i < collections->count(); ++i) {
         PropertyPresetCollection* collection = collections->at(i);
         if (collection->description() && collection->description()->typeName() == typeName)

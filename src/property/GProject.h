@@ -1,5 +1,6 @@
 #pragma once
 
+#include "property/PropertyPresetCollectionList.h"
 #include "property/PropertyStructDynamic.h"
 
 #include <QCoreApplication>
@@ -10,14 +11,12 @@
 
 class GUndoStack;
 class PropertyDescription;
-class PropertyPresetCollection;
-template <typename T>
-class PropertyListT;
 
 // The root of a document: a dynamic struct that is its own project, so every
 // property below it reaches the document's undo stack through it. Its fields
-// are one per configuration description, then "preset_collections" (an
-// unsorted list with item tag "item"); a subclass adds its own after these.
+// are one per configuration description, then "preset_collections" (one
+// collection per preset type, see PropertyPresetCollectionList); a subclass
+// adds its own after these.
 //
 // Destruction deletes the undo stack, and with it every command, while all
 // properties still exist; only then go the fields. Properties below the
@@ -38,7 +37,7 @@ public:
     GUndoStack* undoStack() const { return m_undoStack.get(); }
 
     // The "preset_collections" field, looked up like propertyAs().
-    PropertyListT<PropertyPresetCollection>* presetCollections() const;
+    PropertyPresetCollectionList* presetCollections() const;
     // The collection whose preset description has that type name (exact,
     // case-sensitive); throws ErrorDoesNotExist "preset collection of type
     // '%1' does not exist" when none has.

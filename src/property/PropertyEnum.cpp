@@ -14,10 +14,15 @@ PropertyEnum::PropertyEnum(GProject* project, PropertyDescriptionEnum* descripti
 
 void PropertyEnum::setValue(const PropertyEnumElement& value, const QString& undoText)
 {
+    checkElement(value);
+    PropertyT::setValue(value, undoText);
+}
+
+void PropertyEnum::checkElement(const PropertyEnumElement& value) const
+{
     if (!m_description->elements().contains(value))
         throw ErrorTypeConflict(QStringLiteral("%1 (%2) is not an element of enum %3")
                                     .arg(value.key(), value.label(), m_description->name()));
-    PropertyT::setValue(value, undoText);
 }
 
 void PropertyEnum::accept(PropertyVisitor* visitor)

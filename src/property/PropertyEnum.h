@@ -20,10 +20,12 @@ public:
     PropertyDescriptionEnum* description() const { return m_description; }
 
     using PropertyT::setValue;
+    // Throws what checkElement throws; nothing is pushed then.
+    void setValue(const PropertyEnumElement& value, const QString& undoText) override;
     // Throws ErrorTypeConflict "%1 (%2) is not an element of enum %3" (key,
     // label, enumeration name; not translated) when no element of the
-    // description has the value's label and key; nothing is pushed then.
-    void setValue(const PropertyEnumElement& value, const QString& undoText) override;
+    // description has the value's label and key.
+    void checkElement(const PropertyEnumElement& value) const;
 
     void accept(PropertyVisitor* visitor) override;
 

@@ -192,8 +192,9 @@ TEST_F(PropertyVisitorTest, DefaultVisitorWalksAWholeTreeQuietly)
     CountingVisitor visitor;
     project.accept(&visitor);
     // Structs: the project, the folder, its child, the collection's preset
-    // (the reference's preset is the value of a leaf, not a child).
-    EXPECT_EQ(visitor.structs, 4);
+    // and its data (the reference's preset is the value of a leaf, not a
+    // child).
+    EXPECT_EQ(visitor.structs, 5);
     // Lists: preset_collections, the collection, the folder's children.
     EXPECT_EQ(visitor.lists, 3);
     // The two count fields.
