@@ -1,0 +1,36 @@
+#pragma once
+
+#include "property/PropertyEnumElement.h"
+
+#include <QByteArray>
+#include <QString>
+
+class Property;
+class PropertyDescriptionEnum;
+class PropertyList;
+class PropertyPreset;
+
+// What a property reader needs from the layer that owns the document: it
+// creates the items a document adds to lists, resolves stored enumeration
+// keys, creates anonymous presets and fetches stored blobs. Used on the
+// reader's thread only.
+class PropertyFactory
+{
+public:
+    virtual ~PropertyFactory();
+
+    // A new, empty property for a list item element named tag, owned by the
+    // caller until it is added. list is the list being filled, or null for an
+    // item read on its own (clipboard). Throws Error for a tag it does not know.
+    virtual Property* createListElement(const QString& tag, PropertyList* list) = 0;
+    // False makes the reader skip the element and everything inside it. All
+    // elements by default.
+    virtual bool acceptsListElement(const QString& tag);
+    // The element of the enumeration that a stored key names; may throw.
+    virtual PropertyEnumElement enumElement(PropertyDescriptionEnum* description, const QString& key) = 0;
+    // A new anonymous preset of that type for a reference stored inline, owned
+    // by the caller; null (none) by default.
+    virtual PropertyPreset* createPreset(const QString& presetTypeName);
+    // The stored, compressed bytes of a blob; empty by default.
+    virtual QByteArray loadBinaryLargeObject(const QString& blobName);
+};

@@ -1,0 +1,436 @@
+#include "serialization/PropertyFileReadVisitor.h"
+
+#include "property/PropertyPresetCollectionList.h"
+#include "serialization/PropertyFileSourceXmlDom.h"
+#include "serialization/PropertyXMLWriter.h"
+#include "serialization/XmlDocument.h"
+#include "serialization/XmlFormTestTypes.h"
+#include "support/TestSupport.h"
+#include "widgets/GUndoStack.h"
+
+#include <QDomDocument>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+
+namespace {
+
+const QString s_base = QStringLiteral("/base");
+
+// Reads xml, whose document element holds the property, into property.
+void readXml(Property* property, const QByteArray& xml, PropertyFactory* factory, GProject* project)
+{
+    QDomDocument document;
+    QString message;
+    ASSERT_TRUE(loadXmlDocument(document, xml, nullptr, &message)) << message.toStdString();
+    PropertyFileSourceXmlDom source(document.documentElement());
+    PropertyFileReadVisitor reader(project, factory);
+    reader.read(&source, property, s_base);
+}
+
+// The message of the Error that reading xml throws; empty when none is thrown.
+QString readError(Property* property, const QByteArray& xml, PropertyFactory* factory, GProject* project)
+{
+    try {
+        readXml(property, xml, factory, project);
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.fileName().isNull());
+        EXPECT_EQ(error.line(), -1);
+        return error.message();
+    }
+    return QString();
+}
+
+QByteArray saved(Property* root, PropertySerializer* serializer)
+{
+    PropertyXMLWriter writer(s_base, serializer);
+    return saveXmlDocument(writer.writeDocument(root, QStringLiteral("root")), XmlAttributeOrder(), {}, 2);
+}
+
+quint64 bitsOf(double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+} // namespace
+
+TEST(PropertyFileReadVisitor, ReadsBackWhatTheWriterWrote)
+{
+    // The fixture holds every property class; reading it into a fresh tree
+    // and writing again must give the same bytes.
+    const QByteArray fixture = TestSupport::readBytes(VX_DATA("property-tree.expected.xml"));
+    GProject project;
+    auto* values = new AllValues(&project);
+    project.addProperty(QStringLiteral("values"), values);
+    project.addProperty(QStringLiteral("items"), new PropertyList(&project, false, QStringLiteral("item")));
+    TestFactory factory(&project);
+    factory.blobs.insert(QStringLiteral("logo"), qCompress(QByteArrayLiteral("logo bytes")));
+    // The preset collections come first, so the reference finds its preset.
+    readXml(&project, fixture, &factory, &project);
+
+    RecordingSerializer serializer;
+    EXPECT_EQ(saved(&project, &serializer), fixture);
+    EXPECT_EQ(values->file->value().toString(), QStringLiteral("/base/sub/a.txt"));
+    EXPECT_EQ(values->bytes->value(), QByteArrayLiteral("logo bytes"));
+    EXPECT_EQ(values->bytes->blobName(), QStringLiteral("logo"));
+    EXPECT_EQ(values->font->value(), project.presetCollection(QStringLiteral("font"))->preset(QStringLiteral("Serif")));
+    EXPECT_EQ(project.undoStack()->count(), 0);
+}
+
+TEST(PropertyFileReadVisitor, ReadsDoublesBackBitForBit)
+{
+    // Not negative zero: Qt writes it as "0".
+    std::mt19937_64 random(11);
+    QList<double> doubles = {1.0 / 3, 0.1, 1e-310, std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::min(), 1e300, 123456789.123456789,
+                             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    while (doubles.size() < 2000) {
+        const quint64 bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value))
+            doubles.append(value);
+    }
+    GProject project;
+    TestFactory factory(&project);
+    RecordingSerializer serializer;
+    for (double value : doubles) {
+        PropertyDouble written(&project, value);
+        PropertyDouble read(&project, 0.5);
+        readXml(&read, saved(&written, &serializer), &factory, &project);
+        ASSERT_EQ(bitsOf(read.value()), bitsOf(value)) << value;
+    }
+    PropertyDouble nan(&project, std::numeric_limits<double>::quiet_NaN());
+    PropertyDouble read(&project, 0.5);
+    readXml(&read, saved(&nan, &serializer), &factory, &project);
+    EXPECT_TRUE(std::isnan(read.value()));
+}
+
+TEST(PropertyFileReadVisitor, ReadsTextValues)
+{
+    using Render = std::function<QString(AllValues&)>;
+    const Render boolean = [](AllValues& v) { return v.b->value() ? QStringLiteral("true") : QStringLiteral("false"); };
+    const Render integer = [](AllValues& v) { return QString::number(v.i->value()); };
+    const Render number = [](AllValues& v) { return QString::number(v.d->value()); };
+    const Render text = [](AllValues& v) { return v.s->value(); };
+    const Render file = [](AllValues& v) { return v.file->value().toString(); };
+    const Render color = [](AllValues& v) {
+        return v.color->value().isValid() ? v.color->value().name() : QStringLiteral("invalid");
+    };
+    struct Case {
+        const char* name;
+        QByteArray xml; // the content of the root element
+        Render render;
+        QString expected;
+        QString error;
+    } cases[] = {
+        {"True is false", "<bool>True</bool>", boolean, QStringLiteral("false"), {}},
+        {"1 is false", "<bool>1</bool>", boolean, QStringLiteral("false"), {}},
+        {"yes is false", "<bool>yes</bool>", boolean, QStringLiteral("false"), {}},
+        {"true between blanks", "<bool> true\n</bool>", boolean, QStringLiteral("true"), {}},
+        {"empty bool", "<bool/>", boolean, QStringLiteral("false"), {}},
+        {"int between blanks", "<int> 42 </int>", integer, QStringLiteral("42"), {}},
+        {"negative int", "<int>-5</int>", integer, QStringLiteral("-5"), {}},
+        {"empty int", "<int></int>", integer, {}, QStringLiteral("Invalid integer ''")},
+        {"exponent as int", "<int>1e3</int>", integer, {}, QStringLiteral("Invalid integer '1e3'")},
+        {"int beyond range", "<int>2147483648</int>", integer, {}, QStringLiteral("Invalid integer '2147483648'")},
+        {"exponent as double", "<double>1e3</double>", number, QStringLiteral("1000"), {}},
+        {"double between blanks", "<double> 2.5 </double>", number, QStringLiteral("2.5"), {}},
+        {"bad double", "<double> x1 </double>", number, {}, QStringLiteral("Invalid number 'x1'")},
+        {"negative unsigned", "<uint>-1</uint>", integer, {}, QStringLiteral("Invalid unsigned integer '-1'")},
+        {"bad 64-bit unsigned", "<ulonglong>12a</ulonglong>", integer, {},
+         QStringLiteral("Invalid unsigned integer '12a'")},
+        {"string keeps its blanks", "<string>  a  </string>", text, QStringLiteral("  a  "), {}},
+        {"string with markup", "<string>a<b>b<i>c</i></b>d</string>", text, QStringLiteral("abcd"), {}},
+        {"string with CDATA", "<string><![CDATA[<x>]]></string>", text, QStringLiteral("<x>"), {}},
+        {"colour", "<color>#FF0080</color>", color, QStringLiteral("#ff0080"), {}},
+        {"colour by name", "<color>red</color>", color, QStringLiteral("#ff0000"), {}},
+        {"unknown colour", "<color>no colour</color>", color, QStringLiteral("invalid"), {}},
+        {"file is the base directory", "<file>./</file>", file, QStringLiteral("/base"), {}},
+        {"relative file", "<file>sub/../a.txt</file>", file, QStringLiteral("/base/a.txt"), {}},
+        {"absolute file", "<file>/elsewhere/b.txt</file>", file, QStringLiteral("/elsewhere/b.txt"), {}},
+        {"no file", "<file></file>", file, QString(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GProject project;
+        AllValues values(&project);
+        values.file->setValue(GFileName(QStringLiteral("/before")));
+        TestFactory factory(&project);
+        const QString error = readError(&values, "<root>" + c.xml + "</root>", &factory, &project);
+        EXPECT_EQ(error, c.error);
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(c.render(values), c.expected);
+        }
+    }
+}
+
+TEST(PropertyFileReadVisitor, ReadsEnumerationsThroughTheFactory)
+{
+    GProject project;
+    AllValues values(&project);
+    TestFactory factory(&project);
+    readXml(&values, "<root><mode>careful</mode></root>", &factory, &project);
+    EXPECT_EQ(values.mode->value().label(), QStringLiteral("Careful"));
+    EXPECT_EQ(readError(&values, "<root><mode>Careful</mode></root>", &factory, &project),
+              QStringLiteral("Enumeration type 'mode' does not have 'Careful' element"));
+}
+
+TEST(PropertyFileReadVisitor, LooksStructFieldsUpByName)
+{
+    struct Case {
+        const char* name;
+        QByteArray xml;
+        int expectedInt;
+        QString expectedString;
+    } cases[] = {
+        {"any order", "<root><string>s</string><int>1</int></root>", 1, QStringLiteral("s")},
+        {"unknown element skipped with its subtree",
+         "<root><bogus><int>9</int><string>x</string></bogus><int>2</int></root>", 2, QStringLiteral("keep")},
+        {"first of repeated elements wins", "<root><int>3</int><int>4</int><string>a</string><string>b</string></root>",
+         3, QStringLiteral("a")},
+        {"computed field skipped", "<root><computed><int>8</int></computed><int>5</int></root>", 5,
+         QStringLiteral("keep")},
+        {"no children keeps defaults", "<root/>", 7, QStringLiteral("keep")},
+        {"text and comments between elements", "<root>text<!-- c --><int>6</int> more</root>", 6, QStringLiteral("keep")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GProject project;
+        AllValues values(&project);
+        values.i->setValue(7);
+        values.s->setValue(QStringLiteral("keep"));
+        TestFactory factory(&project);
+        readXml(&values, c.xml, &factory, &project);
+        EXPECT_EQ(values.i->value(), c.expectedInt);
+        EXPECT_EQ(values.s->value(), c.expectedString);
+    }
+}
+
+TEST(PropertyFileReadVisitor, ReadsValueCollectionsAndAttributes)
+{
+    GProject project;
+    AllValues values(&project);
+    values.rect->setValue(QRectF(1, 1, 1, 1));
+    values.ints->setValue({99});
+    TestFactory factory(&project);
+    readXml(&values,
+            "<root><ints><int>1</int><other>9</other><int>2</int></ints>"
+            "<strings><string> a </string><int>x</int><string/></strings>"
+            "<polygon><point x=\"1\" y=\"2\"><point x=\"9\" y=\"9\"/></point><dot x=\"5\"/><point x=\"bad\"/></polygon>"
+            "<rect/><size w=\"1.5\" h=\"x\"/><vector x=\"0.5\" y=\"1\" z=\"-2\"/><circle x=\"1\" y=\"2\" radius=\"3\"/>"
+            "<point x=\"4\" y=\"5\"><int>1</int></point></root>",
+            &factory, &project);
+    EXPECT_EQ(values.ints->value(), (QList<int>{1, 2}));
+    EXPECT_EQ(values.strings->value(), (QList<QString>{QStringLiteral(" a "), QString()}));
+    EXPECT_EQ(values.polygon->value(), GPolygonF(QPolygonF({QPointF(1, 2), QPointF(0, 0)})));
+    EXPECT_EQ(values.rect->value(), QRectF(0, 0, 0, 0));
+    EXPECT_EQ(values.size->value(), QSizeF(1.5, 0));
+    EXPECT_EQ(values.vector->value(), QVector3D(0.5f, 1, -2));
+    EXPECT_EQ(values.circle->value(), GCircle(QPointF(1, 2), 3));
+    EXPECT_EQ(values.point->value(), QPointF(4, 5));
+}
+
+TEST(PropertyFileReadVisitor, RefusesIntListItemsItCannotRead)
+{
+    struct Case {
+        const char* item;
+        QString expected;
+    } cases[] = {
+        {"-1", QStringLiteral("Invalid integer '-1' in int list")},
+        {"x", QStringLiteral("Invalid integer 'x' in int list")},
+        {"", QStringLiteral("Invalid integer '' in int list")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        GProject project;
+        AllValues values(&project);
+        TestFactory factory(&project);
+        EXPECT_EQ(readError(&values, QByteArray("<root><ints><int>1</int><int>") + c.item + "</int></ints></root>",
+                            &factory, &project),
+                  c.expected);
+    }
+}
+
+TEST(PropertyFileReadVisitor, AddsListItemsFromTheFactory)
+{
+    GProject project;
+    PropertyList items(&project, false, QStringLiteral("item"));
+    items.add(new Item(&project));
+    TestFactory factory(&project);
+    readXml(&items,
+            "<items><item><name>a</name><children><item><count>2</count></item></children></item>"
+            "<skipped><name>s</name></skipped><item><name>b</name></item></items>",
+            &factory, &project);
+    ASSERT_EQ(items.count(), 3);
+    const auto* a = static_cast<Item*>(items.at(1));
+    EXPECT_EQ(a->name->value(), QStringLiteral("a"));
+    ASSERT_EQ(a->children->count(), 1);
+    EXPECT_EQ(static_cast<Item*>(a->children->at(0))->count->value(), 2);
+    EXPECT_EQ(a->parent(), &items);
+    EXPECT_EQ(static_cast<Item*>(items.at(2))->name->value(), QStringLiteral("b"));
+}
+
+TEST(PropertyFileReadVisitor, WrapsItemErrorsOncePerListLevel)
+{
+    struct Case {
+        const char* name;
+        QByteArray xml;
+        QString expected;
+    } cases[] = {
+        {"unknown tag", "<languages><language>de</language><bogus/></languages>",
+         QStringLiteral("Failed to read list 'language' from XML!\n(Unknown list element 'bogus')")},
+        {"bad value in an item", "<items><item><count>x</count></item></items>",
+         QStringLiteral("Failed to read list 'item' from XML!\n(Invalid integer 'x')")},
+        {"nested lists", "<items><item><children><item><count>x</count></item></children></item></items>",
+         QStringLiteral("Failed to read list 'item' from XML!\n(Failed to read list 'item' from XML!\n"
+                        "(Invalid integer 'x'))")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GProject project;
+        const bool languages = c.xml.startsWith("<languages>");
+        PropertyList list(&project, false, languages ? QStringLiteral("language") : QStringLiteral("item"));
+        TestFactory factory(&project);
+        const int aliveBefore = Item::alive;
+        EXPECT_EQ(readError(&list, c.xml, &factory, &project), c.expected);
+        // The failed items are gone; only what was added before stays.
+        EXPECT_EQ(Item::alive, aliveBefore);
+        EXPECT_EQ(list.count(), languages ? 1 : 0);
+    }
+}
+
+TEST(PropertyFileReadVisitor, ReadsByteArrays)
+{
+    const QByteArray data = QByteArrayLiteral("\x00\xff bytes");
+    struct Case {
+        const char* name;
+        QByteArray xml;
+        QByteArray expected;
+        QString expectedBlobName;
+    } cases[] = {
+        {"stored blob", "<bytes datafile=\"b1\"/>", data, QStringLiteral("b1")},
+        {"blob the factory lacks", "<bytes datafile=\"gone\"/>", QByteArray(), QStringLiteral("gone")},
+        {"empty reference changes nothing", "<bytes datafile=\"\">ignored</bytes>", QByteArrayLiteral("old"),
+         QStringLiteral("old-name")},
+        {"inline Base64", "<bytes>" + qCompress(data).toBase64() + "</bytes>", data, QStringLiteral("old-name")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GProject project;
+        PropertyByteArray bytes(&project);
+        bytes.setValue(QByteArrayLiteral("old"));
+        bytes.setBlobName(QStringLiteral("old-name"));
+        TestFactory factory(&project);
+        factory.blobs.insert(QStringLiteral("b1"), qCompress(data));
+        readXml(&bytes, c.xml, &factory, &project);
+        EXPECT_EQ(bytes.value(), c.expected);
+        EXPECT_EQ(bytes.blobName(), c.expectedBlobName);
+    }
+}
+
+TEST(PropertyFileReadVisitor, ReadsReferences)
+{
+    GProject project;
+    auto* fonts = new PropertyPresetCollection(&project, fontPresetType());
+    project.presetCollections()->add(static_cast<Property*>(fonts));
+    auto* serif = new PropertyPreset(&project, fontPresetType());
+    serif->nameProperty()->setValue(QStringLiteral("Serif"));
+    fonts->add(static_cast<Property*>(serif));
+    TestFactory factory(&project);
+
+    PropertyReference reference(&project, fontReferenceDescription());
+    readXml(&reference, "<font type=\"font\" name=\"Serif\"/>", &factory, &project);
+    EXPECT_EQ(reference.value().data(), serif);
+
+    readXml(&reference, "<font type=\"font\"><family>Sans</family><bold>true</bold><size>9</size></font>", &factory,
+            &project);
+    ASSERT_NE(reference.value().data(), serif);
+    EXPECT_FALSE(reference.value()->hasName());
+    EXPECT_EQ(reference.value()->data()->propertyAs<PropertyString>(QStringLiteral("family"))->value(),
+              QStringLiteral("Sans"));
+    EXPECT_TRUE(reference.value()->data()->propertyAs<PropertyBool>(QStringLiteral("bold"))->value());
+
+    struct Case {
+        QByteArray xml;
+        QString expected;
+    } failures[] = {
+        {"<font type=\"colour\" name=\"Red\"/>", QStringLiteral("preset collection of type 'colour' does not exist")},
+        {"<font type=\"font\" name=\"Mono\"/>", QStringLiteral("property preset 'Mono' not found in 'font'")},
+        {"<font type=\"colour\"><family>x</family></font>", QStringLiteral("Cannot create a preset of type 'colour'")},
+    };
+    for (const Case& c : failures) {
+        SCOPED_TRACE(c.xml.constData());
+        try {
+            readXml(&reference, c.xml, &factory, &project);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.message(), c.expected);
+        }
+    }
+}
+
+TEST(PropertyFileReadVisitor, BlankStringsSurviveSaveAndLoad)
+{
+    for (const QString& value : {QStringLiteral("   "), QStringLiteral("\n\t"), QString()}) {
+        SCOPED_TRACE(value.toStdString());
+        GProject project;
+        RecordingSerializer serializer;
+        PropertyString written(&project, value);
+        const QByteArray bytes = saved(&written, &serializer);
+        PropertyString read(&project, QStringLiteral("before"));
+        TestFactory factory(&project);
+        readXml(&read, bytes, &factory, &project);
+        EXPECT_EQ(read.value(), value);
+    }
+}
+
+TEST(PropertyFileReadVisitor, EqualStringsShareOneStorage)
+{
+    GProject project;
+    PropertyList items(&project, false, QStringLiteral("item"));
+    TestFactory factory(&project);
+    QDomDocument document;
+    ASSERT_TRUE(loadXmlDocument(document, "<items><item><name>de-DE</name></item><item><name>de-DE</name></item></items>"));
+    PropertyFileSourceXmlDom source(document.documentElement());
+    PropertyFileReadVisitor reader(&project, &factory);
+    reader.read(&source, &items, s_base);
+    ASSERT_EQ(items.count(), 2);
+    EXPECT_EQ(static_cast<Item*>(items.at(0))->name->value().constData(),
+              static_cast<Item*>(items.at(1))->name->value().constData());
+}
+
+TEST(PropertyFileSourceXmlDom, WalksChildElementsAndLeavesEachOnce)
+{
+    QDomDocument document;
+    ASSERT_TRUE(loadXmlDocument(document, "<r>t<a z=\"1\" b=\"2\"><x>1<y>2</y></x></a><!-- c --><b/></r>"));
+    PropertyFileSourceXmlDom source(document.documentElement());
+    EXPECT_EQ(source.tagName(), QStringLiteral("r"));
+    ASSERT_TRUE(source.enterNextChild());
+    EXPECT_EQ(source.tagName(), QStringLiteral("a"));
+    EXPECT_TRUE(source.hasAttribute(QStringLiteral("z")));
+    EXPECT_FALSE(source.hasAttribute(QStringLiteral("y")));
+    EXPECT_EQ(source.attribute(QStringLiteral("b")), QStringLiteral("2"));
+    EXPECT_EQ(source.attribute(QStringLiteral("y")), QString());
+    PropertyFileSource::Attributes attributes = source.attributes();
+    std::sort(attributes.begin(), attributes.end());
+    EXPECT_EQ(attributes, (PropertyFileSource::Attributes{{QStringLiteral("b"), QStringLiteral("2")},
+                                                          {QStringLiteral("z"), QStringLiteral("1")}}));
+    ASSERT_TRUE(source.enterNextChild());
+    EXPECT_EQ(source.readText(), QStringLiteral("12"));
+    EXPECT_EQ(source.tagName(), QStringLiteral("a"));
+    EXPECT_FALSE(source.enterNextChild()); // leaves a
+    EXPECT_EQ(source.tagName(), QStringLiteral("r"));
+    ASSERT_TRUE(source.enterNextChild());
+    EXPECT_EQ(source.tagName(), QStringLiteral("b"));
+    source.leaveElement();
+    EXPECT_FALSE(source.enterNextChild()); // leaves r
+}
