@@ -1,5 +1,7 @@
 #include "app/GlobalSettings.h"
 
+#include "model/Project.h"
+
 #include <QStandardPaths>
 
 namespace {
@@ -7,6 +9,9 @@ namespace {
 const QString kLastFilterExpressions = QStringLiteral("lastFilterExpressions");
 const QString kEditorFont = QStringLiteral("editorFont");
 constexpr int kMaxFilterExpressions = 5;
+
+const QString kLastExportLanguages = QStringLiteral("lastExportLanguages");
+const QString kLastImportLanguages = QStringLiteral("lastImportLanguages");
 
 QString documentsFolder()
 {
@@ -229,4 +234,24 @@ bool GlobalSettings::translationSuggestionsAgreementAccepted() const
 void GlobalSettings::setTranslationSuggestionsAgreementAccepted(bool accepted)
 {
     setValue(QStringLiteral("translationSuggestionsAgreementAccepted"), accepted);
+}
+
+QStringList GlobalSettings::lastExportLanguages(const Project* project) const
+{
+    return value(kLastExportLanguages, project->languageCodes(0)).toStringList();
+}
+
+void GlobalSettings::setLastExportLanguages(const QStringList& codes)
+{
+    setValue(kLastExportLanguages, codes);
+}
+
+QStringList GlobalSettings::lastImportLanguages(const Project* project) const
+{
+    return value(kLastImportLanguages, project->languageCodes(0)).toStringList();
+}
+
+void GlobalSettings::setLastImportLanguages(const QStringList& codes)
+{
+    setValue(kLastImportLanguages, codes);
 }

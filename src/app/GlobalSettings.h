@@ -4,7 +4,10 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+
+class Project;
 
 // The editor's settings on top of the framework's. Like GSettings a
 // short-lived value object; every read goes to the store.
@@ -36,6 +39,13 @@ public:
     // The documents folder when nothing is stored.
     QString lastAddLanguagePath() const;
     void setLastAddLanguagePath(const QString& folder);
+
+    // The project's language codes (mode 0, without embedded source texts'
+    // primary language) when nothing is stored.
+    QStringList lastExportLanguages(const Project* project) const;
+    void setLastExportLanguages(const QStringList& codes);
+    QStringList lastImportLanguages(const Project* project) const;
+    void setLastImportLanguages(const QStringList& codes);
 
     QString lastExportFormat() const;
     void setLastExportFormat(const QString& format);

@@ -1,9 +1,17 @@
 #pragma once
 
+#include <QSharedPointer>
+#include <QString>
+
+class FolderNode;
+class IErrorReporter;
 class IFrameworkInfo;
+class Project;
+class QObject;
 
 // The interface of translation-file loaders: one per project, shared by the
 // project and whoever created it. The loader owns its framework description.
+// Loaders report failures by throwing the Error family.
 class IFileLoader
 {
 public:
@@ -11,4 +19,21 @@ public:
 
     // Owned by the loader and valid while it lives; never null.
     virtual IFrameworkInfo* frameworkInfo() = 0;
+
+    // What a file declares: its source and target language, the format
+    // variant it is written in and whether its IDs are source texts. False
+    // when the loader refuses the file. This one clears the outputs and
+    // answers whether the path names an existing plain file.
+    virtual bool inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
+                                        QString& targetLanguage, QString& format, bool& idsArePlainText);
+    // Delivers the file's entries to the importer (the translation importer
+    // object handed to scripts). formatName is empty while the project's
+    // format is undecided; encoding is the project's encoding, often empty.
+    virtual void loadTranslationFile(const QString& path, const QString& formatName, QObject* importer,
+                                     const QString& encoding) = 0;
+    // Writes the texts of one language of a package node (file mode 0) or a
+    // file node (file mode 1) to Project::translationFilePath. Notices that do
+    // not stop the save go to the error reporter.
+    virtual void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
+                                     FolderNode* node, IErrorReporter* errorReporter) = 0;
 };

@@ -4,6 +4,7 @@
 #include "model/Project.h"
 #include "model/SchemaFields.h"
 #include "model/StringOrders.h"
+#include "model/TranslationId.h"
 #include "model/VerbaPropertyVisitor.h"
 #include "property/PropertyList.h"
 #include "property/PropertyStructSchema.h"
@@ -100,4 +101,9 @@ Project* TreeNode::project() const
 {
     // Every node is constructed with a Project.
     return static_cast<Project*>(Property::project());
+}
+
+QString TreeNode::translationId(int mode) const
+{
+    return buildTranslationId(project(), treePath(), mode);
 }

@@ -58,6 +58,10 @@ public:
     // Natural order of the tree paths; a path that is a prefix of the other
     // sorts first.
     bool treePathLessThan(const TreeNode* other) const;
+    // The tree path written as an ID in the framework's notation; the modes
+    // are those of buildTranslationId (0 fully qualified, 1 without package,
+    // 2 key only, 3 as shown to the user).
+    QString translationId(int mode) const;
 
     // Whether this is the project's root folder.
     bool isRoot() const;

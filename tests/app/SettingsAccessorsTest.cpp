@@ -1,5 +1,10 @@
 #include "app/GSettings.h"
 #include "app/GlobalSettings.h"
+#include "frameworks/FrameworkInfo.h"
+#include "frameworks/IFileLoader.h"
+#include "model/Language.h"
+#include "model/Project.h"
+#include "property/PropertyValues.h"
 
 #include "SettingsSandbox.h"
 #include "support/TestSupport.h"
@@ -260,4 +265,56 @@ TEST(SettingsAccessors, EditorFontFallsBackToTheDefaultFont)
     settings.resetEditorFont();
     EXPECT_FALSE(settings.contains(QStringLiteral("editorFont")));
     EXPECT_EQ(settings.editorFont(), QFont());
+}
+
+namespace {
+
+class LanguagesLoader : public IFileLoader
+{
+public:
+    IFrameworkInfo* frameworkInfo() override { return &m_info; }
+    void loadTranslationFile(const QString&, const QString&, QObject*, const QString&) override {}
+    void saveTranslationFile(const QSharedPointer<Project>&, const QString&, FolderNode*, IErrorReporter*) override {}
+
+private:
+    FrameworkInfo m_info;
+};
+
+} // namespace
+
+TEST(SettingsAccessors, LanguageListsDefaultToTheProjectsOwnLanguages)
+{
+    Project project(QSharedPointer<IFileLoader>(new LanguagesLoader()));
+    for (const char* code : {"fr", "de", "en"}) {
+        auto* language = new Language(&project);
+        language->codeProperty()->setValue(QString::fromUtf8(code));
+        project.languages()->add(static_cast<Property*>(language));
+    }
+    // Embedded source texts leave the primary language out of the default.
+    project.primaryLanguageProperty()->setValue(QStringLiteral("en"));
+    project.embeddedSourceTextsProperty()->setValue(true);
+    const QStringList projectCodes{QStringLiteral("de"), QStringLiteral("fr")};
+    const QStringList stored{QStringLiteral("it")};
+
+    using Reader = QStringList (GlobalSettings::*)(const Project*) const;
+    using Writer = void (GlobalSettings::*)(const QStringList&);
+    const struct
+    {
+        const char* key;
+        Reader read;
+        Writer write;
+    } lists[] = {
+        {"lastExportLanguages", &GlobalSettings::lastExportLanguages, &GlobalSettings::setLastExportLanguages},
+        {"lastImportLanguages", &GlobalSettings::lastImportLanguages, &GlobalSettings::setLastImportLanguages},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.key);
+        SettingsSandbox sandbox;
+        GlobalSettings settings;
+        EXPECT_EQ((settings.*list.read)(&project), projectCodes);
+        EXPECT_TRUE(settings.allKeys().isEmpty()) << "a default was stored";
+        (settings.*list.write)(stored);
+        EXPECT_EQ(settings.allKeys(), QStringList{QString::fromUtf8(list.key)});
+        EXPECT_EQ((GlobalSettings().*list.read)(&project), stored);
+    }
 }

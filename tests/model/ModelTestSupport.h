@@ -6,13 +6,17 @@
 #include "frameworks/IFileLoader.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
+#include "model/Language.h"
 #include "model/Project.h"
 #include "model/Translation.h"
+#include "model/TranslationPackage.h"
 #include "property/Observer.h"
 #include "widgets/GUndoStack.h"
 
 #include <QJSEngine>
 #include <QJSValue>
+#include <QList>
+#include <QPair>
 #include <QSharedPointer>
 #include <QString>
 
@@ -34,6 +38,8 @@ public:
     }
 
     IFrameworkInfo* frameworkInfo() override { return &m_info; }
+    void loadTranslationFile(const QString&, const QString&, QObject*, const QString&) override {}
+    void saveTranslationFile(const QSharedPointer<Project>&, const QString&, FolderNode*, IErrorReporter*) override {}
 
 private:
     FrameworkInfo m_info;
@@ -69,6 +75,41 @@ Node* addNode(FolderNode* folder, const QString& name)
     node->nameProperty()->setValue(name);
     folder->children()->add(static_cast<Property*>(node));
     return node;
+}
+
+// Adds a node whose tree path follows from the folder's, as the reader's
+// refresh leaves it.
+template <typename Node>
+Node* addPathNode(FolderNode* folder, const QString& name)
+{
+    Node* node = addNode<Node>(folder, name);
+    node->treePathProperty()->setValue(folder->treePath() << name);
+    return node;
+}
+
+// A language in the project's list, raw.
+inline Language* addLanguage(Project* project, const QString& code)
+{
+    auto* language = new Language(project);
+    language->codeProperty()->setValue(code);
+    project->languages()->add(static_cast<Property*>(language));
+    return language;
+}
+
+// A package with one URL per language code and path, raw.
+inline TranslationPackage* addTranslationPackage(Project* project, const QString& name,
+                                                 const QList<QPair<QString, QString>>& urls = {})
+{
+    auto* package = new TranslationPackage(project);
+    package->nameProperty()->setValue(name);
+    for (const auto& [language, path] : urls) {
+        auto* url = new TranslationUrl(project);
+        url->languageProperty()->setValue(language);
+        url->pathProperty()->setValue(GFileName(path));
+        package->translationUrls()->add(static_cast<Property*>(url));
+    }
+    project->translationPackages()->add(static_cast<Property*>(package));
+    return package;
 }
 
 inline Translation* addTranslation(ConceptNode* concept, const QString& language, const QString& pluralForm,

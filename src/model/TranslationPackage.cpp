@@ -1,0 +1,214 @@
+#include "model/TranslationPackage.h"
+
+#include "app/GLogServer.h"
+#include "app/GLogStream.h"
+#include "frameworks/IFrameworkInfo.h"
+#include "model/FileNode.h"
+#include "model/ModelConstants.h"
+#include "model/PackageNode.h"
+#include "model/Project.h"
+#include "model/StringOrders.h"
+#include "property/PropertyValues.h"
+#include "services/xref/DirectoryScanner.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+namespace {
+
+struct FileState
+{
+    qint64 size = 0;
+    qint64 time = 0;
+};
+
+FileState sizeAndTime(const QStringList& files)
+{
+    FileState state;
+    for (const QString& path : files) {
+        const QFileInfo info(path);
+        if (!info.isFile())
+            continue;
+        state.size += info.size();
+        state.time = qMax(state.time, info.lastModified().toSecsSinceEpoch());
+    }
+    return state;
+}
+
+quint64 contentHash(const QStringList& files)
+{
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    for (const QString& path : files) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            md5.addData(&file);
+    }
+    const QByteArray digest = md5.result();
+    const auto* bytes = reinterpret_cast<const uchar*>(digest.constData());
+    return qFromLittleEndian<quint64>(bytes) ^ qFromLittleEndian<quint64>(bytes + 8);
+}
+
+} // namespace
+
+TranslationUrl::TranslationUrl(GProject* project)
+    : PropertyStructDynamic(project)
+{
+    m_path = new PropertyFilename(project, GFileName());
+    addProperty(QStringLiteral("path"), m_path);
+    m_language = new PropertyString(project, QString());
+    addProperty(QStringLiteral("language"), m_language);
+    if (auto* owner = dynamic_cast<Project*>(project))
+        m_frameworkInfo = owner->frameworkInfo();
+}
+
+TranslationUrl::~TranslationUrl() = default;
+
+QString TranslationUrl::key() const
+{
+    return language();
+}
+
+QString TranslationUrl::path() const
+{
+    return m_path->value().toString();
+}
+
+QString TranslationUrl::language() const
+{
+    return m_language->value();
+}
+
+void TranslationUrl::setPath(const QString& path)
+{
+    m_path->setValue(GFileName(path), QStringLiteral("change translation file path"));
+}
+
+QStringList TranslationUrl::files() const
+{
+    return findTranslationFiles(m_frameworkInfo, path());
+}
+
+void TranslationUrl::recordFileState()
+{
+    const FileState state = sizeAndTime(files());
+    m_recordedSize = state.size;
+    m_recordedTime = state.time;
+    m_recordedHash = contentHash(files());
+}
+
+bool TranslationUrl::isModifiedOnDisk() const
+{
+    const QStringList current = files();
+    const FileState state = sizeAndTime(current);
+    if (state.size == m_recordedSize && state.time == m_recordedTime)
+        return false;
+    if (state.size != m_recordedSize)
+        return true;
+    return contentHash(current) != m_recordedHash;
+}
+
+QStringList TranslationUrl::deleteFiles()
+{
+    QStringList notRemoved;
+    const bool perFileNode = m_frameworkInfo && m_frameworkInfo->fileMode() == 1;
+    const PackageNode* package = perFileNode ? packageNode() : nullptr;
+    const QString suffix = QLatin1Char('.') + (m_frameworkInfo ? m_frameworkInfo->defaultFileExtension() : QString());
+    for (const QString& file : files()) {
+        if (perFileNode) {
+            const QString name = QFileInfo(file).fileName();
+            if (!name.endsWith(suffix, Qt::CaseInsensitive))
+                continue;
+            // A file no node stands for belongs to somebody else.
+            if (!package || !package->childFile(name.left(name.size() - suffix.size())))
+                continue;
+        }
+        if (!QFileInfo(file).isFile() || !QFile::remove(file))
+            notRemoved.append(file);
+    }
+    recordFileState();
+    return notRemoved;
+}
+
+PackageNode* TranslationUrl::packageNode() const
+{
+    const Property* list = parent();
+    const auto* package = dynamic_cast<const TranslationPackage*>(list ? list->parent() : nullptr);
+    const auto* owner = dynamic_cast<const Project*>(project());
+    if (!package || !owner)
+        return nullptr;
+    return owner->folderNode()->childPackage(package->name());
+}
+
+TranslationPackage::TranslationPackage(GProject* project)
+    : PropertyStructDynamic(project)
+{
+    m_name = new PropertyString(project, QString());
+    addProperty(QStringLiteral("name"), m_name);
+    m_translationUrls = new PropertyListT<TranslationUrl>(project, true, ModelConstants::translationUrlItemTag);
+    addProperty(QStringLiteral("translation_urls"), m_translationUrls);
+}
+
+TranslationPackage::~TranslationPackage() = default;
+
+QString TranslationPackage::key() const
+{
+    return name();
+}
+
+bool TranslationPackage::keyLessThan(const QString& other) const
+{
+    return stringLessThan(name(), other, 0);
+}
+
+QString TranslationPackage::name() const
+{
+    return m_name->value();
+}
+
+TranslationUrl* TranslationPackage::translationUrl(const QString& language) const
+{
+    return m_translationUrls->find(language);
+}
+
+TranslationUrl* TranslationPackage::findTranslationUrlByPath(const QString& path) const
+{
+    for (int i = 0; i < m_translationUrls->count(); ++i) {
+        TranslationUrl* url = m_translationUrls->at(i);
+        if (url->path() == path)
+            return url;
+    }
+    return nullptr;
+}
+
+void TranslationPackage::updateFileNames(const Project* project)
+{
+    m_fileNames.clear();
+    const PackageNode* package = project->folderNode()->childPackage(name());
+    if (!package) {
+        G_LOG_CAT(GLogServer::Critical, "TranslationPackage") << "package" << name() << "not found in tree";
+        return;
+    }
+    const TreeNodeList* children = package->children();
+    for (int i = 0; i < children->count(); ++i) {
+        const TreeNode* child = children->at(i);
+        if (child->isFile())
+            m_fileNames.append(child->name());
+    }
+}
+
+QStringList findTranslationFiles(const IFrameworkInfo* framework, const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return {};
+    if (!framework || framework->fileMode() != 1 || !info.isDir())
+        return {path};
+    const DirectoryScanner scanner(QStringList{QStringLiteral("*.") + framework->defaultFileExtension()}, {});
+    QStringList result;
+    for (const QFileInfo& file : scanner.files(QDir(path)))
+        result.append(file.absoluteFilePath());
+    return result;
+}
