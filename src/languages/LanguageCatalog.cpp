@@ -1,0 +1,435 @@
+#include "languages/LanguageCatalog.h"
+
+#include "model/EditorConfiguration.h"
+#include "model/Language.h"
+#include "model/Project.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QList>
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
+
+// The detector's header uses FILE without including <cstdio> itself.
+#include <cstdio>
+#include <cld2/public/compact_lang_det.h>
+
+#include <climits>
+
+namespace {
+
+struct CodeRow
+{
+    const char* code;
+    const char* name; // UTF-8
+};
+
+// In ascending code order. The names stay English whatever the language of
+// the user interface, and keep their historic spelling.
+const CodeRow codeTable[] = {
+    {"af-ZA", "Afrikaans - South Africa"},
+    {"am-ET", "Amharic - Ethiopia"},
+    {"an-ES", "Aragonese - Spain"},
+    {"ar-AE", "Arabic - United Arab Emirates"},
+    {"ar-BH", "Arabic - Bahrain"},
+    {"ar-DZ", "Arabic - Algeria"},
+    {"ar-EG", "Arabic - Egypt"},
+    {"ar-IQ", "Arabic - Iraq"},
+    {"ar-JO", "Arabic - Jordan"},
+    {"ar-KW", "Arabic - Kuwait"},
+    {"ar-LB", "Arabic - Lebanon"},
+    {"ar-LY", "Arabic - Libya"},
+    {"ar-MA", "Arabic - Morocco"},
+    {"ar-OM", "Arabic - Oman"},
+    {"ar-QA", "Arabic - Qatar"},
+    {"ar-SA", "Arabic - Saudi Arabia"},
+    {"ar-SO", "Arabic - Somalia"},
+    {"ar-SY", "Arabic - Syria"},
+    {"ar-TN", "Arabic - Tunisia"},
+    {"ar-YE", "Arabic - Yemen"},
+    {"as-IN", "Assamese - India"},
+    {"ay-BO", "Aymara - Bolivia"},
+    {"az-Cyrl-AZ", "Azeri (Cyrillic) - Azerbaijan"},
+    {"az-Latn-AZ", "Azeri (Latin) - Azerbaijan"},
+    {"ba-RU", "Bashkir - Russia"},
+    {"be-BY", "Belarusian - Belarus"},
+    {"bg-BG", "Bulgarian - Bulgaria"},
+    {"bn-IN", "Bengali - India"},
+    {"br-FR", "Breton - France"},
+    {"bs-Cyrl-BA", "Bosnian (Cyrillic) - Bosn/Herz."},
+    {"bs-Latn-BA", "Bosnian (Latin) - Bosn/Herz."},
+    {"ca-ES", "Catalan - Catalan"},
+    {"ckb-IQ", "Central Kurdish - Iraq"},
+    {"ckb-IR", "Central Kurdish - Iran"},
+    {"cr-Cans-CA", "Cree (Syllabics)- Canada"},
+    {"cr-Latn-CA", "Cree (Latin) - Canada"},
+    {"cs-CZ", "Czech - Czech Republic"},
+    {"cy-GB", "Welsh - United Kingdom"},
+    {"da-DK", "Danish - Denmark"},
+    {"de-AT", "German - Austria"},
+    {"de-BE", "German - Belgium"},
+    {"de-CH", "German - Switzerland"},
+    {"de-DE", "German - Germany"},
+    {"div-MV", "Dhivehi - Maldives"},
+    {"el-GR", "Greek - Greece"},
+    {"en-AU", "English - Australia"},
+    {"en-BZ", "English - Belize"},
+    {"en-CA", "English - Canada"},
+    {"en-GB", "English - United Kingdom"},
+    {"en-IE", "English - Ireland"},
+    {"en-JM", "English - Jamaica"},
+    {"en-NZ", "English - New Zealand"},
+    {"en-PH", "English - Philippines"},
+    {"en-TT", "English - Trinidad and Tobago"},
+    {"en-US", "English - United States"},
+    {"en-ZA", "English - South Africa"},
+    {"en-ZW", "English - Zimbabwe"},
+    {"es-AR", "Spanish - Argentina"},
+    {"es-BO", "Spanish - Bolivia"},
+    {"es-CL", "Spanish - Chile"},
+    {"es-CO", "Spanish - Colombia"},
+    {"es-CR", "Spanish - Costa Rica"},
+    {"es-DO", "Spanish - Dominican Republic"},
+    {"es-EC", "Spanish - Ecuador"},
+    {"es-ES", "Spanish - Spain"},
+    {"es-GT", "Spanish - Guatemala"},
+    {"es-HN", "Spanish - Honduras"},
+    {"es-MX", "Spanish - Mexico"},
+    {"es-NI", "Spanish - Nicaragua"},
+    {"es-PA", "Spanish - Panama"},
+    {"es-PE", "Spanish - Peru"},
+    {"es-PR", "Spanish - Puerto Rico"},
+    {"es-PY", "Spanish - Paraguay"},
+    {"es-SV", "Spanish - El Salvador"},
+    {"es-UY", "Spanish - Uruguay"},
+    {"es-VE", "Spanish - Venezuela"},
+    {"et-EE", "Estonian - Estonia"},
+    {"eu-ES", "Basque - Basque"},
+    {"fa-AF", "Dari - Afghanistan"},
+    {"fa-IR", "Farsi - Iran"},
+    {"fi-FI", "Finnish - Finland"},
+    {"fil-PH", "Filipino - Philippines"},
+    {"fj-FJ", "Fijian - Fiji"},
+    {"fo-FO", "Faroese - Faroe Islands"},
+    {"fr-BE", "French - Belgium"},
+    {"fr-CA", "French - Canada"},
+    {"fr-CH", "French - Switzerland"},
+    {"fr-FR", "French - France"},
+    {"fr-LU", "French - Luxembourg"},
+    {"fr-MC", "French - Monaco"},
+    {"ga-IE", "Irish Gaelic - Ireland"},
+    {"gd-GB", "Scottish Gaelic - United Kingdom"},
+    {"gl-ES", "Galician - Galician"},
+    {"gn-PY", "Guarani - Paraguay"},
+    {"gu-IN", "Gujarati - India"},
+    {"ha-NG", "Hausa - Nigeria"},
+    {"he-IL", "Hebrew - Israel"},
+    {"hi-IN", "Hindi - India"},
+    {"hmn-CN", "Hmong/Mong - China"},
+    {"hr-HR", "Croatian - Croatia"},
+    {"ht-HT", "Haitian Creole - Haiti"},
+    {"hu-HU", "Hungarian - Hungary"},
+    {"hy-AM", "Armenian - Armenia"},
+    {"id-ID", "Indonesian - Indonesia"},
+    {"ig-NG", "Igbo - Nigeria"},
+    {"is-IS", "Icelandic - Iceland"},
+    {"it-CH", "Italian - Switzerland"},
+    {"it-IT", "Italian - Italy"},
+    {"iu-Cans-CA", "Inuktitut (Syllabics) - Canada"},
+    {"iu-Latn-CA", "Inuktitut (Latin) - Canada"},
+    {"ja-JP", "Japanese - Japan"},
+    {"jv-ID", "Javanese - Indonesia"},
+    {"ka-GE", "Georgian - Georgia"},
+    {"kk-KZ", "Kazakh - Kazakhstan"},
+    {"km-KH", "Khmer - Cambodia"},
+    {"kn-IN", "Kannada - India"},
+    {"ko-KR", "Korean - Korea"},
+    {"kok-IN", "Konkani - India"},
+    {"ku-TR", "Kurdish - Türkiye"},
+    {"ky-KG", "Kyrgyz - Kyrgyzstan"},
+    {"ky-KZ", "Kyrgyz - Kazakhstan"},
+    {"la-VA", "Latin - Vatican City"},
+    {"lb-LU", "Luxembourgish - Luxembourg"},
+    {"ln-CD", "Lingala - Democratic Republic of the Congo"},
+    {"lo-LA", "Lao - Lao"},
+    {"lt-LT", "Lithuanian - Lithuania"},
+    {"lv-LV", "Latvian - Latvia"},
+    {"mg-MG", "Malagasy - Madagascar"},
+    {"mh-MH", "Marshallese - Marshall Islands"},
+    {"mi-NZ", "Maori - New Zealand"},
+    {"mk-MK", "Macedonian (FYROM)"},
+    {"ml-IN", "Malayalam - India"},
+    {"mn-MN", "Mongolian - Mongolia"},
+    {"mr-IN", "Marathi - India"},
+    {"ms-BN", "Malay - Brunei"},
+    {"ms-MY", "Malay - Malaysia"},
+    {"mt-MT", "Maltese - Malta"},
+    {"my-MM", "Burmese - Myanmar"},
+    {"nb-NO", "Norwegian (Bokmål) - Norway"},
+    {"ne-NP", "Nepali - Nepal"},
+    {"nl-BE", "Dutch - Belgium"},
+    {"nl-NL", "Dutch - The Netherlands"},
+    {"nn-NO", "Norwegian (Nynorsk) - Norway"},
+    {"ny-MW", "Chichewa - Malawi"},
+    {"oc-FR", "Occitan - France"},
+    {"om-ET", "Oromo - Ethiopia"},
+    {"or-IN", "Odia - India"},
+    {"pa-IN", "Punjabi - India"},
+    {"pl-PL", "Polish - Poland"},
+    {"ps-AF", "Pashto - Afghanistan"},
+    {"pt-BR", "Portuguese - Brazil"},
+    {"pt-PT", "Portuguese - Portugal"},
+    {"qu-PE", "Quechua - Peru"},
+    {"rm-CH", "Romansh - Switzerland"},
+    {"ro-RO", "Romanian - Romania"},
+    {"ru-RU", "Russian - Russia"},
+    {"sa-IN", "Sanskrit - India"},
+    {"sd-PK", "Sindhi - Pakistan"},
+    {"sk-SK", "Slovak - Slovakia"},
+    {"sl-SI", "Slovenian - Slovenia"},
+    {"sm-SM", "Samoan - Samoa"},
+    {"so-SO", "Somali - Somalia"},
+    {"sq-AL", "Albanian - Albania"},
+    {"sr-Cyrl-RS", "Serbian (Cyrillic) - Serbia"},
+    {"sr-Latn-RS", "Serbian (Latin) - Serbia"},
+    {"st-ZA", "Southern Sotho - South Africa"},
+    {"su-ID", "Sundanese - Indonesia"},
+    {"sv-FI", "Swedish - Finland"},
+    {"sv-SE", "Swedish - Sweden"},
+    {"sw-KE", "Swahili - Kenya"},
+    {"sw-TZ", "Swahili - Tanzania"},
+    {"syr-SY", "Syriac - Syria"},
+    {"ta-IN", "Tamil - India"},
+    {"te-IN", "Telugu - India"},
+    {"tg-TJ", "Tajik - Tajikistan"},
+    {"th-TH", "Thai - Thailand"},
+    {"ti-ER", "Tigrinya - Eritrea"},
+    {"tk-TJ", "Turkmen - Tajikistan"},
+    {"tk-TM", "Turkmen - Turkmenistan"},
+    {"tl-PH", "Tagalog - Philippines"},
+    {"tn-ZA", "Tswana - South Africa"},
+    {"to-TO", "Tongan - Tonga"},
+    {"tr-TR", "Turkish - Türkiye"},
+    {"ts-ZA", "Tsonga - South Africa"},
+    {"tt-RU", "Tatar - Russia"},
+    {"uk-UA", "Ukrainian - Ukraine"},
+    {"ur-PK", "Urdu - Pakistan"},
+    {"uz-Cyrl-UZ", "Uzbek (Cyrillic) - Uzbekistan"},
+    {"uz-Latn-UZ", "Uzbek (Latin) - Uzbekistan"},
+    {"vi-VN", "Vietnamese - Vietnam"},
+    {"wo-SN", "Wolof - Senegal"},
+    {"xh-ZA", "Xhosa - South Africa"},
+    {"zh-CHS", "Chinese (Simplified)"},
+    {"zh-CHT", "Chinese (Traditional)"},
+    {"zh-CN", "Chinese - China"},
+    {"zh-HK", "Chinese - Hong Kong SAR"},
+    {"zh-MO", "Chinese - Macau SAR"},
+    {"zh-SG", "Chinese - Singapore"},
+    {"zh-TW", "Chinese - Taiwan"},
+    {"zu-ZA", "Zulu - South Africa"},
+};
+
+struct DefaultLocaleRow
+{
+    const char* language;
+    const char* code;
+};
+
+// The code a bare language stands for. "az" names no code of the table on
+// purpose, and ckb, div, fil, kok, ku, ne, om, so, syr and ti have no row, so
+// only their full codes are recognised.
+const DefaultLocaleRow defaultLocaleTable[] = {
+    {"af", "af-ZA"}, {"am", "am-ET"}, {"an", "an-ES"}, {"ar", "ar-AE"},
+    {"as", "as-IN"}, {"ay", "ay-BO"}, {"az", "az-AZ"}, {"ba", "ba-RU"},
+    {"be", "be-BY"}, {"bg", "bg-BG"}, {"bn", "bn-IN"}, {"br", "br-FR"},
+    {"bs", "bs-Latn-BA"}, {"ca", "ca-ES"}, {"cr", "cr-Latn-CA"}, {"cs", "cs-CZ"},
+    {"cy", "cy-GB"}, {"da", "da-DK"}, {"de", "de-DE"}, {"el", "el-GR"},
+    {"en", "en-US"}, {"es", "es-ES"}, {"et", "et-EE"}, {"eu", "eu-ES"},
+    {"fa", "fa-IR"}, {"fi", "fi-FI"}, {"fj", "fj-FJ"}, {"fo", "fo-FO"},
+    {"fr", "fr-FR"}, {"ga", "ga-IE"}, {"gd", "gd-GB"}, {"gl", "gl-ES"},
+    {"gn", "gn-PY"}, {"gu", "gu-IN"}, {"ha", "ha-NG"}, {"he", "he-IL"},
+    {"hi", "hi-IN"}, {"hmn", "hmn-CN"}, {"hr", "hr-HR"}, {"ht", "ht-HT"},
+    {"hu", "hu-HU"}, {"hy", "hy-AM"}, {"id", "id-ID"}, {"ig", "ig-NG"},
+    {"is", "is-IS"}, {"it", "it-IT"}, {"iu", "iu-Latn-CA"}, {"ja", "ja-JP"},
+    {"jv", "jv-ID"}, {"ka", "ka-GE"}, {"kk", "kk-KZ"}, {"km", "km-KH"},
+    {"kn", "kn-IN"}, {"ko", "ko-KR"}, {"ky", "ky-KZ"}, {"la", "la-VA"},
+    {"lb", "lb-LU"}, {"ln", "ln-CD"}, {"lo", "lo-LA"}, {"lt", "lt-LT"},
+    {"lv", "lv-LV"}, {"mg", "mg-MG"}, {"mh", "mh-MH"}, {"mi", "mi-NZ"},
+    {"mk", "mk-MK"}, {"ml", "ml-IN"}, {"mn", "mn-MN"}, {"mr", "mr-IN"},
+    {"ms", "ms-MY"}, {"mt", "mt-MT"}, {"my", "my-MM"}, {"nb", "nb-NO"},
+    {"nl", "nl-NL"}, {"nn", "nn-NO"}, {"no", "nb-NO"}, {"ny", "ny-MW"},
+    {"oc", "oc-FR"}, {"or", "or-IN"}, {"pa", "pa-IN"}, {"pl", "pl-PL"},
+    {"ps", "ps-AF"}, {"pt", "pt-PT"}, {"qu", "qu-PE"}, {"rm", "rm-CH"},
+    {"ro", "ro-RO"}, {"ru", "ru-RU"}, {"sa", "sa-IN"}, {"sd", "sd-PK"},
+    {"sk", "sk-SK"}, {"sl", "sl-SI"}, {"sm", "sm-SM"}, {"sq", "sq-AL"},
+    {"sr", "sr-Latn-RS"}, {"st", "st-ZA"}, {"su", "su-ID"}, {"sv", "sv-SE"},
+    {"sw", "sw-TZ"}, {"ta", "ta-IN"}, {"te", "te-IN"}, {"tg", "tg-TJ"},
+    {"th", "th-TH"}, {"tk", "tk-TM"}, {"tn", "tn-ZA"}, {"to", "to-TO"},
+    {"tl", "tl-PH"}, {"tr", "tr-TR"}, {"ts", "ts-ZA"}, {"tt", "tt-RU"},
+    {"uk", "uk-UA"}, {"ur", "ur-PK"}, {"uz", "uz-Cyrl-UZ"}, {"vi", "vi-VN"},
+    {"wo", "wo-SN"}, {"xh", "xh-ZA"}, {"zh", "zh-CN"}, {"zu", "zu-ZA"},
+};
+
+QString underscoreForm(const QString& lowerCode)
+{
+    QString alias = lowerCode;
+    alias.replace(QLatin1Char('-'), QLatin1Char('_'));
+    return alias;
+}
+
+// The tables every catalogue starts from. Built once, on the first
+// construction of a catalogue, and never changed afterwards.
+struct SharedTables
+{
+    QStringList codes;
+    QHash<QString, QString> names;
+    QHash<QString, QString> aliases;
+    // Three per alias, in the order the aliases were inserted: the full codes
+    // (both spellings) before the bare languages, which the choice of the
+    // best match in a path relies on.
+    QList<QRegularExpression> pathExpressions;
+
+    SharedTables()
+    {
+        for (const CodeRow& row : codeTable) {
+            const QString code = QLatin1String(row.code);
+            names.insert(code.toLower(), QString::fromUtf8(row.name));
+            codes.append(code);
+        }
+        codes.sort(Qt::CaseSensitive);
+        buildLanguageAliasTables();
+    }
+
+    void buildLanguageAliasTables()
+    {
+        QStringList aliasOrder;
+        const auto insertAlias = [&](const QString& alias, const QString& code) {
+            aliases.insert(alias, code);
+            aliasOrder.append(alias);
+        };
+        for (const CodeRow& row : codeTable) {
+            const QString code = QLatin1String(row.code);
+            const QString lower = code.toLower();
+            insertAlias(lower, code);
+            insertAlias(underscoreForm(lower), code);
+        }
+        for (const DefaultLocaleRow& row : defaultLocaleTable)
+            insertAlias(QString(QLatin1String(row.language)).toLower(), QLatin1String(row.code));
+
+        // No pattern options: case-sensitive against the lower-cased path, and
+        // without Unicode properties "\W" keeps its ASCII meaning, so any
+        // non-ASCII letter counts as a delimiter. Aliases hold only a-z, "-"
+        // and "_", which need no escaping.
+        pathExpressions.reserve(aliasOrder.size() * 3);
+        for (const QString& alias : aliasOrder) {
+            pathExpressions.append(QRegularExpression(QStringLiteral("[_\\W](") + alias + QStringLiteral(")[_\\W]")));
+            pathExpressions.append(QRegularExpression(QStringLiteral("[_\\W](") + alias + QStringLiteral(")$")));
+            pathExpressions.append(QRegularExpression(QStringLiteral("^(") + alias + QStringLiteral(")[_\\W]")));
+        }
+    }
+};
+
+const SharedTables& sharedTables()
+{
+    static const SharedTables tables;
+    return tables;
+}
+
+} // namespace
+
+LanguageCatalog::LanguageCatalog()
+    : m_codes(sharedTables().codes)
+    , m_names(sharedTables().names)
+    , m_aliases(sharedTables().aliases)
+{
+}
+
+LanguageCatalog::LanguageCatalog(Project* project)
+    : LanguageCatalog()
+{
+    addCustomLanguages(project);
+}
+
+LanguageCatalog::LanguageCatalog(const ProjectPtr& project)
+    : LanguageCatalog(project.data())
+{
+}
+
+void LanguageCatalog::addCustomLanguages(Project* project)
+{
+    if (!project)
+        return;
+    const CustomLanguageList* customLanguages = project->editorConfiguration()->customLanguages();
+    const int count = customLanguages->count();
+    if (count == 0)
+        return;
+    // Nothing is checked here: a custom code equal to a known code or alias
+    // takes over its name and normalisation. The custom-language dialog is
+    // what refuses such codes.
+    for (int i = 0; i < count; ++i) {
+        const CustomLanguage* language = customLanguages->at(i);
+        const QString code = language->code();
+        const QString lower = code.toLower();
+        m_codes.append(code);
+        m_names.insert(lower, language->name());
+        m_aliases.insert(lower, code);
+        m_aliases.insert(underscoreForm(lower), code);
+    }
+    m_codes.sort(Qt::CaseSensitive);
+}
+
+QStringList LanguageCatalog::languageCodes() const
+{
+    return m_codes;
+}
+
+QString LanguageCatalog::languageName(const QString& code) const
+{
+    return m_names.value(code.toLower());
+}
+
+QString LanguageCatalog::normalizedLanguageCode(const QString& code) const
+{
+    return m_aliases.value(code.toLower());
+}
+
+QString LanguageCatalog::languageCodeFromPath(const QString& path, const QString& root) const
+{
+    // The root is cut off as given, separator kept, so that a code standing
+    // right below it still has its leading delimiter.
+    QString rest = path.startsWith(root, Qt::CaseSensitive) ? path.mid(root.size()) : path;
+    rest = rest.toLower();
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+
+    // A match replaces the best one only when it starts further right and its
+    // alias is not shorter. Full codes come first in the order, so a bare
+    // language, always shorter, never beats a code once one is found.
+    QString bestAlias;
+    qsizetype bestIndex = -1;
+    for (const QRegularExpression& expression : sharedTables().pathExpressions) {
+        QRegularExpressionMatch match;
+        const qsizetype index = rest.lastIndexOf(expression, -1, &match);
+        if (index > bestIndex && match.capturedLength(1) >= bestAlias.size()) {
+            bestAlias = match.captured(1);
+            bestIndex = index;
+        }
+    }
+    if (bestAlias.isEmpty())
+        return QString();
+    return m_aliases.value(bestAlias);
+}
+
+QString LanguageCatalog::guessLanguageFromText(const QString& text) const
+{
+    const QByteArray utf8 = text.toUtf8();
+    bool isReliable = false;
+    // The detector takes an int length; a larger sample is judged on its
+    // first 2 GiB rather than on a wrapped-around length.
+    const int length = static_cast<int>(qMin<qsizetype>(utf8.size(), INT_MAX));
+    const CLD2::Language language = CLD2::DetectLanguage(utf8.constData(), length, true, &isReliable);
+    if (!isReliable)
+        return QString();
+    // Code names with a script part ("zh-Hant") and legacy names ("iw") are no
+    // aliases and give no language.
+    return m_aliases.value(QString::fromLatin1(CLD2::LanguageCode(language)).toLower());
+}

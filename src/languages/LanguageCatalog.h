@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QHash>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+class Project;
+using ProjectPtr = QSharedPointer<Project>;
+
+// The known language codes with their English names, the normalisation of
+// every written form of a code, and the guessing of a language from a file
+// path or a sample text.
+//
+// A cheap value object: construct one per operation and drop it. The 200
+// built-in codes and their aliases are built once per process, on the first
+// construction, and every built-in catalogue shares them (implicit sharing,
+// nothing copied). A project catalogue adds the project's custom languages as
+// they are at construction; construct a new one after they change.
+//
+// Lookups lower-case their argument and change nothing else: no trimming, no
+// "_" to "-" beyond the stored aliases, no cutting of a region. Everything
+// returned is canonical: a code of the built-in table ("de-DE", "az-Latn-AZ",
+// "zh-CHS") or a custom code as the user entered it. An unknown or empty
+// argument yields an empty string; nothing throws. GUI thread only.
+class LanguageCatalog
+{
+public:
+    // The built-in catalogue.
+    LanguageCatalog();
+    // The built-in catalogue plus the project's custom languages. A null
+    // project gives the built-in catalogue.
+    explicit LanguageCatalog(Project* project);
+    explicit LanguageCatalog(const ProjectPtr& project);
+
+    // The known codes, sorted by UTF-16 code unit (case-sensitive), so
+    // "az-Cyrl-AZ" < "az-Latn-AZ", "zh-CHT" < "zh-CN" and "Xx-YY" < "af-ZA".
+    QStringList languageCodes() const;
+    // The English display name of a full code; empty for a bare language.
+    QString languageName(const QString& code) const;
+    // The canonical code of a code, its "_" form or a bare language ("de" is
+    // "de-DE"). "az" gives "az-AZ", which is no code of the list and has no
+    // name: stored data relies on it.
+    QString normalizedLanguageCode(const QString& code) const;
+
+    // The canonical code of the best built-in code or bare language that
+    // stands delimited in the path ("locales/de-DE/app.json",
+    // "messages_fr.properties", "en.json"). A leading root is removed only
+    // when the path starts with it in the same letter case. Custom languages
+    // are never recognised in paths.
+    QString languageCodeFromPath(const QString& path, const QString& root) const;
+    // The canonical code of the language detected in the text, or empty when
+    // the detection is not reliable or its code name is no alias.
+    QString guessLanguageFromText(const QString& text) const;
+
+private:
+    void addCustomLanguages(Project* project);
+
+    QStringList m_codes;
+    QHash<QString, QString> m_names;
+    QHash<QString, QString> m_aliases;
+};
