@@ -1,0 +1,218 @@
+#include "frameworks/FileLoader.h"
+
+#include "app/FileTools.h"
+#include "app/GLogStream.h"
+#include "frameworks/TranslationImporterObject.h"
+#include "languages/LanguageCatalog.h"
+#include "model/ConceptNode.h"
+#include "model/EncoderError.h"
+#include "model/FolderNode.h"
+#include "model/Translation.h"
+#include "model/TranslationId.h"
+#include "model/VerbaError.h"
+#include "model/VerbaWarning.h"
+#include "property/Error.h"
+#include "ui/mainwindow/IErrorReporter.h"
+
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+// The file mode of a framework whose files sit in one folder per language.
+constexpr int s_languageDirMode = 1;
+
+QStringDecoder decoderFor(const QString& encoding)
+{
+    if (!encoding.isEmpty()) {
+        QStringDecoder decoder(encoding.toLatin1().constData());
+        if (decoder.isValid())
+            return decoder;
+    }
+    return QStringDecoder(QStringConverter::Utf8);
+}
+
+QStringEncoder encoderFor(const QString& encoding)
+{
+    if (!encoding.isEmpty()) {
+        QStringEncoder encoder(encoding.toLatin1().constData());
+        if (encoder.isValid())
+            return encoder;
+    }
+    return QStringEncoder(QStringConverter::Utf8);
+}
+
+// The first character (a whole surrogate pair) that the encoding cannot hold.
+QString firstUnencodable(const QString& text, const QString& encoding)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        QStringEncoder encoder = encoderFor(encoding);
+        const QByteArray ignored = encoder(character);
+        Q_UNUSED(ignored);
+        if (encoder.hasError())
+            return character;
+        i += length - 1;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString readTextFile(const QString& path, const QString& encoding, VerbaWarning* decodingWarning)
+{
+    const QByteArray bytes = FileTools::readFile(path, true);
+    QStringDecoder decoder = decoderFor(encoding);
+    const QString text = decoder(bytes);
+    if (decoder.hasError() && decodingWarning) {
+        //: %1 is a file path, %2 the name of a text encoding.
+        *decodingWarning = VerbaWarning(
+            QCoreApplication::translate("FileLoader", "File '%1' contains bytes that are not valid %2; they were "
+                                                      "replaced and will be lost when the file is saved")
+                .arg(path, QLatin1String(decoder.name())));
+    }
+    return text;
+}
+
+void writeTextFile(const QString& path, const QString& text, const QString& encoding)
+{
+    if (text.isNull())
+        return;
+    QStringEncoder encoder = encoderFor(encoding);
+    const QByteArray bytes = encoder(text);
+    if (encoder.hasError()) {
+        // Writing anyway would turn the text into replacement bytes for good;
+        // writing UTF-8 instead would garble it on the next load.
+        //: %1 is a file path, %2 the name of a text encoding, %3 one character.
+        throw EncoderError(QCoreApplication::translate("FileLoader", "Cannot save '%1' in the encoding %2: it cannot "
+                                                                     "hold the character '%3'")
+                               .arg(path, QLatin1String(encoder.name()), firstUnencodable(text, encoding)));
+    }
+    FileTools::writeFileAtomic(path, bytes, true);
+}
+
+FileLoader::FileLoader() = default;
+
+FileLoader::~FileLoader() = default;
+
+IFrameworkInfo* FileLoader::frameworkInfo()
+{
+    return &m_framework;
+}
+
+void FileLoader::initScript(const QString& scriptPath)
+{
+    m_script.loadModule(scriptPath);
+    m_framework.parseInfo(m_script.info(), scriptPath);
+}
+
+bool FileLoader::inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
+                                        QString& targetLanguage, QString& format, bool& idsArePlainText)
+{
+    VerbaWarning decodingWarning(QString{});
+    const QString text = readTextFile(path, encoding, &decodingWarning);
+    if (!decodingWarning.message().isEmpty()) {
+        G_LOG_CAT(GLogServer::Warning, "FileLoader::inspectTranslationFile") << decodingWarning.message();
+    }
+
+    try {
+        const QVariantMap result = m_script.inspectFile(path, text);
+        sourceLanguage = result.value(QStringLiteral("sourceLanguage")).toString();
+        targetLanguage = result.value(QStringLiteral("targetLanguage")).toString();
+        format = result.value(QStringLiteral("format")).toString();
+        idsArePlainText = result.value(QStringLiteral("idType")).toString() == QLatin1String("text");
+        sourceLanguage = LanguageCatalog().normalizedLanguageCode(sourceLanguage);
+        targetLanguage = LanguageCatalog().normalizedLanguageCode(targetLanguage);
+    } catch (const VerbaError&) {
+        return false;
+    }
+    return true;
+}
+
+void FileLoader::loadTranslationFile(const QString& path, const QString& formatName, QObject* importer,
+                                     const QString& encoding)
+{
+    auto* translationImporter = qobject_cast<TranslationImporterObject*>(importer);
+    if (!translationImporter) {
+        //: %1 is a file path.
+        throw Error(tr("Cannot load %1: no translation importer was given").arg(path));
+    }
+    VerbaWarning decodingWarning(QString{});
+    const QString text = readTextFile(path, encoding, &decodingWarning);
+    if (!decodingWarning.message().isEmpty())
+        translationImporter->addWarning(decodingWarning);
+    m_script.setGlobalObject(translationImporter);
+    m_script.importData(path, text, formatName);
+}
+
+void FileLoader::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
+                                     FolderNode* node, IErrorReporter* errorReporter)
+{
+    const QString path = project->translationFilePath(language, node);
+    if (path.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("Empty path, won't save language %1, tree node %2")
+                                    .arg(language, node->translationId(0));
+        return;
+    }
+
+    const QString encoding = project->encoding();
+    QString existing;
+    VerbaWarning decodingWarning(QString{});
+    // Only a file that is not there yet reads as empty: any other failure
+    // would make the module rebuild the file from nothing and drop its content.
+    if (m_framework.modifiesExistingFiles() && QFileInfo::exists(path))
+        existing = readTextFile(path, encoding, &decodingWarning);
+
+    const QList<TranslationFileEntry> entries = collectTranslationFileEntries(node, project, language);
+    const QString content = buildFileContent(project, path, existing, language, entries);
+    if (content.isNull())
+        return;
+    if (!decodingWarning.message().isEmpty() && errorReporter)
+        errorReporter->reportWarning(decodingWarning);
+    writeTextFile(path, content, encoding);
+}
+
+QString FileLoader::buildFileContent(const ProjectPtr& project, const QString& path, const QString& existing,
+                                     const QString& language, const QList<TranslationFileEntry>& entries)
+{
+    m_script.prepareExport(project->configuration(), path, language);
+    const bool isPrimaryLanguage = project->isPrimaryLanguage(language);
+    const bool isArb = m_framework.name() == QLatin1String("arb");
+    const bool isGettext = m_framework.name() == QLatin1String("gettext");
+
+    for (const TranslationFileEntry& entry : entries) {
+        QString pluralId;
+        QString context;
+        const QStringList idPath = entryIdPath(entry, pluralId, context);
+        m_script.saveTranslation(idPath, entry.translation->text(), pluralId, context);
+        if (isArb && isPrimaryLanguage) {
+            m_script.setMetadata(idPath, QStringLiteral("comment"), QJSValue(entry.conceptNode->comment()));
+            m_script.setParametersMetadata(idPath, QStringLiteral("parameters"),
+                                           entry.conceptNode->parametersPropertyConst());
+        }
+        if (isGettext && entry.translation->pluralForm().isEmpty()) {
+            m_script.setMetadata(idPath, QStringLiteral("sourceChanged"),
+                                 QJSValue(entry.translation->isSourceChanged()));
+        }
+    }
+    return m_script.getSaveFile(path, existing);
+}
+
+QStringList FileLoader::entryIdPath(const TranslationFileEntry& entry, QString& pluralId, QString& context) const
+{
+    QStringList idPath = entry.conceptNode->treePath();
+    if (!idPath.isEmpty())
+        idPath.removeFirst();
+    if (m_framework.fileMode() == s_languageDirMode && !idPath.isEmpty())
+        idPath.removeFirst();
+    pluralId.clear();
+    context.clear();
+    if (m_framework.idsCarryPluralAndContext() && !idPath.isEmpty()) {
+        QString name;
+        splitIdSegment(idPath.last(), name, pluralId, context);
+        idPath.last() = name;
+    }
+    return idPath;
+}

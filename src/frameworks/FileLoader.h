@@ -1,0 +1,66 @@
+#pragma once
+
+#include "frameworks/FrameworkInfo.h"
+#include "frameworks/IFileLoader.h"
+#include "frameworks/LoaderScriptEngine.h"
+#include "frameworks/SaveTranslationFileVisitor.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+class VerbaWarning;
+
+// The loader of every framework that a loader module serves: the module reads
+// and builds the file's text; this class reads and writes the bytes and
+// converts the encoding. Files are read and written in text mode, so "\n"
+// stands for the platform's line end; no byte-order mark is written.
+//
+// Script failures throw VerbaError code 10 (inspection turns them into a
+// false result); file failures throw the Error of FileTools; a text the
+// encoding cannot hold throws EncoderError before anything is written. A
+// loader without a module (empty framework name) inspects every file as
+// accepted with empty results, loads nothing and writes nothing.
+// Owned by one project, GUI thread only.
+class FileLoader : public IFileLoader
+{
+    Q_DECLARE_TR_FUNCTIONS(FileLoader)
+
+public:
+    FileLoader();
+    ~FileLoader() override;
+
+    IFrameworkInfo* frameworkInfo() override;
+    bool inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
+                                QString& targetLanguage, QString& format, bool& idsArePlainText) override;
+    // importer must be a TranslationImporterObject; anything else throws Error.
+    void loadTranslationFile(const QString& path, const QString& formatName, QObject* importer,
+                             const QString& encoding) override;
+    void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
+                             IErrorReporter* errorReporter) override;
+
+    // Loads the module once and takes its framework definition.
+    virtual void initScript(const QString& scriptPath);
+
+private:
+    Q_DISABLE_COPY_MOVE(FileLoader)
+
+    QString buildFileContent(const ProjectPtr& project, const QString& path, const QString& existing,
+                             const QString& language, const QList<TranslationFileEntry>& entries);
+    // The key path the module sees: below the package and, in language-dir
+    // mode, below the file node; with gettext's plural and context parts cut
+    // off the last name.
+    QStringList entryIdPath(const TranslationFileEntry& entry, QString& pluralId, QString& context) const;
+
+    FrameworkInfo m_framework;
+    LoaderScriptEngine m_script;
+};
+
+// Decodes with the named encoding (UTF-8 when the name is empty or unknown).
+// Bytes that do not decode are replaced and reported in decodingWarning, which
+// is left as it was when there are none. Read errors throw.
+QString readTextFile(const QString& path, const QString& encoding, VerbaWarning* decodingWarning);
+// Nothing for a null text. Throws EncoderError, naming the first character the
+// encoding cannot hold, before anything is written; a failed write keeps the
+// old file.
+void writeTextFile(const QString& path, const QString& text, const QString& encoding);

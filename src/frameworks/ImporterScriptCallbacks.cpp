@@ -1,0 +1,15 @@
+#include "frameworks/ImporterScriptCallbacks.h"
+
+#include "languages/LanguageCatalog.h"
+
+ImporterScriptCallbacks::ImporterScriptCallbacks(QObject* parent)
+    : QObject(parent)
+{
+}
+
+ImporterScriptCallbacks::~ImporterScriptCallbacks() = default;
+
+QString ImporterScriptCallbacks::guessLanguage(const QString& sampleText) const
+{
+    return LanguageCatalog().guessLanguageFromText(sampleText);
+}

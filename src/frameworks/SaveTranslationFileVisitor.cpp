@@ -1,0 +1,74 @@
+#include "frameworks/SaveTranslationFileVisitor.h"
+
+#include "frameworks/IFrameworkInfo.h"
+#include "model/ConceptNode.h"
+#include "model/EditorConfiguration.h"
+#include "model/FolderNode.h"
+#include "model/Translation.h"
+#include "property/PropertyValues.h"
+
+#include <algorithm>
+
+namespace {
+
+enum class TranslationOrder { Alphabetically = 0, PrimaryLanguage = 1, KeepOriginal = 2 };
+
+} // namespace
+
+SaveTranslationFileVisitor::SaveTranslationFileVisitor(const ProjectPtr& project, const QString& language)
+    : m_primaryLanguage(project->primaryLanguageProperty()->value())
+    , m_language(language)
+    , m_saveEmptyTranslations(project->editorConfiguration()->saveEmptyTranslationsProperty()->value())
+    , m_sortByPrimaryLanguage(project->editorConfiguration()->translationOrder()
+                                      == int(TranslationOrder::PrimaryLanguage)
+                              && !m_primaryLanguage.isEmpty() && language != m_primaryLanguage)
+    , m_framework(project->frameworkInfo())
+    , m_delimiter(m_framework ? m_framework->delimiter() : QString())
+{
+}
+
+SaveTranslationFileVisitor::~SaveTranslationFileVisitor() = default;
+
+void SaveTranslationFileVisitor::visitConceptNode(ConceptNode* node)
+{
+    int primaryKey = -1;
+    if (m_sortByPrimaryLanguage) {
+        if (const Translation* primary = node->translation(m_primaryLanguage, QString()))
+            primaryKey = primary->sortId();
+    }
+
+    // The primary file keeps its empty texts, so an ID that has no source
+    // text yet still appears in it; plural variants are the exception.
+    const bool hasPluralSuffix = m_framework && m_framework->hasPluralSuffix(node->treePath().join(m_delimiter));
+    const bool isPrimaryFile = m_language == m_primaryLanguage;
+
+    const PropertyListT<Translation>* translations = node->translationsProperty();
+    for (int i = 0; i < translations->count(); ++i) {
+        Translation* translation = translations->at(i);
+        if (translation->language() != m_language)
+            continue;
+        const bool taken = !translation->text().isEmpty() || m_saveEmptyTranslations
+                           || (isPrimaryFile && !hasPluralSuffix) || m_primaryLanguage.isEmpty();
+        if (!taken)
+            continue;
+        m_entries.append({node, translation, primaryKey >= 0 ? primaryKey : translation->sortId()});
+    }
+}
+
+QList<TranslationFileEntry> collectTranslationFileEntries(FolderNode* node, const ProjectPtr& project,
+                                                          const QString& language)
+{
+    SaveTranslationFileVisitor visitor(project, language);
+    node->accept(&visitor);
+    QList<TranslationFileEntry> entries = visitor.entries();
+    if (project->editorConfiguration()->translationOrder() == int(TranslationOrder::Alphabetically))
+        return entries;
+    std::stable_sort(entries.begin(), entries.end(), [](const TranslationFileEntry& a, const TranslationFileEntry& b) {
+        const QString languageA = a.translation->language();
+        const QString languageB = b.translation->language();
+        if (languageA != languageB)
+            return languageA < languageB;
+        return a.sortKey < b.sortKey;
+    });
+    return entries;
+}

@@ -1,0 +1,182 @@
+// The contract every translation-file loader keeps: inspect, load, save with
+// the same bytes, a clear error on damaged input, and the old file kept when
+// a save fails. Each loader joins through a traits class in LoaderTypes.
+
+#include "frameworks/FileLoaderFactory.h"
+#include "frameworks/IFileLoader.h"
+#include "frameworks/ScriptLoaderSupport.h"
+#include "frameworks/TranslationImporterObject.h"
+#include "languages/LanguageCatalog.h"
+#include "model/ModelTestSupport.h"
+#include "model/PackageNode.h"
+#include "property/Error.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct ContractText {
+    QStringList idPath;
+    QString text;
+};
+
+// The loader that runs a loader module, on the flat JSON fixture module.
+struct ScriptLoaderTraits {
+    static constexpr const char* fixture = "contract/flat.json";
+    static constexpr const char* damagedFixture = "contract/damaged-line-3.json";
+    static constexpr int damagedLine = 3;
+
+    ScriptLoaderTraits()
+        : resources(std::make_unique<ScriptLoaderSupport::ScriptResources>(
+            std::initializer_list<const char*>{"flat-json.mjs"}))
+    {
+    }
+    QSharedPointer<IFileLoader> createLoader() const { return createFileLoader(QStringLiteral("flat-json")); }
+    QString fileName() const { return QStringLiteral("de.json"); }
+    QString language() const { return QStringLiteral("de"); }
+    QList<ContractText> texts() const
+    {
+        return {{{QStringLiteral("a")}, QStringLiteral("Hallo")},
+                {{QStringLiteral("b"), QStringLiteral("c")}, QStringLiteral("Welt")}};
+    }
+    // An encoding of the framework's "encoding" entry that cannot hold every text.
+    QString narrowEncoding() const { return QStringLiteral("ISO-8859-1"); }
+
+    std::unique_ptr<ScriptLoaderSupport::ScriptResources> resources;
+};
+
+template <typename Traits>
+class LoaderContract : public ::testing::Test
+{
+protected:
+    QString copyFixture(const char* name)
+    {
+        const QString path = QDir(files.path()).filePath(traits.fileName());
+        TestSupport::writeBytes(path, TestSupport::readBytes(fixturePath(name)));
+        return path;
+    }
+
+    static QString fixturePath(const char* name)
+    {
+        return TestSupport::dataPath(VX_TEST_DATA_DIR, QString::fromUtf8(name));
+    }
+
+    // Errors a load throws or records, in that order.
+    QList<Error> loadErrors(IFileLoader& loader, const QString& path, QStringList* calls = nullptr)
+    {
+        ScriptLoaderSupport::RecordingConsumer consumer;
+        TranslationImporterObject importer(&consumer);
+        importer.setFilePath(path);
+        importer.setLanguage(traits.language(), false);
+        QList<Error> errors;
+        try {
+            loader.loadTranslationFile(path, QString(), &importer, QString());
+        } catch (const Error& error) {
+            errors << error;
+        }
+        const QList<VerbaError> recorded = importer.errors();
+        for (const VerbaError& error : recorded)
+            errors << error;
+        if (calls)
+            *calls = consumer.calls;
+        return errors;
+    }
+
+    // A project on the loader whose package "main" holds the traits' texts
+    // and saves the language to path.
+    ProjectPtr makeProject(const QSharedPointer<IFileLoader>& loader, const QString& path, PackageNode** package)
+    {
+        using namespace ModelTestSupport;
+        ProjectPtr project(new Project(loader));
+        addLanguage(project.data(), traits.language());
+        addTranslationPackage(project.data(), QStringLiteral("main"), {{traits.language(), path}});
+        *package = addPathNode<PackageNode>(project->folderNode(), QStringLiteral("main"));
+        for (const ContractText& text : traits.texts()) {
+            FolderNode* folder = *package;
+            for (int i = 0; i + 1 < text.idPath.size(); ++i) {
+                FolderNode* child = folder->childFolder(text.idPath.at(i));
+                folder = child ? child : addPathNode<FolderNode>(folder, text.idPath.at(i));
+            }
+            addTranslation(addPathNode<ConceptNode>(folder, text.idPath.last()), traits.language(), QString(),
+                           text.text);
+        }
+        return project;
+    }
+
+    Traits traits;
+    QTemporaryDir files;
+};
+
+using LoaderTypes = ::testing::Types<ScriptLoaderTraits>;
+TYPED_TEST_SUITE(LoaderContract, LoaderTypes);
+
+} // namespace
+
+TYPED_TEST(LoaderContract, InspectsTheFileLanguage)
+{
+    const QString path = this->copyFixture(TypeParam::fixture);
+    QString source, target, format;
+    bool plain = true;
+    EXPECT_TRUE(this->traits.createLoader()->inspectTranslationFile(path, QString(), source, target, format, plain));
+    // Loaders report the catalogue's spelling of the code.
+    EXPECT_EQ(target, LanguageCatalog().normalizedLanguageCode(this->traits.language()));
+    EXPECT_FALSE(target.isEmpty());
+}
+
+TYPED_TEST(LoaderContract, LoadsEveryText)
+{
+    const QString path = this->copyFixture(TypeParam::fixture);
+    QStringList calls;
+    const QSharedPointer<IFileLoader> loader = this->traits.createLoader();
+    EXPECT_TRUE(this->loadErrors(*loader, path, &calls).isEmpty());
+    QStringList expected;
+    for (const ContractText& text : this->traits.texts())
+        expected << QStringLiteral("add %1 ; %2 ;  ; %3")
+                        .arg(text.idPath.join(QLatin1Char('/')), this->traits.language(), text.text);
+    EXPECT_EQ(calls, expected);
+}
+
+TYPED_TEST(LoaderContract, SavesTheSameBytes)
+{
+    const QString path = this->copyFixture(TypeParam::fixture);
+    const QByteArray original = TestSupport::readBytes(path);
+    const QSharedPointer<IFileLoader> loader = this->traits.createLoader();
+    PackageNode* package = nullptr;
+    const ProjectPtr project = this->makeProject(loader, path, &package);
+    loader->saveTranslationFile(project, this->traits.language(), package, nullptr);
+    EXPECT_EQ(TestSupport::readBytes(path), original);
+}
+
+TYPED_TEST(LoaderContract, DamagedInputNamesFileAndLine)
+{
+    const QString path = this->copyFixture(TypeParam::damagedFixture);
+    const QSharedPointer<IFileLoader> loader = this->traits.createLoader();
+    const QList<Error> errors = this->loadErrors(*loader, path);
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(errors.at(0).fileName().startsWith(path)) << qPrintable(errors.at(0).toString());
+    EXPECT_EQ(errors.at(0).line(), TypeParam::damagedLine) << qPrintable(errors.at(0).toString());
+}
+
+TYPED_TEST(LoaderContract, FailedSaveKeepsTheOldFile)
+{
+    if (this->traits.narrowEncoding().isEmpty())
+        GTEST_SKIP() << "the format is always written in a Unicode encoding";
+    const QString path = this->copyFixture(TypeParam::fixture);
+    const QByteArray original = TestSupport::readBytes(path);
+    const QSharedPointer<IFileLoader> loader = this->traits.createLoader();
+    PackageNode* package = nullptr;
+    const ProjectPtr project = this->makeProject(loader, path, &package);
+    project->setEncoding(this->traits.narrowEncoding());
+    ASSERT_EQ(project->encoding(), this->traits.narrowEncoding());
+    ModelTestSupport::addTranslation(ModelTestSupport::addPathNode<ConceptNode>(package, QStringLiteral("zz")),
+                                     this->traits.language(), QString(), QStringLiteral("\u0436"));
+    EXPECT_THROW(loader->saveTranslationFile(project, this->traits.language(), package, nullptr), Error);
+    EXPECT_EQ(TestSupport::readBytes(path), original);
+}
