@@ -261,6 +261,32 @@ QList<PackageNode*> Project::packageNodes() const
     return packages;
 }
 
+IdCheckResult Project::validateTranslationId(const QStringList& treePath) const
+{
+    const auto blank = [](const QString& segment) { return segment.trimmed().isEmpty(); };
+    if (treePath.size() < 2 || (treePath.size() == 2 && blank(treePath.at(1))))
+        return IdEmpty;
+    if (blank(treePath.at(1)))
+        return IdStartsWithDelimiter;
+    const IFrameworkInfo* framework = frameworkInfo();
+    if (framework && framework->fileMode() == 1) {
+        if (treePath.size() == 2 || (treePath.size() == 3 && blank(treePath.at(2))))
+            return IdNamespaceRequired;
+        // Taken literally, the backslash too: the namespace becomes a file name.
+        const QString forbidden = forbiddenFileNameCharacters(framework) + framework->namespaceDelimiter();
+        const QString& ns = treePath.at(1);
+        for (const QChar character : forbidden) {
+            if (ns.contains(character))
+                return IdInvalidNamespace;
+        }
+    }
+    if (blank(treePath.last()))
+        return IdEndsWithDelimiter;
+    IsValidPathVisitor visitor(treePath);
+    m_folderNode->accept(&visitor);
+    return visitor.result();
+}
+
 bool Project::hasTreeNodes() const
 {
     const TreeNodeList* children = m_folderNode->children();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/TranslationIdCheck.h"
 #include "property/GProject.h"
 #include "property/PropertyListT.h"
 
@@ -122,6 +123,11 @@ public:
     // does not resolve.
     FolderNode* parentFolderOf(const TreeNode* node) const;
     QList<PackageNode*> packageNodes() const;
+    // Whether treePath (package first) can take a new translation ID, checked
+    // in this order: empty (1), blank first segment (8), in file mode 1 a
+    // missing (5) or malformed (4) namespace, blank last segment (9), then the
+    // walk of the tree (0, 2, 3, 6, 7). Changes nothing.
+    IdCheckResult validateTranslationId(const QStringList& treePath) const;
     bool hasTreeNodes() const;
 
     // Language lookups. languageCodes(0) leaves out the primary language when

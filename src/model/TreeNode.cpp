@@ -1,13 +1,30 @@
 #include "model/TreeNode.h"
 
+#include "model/ConceptNode.h"
 #include "model/FolderNode.h"
+#include "model/ModelConstants.h"
 #include "model/Project.h"
 #include "model/SchemaFields.h"
 #include "model/StringOrders.h"
 #include "model/TranslationId.h"
+#include "model/TreeManipulator.h"
+#include "model/UpdateFullNameVisitor.h"
 #include "model/VerbaPropertyVisitor.h"
 #include "property/PropertyList.h"
 #include "property/PropertyStructSchema.h"
+#include "widgets/BulkOperation.h"
+#include "widgets/GUndoStack.h"
+
+namespace {
+
+QString shownText(const TreeNode* node)
+{
+    if (const auto* conceptNode = dynamic_cast<const ConceptNode*>(node))
+        return conceptNode->displayName();
+    return node->name();
+}
+
+} // namespace
 
 TreeNode::TreeNode(Project* project)
     : PropertyStructStatic(project)
@@ -106,4 +123,32 @@ Project* TreeNode::project() const
 QString TreeNode::translationId(int mode) const
 {
     return buildTranslationId(project(), treePath(), mode);
+}
+
+void TreeNode::updateFullName(Project* project)
+{
+    BulkOperation operation(project->undoStack(), QStringLiteral("update full name"), true);
+    UpdateFullNameVisitor visitor(this, project->folderNode(), TreeManipulator(project), true);
+    accept(&visitor);
+}
+
+void TreeNode::refreshTreePaths(Project* project)
+{
+    UpdateFullNameVisitor visitor(this, project->folderNode(), TreeManipulator(project), false);
+    accept(&visitor);
+}
+
+bool TreeNode::displayLessThan(const TreeNode* other, int mode) const
+{
+    FolderNode* parent = parentFolder();
+    if (parent && parent == other->parentFolder()) {
+        const QString left = shownText(this);
+        const QString right = shownText(other);
+        if (parent->isPluralizationFolderProperty()->value()) {
+            const QStringList& categories = ModelConstants::pluralCategories();
+            return categories.indexOf(left) < categories.indexOf(right);
+        }
+        return stringLessThan(left, right, mode);
+    }
+    return stringListLessThan(m_treePath.value(), other->m_treePath.value(), mode);
 }

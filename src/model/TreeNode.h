@@ -62,6 +62,19 @@ public:
     // are those of buildTranslationId (0 fully qualified, 1 without package,
     // 2 key only, 3 as shown to the user).
     QString translationId(int mode) const;
+    // Recomputes tree_path of this node and everything below it as one undo
+    // step, "update full name", with notifications held back until it ends.
+    // The step is pushed even when no path changes.
+    void updateFullName(Project* project);
+    // The same with raw setters: no undo step, no macro. Readers call it after
+    // building a tree.
+    void refreshTreePaths(Project* project);
+    // The order of the ID tree's view. Siblings compare their shown texts (a
+    // concept's display name, a folder's name) with stringCompare in the
+    // mode, except in a pluralization folder, where the plural categories go
+    // in their fixed order and other names first; nodes of different folders
+    // (or outside any) compare their tree paths.
+    bool displayLessThan(const TreeNode* other, int mode) const;
 
     // Whether this is the project's root folder.
     bool isRoot() const;

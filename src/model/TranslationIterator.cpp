@@ -1,0 +1,68 @@
+#include "model/TranslationIterator.h"
+
+#include "model/ConceptNode.h"
+#include "model/Translation.h"
+
+TranslationIterator::TranslationIterator() = default;
+
+TranslationIterator::~TranslationIterator() = default;
+
+ConceptNode* TranslationIterator::currentConcept() const
+{
+    return m_concepts.isEmpty() ? nullptr : m_concepts.at(m_current);
+}
+
+Translation* TranslationIterator::currentTranslation() const
+{
+    return m_translations.isEmpty() ? nullptr : m_translations.at(m_current);
+}
+
+bool TranslationIterator::next()
+{
+    if (m_translations.isEmpty())
+        return false;
+    m_current = (m_current + 1) % int(m_translations.size());
+    return true;
+}
+
+int TranslationIterator::setCurrentTranslation(Translation* translation)
+{
+    const int index = int(m_translations.indexOf(translation));
+    if (index >= 0)
+        m_current = index;
+    return index;
+}
+
+void TranslationIterator::setNodes(const QList<ConceptNode*>& nodes)
+{
+    if (nodes == m_nodes)
+        return;
+    m_nodes = nodes;
+    rebuild();
+    m_current = 0;
+}
+
+int TranslationIterator::setLanguages(const QStringList& languages)
+{
+    if (languages == m_languages)
+        return 0;
+    Translation* remembered = currentTranslation();
+    m_languages = languages;
+    rebuild();
+    m_current = 0;
+    return setCurrentTranslation(remembered);
+}
+
+void TranslationIterator::rebuild()
+{
+    m_translations.clear();
+    m_concepts.clear();
+    for (ConceptNode* concept : std::as_const(m_nodes)) {
+        for (const QString& language : std::as_const(m_languages)) {
+            for (Translation* translation : concept->translations(language)) {
+                m_translations.append(translation);
+                m_concepts.append(concept);
+            }
+        }
+    }
+}
