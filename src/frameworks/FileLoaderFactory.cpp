@@ -1,6 +1,9 @@
 #include "frameworks/FileLoaderFactory.h"
 
 #include "app/GApplicationAddons.h"
+#include "formats/FileLoaderPO.h"
+#include "formats/FileLoaderRESX.h"
+#include "formats/FileLoaderXLIFF.h"
 #include "frameworks/FileLoader.h"
 #include "property/Error.h"
 
@@ -36,6 +39,13 @@ QString modulePath(const QString& frameworkName)
 
 QSharedPointer<IFileLoader> createFileLoader(const QString& frameworkName)
 {
+    if (frameworkName == QLatin1String("gettext"))
+        return QSharedPointer<IFileLoader>(new FileLoaderPO(frameworkName));
+    if (frameworkName == QLatin1String("resx"))
+        return QSharedPointer<IFileLoader>(new FileLoaderRESX(frameworkName));
+    // The XLIFF loader refuses the names it has no definition for.
+    if (frameworkName.contains(QLatin1String("xliff")))
+        return QSharedPointer<IFileLoader>(new FileLoaderXLIFF(frameworkName));
     QSharedPointer<FileLoader> loader(new FileLoader);
     if (frameworkName.isEmpty())
         return loader;

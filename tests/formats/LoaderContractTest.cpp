@@ -2,6 +2,7 @@
 // the same bytes, a clear error on damaged input, and the old file kept when
 // a save fails. Each loader joins through a traits class in LoaderTypes.
 
+#include "formats/FileLoaderPO.h"
 #include "frameworks/FileLoaderFactory.h"
 #include "frameworks/IFileLoader.h"
 #include "frameworks/ScriptLoaderSupport.h"
@@ -14,11 +15,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -50,6 +53,75 @@ struct ScriptLoaderTraits {
     QString narrowEncoding() const { return QStringLiteral("ISO-8859-1"); }
 
     std::unique_ptr<ScriptLoaderSupport::ScriptResources> resources;
+};
+
+// The built-in gettext loader; a PO file's msgid is its whole ID.
+struct PoLoaderTraits {
+    static constexpr const char* fixture = "contract/de.po";
+    static constexpr const char* damagedFixture = "contract/damaged-line-3.po";
+    static constexpr int damagedLine = 3;
+
+    QSharedPointer<IFileLoader> createLoader() const
+    {
+        const QSharedPointer<IFileLoader> loader = createFileLoader(QStringLiteral("gettext"));
+        EXPECT_TRUE(loader.dynamicCast<FileLoaderPO>());
+        return loader;
+    }
+    QString fileName() const { return QStringLiteral("de.po"); }
+    QString language() const { return QStringLiteral("de"); }
+    QList<ContractText> texts() const
+    {
+        return {{{QStringLiteral("Hello")}, QStringLiteral("Hallo")},
+                {{QStringLiteral("World")}, QStringLiteral("Welt")}};
+    }
+    // The header's charset decides; texts it cannot hold switch it to UTF-8.
+    QString narrowEncoding() const { return QString(); }
+};
+
+// Optional traits member: inspectsLanguage (default true).
+template <typename T, typename = void>
+struct InspectsLanguage : std::true_type {
+};
+template <typename T>
+struct InspectsLanguage<T, std::void_t<decltype(T::inspectsLanguage)>> : std::bool_constant<T::inspectsLanguage> {
+};
+
+// The built-in XML loaders; always UTF-8, so no save fails for the encoding.
+struct ResxLoaderTraits {
+    static constexpr const char* fixture = "contract/strings.resx";
+    static constexpr const char* damagedFixture = "contract/damaged-line-3.resx";
+    static constexpr int damagedLine = 3;
+    static constexpr bool inspectsLanguage = true;
+
+    QSharedPointer<IFileLoader> createLoader() const { return createFileLoader(QStringLiteral("resx")); }
+    QString fileName() const { return QStringLiteral("de.resx"); }
+    QString language() const { return QStringLiteral("de"); }
+    QList<ContractText> texts() const
+    {
+        return {{{QStringLiteral("a")},
+                 QStringLiteral("Die Datei wird jetzt ge\u00f6ffnet und gelesen, bitte warten Sie einen Moment.")},
+                {{QStringLiteral("b"), QStringLiteral("c")},
+                 QStringLiteral("Der Vorgang ist abgeschlossen und alle \u00c4nderungen wurden gespeichert.")}};
+    }
+    QString narrowEncoding() const { return QString(); }
+};
+
+struct XliffLoaderTraits {
+    static constexpr const char* fixture = "contract/strings.xlf";
+    static constexpr const char* damagedFixture = "contract/damaged-line-3.xlf";
+    static constexpr int damagedLine = 3;
+    // XLIFF files are not examined: inspection only tells that the file exists.
+    static constexpr bool inspectsLanguage = false;
+
+    QSharedPointer<IFileLoader> createLoader() const { return createFileLoader(QStringLiteral("xliff")); }
+    QString fileName() const { return QStringLiteral("de.xlf"); }
+    QString language() const { return QStringLiteral("de"); }
+    QList<ContractText> texts() const
+    {
+        return {{{QStringLiteral("a")}, QStringLiteral("Hallo")},
+                {{QStringLiteral("b"), QStringLiteral("c")}, QStringLiteral("Welt")}};
+    }
+    QString narrowEncoding() const { return QString(); }
 };
 
 template <typename Traits>
@@ -114,13 +186,15 @@ protected:
     QTemporaryDir files;
 };
 
-using LoaderTypes = ::testing::Types<ScriptLoaderTraits>;
+using LoaderTypes = ::testing::Types<ScriptLoaderTraits, PoLoaderTraits, ResxLoaderTraits, XliffLoaderTraits>;
 TYPED_TEST_SUITE(LoaderContract, LoaderTypes);
 
 } // namespace
 
 TYPED_TEST(LoaderContract, InspectsTheFileLanguage)
 {
+    if (!InspectsLanguage<TypeParam>::value)
+        GTEST_SKIP() << "the loader does not examine its files for their language";
     const QString path = this->copyFixture(TypeParam::fixture);
     QString source, target, format;
     bool plain = true;
@@ -140,7 +214,8 @@ TYPED_TEST(LoaderContract, LoadsEveryText)
     for (const ContractText& text : this->traits.texts())
         expected << QStringLiteral("add %1 ; %2 ;  ; %3")
                         .arg(text.idPath.join(QLatin1Char('/')), this->traits.language(), text.text);
-    EXPECT_EQ(calls, expected);
+    // Source texts and comments may come along; the contract is about the texts.
+    EXPECT_EQ(calls.filter(QRegularExpression(QStringLiteral("^add "))), expected);
 }
 
 TYPED_TEST(LoaderContract, SavesTheSameBytes)
@@ -167,7 +242,7 @@ TYPED_TEST(LoaderContract, DamagedInputNamesFileAndLine)
 TYPED_TEST(LoaderContract, FailedSaveKeepsTheOldFile)
 {
     if (this->traits.narrowEncoding().isEmpty())
-        GTEST_SKIP() << "the format is always written in a Unicode encoding";
+        GTEST_SKIP() << "the loader does not write in the project's encoding";
     const QString path = this->copyFixture(TypeParam::fixture);
     const QByteArray original = TestSupport::readBytes(path);
     const QSharedPointer<IFileLoader> loader = this->traits.createLoader();

@@ -1,0 +1,350 @@
+#include "formats/FileLoaderPO.h"
+
+#include "formats/IdStyle.h"
+#include "formats/PoCatalog.h"
+#include "formats/PoParser.h"
+#include "formats/PoWriter.h"
+#include "frameworks/FileFormat.h"
+#include "frameworks/SaveTranslationFileVisitor.h"
+#include "frameworks/TranslationImporterObject.h"
+#include "languages/LanguageCatalog.h"
+#include "model/CollectNodesVisitor.h"
+#include "model/ConceptNode.h"
+#include "model/EncoderError.h"
+#include "model/EncodingChangedWarning.h"
+#include "model/FolderNode.h"
+#include "model/Translation.h"
+#include "model/TranslationId.h"
+#include "property/Error.h"
+#include "services/help/Metrics.h"
+#include "ui/mainwindow/IErrorReporter.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QJSEngine>
+#include <QMap>
+#include <QPair>
+#include <QVariantHash>
+
+namespace {
+
+// The gettext framework in the `info` form of loader modules.
+const char* const frameworkDefinition = R"js(
+info = {
+    "name": "gettext",
+    "version": "1.0.0",
+    "description": "gettext PO files",
+    "file-mode": "language-file",
+    "delimiter": ".",
+    "modifies-existing-files": true,
+    "file-extensions": ["po", "pot"],
+    "copy-template-defaults": ["_('%1')"],
+    "exclude-dirs": ["node_modules", "vendor", "dist"],
+    "configuration": [
+        {
+            "name": "format",
+            "displayName": "Format",
+            "type": "enum",
+            "default": "plaintext-msgid",
+            "values": { "plaintext-msgid": "PO files" }
+        }
+    ],
+    "sources-to-scan": ["*.js", "*.ts", "*.cpp", "*.c", "*.h", "*.hpp", "*.cs", "*.java", "*.hbs", "*.vue",
+                        "*.php", "*.py"],
+    "sources-to-exclude": [],
+    "source-scanner-rx": "%QUOTEDID%",
+    "formats": {
+        "plaintext-msgid": {
+            "flags": {
+                "nested-keys": false,
+                "split-join-keys": false,
+                "add-remove-rename-concepts": false
+            }
+        }
+    }
+};
+)js";
+
+const QString fuzzyFlag = QStringLiteral("fuzzy");
+
+// The msgstr index of a plural form as the loader names them; -1 for a form
+// it never delivers.
+int pluralFormIndex(const QString& pluralForm)
+{
+    if (pluralForm.isEmpty())
+        return 0;
+    if (pluralForm == QLatin1String("plural"))
+        return 1;
+    const QLatin1String prefix("plural ");
+    if (!pluralForm.startsWith(prefix))
+        return -1;
+    bool ok = false;
+    const int index = pluralForm.mid(prefix.size()).toInt(&ok);
+    // No language has near this many forms; a stray huge number must not
+    // make the entry pad millions of empty msgstr lines.
+    const int maxFormIndex = 99;
+    return ok && index > 0 && index <= maxFormIndex ? index : -1;
+}
+
+QString keyPart(const QString& text)
+{
+    // An absent part and an empty one are the same key.
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+} // namespace
+
+FileLoaderPO::FileLoaderPO(const QString& frameworkName)
+{
+    if (frameworkName != QLatin1String("gettext")) {
+        //: %1 is the framework name of a project.
+        throw Error(tr("Unknown framework '%1'").arg(frameworkName), QString(), -1);
+    }
+    QJSEngine engine;
+    engine.evaluate(QString::fromUtf8(frameworkDefinition), QString(), 1);
+    m_framework.parseInfo(engine.globalObject().property(QStringLiteral("info")), QStringLiteral("internal"));
+}
+
+FileLoaderPO::~FileLoaderPO() = default;
+
+IFrameworkInfo* FileLoaderPO::frameworkInfo()
+{
+    return &m_framework;
+}
+
+bool FileLoaderPO::inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
+                                          QString& targetLanguage, QString& format, bool& idsArePlainText)
+{
+    Q_UNUSED(encoding)
+    PoParser parser;
+    PoCatalog catalog;
+    try {
+        catalog = parser.parseFile(path);
+    } catch (const Error&) {
+        return false;
+    }
+
+    QStringList msgids;
+    msgids.reserve(catalog.entryCount());
+    for (const PoEntry& entry : catalog.entries())
+        msgids << entry.msgid();
+
+    idsArePlainText = looksLikeKeyBasedIds(msgids, m_framework.delimiter()) == IdStyle::PlainText;
+    format = QStringLiteral("plaintext-msgid");
+    const LanguageCatalog languages;
+    if (idsArePlainText)
+        sourceLanguage = languages.normalizedLanguageCode(languages.guessLanguageFromText(msgids.join(QLatin1Char(' '))));
+    targetLanguage = languages.normalizedLanguageCode(catalog.header().language());
+    return true;
+}
+
+void FileLoaderPO::loadTranslationFile(const QString& path, const QString& formatName, QObject* importer,
+                                       const QString& encoding)
+{
+    Q_UNUSED(encoding)
+    auto* translationImporter = qobject_cast<TranslationImporterObject*>(importer);
+    if (!translationImporter) {
+        //: %1 is a file path.
+        throw Error(tr("Cannot load %1: no translation importer was given").arg(path));
+    }
+
+    bool split = false;
+    if (!formatName.isEmpty()) {
+        const FileFormat* fileFormat = m_framework.fileFormat(formatName);
+        split = fileFormat && fileFormat->splitJoinKeys();
+    }
+
+    // Parse completely before delivering anything, so a refused file leaves
+    // the project as it was.
+    PoParser parser;
+    const PoCatalog catalog = parser.parseFile(path);
+    for (const VerbaWarning& warning : parser.warnings())
+        translationImporter->addWarning(warning);
+
+    const QString delimiter = m_framework.delimiter();
+    for (const PoEntry& entry : catalog.entries()) {
+        QStringList idPath;
+        QString pluralId = entry.msgidPlural();
+        if (split) {
+            idPath = entry.msgid().split(delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive);
+            pluralId.clear();
+        } else {
+            idPath << entry.msgid();
+        }
+        const QStringList msgstrs = entry.msgstrs();
+        idPath = translationImporter->addTranslationWithContextAndPluralization(
+            idPath, entry.msgctxt(), pluralId, msgstrs.value(0), QString());
+
+        if (msgstrs.size() == 2) {
+            translationImporter->addTranslation(idPath, msgstrs.at(1), QStringLiteral("plural"));
+        } else if (msgstrs.size() > 2) {
+            for (int i = 1; i < msgstrs.size(); ++i)
+                translationImporter->addTranslation(idPath, msgstrs.at(i),
+                                                    QStringLiteral("plural ") + QString::number(i));
+        }
+        translationImporter->setSourceText(idPath, QString(), entry.msgid(), QString());
+        if (!entry.msgidPlural().isEmpty())
+            translationImporter->setSourceText(idPath, QString(), entry.msgidPlural(), QStringLiteral("plural"));
+        translationImporter->setComment(idPath, entry.extractedComments().join(QLatin1Char('\n')));
+        if (entry.hasFlag(fuzzyFlag))
+            translationImporter->setSourceChanged(idPath);
+    }
+}
+
+void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
+                                       FolderNode* node, IErrorReporter* errorReporter)
+{
+    const QString path = project->translationFilePath(language, node);
+
+    PoCatalog catalog;
+    QList<VerbaWarning> warnings;
+    if (QFileInfo::exists(path)) {
+        PoParser parser;
+        catalog = parser.parseFile(path);
+        warnings = parser.warnings();
+    }
+
+    using Key = QPair<QString, QString>;
+    QHash<Key, qsizetype> index;
+    for (qsizetype i = 0; i < catalog.entryCount(); ++i) {
+        const PoEntry& entry = catalog.entry(i);
+        index.insert(Key(keyPart(entry.msgid()), keyPart(entry.msgctxt())), i);
+    }
+
+    const QList<PoEntry> built = buildEntries(collectTranslationFileEntries(node, project, language));
+    for (const PoEntry& entry : built) {
+        const auto found = index.constFind(Key(keyPart(entry.msgid()), keyPart(entry.msgctxt())));
+        if (found == index.constEnd()) {
+            catalog.addEntry(entry);
+            continue;
+        }
+        PoEntry& existing = catalog.entry(found.value());
+        existing.setMsgstrs(entry.msgstrs());
+        const bool fuzzy = entry.hasFlag(fuzzyFlag);
+        if (fuzzy && !existing.hasFlag(fuzzyFlag))
+            existing.addFlag(fuzzyFlag);
+        else if (!fuzzy && existing.hasFlag(fuzzyFlag))
+            existing.removeFlag(fuzzyFlag);
+    }
+
+    if (errorReporter) {
+        for (const VerbaWarning& warning : warnings)
+            errorReporter->reportWarning(warning);
+    }
+
+    try {
+        PoWriter().save(path, catalog);
+    } catch (const EncoderError&) {
+        const QString oldCharset = catalog.charset();
+        const QString newCharset = QStringLiteral("UTF-8");
+        catalog.setCharset(newCharset);
+        PoWriter().save(path, catalog);
+        const EncodingChangedWarning warning(
+            tr("Translations contain characters which are not part of the currently used %2 charset.\n"
+               "Changed encoding of file '%1' to %3 to avoid data loss."),
+            QFileInfo(path).fileName(), oldCharset, newCharset);
+        if (errorReporter)
+            errorReporter->reportWarning(warning);
+    }
+}
+
+QList<PoEntry> FileLoaderPO::buildEntries(const QList<TranslationFileEntry>& entries) const
+{
+    const QString delimiter = m_framework.delimiter();
+    QList<PoEntry> built;
+    // Texts by msgstr index per entry; unknown forms follow the known ones.
+    QList<QMap<int, QString>> forms;
+    QList<QStringList> extraForms;
+    QHash<QString, qsizetype> positions;
+
+    for (const TranslationFileEntry& fileEntry : entries) {
+        QStringList names = fileEntry.conceptNode->treePath();
+        if (!names.isEmpty())
+            names.removeFirst();
+        if (names.isEmpty())
+            continue;
+        QString name;
+        QString pluralId;
+        QString context;
+        splitIdSegment(names.last(), name, pluralId, context);
+        names.last() = name;
+        const QString msgid = names.join(delimiter);
+
+        // The segment form escapes '|' and '@' inside the parts, so it is an
+        // unambiguous key, and it leaves out empty parts just like absent ones.
+        const QString key = joinIdSegment(msgid, pluralId, context);
+        const Translation* translation = fileEntry.translation;
+        const int formIndex = pluralFormIndex(translation->pluralForm());
+
+        auto position = positions.constFind(key);
+        if (position == positions.constEnd()) {
+            PoEntry entry;
+            entry.setMsgid(msgid);
+            if (!pluralId.isNull())
+                entry.setMsgidPlural(pluralId);
+            if (!context.isNull())
+                entry.setMsgctxt(context);
+            if (translation->isSourceChanged())
+                entry.addFlag(fuzzyFlag);
+            position = positions.insert(key, built.size());
+            built.append(entry);
+            forms.append(QMap<int, QString>());
+            extraForms.append(QStringList());
+        }
+        if (formIndex < 0)
+            extraForms[position.value()].append(translation->text());
+        else
+            forms[position.value()].insert(formIndex, translation->text());
+    }
+
+    for (qsizetype i = 0; i < built.size(); ++i) {
+        const QMap<int, QString>& texts = forms.at(i);
+        QStringList msgstrs;
+        const int count = texts.isEmpty() ? 0 : texts.lastKey() + 1;
+        for (int form = 0; form < count; ++form)
+            msgstrs << texts.value(form, QString(QLatin1String("")));
+        msgstrs << extraForms.at(i);
+        built[i].setMsgstrs(msgstrs);
+    }
+    return built;
+}
+
+void reportGettextUsage(const ProjectPtr& project)
+{
+    QStringList names;
+    const QList<QStringList> paths = CollectNodesVisitor(project->folderNode()).conceptTreePaths();
+    for (const QStringList& path : paths) {
+        if (path.isEmpty())
+            continue;
+        QString name;
+        QString pluralId;
+        QString context;
+        splitIdSegment(path.last(), name, pluralId, context);
+        names << name;
+    }
+
+    QString formatGuess;
+    switch (looksLikeKeyBasedIds(names, project->frameworkInfo()->delimiter())) {
+    case IdStyle::PlainText:
+        formatGuess = QStringLiteral("plaintext");
+        break;
+    case IdStyle::KeyBased:
+        formatGuess = QStringLiteral("keybased");
+        break;
+    case IdStyle::Undecided:
+        formatGuess = QStringLiteral("unknown");
+        break;
+    }
+    QString sourceLanguage;
+    if (!project->hasPrimaryLanguage())
+        sourceLanguage = QStringLiteral("none");
+    else if (project->embeddedSourceTexts())
+        sourceLanguage = QStringLiteral("embedded");
+    else
+        sourceLanguage = QStringLiteral("source");
+
+    QVariantHash properties;
+    properties.insert(QStringLiteral("format guess"), formatGuess);
+    properties.insert(QStringLiteral("source language"), sourceLanguage);
+    Metrics::trackEvent(QStringLiteral("vx gettext info"), properties);
+}

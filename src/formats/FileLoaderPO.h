@@ -1,0 +1,62 @@
+#pragma once
+
+#include "formats/PoEntry.h"
+#include "frameworks/FrameworkInfo.h"
+#include "frameworks/IFileLoader.h"
+#include "model/Project.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+
+struct TranslationFileEntry;
+
+// The built-in loader of the framework "gettext": PO files and their POT
+// templates, one per language. Its framework definition is a program text
+// evaluated once by the constructor; every inspection, load and save reads
+// the file afresh into a catalog of its own, so nothing survives a call.
+//
+// In a gettext project the msgid is both the translation ID and the source
+// text, and the "fuzzy" flag is the translation's source-changed mark.
+// Loading and saving throw the errors of PoParser and PoWriter; texts the
+// file's charset cannot hold make the save switch the file to UTF-8 and
+// report an EncodingChangedWarning instead of failing. GUI thread only.
+class FileLoaderPO : public IFileLoader
+{
+    Q_DECLARE_TR_FUNCTIONS(FileLoaderPO)
+
+public:
+    // Throws Error "Unknown framework '<name>'" (no file, line -1) for any name
+    // but exactly "gettext".
+    explicit FileLoaderPO(const QString& frameworkName);
+    ~FileLoaderPO() override;
+
+    IFrameworkInfo* frameworkInfo() override;
+    // False, with the outputs untouched, for a file the reader refuses. The
+    // encoding is not used: the file's header names its charset.
+    bool inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
+                                QString& targetLanguage, QString& format, bool& idsArePlainText) override;
+    // importer must be a TranslationImporterObject. Bytes the charset cannot
+    // decode become a warning on the importer; the encoding is not used.
+    void loadTranslationFile(const QString& path, const QString& formatName, QObject* importer,
+                             const QString& encoding) override;
+    // Merges the language's texts into the existing file (or a new one) and
+    // writes it back; errorReporter may be null, then notices are dropped.
+    void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
+                             IErrorReporter* errorReporter) override;
+
+    // One catalog entry per (msgid, msgid_plural, msgctxt), standing where the
+    // group's first text stands, each text at the index of its plural form
+    // ("" 0, "plural" 1, "plural N" N) and "" in forms no text fills. The
+    // "fuzzy" flag comes from the group's first text.
+    QList<PoEntry> buildEntries(const QList<TranslationFileEntry>& entries) const;
+
+private:
+    Q_DISABLE_COPY_MOVE(FileLoaderPO)
+
+    FrameworkInfo m_framework;
+};
+
+// Sends the usage event "vx gettext info": whether the project's IDs read as
+// texts or keys, and where its source texts come from.
+void reportGettextUsage(const ProjectPtr& project);

@@ -1,0 +1,214 @@
+#include "formats/FileLoaderRESX.h"
+
+#include "app/FileTools.h"
+#include "formats/IdStyle.h"
+#include "formats/XmlLoaderSupport.h"
+#include "frameworks/SaveTranslationFileVisitor.h"
+#include "frameworks/TranslationImporterObject.h"
+#include "languages/LanguageCatalog.h"
+#include "model/ConceptNode.h"
+#include "model/EditorConfiguration.h"
+#include "model/FolderNode.h"
+#include "model/Project.h"
+#include "model/Translation.h"
+#include "model/VerbaError.h"
+#include "property/Error.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+const char* const definitionText = R"js(
+var info = {
+    "name": "resx",
+    "version": "1.0.0",
+    "description": ".NET XML resource file",
+    "file-mode": "language-file",
+    "file-extensions": ["resx"],
+    "delimiter": ".",
+    "requires-reload-on-source-language-change": true,
+    "translation-order-default": "keep_original",
+    "configuration": [{
+        "name": "format",
+        "displayName": "Format",
+        "type": "enum",
+        "default": "resx",
+        "values": {
+            "resx": ".NET resource XML files",
+            "plaintext-resx": ".NET resource XML files (plaintext keys)"
+        }
+    }],
+    "formats": {
+        "resx": {
+            "flags": {"nested-keys": true, "split-join-keys": true},
+            "list-fallback-format": "plaintext-resx"
+        },
+        "plaintext-resx": {
+            "flags": {"nested-keys": false, "split-join-keys": false}
+        }
+    }
+};
+)js";
+
+const char* const templateText = "<root>"
+                                 "<resheader name=\"resmimetype\"><value>text/microsoft-resx</value></resheader>"
+                                 "<resheader name=\"version\"><value>2.0</value></resheader>"
+                                 "</root>";
+
+// EditorConfiguration::translationOrder values.
+constexpr int orderAlphabetically = 0;
+constexpr int orderPrimaryLanguage = 1;
+
+QString firstChildContent(const QDomElement& element, const QString& tagName)
+{
+    const QDomElement child = element.firstChildElement(tagName);
+    return child.isNull() ? QString() : xmlNodeContentToString(child);
+}
+
+} // namespace
+
+FileLoaderRESX::FileLoaderRESX(const QString& frameworkName)
+{
+    if (frameworkName != QLatin1String("resx"))
+        throw Error(tr("Unknown framework '%1'").arg(frameworkName));
+    XmlLoaderSupport::parseBuiltinDefinition(m_framework, QString::fromUtf8(definitionText));
+}
+
+FileLoaderRESX::~FileLoaderRESX() = default;
+
+IFrameworkInfo* FileLoaderRESX::frameworkInfo()
+{
+    return &m_framework;
+}
+
+void FileLoaderRESX::parseFile(const QString& path)
+{
+    XmlLoaderSupport::readXmlFile(path, m_document, m_attributeOrder);
+    const QDomElement root = m_document.documentElement();
+    if (root.tagName() != QLatin1String("root"))
+        throw VerbaError(9, QStringLiteral("File does not contain valid resource data"), path, -1);
+    m_root = root;
+}
+
+QList<QDomElement> FileLoaderRESX::stringDataElements() const
+{
+    QList<QDomElement> elements;
+    for (QDomElement data = m_root.firstChildElement(QStringLiteral("data")); !data.isNull();
+         data = data.nextSiblingElement(QStringLiteral("data"))) {
+        // Images and other binary resources are stored base64-encoded; "type"
+        // alone says nothing, string entries may carry one too.
+        if (data.attribute(QStringLiteral("name")).isEmpty()
+            || data.attribute(QStringLiteral("mimetype")).contains(QLatin1String("base64")))
+            continue;
+        elements << data;
+    }
+    return elements;
+}
+
+bool FileLoaderRESX::inspectTranslationFile(const QString& path, const QString& /*encoding*/,
+                                            QString& /*sourceLanguage*/, QString& targetLanguage, QString& format,
+                                            bool& idsArePlainText)
+{
+    try {
+        parseFile(path);
+    } catch (const Error&) {
+        return false;
+    }
+    QStringList names;
+    QStringList values;
+    for (const QDomElement& data : stringDataElements()) {
+        names << data.attribute(QStringLiteral("name"));
+        values << firstChildContent(data, QStringLiteral("value"));
+    }
+    if (looksLikeKeyBasedIds(names, m_framework.delimiter()) == IdStyle::PlainText) {
+        format = QStringLiteral("plaintext-resx");
+        idsArePlainText = true;
+    } else {
+        format = QStringLiteral("resx");
+        idsArePlainText = false;
+    }
+    const LanguageCatalog catalog;
+    targetLanguage = catalog.normalizedLanguageCode(catalog.guessLanguageFromText(values.join(QLatin1Char(' '))));
+    return true;
+}
+
+void FileLoaderRESX::loadTranslationFile(const QString& path, const QString& formatName, QObject* importer,
+                                         const QString& /*encoding*/)
+{
+    auto* target = qobject_cast<TranslationImporterObject*>(importer);
+    const bool split = XmlLoaderSupport::splitsIds(m_framework, formatName);
+    parseFile(path);
+    if (!target)
+        return;
+    for (const QDomElement& data : stringDataElements()) {
+        const QStringList idPath =
+            XmlLoaderSupport::idPath(data.attribute(QStringLiteral("name")), m_framework.delimiter(), split);
+        target->addTranslation(idPath, firstChildContent(data, QStringLiteral("value")), QString());
+        target->setComment(idPath, firstChildContent(data, QStringLiteral("comment")));
+    }
+}
+
+void FileLoaderRESX::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
+                                         FolderNode* node, IErrorReporter* /*errorReporter*/)
+{
+    const QString path = project->translationFilePath(language, node);
+    if (QFileInfo::exists(path))
+        parseFile(path);
+    else
+        resetToTemplate();
+    updateDocument(project, language, node);
+    const QByteArray bytes = saveXmlDocument(m_document, m_attributeOrder, {QStringLiteral("value")}, 2);
+    // Atomic: a failed write must not leave a truncated resource file behind.
+    FileTools::writeFileAtomic(path, bytes, true);
+}
+
+void FileLoaderRESX::resetToTemplate()
+{
+    m_document = QDomDocument();
+    m_attributeOrder.clear();
+    m_document.setContent(QString::fromUtf8(templateText));
+    m_root = m_document.documentElement();
+}
+
+void FileLoaderRESX::updateDocument(const QSharedPointer<Project>& project, const QString& language,
+                                    FolderNode* node)
+{
+    // Of two entries with one name the later is the one written; the earlier
+    // is left as it stands.
+    QHash<QString, QDomElement> elements;
+    for (const QDomElement& data : stringDataElements())
+        elements.insert(data.attribute(QStringLiteral("name")), data);
+
+    const bool primary = project->isPrimaryLanguage(language);
+    const int order = project->editorConfiguration()->translationOrder();
+    const bool reorder = order == orderAlphabetically || (order == orderPrimaryLanguage && !primary);
+
+    const QList<TranslationFileEntry> entries = collectTranslationFileEntries(node, project, language);
+    for (const TranslationFileEntry& entry : entries) {
+        const QString id = entry.conceptNode->translationId(2);
+        QDomElement data = elements.take(id);
+        if (data.isNull()) {
+            data = m_document.createElement(QStringLiteral("data"));
+            data.setAttribute(QStringLiteral("name"), id);
+            m_root.appendChild(data);
+        } else if (reorder) {
+            m_root.appendChild(data);
+        }
+        setChildContent(data, QStringLiteral("value"), entry.translation ? entry.translation->text() : QString());
+        if (primary)
+            setChildContent(data, QStringLiteral("comment"), entry.conceptNode->comment());
+    }
+    for (QDomElement& stale : elements)
+        m_root.removeChild(stale);
+}
+
+void FileLoaderRESX::setChildContent(QDomElement& parent, const QString& tagName, const QString& text)
+{
+    QDomElement child = parent.firstChildElement(tagName);
+    if (child.isNull()) {
+        child = m_document.createElement(tagName);
+        parent.appendChild(child);
+    }
+    setXmlNodeContent(m_document, child, text);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "frameworks/FrameworkInfo.h"
+#include "frameworks/IFileLoader.h"
+#include "serialization/XmlDocument.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+class ConceptNode;
+
+// The built-in loader of the frameworks "xliff" and "ng-xliff": one XLIFF 1.2
+// file per language. The source language's file gives the "source" texts,
+// every other file its "target" texts. Each save rebuilds the language's file
+// from the source language's file as it is on disk, so all files follow its
+// units; what only an old target file held is dropped.
+// Inspection is the IFileLoader default. Holds the document of the last
+// operation: GUI thread only, no overlapping calls. Throws the Error family.
+class FileLoaderXLIFF : public IFileLoader
+{
+    Q_DECLARE_TR_FUNCTIONS(FileLoaderXLIFF)
+
+public:
+    // Throws Error "Unknown framework '%1'" for any name but "xliff" and "ng-xliff".
+    explicit FileLoaderXLIFF(const QString& frameworkName);
+    ~FileLoaderXLIFF() override;
+
+    IFrameworkInfo* frameworkInfo() override;
+    void loadTranslationFile(const QString& path, const QString& formatName, QObject* importer,
+                             const QString& encoding) override;
+    void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
+                             IErrorReporter* errorReporter) override;
+
+private:
+    void parseFile(const QString& path);
+    void resetToTemplate();
+    static QString noteDescription(const QDomElement& unit);
+    void updateDocument(FolderNode* node);
+    void updateTransUnit(ConceptNode* concept);
+    QDomElement transUnitFor(ConceptNode* concept);
+
+    Project* m_project = nullptr;
+    FrameworkInfo m_framework;
+    QDomDocument m_document;
+    XmlAttributeOrder m_attributeOrder;
+    QDomElement m_body;
+    QHash<QString, QDomElement> m_units;
+    // Every unit with an ID in document order, so loading delivers in file order.
+    QList<QDomElement> m_unitOrder;
+    QSet<QString> m_unwrittenIds;
+    QString m_language;
+    QString m_sourceLanguage;
+};

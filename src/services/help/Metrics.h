@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantHash>
+
+// The process-wide usage-statistics client. Nothing is reported unless the
+// user has switched statistics on; trackEvent is a no-op before init, after
+// shutdown and while statistics are off. Events are queued in memory in the
+// order they were tracked; this client does not send them anywhere yet.
+// GUI thread only.
+class Metrics : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Event
+    {
+        QString name;
+        QJsonObject properties;
+    };
+
+    // Creates the singleton (replacing an earlier one), reading the enabled
+    // flag and the anonymous user id from the settings and storing a new id on
+    // first use.
+    static void init(const QString& siteId);
+    // Null before init and after shutdown.
+    static Metrics* instance();
+    static void shutdown();
+
+    // Stores the choice in the settings.
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return m_enabled; }
+
+    QString siteId() const { return m_siteId; }
+    QString userId() const { return m_userId; }
+
+    static void trackEvent(const QString& event, const QVariantHash& properties = QVariantHash());
+
+    // The events tracked while statistics were on, oldest first.
+    const QList<Event>& queuedEvents() const { return m_queue; }
+
+private:
+    explicit Metrics(const QString& siteId);
+    ~Metrics() override;
+
+    QString m_siteId;
+    QString m_userId;
+    bool m_enabled = false;
+    QList<Event> m_queue;
+};

@@ -1,0 +1,477 @@
+#include "formats/FileLoaderPO.h"
+
+#include "app/GSettingsBase.h"
+#include "formats/PoEntry.h"
+#include "formats/PoParser.h"
+#include "frameworks/FileFormat.h"
+#include "frameworks/IFrameworkInfo.h"
+#include "frameworks/SaveTranslationFileVisitor.h"
+#include "frameworks/ScriptLoaderSupport.h"
+#include "frameworks/TranslationImporterObject.h"
+#include "languages/LanguageCatalog.h"
+#include "model/EncodingChangedWarning.h"
+#include "model/ModelTestSupport.h"
+#include "model/PackageNode.h"
+#include "model/TranslationId.h"
+#include "model/VerbaError.h"
+#include "property/Error.h"
+#include "services/help/Metrics.h"
+#include "support/TestSupport.h"
+#include "ui/mainwindow/IErrorReporter.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray utf8Header = "msgid \"\"\n"
+                              "msgstr \"\"\n"
+                              "\"Language: de\\n\"\n"
+                              "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                              "\n";
+
+class RecordingReporter : public IErrorReporter
+{
+public:
+    void reportError(const Error& error) override { errors << error.message(); }
+    void reportWarning(const Error& warning) override
+    {
+        warnings << warning.message();
+        if (dynamic_cast<const EncodingChangedWarning*>(&warning))
+            encodingChanges << warning.message();
+    }
+    void beginDeferring() override {}
+    void endDeferring() override {}
+
+    QStringList errors;
+    QStringList warnings;
+    QStringList encodingChanges;
+};
+
+class FileLoaderPOTest : public ::testing::Test
+{
+protected:
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = QDir(files.path()).filePath(name);
+        TestSupport::writeBytes(path, bytes);
+        return path;
+    }
+
+    QStringList load(const QByteArray& bytes, QList<VerbaWarning>* warnings = nullptr)
+    {
+        const QString path = write(QStringLiteral("load.po"), bytes);
+        ScriptLoaderSupport::RecordingConsumer consumer;
+        TranslationImporterObject importer(&consumer);
+        importer.setFilePath(path);
+        importer.setLanguage(QStringLiteral("de"), false);
+        loader.loadTranslationFile(path, QString(), &importer, QString());
+        if (warnings)
+            *warnings = importer.takeWarnings();
+        return consumer.calls;
+    }
+
+    // A gettext project whose package "main" saves "de" to path.
+    ProjectPtr makeProject(const QString& path)
+    {
+        using namespace ModelTestSupport;
+        ProjectPtr project(new Project(QSharedPointer<IFileLoader>(new FileLoaderPO(QStringLiteral("gettext")))));
+        addLanguage(project.data(), QStringLiteral("de"));
+        addTranslationPackage(project.data(), QStringLiteral("main"), {{QStringLiteral("de"), path}});
+        package = addPathNode<PackageNode>(project->folderNode(), QStringLiteral("main"));
+        return project;
+    }
+
+    Translation* addText(const QString& id, const QString& text, const QString& pluralForm = QString())
+    {
+        using namespace ModelTestSupport;
+        ConceptNode* concept = findConcept(id);
+        if (!concept)
+            concept = addPathNode<ConceptNode>(package, id);
+        return addTranslation(concept, QStringLiteral("de"), pluralForm, text);
+    }
+
+    ConceptNode* findConcept(const QString& id) const
+    {
+        for (int i = 0; i < package->children()->count(); ++i) {
+            auto* concept = dynamic_cast<ConceptNode*>(package->children()->at(i));
+            if (concept && concept->name() == id)
+                return concept;
+        }
+        return nullptr;
+    }
+
+    QByteArray save(const ProjectPtr& project, const QString& path)
+    {
+        project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, &reporter);
+        return TestSupport::readBytes(path);
+    }
+
+    FileLoaderPO loader{QStringLiteral("gettext")};
+    QTemporaryDir files;
+    PackageNode* package = nullptr;
+    RecordingReporter reporter;
+};
+
+} // namespace
+
+TEST(FileLoaderPO, RefusesOtherFrameworkNames)
+{
+    for (const char* name : {"Gettext", "resx", ""}) {
+        SCOPED_TRACE(name);
+        try {
+            FileLoaderPO loader{QString::fromUtf8(name)};
+            ADD_FAILURE() << "no error";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Unknown framework '%1'").arg(QString::fromUtf8(name)));
+            EXPECT_TRUE(error.fileName().isEmpty());
+            EXPECT_EQ(error.line(), -1);
+        }
+    }
+}
+
+TEST(FileLoaderPO, BuiltInDefinition)
+{
+    FileLoaderPO loader(QStringLiteral("gettext"));
+    IFrameworkInfo* info = loader.frameworkInfo();
+    EXPECT_EQ(info->name(), QStringLiteral("gettext"));
+    EXPECT_EQ(info->version(), QStringLiteral("1.0.0"));
+    EXPECT_EQ(info->description(), QStringLiteral("gettext PO files"));
+    EXPECT_EQ(info->fileMode(), 0);
+    EXPECT_EQ(info->delimiter(), QStringLiteral("."));
+    EXPECT_TRUE(info->modifiesExistingFiles());
+    EXPECT_EQ(info->fileExtensions(), QStringList({QStringLiteral("po"), QStringLiteral("pot")}));
+    EXPECT_EQ(info->copyTemplateDefaults(), QStringList{QStringLiteral("_('%1')")});
+    EXPECT_EQ(info->excludeDirs().size(), 3);
+    EXPECT_EQ(info->sourcesToScan().size(), 12);
+    EXPECT_TRUE(info->sourceScannerRx().isValid());
+    EXPECT_TRUE(info->idsCarryPluralAndContext());
+    EXPECT_TRUE(info->commentsAreReadOnly());
+    const FileFormat* format = info->fileFormat(QStringLiteral("plaintext-msgid"));
+    ASSERT_TRUE(format);
+    EXPECT_FALSE(format->splitJoinKeys());
+    EXPECT_FALSE(format->nestedKeys());
+    EXPECT_FALSE(format->addRemoveRenameConcepts());
+    ASSERT_EQ(info->configurationDescriptions().size(), 1);
+}
+
+TEST_F(FileLoaderPOTest, InspectsIdsAndLanguages)
+{
+    struct Case {
+        const char* name;
+        QByteArray body;
+        bool plain;
+        bool sourceTouched;
+        QString target;
+    };
+    const QString german = LanguageCatalog().normalizedLanguageCode(QStringLiteral("de"));
+    const Case cases[] = {
+        {"texts", utf8Header + "msgid \"Open file\"\nmsgstr \"\"\n\nmsgid \"Save\"\nmsgstr \"\"\n", true, true, german},
+        {"keys", utf8Header + "msgid \"menu.open\"\nmsgstr \"\"\n\nmsgid \"menu.save\"\nmsgstr \"\"\n", false, false,
+         german},
+        {"single words", utf8Header + "msgid \"OK\"\nmsgstr \"\"\n\nmsgid \"Cancel\"\nmsgstr \"\"\n", false, false,
+         german},
+        {"no language field", "msgid \"Loading...\"\nmsgstr \"\"\n", true, true, QString()},
+        {"unknown language", "msgid \"\"\nmsgstr \"Language: qqq-zz\\n\"\n\nmsgid \"a\"\nmsgstr \"\"\n", false, false,
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(QStringLiteral("inspect.po"), c.body);
+        QString source = QStringLiteral("untouched");
+        QString target = QStringLiteral("untouched");
+        QString format;
+        bool plain = !c.plain;
+        ASSERT_TRUE(loader.inspectTranslationFile(path, QStringLiteral("UTF-16"), source, target, format, plain));
+        EXPECT_EQ(plain, c.plain);
+        EXPECT_EQ(format, QStringLiteral("plaintext-msgid"));
+        EXPECT_EQ(source != QStringLiteral("untouched"), c.sourceTouched) << qPrintable(source);
+        EXPECT_EQ(target, c.target);
+    }
+}
+
+TEST_F(FileLoaderPOTest, GuessesTheSourceLanguageOfTextIds)
+{
+    const QString path = write(QStringLiteral("en.po"),
+                               utf8Header + "msgid \"The file could not be opened because it is in use.\"\n"
+                                            "msgstr \"\"\n\n"
+                                            "msgid \"Do you want to save the changes to this document before "
+                                            "closing it?\"\nmsgstr \"\"\n");
+    QString source, target, format;
+    bool plain = false;
+    ASSERT_TRUE(loader.inspectTranslationFile(path, QString(), source, target, format, plain));
+    EXPECT_TRUE(plain);
+    EXPECT_EQ(source, LanguageCatalog().normalizedLanguageCode(QStringLiteral("en")));
+}
+
+TEST_F(FileLoaderPOTest, InspectRefusesDamagedFileAndKeepsOutputs)
+{
+    const QString path = write(QStringLiteral("bad.po"), "msgid \"a\"\nmsgstr[0] \"b\"\n");
+    QString source = QStringLiteral("s"), target = QStringLiteral("t"), format = QStringLiteral("f");
+    bool plain = true;
+    EXPECT_FALSE(loader.inspectTranslationFile(path, QString(), source, target, format, plain));
+    EXPECT_FALSE(loader.inspectTranslationFile(QDir(files.path()).filePath(QStringLiteral("missing.po")), QString(),
+                                               source, target, format, plain));
+    EXPECT_EQ(source + target + format, QStringLiteral("stf"));
+    EXPECT_TRUE(plain);
+}
+
+TEST_F(FileLoaderPOTest, LoadsIdsPluralsCommentsAndFuzzy)
+{
+    const QStringList calls = load(utf8Header
+                                   + "#. First line\n#. second line\n#, fuzzy, c-format\n"
+                                     "msgctxt \"menu\"\nmsgid \"Open\"\nmsgstr \"\xc3\x96" "ffnen\"\n\n"
+                                     "#, Fuzzy\nmsgctxt \"\"\nmsgid \"Close\"\nmsgstr \"Schlie\xc3\x9f" "en\"\n\n"
+                                     "msgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+                                     "msgstr[0] \"%d Datei\"\nmsgstr[1] \"%d Dateien\"\n\n"
+                                     "msgid \"a|b@c\"\nmsgid_plural \"x\"\n"
+                                     "msgstr[0] \"0\"\nmsgstr[1] \"1\"\nmsgstr[2] \"2\"\n");
+    const QStringList expected = {
+        QStringLiteral("add Open @menu ; de ;  ; \u00d6ffnen"),
+        QStringLiteral("source Open @menu ;  ;  ; Open"),
+        QStringLiteral("comment Open @menu ; First line\nsecond line"),
+        QStringLiteral("sourceChanged Open @menu"),
+        QStringLiteral("add Close ; de ;  ; Schlie\u00dfen"),
+        QStringLiteral("source Close ;  ;  ; Close"),
+        QStringLiteral("comment Close ; "),
+        QStringLiteral("add %d file | %d files ; de ;  ; %d Datei"),
+        QStringLiteral("add %d file | %d files ; de ; plural ; %d Dateien"),
+        QStringLiteral("source %d file | %d files ;  ;  ; %d file"),
+        QStringLiteral("source %d file | %d files ;  ; plural ; %d files"),
+        QStringLiteral("comment %d file | %d files ; "),
+        QStringLiteral("add a\\|b\\@c | x ; de ;  ; 0"),
+        QStringLiteral("add a\\|b\\@c | x ; de ; plural 1 ; 1"),
+        QStringLiteral("add a\\|b\\@c | x ; de ; plural 2 ; 2"),
+        QStringLiteral("source a\\|b\\@c | x ;  ;  ; a|b@c"),
+        QStringLiteral("source a\\|b\\@c | x ;  ; plural ; x"),
+        QStringLiteral("comment a\\|b\\@c | x ; "),
+    };
+    EXPECT_EQ(calls, expected);
+}
+
+TEST_F(FileLoaderPOTest, LoadPassesInvalidBytesOnAsWarning)
+{
+    QList<VerbaWarning> warnings;
+    const QStringList calls = load(utf8Header + "msgid \"a\"\nmsgstr \"b\xff\"\n", &warnings);
+    EXPECT_FALSE(calls.isEmpty());
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.at(0).message().contains(QStringLiteral("contains bytes that are not valid UTF-8")))
+        << qPrintable(warnings.at(0).message());
+}
+
+TEST_F(FileLoaderPOTest, LoadOfDamagedFileDeliversNothing)
+{
+    const QString path = write(QStringLiteral("bad.po"), "msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\"\nmsgstr[0] \"d\"\n");
+    ScriptLoaderSupport::RecordingConsumer consumer;
+    TranslationImporterObject importer(&consumer);
+    try {
+        loader.loadTranslationFile(path, QString(), &importer, QString());
+        ADD_FAILURE() << "no error";
+    } catch (const VerbaError& error) {
+        EXPECT_EQ(error.code(), 9);
+        EXPECT_EQ(error.line(), 5);
+        EXPECT_EQ(error.message(), QStringLiteral("Plural form msgstr used without msgid_plural"));
+    }
+    EXPECT_TRUE(consumer.calls.isEmpty());
+}
+
+TEST_F(FileLoaderPOTest, SaveMergesIntoTheExistingFile)
+{
+    const QString path = write(QStringLiteral("de.po"),
+                               utf8Header
+                                   + "# kept comment\n#: src/a.c:1\n#, c-format\nmsgid \"Open %s\"\nmsgstr \"old\"\n\n"
+                                     "msgid \"Gone\"\nmsgstr \"bleibt\"\n\n"
+                                     "msgctxt \"x\"\nmsgid \"Twice\"\nmsgstr \"first\"\n\n"
+                                     "msgctxt \"x\"\nmsgid \"Twice\"\nmsgstr \"second\"\n\n"
+                                     "msgid \"%d item\"\nmsgid_plural \"%d items\"\nmsgstr[0] \"\"\nmsgstr[1] \"\"\n\n"
+                                     "#~ msgid \"Obsolete\"\n#~ msgstr \"Alt\"\n");
+    const ProjectPtr project = makeProject(path);
+    Translation* open = addText(QStringLiteral("Open %s"), QStringLiteral("\u00d6ffne %s"));
+    open->sourceChangedProperty()->setValue(true);
+    addText(QStringLiteral("Twice @x"), QStringLiteral("neu"));
+    addText(QStringLiteral("%d item"), QStringLiteral("%d Ding"));
+    addText(QStringLiteral("New"), QStringLiteral("Neu"));
+
+    const QByteArray fuzzy = utf8Header
+        + "# kept comment\n#: src/a.c:1\n#, c-format, fuzzy\nmsgid \"Open %s\"\nmsgstr \"\xc3\x96" "ffne %s\"\n\n"
+          "msgid \"Gone\"\nmsgstr \"bleibt\"\n\n"
+          "msgctxt \"x\"\nmsgid \"Twice\"\nmsgstr \"first\"\n\n"
+          "msgctxt \"x\"\nmsgid \"Twice\"\nmsgstr \"neu\"\n\n"
+          "msgid \"%d item\"\nmsgid_plural \"%d items\"\nmsgstr[0] \"%d Ding\"\n\n"
+          "msgid \"New\"\nmsgstr \"Neu\"\n\n"
+          "#~ msgid \"Obsolete\"\n#~ msgstr \"Alt\"\n";
+    EXPECT_EQ(save(project, path), fuzzy);
+
+    open->sourceChangedProperty()->setValue(false);
+    QByteArray cleared = fuzzy;
+    cleared.replace("#, c-format, fuzzy\n", "#, c-format\n");
+    EXPECT_EQ(save(project, path), cleared);
+    EXPECT_TRUE(reporter.warnings.isEmpty());
+}
+
+TEST_F(FileLoaderPOTest, SaveWithoutFileStartsFromEmptyCatalog)
+{
+    const QString path = QDir(files.path()).filePath(QStringLiteral("new/de.po"));
+    const ProjectPtr project = makeProject(path);
+    addText(QStringLiteral("%d file | %d files @ctx"), QStringLiteral("eine"));
+    addText(QStringLiteral("%d file | %d files @ctx"), QStringLiteral("viele"), QStringLiteral("plural"));
+    EXPECT_EQ(save(project, path), QByteArray("msgctxt \"ctx\"\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+                                              "msgstr[0] \"eine\"\nmsgstr[1] \"viele\"\n"));
+}
+
+TEST_F(FileLoaderPOTest, SaveSwitchesToUtf8WhenCharsetLacksAText)
+{
+    const QByteArray latin1 = "msgid \"\"\nmsgstr \"\"\n"
+                              "\"Language: de\\n\"\n"
+                              "\"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n"
+                              "\"Content-Transfer-Encoding: 8bit\\n\"\n\n"
+                              "msgid \"Size\"\nmsgstr \"Gr\xf6\xdf" "e\"\n\n"
+                              "msgid \"Price\"\nmsgstr \"\"\n";
+    const QString path = write(QStringLiteral("de.po"), latin1);
+    const ProjectPtr project = makeProject(path);
+    addText(QStringLiteral("Price"), QStringLiteral("5 \u20ac"));
+    addText(QStringLiteral("Size"), QStringLiteral("Gr\u00f6\u00dfe"));
+
+    const QByteArray expected = "msgid \"\"\nmsgstr \"\"\n"
+                                "\"Language: de\\n\"\n"
+                                "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                "\"Content-Transfer-Encoding: 8bit\\n\"\n\n"
+                                "msgid \"Size\"\nmsgstr \"Gr\xc3\xb6\xc3\x9f" "e\"\n\n"
+                                "msgid \"Price\"\nmsgstr \"5 \xe2\x82\xac\"\n";
+    EXPECT_EQ(save(project, path), expected);
+    EXPECT_EQ(reporter.encodingChanges,
+              QStringList{QStringLiteral("Translations contain characters which are not part of the currently used "
+                                         "ISO-8859-1 charset.\nChanged encoding of file 'de.po' to UTF-8 to avoid "
+                                         "data loss.")});
+}
+
+TEST_F(FileLoaderPOTest, SaveReportsInvalidBytesOfTheOldFile)
+{
+    const QString path = write(QStringLiteral("de.po"), utf8Header + "msgid \"a\"\nmsgstr \"b\xff\"\n");
+    const ProjectPtr project = makeProject(path);
+    addText(QStringLiteral("a"), QStringLiteral("b"));
+    save(project, path);
+    ASSERT_EQ(reporter.warnings.size(), 1);
+    EXPECT_TRUE(reporter.warnings.at(0).contains(QStringLiteral("will be lost when the file is saved")));
+    EXPECT_TRUE(reporter.encodingChanges.isEmpty());
+}
+
+TEST_F(FileLoaderPOTest, SaveKeepsDamagedFile)
+{
+    const QByteArray damaged = "msgid \"a\"\nmsgstr \"b\"\nbroken\n";
+    const QString path = write(QStringLiteral("de.po"), damaged);
+    const ProjectPtr project = makeProject(path);
+    addText(QStringLiteral("a"), QStringLiteral("c"));
+    EXPECT_THROW(project->fileLoader()->saveTranslationFile(project, QStringLiteral("de"), package, &reporter),
+                 VerbaError);
+    EXPECT_EQ(TestSupport::readBytes(path), damaged);
+}
+
+// Concepts deliver their texts one after another, but with the file's own
+// order kept, a plural form added later sorts after everything else. Built
+// adjacently only, that form would become an entry of its own whose msgstr
+// list then overwrites the whole file entry.
+TEST_F(FileLoaderPOTest, BuildEntriesGroupsPluralFormsOfOneId)
+{
+    const ProjectPtr project = makeProject(QDir(files.path()).filePath(QStringLiteral("de.po")));
+    Translation* one = addText(QStringLiteral("%d file | %d files"), QStringLiteral("eine"));
+    Translation* other = addText(QStringLiteral("Other"), QStringLiteral("Andere"));
+    Translation* few = addText(QStringLiteral("%d file | %d files"), QStringLiteral("wenige"),
+                               QStringLiteral("plural 2"));
+    Translation* plain = addText(QStringLiteral("%d file"), QStringLiteral("ohne Plural"));
+    one->sourceChangedProperty()->setValue(true);
+    ConceptNode* plural = findConcept(QStringLiteral("%d file | %d files"));
+    const QList<TranslationFileEntry> entries = {{plural, one, 0},
+                                                 {findConcept(QStringLiteral("Other")), other, 1},
+                                                 {plural, few, 2},
+                                                 {findConcept(QStringLiteral("%d file")), plain, 3}};
+    const QList<PoEntry> built = loader.buildEntries(entries);
+    ASSERT_EQ(built.size(), 3);
+    EXPECT_EQ(built.at(0).msgid(), QStringLiteral("%d file"));
+    EXPECT_EQ(built.at(0).msgidPlural(), QStringLiteral("%d files"));
+    EXPECT_EQ(built.at(0).msgstrs(),
+              QStringList({QStringLiteral("eine"), QString(), QStringLiteral("wenige")}));
+    EXPECT_EQ(built.at(0).flags(), QStringList{QStringLiteral("fuzzy")});
+    EXPECT_EQ(built.at(1).msgid(), QStringLiteral("Other"));
+    EXPECT_TRUE(built.at(1).flags().isEmpty());
+    EXPECT_EQ(built.at(2).msgid(), QStringLiteral("%d file"));
+    EXPECT_FALSE(built.at(2).isPlural());
+    EXPECT_TRUE(built.at(2).msgctxt().isNull());
+}
+
+TEST_F(FileLoaderPOTest, ReportsGettextUsage)
+{
+    struct Case {
+        const char* name;
+        QStringList ids;
+        QString primaryLanguage;
+        bool embedded;
+        QString formatGuess;
+        QString sourceLanguage;
+    };
+    const Case cases[] = {
+        {"texts, no primary", {QStringLiteral("Open file"), QStringLiteral("Save")}, QString(), false,
+         QStringLiteral("plaintext"), QStringLiteral("none")},
+        {"keys, embedded", {QStringLiteral("menu.open | menu.opens @ctx x")}, QStringLiteral("en"), true,
+         QStringLiteral("keybased"), QStringLiteral("embedded")},
+        {"words, source", {QStringLiteral("OK")}, QStringLiteral("en"), false, QStringLiteral("unknown"),
+         QStringLiteral("source")},
+    };
+    // The client stores its user id and the opt-in; keep them out of the real store.
+    GSettingsBase::setInMemoryMode(true);
+    Metrics::init(QStringLiteral("12345678"));
+    Metrics::instance()->setEnabled(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProjectPtr project = makeProject(QDir(files.path()).filePath(QStringLiteral("de.po")));
+        for (const QString& id : c.ids)
+            addText(id, QStringLiteral("x"));
+        project->primaryLanguageProperty()->setValue(c.primaryLanguage);
+        project->embeddedSourceTextsProperty()->setValue(c.embedded);
+        const qsizetype before = Metrics::instance()->queuedEvents().size();
+        reportGettextUsage(project);
+        ASSERT_EQ(Metrics::instance()->queuedEvents().size(), before + 1);
+        const Metrics::Event& event = Metrics::instance()->queuedEvents().last();
+        EXPECT_EQ(event.name, QStringLiteral("vx gettext info"));
+        EXPECT_EQ(event.properties.value(QStringLiteral("format guess")).toString(), c.formatGuess);
+        EXPECT_EQ(event.properties.value(QStringLiteral("source language")).toString(), c.sourceLanguage);
+    }
+    Metrics::instance()->setEnabled(false);
+    const qsizetype queued = Metrics::instance()->queuedEvents().size();
+    reportGettextUsage(makeProject(QDir(files.path()).filePath(QStringLiteral("de.po"))));
+    EXPECT_EQ(Metrics::instance()->queuedEvents().size(), queued);
+    Metrics::shutdown();
+    EXPECT_EQ(Metrics::instance(), nullptr);
+    Metrics::trackEvent(QStringLiteral("ignored"));
+    GSettingsBase::setInMemoryMode(false);
+}
+
+// A project holding exactly a file's texts saves that file back unchanged.
+TEST_F(FileLoaderPOTest, SaveOfUneditedTextsKeepsTheBytes)
+{
+    for (const char* name : {"every-line-kind.po", "wrapped-at-79.po", "wrapped-at-60.po", "no-wrap.po",
+                             "latin1-charset.po", "msgmerge-previous.po", "template.pot"}) {
+        SCOPED_TRACE(name);
+        const QByteArray original = TestSupport::readBytes(TestSupport::dataPath(VX_TEST_DATA_DIR, QString::fromUtf8(name)));
+        ASSERT_FALSE(original.isEmpty());
+        const QString path = write(QStringLiteral("de.po"), original);
+        const ProjectPtr project = makeProject(path);
+        PoParser parser;
+        const PoCatalog catalog = parser.parseFile(path);
+        for (const PoEntry& entry : catalog.entries()) {
+            const QString id = joinIdSegment(entry.msgid(), entry.msgidPlural(), entry.msgctxt());
+            const QStringList msgstrs = entry.msgstrs();
+            for (int i = 0; i < msgstrs.size(); ++i) {
+                QString form;
+                if (i > 0)
+                    form = msgstrs.size() == 2 ? QStringLiteral("plural") : QStringLiteral("plural %1").arg(i);
+                Translation* translation = addText(id, msgstrs.at(i), form);
+                translation->sourceChangedProperty()->setValue(entry.hasFlag(QStringLiteral("fuzzy")));
+            }
+        }
+        EXPECT_EQ(save(project, path), original);
+        EXPECT_TRUE(reporter.warnings.isEmpty());
+    }
+}

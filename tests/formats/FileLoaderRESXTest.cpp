@@ -1,0 +1,258 @@
+#include "formats/FileLoaderRESX.h"
+#include "formats/FileLoaderXLIFF.h"
+#include "formats/XmlLoaderTestSupport.h"
+#include "frameworks/FileFormat.h"
+#include "frameworks/FileLoaderFactory.h"
+#include "languages/LanguageCatalog.h"
+#include "model/EditorConfiguration.h"
+#include "model/ModelTestSupport.h"
+#include "model/PackageNode.h"
+#include "model/VerbaError.h"
+#include "support/QtPrinters.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace ModelTestSupport;
+using XmlLoaderTestSupport::loadCalls;
+
+namespace {
+
+QString copyTo(const QTemporaryDir& dir, const QString& fixture, const QString& name)
+{
+    const QString path = QDir(dir.path()).filePath(name);
+    TestSupport::writeBytes(path, TestSupport::readBytes(TestSupport::dataPath(VX_TEST_DATA_DIR, fixture)));
+    return path;
+}
+
+QString fixtureText(const char* name)
+{
+    return QString::fromUtf8(TestSupport::readBytes(TestSupport::dataPath(VX_TEST_DATA_DIR, QString::fromUtf8(name))));
+}
+
+struct ResxProject {
+    explicit ResxProject(const QString& path, const QString& language = QStringLiteral("de"))
+        : loader(new FileLoaderRESX(QStringLiteral("resx")))
+        , project(new Project(loader))
+    {
+        addLanguage(project.data(), QStringLiteral("en"));
+        addLanguage(project.data(), QStringLiteral("de"));
+        project->primaryLanguageProperty()->setValue(QStringLiteral("en"));
+        addTranslationPackage(project.data(), QStringLiteral("main"), {{language, path}});
+        package = addPathNode<PackageNode>(project->folderNode(), QStringLiteral("main"));
+    }
+    ConceptNode* add(const QString& name, const QString& language, const QString& text)
+    {
+        auto* concept = addPathNode<ConceptNode>(package, name);
+        addTranslation(concept, language, QString(), text);
+        return concept;
+    }
+    QByteArray save(const QString& language)
+    {
+        loader->saveTranslationFile(project, language, package, nullptr);
+        return TestSupport::readBytes(project->translationFilePath(language, package));
+    }
+
+    QSharedPointer<FileLoaderRESX> loader;
+    ProjectPtr project;
+    PackageNode* package = nullptr;
+};
+
+} // namespace
+
+TEST(FileLoaderRESX, FactoryAndConstructorTakeOnlyKnownNames)
+{
+    EXPECT_NE(dynamic_cast<FileLoaderRESX*>(createFileLoader(QStringLiteral("resx")).data()), nullptr);
+    EXPECT_NE(dynamic_cast<FileLoaderXLIFF*>(createFileLoader(QStringLiteral("xliff")).data()), nullptr);
+    EXPECT_NE(dynamic_cast<FileLoaderXLIFF*>(createFileLoader(QStringLiteral("ng-xliff")).data()), nullptr);
+    const struct {
+        const char* name;
+        bool resx;
+    } refused[] = {{"Resx", true}, {"foo-xliff", false}, {"XLIFF", false}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        try {
+            if (c.resx)
+                FileLoaderRESX loader(name);
+            else
+                createFileLoader(name);
+            ADD_FAILURE() << "accepted";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Unknown framework '%1'").arg(name));
+        }
+    }
+}
+
+TEST(FileLoaderRESX, DefinitionMatchesTheBuiltInTable)
+{
+    FileLoaderRESX loader(QStringLiteral("resx"));
+    IFrameworkInfo* info = loader.frameworkInfo();
+    EXPECT_EQ(info->name(), QStringLiteral("resx"));
+    EXPECT_EQ(info->translationOrderDefault(), QStringLiteral("keep_original"));
+    EXPECT_EQ(info->fileExtensions(), QStringList{QStringLiteral("resx")});
+    const FileFormat* resx = info->fileFormat(QStringLiteral("resx"));
+    ASSERT_NE(resx, nullptr);
+    EXPECT_TRUE(resx->nestedKeys());
+    EXPECT_TRUE(resx->splitJoinKeys());
+    EXPECT_EQ(resx->listFallbackFormat(), QStringLiteral("plaintext-resx"));
+    ASSERT_NE(info->fileFormat(QStringLiteral("plaintext-resx")), nullptr);
+    EXPECT_TRUE(info->fileFormat(QStringLiteral("plaintext-resx"))->isFlat());
+}
+
+TEST(FileLoaderRESX, LoadsStringEntriesOnly)
+{
+    const QStringList split = {
+        QStringLiteral("add a/b/c ; de ;  ; x &lt; y"), QStringLiteral("comment a/b/c ; c"),
+        QStringLiteral("add a//b ; de ;  ; two"),       QStringLiteral("comment a//b ; "),
+        QStringLiteral("add typed ; de ;  ; typed"),    QStringLiteral("comment typed ; "),
+        QStringLiteral("add novalue ; de ;  ; "),       QStringLiteral("comment novalue ; "),
+    };
+    QStringList whole = split;
+    whole.replaceInStrings(QStringLiteral("a/b/c"), QStringLiteral("a.b.c"));
+    whole.replaceInStrings(QStringLiteral("a//b"), QStringLiteral("a..b"));
+    const struct {
+        const char* format;
+        QStringList expected;
+    } cases[] = {{"resx", split}, {"", split}, {"plaintext-resx", whole}};
+    FileLoaderRESX loader(QStringLiteral("resx"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(loadCalls(loader, VX_DATA("entries.resx"), QString::fromUtf8(c.format)), c.expected);
+    }
+}
+
+TEST(FileLoaderRESX, RefusesWrongRootAndEncoding)
+{
+    const struct {
+        const char* fixture;
+        const char* message;
+        int line;
+    } cases[] = {
+        {"wrong-root.resx", "File does not contain valid resource data", -1},
+        {"latin1-declared.resx", "Encoding 'ISO-8859-1' is not supported in XML files, please use UTF-8", 0},
+    };
+    FileLoaderRESX loader(QStringLiteral("resx"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const QString path = TestSupport::dataPath(VX_TEST_DATA_DIR, QString::fromUtf8(c.fixture));
+        try {
+            loadCalls(loader, path, QStringLiteral("resx"));
+            ADD_FAILURE() << "loaded";
+        } catch (const VerbaError& error) {
+            EXPECT_EQ(error.code(), 9);
+            EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
+            EXPECT_EQ(error.fileName(), path);
+            EXPECT_EQ(error.line(), c.line);
+        }
+        QString source, target = QStringLiteral("kept"), format;
+        bool plain = true;
+        EXPECT_FALSE(loader.inspectTranslationFile(path, QString(), source, target, format, plain));
+        EXPECT_EQ(target, QStringLiteral("kept"));
+    }
+}
+
+TEST(FileLoaderRESX, InspectionGuessesFormatAndLanguage)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        const char* content;
+        const char* format;
+        bool plain;
+        const char* language;
+    } cases[] = {
+        {"keys", "<root><data name=\"menu.file.open\"><value>Die Datei wird jetzt geöffnet und gelesen, "
+                 "bitte warten Sie einen Moment, bis der Vorgang abgeschlossen ist.</value></data></root>",
+         "resx", false, "de"},
+        {"texts", "<root><data name=\"Open the file\"><value>x</value></data>"
+                  "<data name=\"Close all windows\"><value>y</value></data></root>",
+         "plaintext-resx", true, ""},
+    };
+    FileLoaderRESX loader(QStringLiteral("resx"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QDir(dir.path()).filePath(QString::fromUtf8(c.name) + QStringLiteral(".resx"));
+        TestSupport::writeBytes(path, QByteArray(c.content));
+        QString source, target, format;
+        bool plain = !c.plain;
+        ASSERT_TRUE(loader.inspectTranslationFile(path, QString(), source, target, format, plain));
+        EXPECT_EQ(format, QString::fromUtf8(c.format));
+        EXPECT_EQ(plain, c.plain);
+        EXPECT_EQ(target, *c.language ? LanguageCatalog().normalizedLanguageCode(QString::fromUtf8(c.language))
+                                      : QString());
+    }
+}
+
+TEST(FileLoaderRESX, NewFileStartsFromTheTemplate)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* language;
+        const char* expected;
+    } cases[] = {
+        {"en", "new-primary.expected.resx"},
+        {"de", "new-other.expected.resx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const QString language = QString::fromUtf8(c.language);
+        const QString path = QDir(dir.path()).filePath(language + QStringLiteral("/strings.resx"));
+        ResxProject resx(path, language);
+        resx.add(QStringLiteral("b"), language, QStringLiteral("Tom &amp; Jerry <b>bold</b>"))
+            ->commentProperty()
+            ->setValue(QStringLiteral("note"));
+        resx.add(QStringLiteral("a"), language, QStringLiteral("R&D"));
+        EXPECT_EQ(QString::fromUtf8(resx.save(language)),
+                  fixtureText(c.expected));
+        // A bare "&" is written escaped and reads back escaped.
+        EXPECT_TRUE(loadCalls(*resx.loader, path, QStringLiteral("resx"))
+                        .contains(QStringLiteral("add a ; de ;  ; R&amp;D")));
+    }
+}
+
+TEST(FileLoaderRESX, SavedFilesPassTheSchema)
+{
+    VX_REQUIRE_SCHEMAS();
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("strings.resx"));
+    ResxProject resx(path, QStringLiteral("en"));
+    resx.add(QStringLiteral("a.b"), QStringLiteral("en"), QStringLiteral("text"));
+    resx.save(QStringLiteral("en"));
+    EXPECT_EQ(XmlLoaderTestSupport::schemaErrors(path, QStringLiteral("resx-structure.xsd")), QString());
+}
+
+TEST(FileLoaderRESX, SaveUpdatesOnlyStringEntries)
+{
+    const struct {
+        const char* fixture;
+        int order;
+        const char* expected;
+    } cases[] = {
+        {"entries.resx", 2, "entries.keep-original.expected.resx"},
+        {"duplicates.resx", 2, "duplicates.keep-original.expected.resx"},
+        {"duplicates.resx", 0, "duplicates.alphabetically.expected.resx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        QTemporaryDir dir;
+        const QString path = copyTo(dir, QString::fromUtf8(c.fixture), QStringLiteral("de.resx"));
+        ResxProject resx(path);
+        resx.project->editorConfiguration()->setTranslationOrder(c.order);
+        if (QByteArray(c.fixture) == "entries.resx") {
+            resx.add(QStringLiteral("typed"), QStringLiteral("de"), QStringLiteral("getippt"));
+            resx.add(QStringLiteral("novalue"), QStringLiteral("de"), QStringLiteral("neu"));
+            resx.add(QStringLiteral("a..b"), QStringLiteral("de"), QStringLiteral("zwei"));
+            resx.add(QStringLiteral("a.b.c"), QStringLiteral("de"), QStringLiteral("x &lt; y"));
+        } else {
+            resx.add(QStringLiteral("new"), QStringLiteral("de"), QStringLiteral("neu"));
+            resx.add(QStringLiteral("first"), QStringLiteral("de"), QStringLiteral("eins"));
+            resx.add(QStringLiteral("dup"), QStringLiteral("de"), QStringLiteral("spät"));
+        }
+        EXPECT_EQ(QString::fromUtf8(resx.save(QStringLiteral("de"))),
+                  fixtureText(c.expected));
+    }
+}

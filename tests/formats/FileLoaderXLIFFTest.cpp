@@ -1,0 +1,205 @@
+#include "formats/FileLoaderXLIFF.h"
+#include "formats/XmlLoaderTestSupport.h"
+#include "frameworks/FileFormat.h"
+#include "model/EditorConfiguration.h"
+#include "model/ModelTestSupport.h"
+#include "model/PackageNode.h"
+#include "model/VerbaError.h"
+#include "support/QtPrinters.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace ModelTestSupport;
+using XmlLoaderTestSupport::loadCalls;
+
+namespace {
+
+// A project with "en" as primary language and one package whose files lie in dir.
+struct XliffProject {
+    explicit XliffProject(const QTemporaryDir& dir, const QString& framework = QStringLiteral("xliff"))
+        : loader(new FileLoaderXLIFF(framework))
+        , project(new Project(loader))
+    {
+        addLanguage(project.data(), QStringLiteral("en"));
+        addLanguage(project.data(), QStringLiteral("de"));
+        project->primaryLanguageProperty()->setValue(QStringLiteral("en"));
+        addTranslationPackage(project.data(), QStringLiteral("main"),
+                              {{QStringLiteral("en"), path(dir, QStringLiteral("en"))},
+                               {QStringLiteral("de"), path(dir, QStringLiteral("de"))}});
+        package = addPathNode<PackageNode>(project->folderNode(), QStringLiteral("main"));
+    }
+    static QString path(const QTemporaryDir& dir, const QString& language)
+    {
+        return QDir(dir.path()).filePath(QStringLiteral("messages.%1.xlf").arg(language));
+    }
+    ConceptNode* add(const QString& name, const QString& english, const QString& german)
+    {
+        auto* concept = addPathNode<ConceptNode>(package, name);
+        if (!english.isNull())
+            addTranslation(concept, QStringLiteral("en"), QString(), english);
+        if (!german.isNull())
+            addTranslation(concept, QStringLiteral("de"), QString(), german);
+        return concept;
+    }
+    QString save(const QString& language)
+    {
+        loader->saveTranslationFile(project, language, package, nullptr);
+        return QString::fromUtf8(TestSupport::readBytes(project->translationFilePath(language, package)));
+    }
+
+    QSharedPointer<FileLoaderXLIFF> loader;
+    ProjectPtr project;
+    PackageNode* package = nullptr;
+};
+
+QString expected(const char* fixture)
+{
+    const QString path = TestSupport::dataPath(VX_TEST_DATA_DIR, QString::fromUtf8(fixture));
+    return QString::fromUtf8(TestSupport::readBytes(path));
+}
+
+} // namespace
+
+TEST(FileLoaderXLIFF, DefinitionsMatchTheBuiltInTables)
+{
+    for (const char* name : {"xliff", "ng-xliff"}) {
+        SCOPED_TRACE(name);
+        FileLoaderXLIFF loader{QString::fromUtf8(name)};
+        IFrameworkInfo* info = loader.frameworkInfo();
+        const bool angular = QByteArray(name) == "ng-xliff";
+        EXPECT_EQ(info->name(), QString::fromUtf8(name));
+        EXPECT_FALSE(info->saveEmptyTranslationsDefault());
+        EXPECT_TRUE(info->sourceLanguageIsMandatory());
+        EXPECT_EQ(info->sourceLanguageIsReadonly(), angular);
+        EXPECT_EQ(info->modifiesExistingFiles(), angular);
+        const FileFormat* tree = info->fileFormat(QStringLiteral("xliff-1.2"));
+        ASSERT_NE(tree, nullptr);
+        EXPECT_TRUE(tree->displayTextInTreeview());
+        EXPECT_EQ(tree->addRemoveRenameConcepts(), !angular);
+        EXPECT_EQ(tree->listFallbackFormat(), QStringLiteral("xliff-1.2-flat"));
+        ASSERT_NE(info->fileFormat(QStringLiteral("xliff-1.2-flat")), nullptr);
+        EXPECT_TRUE(info->fileFormat(QStringLiteral("xliff-1.2-flat"))->isFlat());
+        EXPECT_EQ(info->copyTemplateDefaults(),
+                  angular ? QStringList{QStringLiteral("i18n=\"@@%1\"")} : QStringList());
+        EXPECT_EQ(info->sourcesToScan(),
+                  angular ? QStringList({QStringLiteral("*.ts"), QStringLiteral("*.html")}) : QStringList());
+    }
+}
+
+TEST(FileLoaderXLIFF, LoadsSourceOrTargetInFileOrder)
+{
+    FileLoaderXLIFF loader(QStringLiteral("xliff"));
+    const QStringList source = loadCalls(loader, VX_DATA("source.en.xlf"), QString(), QStringLiteral("en"), true);
+    EXPECT_EQ(source, QStringList({QStringLiteral("add z/last ; en ;  ; Last"),
+                                   QStringLiteral("description z/last ; Shown last"),
+                                   QStringLiteral("add gone ; en ;  ; deleted"), QStringLiteral("description gone ; "),
+                                   QStringLiteral("add grouped ; en ;  ; in group"),
+                                   QStringLiteral("description grouped ; "), QStringLiteral("add dup ; en ;  ; late"),
+                                   QStringLiteral("description dup ; "),
+                                   QStringLiteral("add second ; en ;  ; second file"),
+                                   QStringLiteral("description second ; ")}));
+    const QStringList target =
+        loadCalls(loader, VX_DATA("placeholder.de.xlf"), QStringLiteral("xliff-1.2-flat"), QStringLiteral("de"));
+    EXPECT_EQ(target, QStringList({QStringLiteral("add b ; de ;  ; Hallo <x id=\"PH\"/>"),
+                                   QStringLiteral("description b ; "), QStringLiteral("add a ; de ;  ; "),
+                                   QStringLiteral("description a ; Only <plain> text")}));
+}
+
+TEST(FileLoaderXLIFF, RefusesOtherDocuments)
+{
+    FileLoaderXLIFF loader(QStringLiteral("xliff"));
+    const struct {
+        const char* fixture;
+        const char* message;
+        int line;
+    } cases[] = {
+        {"xliff2.xlf", "File does not contain valid XLIFF v1.2 data", -1},
+        {"entries.resx", "File does not contain valid XLIFF v1.2 data", -1},
+        {"latin1-declared.resx", "Encoding 'ISO-8859-1' is not supported in XML files, please use UTF-8", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const QString path = TestSupport::dataPath(VX_TEST_DATA_DIR, QString::fromUtf8(c.fixture));
+        try {
+            loadCalls(loader, path, QString());
+            ADD_FAILURE() << "loaded";
+        } catch (const VerbaError& error) {
+            EXPECT_EQ(error.code(), 9);
+            EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
+            EXPECT_EQ(error.fileName(), path);
+            EXPECT_EQ(error.line(), c.line);
+        }
+    }
+    QString source = QStringLiteral("x"), target = QStringLiteral("x"), format = QStringLiteral("x");
+    bool plain = true;
+    EXPECT_TRUE(loader.inspectTranslationFile(VX_DATA("xliff2.xlf"), QString(), source, target, format, plain));
+    EXPECT_TRUE(source.isEmpty() && target.isEmpty() && format.isEmpty());
+    EXPECT_FALSE(loader.inspectTranslationFile(VX_DATA("missing.xlf"), QString(), source, target, format, plain));
+}
+
+TEST(FileLoaderXLIFF, NewFilesStartFromTheTemplate)
+{
+    const struct {
+        bool saveEmpty;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {false, "new.en.expected.xlf", "new.de.expected.xlf"},
+        {true, "new.en.expected.xlf", "new-save-empty.de.expected.xlf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.german);
+        QTemporaryDir dir;
+        XliffProject xliff(dir);
+        xliff.project->editorConfiguration()->saveEmptyTranslationsProperty()->setValue(c.saveEmpty);
+        xliff.add(QStringLiteral("k"), QStringLiteral("Key <x id=\"PH\"/>"),
+                  QStringLiteral("Schlüssel <x id=\"PH\"/>"));
+        xliff.add(QStringLiteral("open"), QStringLiteral("Open"), QString());
+        // German first: there is no English file yet, so it is built from the template too.
+        EXPECT_EQ(xliff.save(QStringLiteral("de")), expected(c.german));
+        EXPECT_EQ(xliff.save(QStringLiteral("en")), expected(c.english));
+        EXPECT_EQ(xliff.save(QStringLiteral("de")), expected(c.german));
+    }
+}
+
+TEST(FileLoaderXLIFF, TargetFilesFollowTheSourceFile)
+{
+    QTemporaryDir dir;
+    XliffProject xliff(dir);
+    TestSupport::writeBytes(XliffProject::path(dir, QStringLiteral("en")),
+                            TestSupport::readBytes(VX_DATA("source.en.xlf")));
+    // The old German file holds a unit and a state the rebuilt file must not keep.
+    TestSupport::writeBytes(XliffProject::path(dir, QStringLiteral("de")),
+                            TestSupport::readBytes(VX_DATA("placeholder.de.xlf")));
+    auto* z = addPathNode<FolderNode>(xliff.package, QStringLiteral("z"));
+    addTranslation(addPathNode<ConceptNode>(z, QStringLiteral("last")), QStringLiteral("en"), QString(),
+                   QStringLiteral("Last"));
+    xliff.add(QStringLiteral("dup"), QStringLiteral("late & later"), QStringLiteral("spät"));
+    xliff.add(QStringLiteral("grouped"), QStringLiteral("in group"), QStringLiteral("gruppiert"));
+    xliff.add(QStringLiteral("added"), QStringLiteral("Added"), QStringLiteral("Neu"));
+    EXPECT_EQ(xliff.save(QStringLiteral("de")), expected("source.de.expected.xlf"));
+    EXPECT_EQ(xliff.save(QStringLiteral("en")), expected("source.en.expected.xlf"));
+}
+
+TEST(FileLoaderXLIFF, SavedFilesPassTheSchema)
+{
+    VX_REQUIRE_SCHEMAS();
+    QTemporaryDir dir;
+    XliffProject xliff(dir);
+    TestSupport::writeBytes(XliffProject::path(dir, QStringLiteral("en")),
+                            TestSupport::readBytes(VX_DATA("placeholder.de.xlf")));
+    xliff.add(QStringLiteral("b"), QStringLiteral("Hello <x id=\"PH\"/>"), QStringLiteral("Hallo <x id=\"PH\"/>"));
+    xliff.add(QStringLiteral("a"), QStringLiteral("Only source"), QStringLiteral("Nur Quelle"));
+    xliff.add(QStringLiteral("c"), QStringLiteral("New"), QStringLiteral("Neu"));
+    for (const char* language : {"de", "en"}) {
+        SCOPED_TRACE(language);
+        xliff.save(QString::fromUtf8(language));
+        EXPECT_EQ(XmlLoaderTestSupport::schemaErrors(XliffProject::path(dir, QString::fromUtf8(language)),
+                                                     QStringLiteral("xliff-core-1.2-strict.xsd")),
+                  QString());
+    }
+}
