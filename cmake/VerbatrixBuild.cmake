@@ -2,9 +2,11 @@
 
 find_program(VERBATRIX_CCACHE ccache)
 if(VERBATRIX_CCACHE)
-    # Precompiled headers need these sloppiness settings, or ccache never hits.
+    # Precompiled headers need these sloppiness settings, or ccache never hits;
+    # the base directory lets clones in other folders share cached objects.
     set(_vx_launcher ${CMAKE_COMMAND} -E env
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
         ${VERBATRIX_CCACHE})
     set(CMAKE_C_COMPILER_LAUNCHER ${_vx_launcher})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${_vx_launcher})
