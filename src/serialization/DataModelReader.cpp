@@ -1,0 +1,408 @@
+#include "serialization/DataModelReader.h"
+
+#include "frameworks/FileLoaderFactory.h"
+#include "frameworks/IFrameworkInfo.h"
+#include "model/ConceptNode.h"
+#include "model/FileNode.h"
+#include "model/FolderNode.h"
+#include "model/Language.h"
+#include "model/PackageNode.h"
+#include "model/Project.h"
+#include "model/Translation.h"
+#include "model/TranslationPackage.h"
+#include "property/ChangeManager.h"
+#include "property/Error.h"
+#include "property/PropertyDescriptionEnum.h"
+#include "property/PropertyValues.h"
+#include "serialization/PropertyFileReadVisitor.h"
+#include "serialization/PropertyFileSourceXmlDom.h"
+#include "serialization/PropertyTextReadVisitor.h"
+#include "serialization/PropertyTextSourceBuffer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QVersionNumber>
+
+namespace {
+
+const QString projectRootTag = QStringLiteral("verbatrix_project");
+
+QDomElement appendTextElement(QDomDocument& document, QDomElement parent, const QString& tag, const QString& text)
+{
+    QDomElement element = document.createElement(tag);
+    element.appendChild(document.createTextNode(text));
+    parent.appendChild(element);
+    return element;
+}
+
+// The payload as it may stand in a message: a paste can be 128 MiB.
+QString payloadExcerpt(const QString& text)
+{
+    constexpr int maxLength = 200;
+    if (text.size() <= maxLength)
+        return text;
+    return text.left(maxLength) + QChar(0x2026);
+}
+
+} // namespace
+
+int sniffProjectFileFormat(QByteArrayView bytes)
+{
+    qsizetype pos = 0;
+    if (bytes.size() >= 3 && bytes.startsWith(QByteArrayView("\xEF\xBB\xBF")))
+        pos = 3;
+    while (pos < bytes.size() && (bytes[pos] == ' ' || (bytes[pos] >= 9 && bytes[pos] <= 13)))
+        ++pos;
+    if (pos >= bytes.size())
+        return int(ProjectFileForm::Unknown);
+    if (bytes[pos] == '<')
+        return int(ProjectFileForm::Xml);
+    if (bytes.sliced(pos).startsWith(QByteArrayView("!ptf")))
+        return int(ProjectFileForm::Text);
+    return int(ProjectFileForm::Unknown);
+}
+
+QList<QByteArrayView> splitTextDocuments(QByteArrayView bytes)
+{
+    static const QByteArrayView separator("\n!ptf-");
+    QList<QByteArrayView> documents;
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        // From pos + 5, past the signature of the document that starts here.
+        const qsizetype found = pos + 5 < bytes.size() ? bytes.indexOf(separator, pos + 5) : -1;
+        const qsizetype end = found < 0 ? bytes.size() : found + 1;
+        documents << bytes.sliced(pos, end - pos);
+        pos = end;
+    }
+    return documents;
+}
+
+qint64 countTextDocuments(QByteArrayView bytes)
+{
+    return splitTextDocuments(bytes).size();
+}
+
+DataModelReader::DataModelReader(const ClipboardPayloadLimits& limits)
+    : m_limits(limits)
+{
+}
+
+DataModelReader::~DataModelReader() = default;
+
+QSharedPointer<Project> DataModelReader::readFromFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(tr("Failed to open file '%1'").arg(path));
+    const QByteArray bytes = file.readAll();
+
+    PropertyTextSourceBuffer header(bytes);
+    QByteArrayView documentType;
+    QByteArrayView appVersion;
+    int formatVersion = 0;
+    int schema = 0;
+    // The header test skips leading blank lines like the sniffer does, so a
+    // text file that starts with an empty line is not mistaken for XML.
+    if (header.readHeader(documentType, formatVersion, schema, appVersion)) {
+        if (QString::fromUtf8(documentType) != projectRootTag)
+            throw Error(tr("'%1' is not a Verbatrix project file").arg(path));
+        if (schema > 1)
+            throw Error(tr("This file was created with a newer version of Verbatrix"));
+        return readFromText(bytes, path);
+    }
+
+    QDomDocument document;
+    QString message;
+    int line = 0;
+    if (!document.setContent(bytes, &message, &line))
+        throw Error(tr("XML parser error: %1 (line %2)").arg(message, QString::number(line)));
+    if (document.documentElement().tagName() != projectRootTag)
+        throw Error(tr("'%1' is not a Verbatrix project file").arg(path));
+    upgradeProjectDocument(document);
+    return readFromDom(document, path);
+}
+
+QSharedPointer<Project> DataModelReader::readFromDom(QDomDocument document, const QString& path)
+{
+    const QDomElement root = document.documentElement();
+    QSharedPointer<Project> project = createProject(root.firstChildElement(QStringLiteral("framework")).text());
+    m_project = project.data();
+    PropertyFileSourceXmlDom source(root);
+    PropertyFileReadVisitor visitor(m_project, this);
+    const QString baseDirectory = QFileInfo(path).absolutePath();
+    loadProjectContent(path, ProjectWriteFormat::Xml,
+                       [&] { visitor.read(&source, m_project, baseDirectory); });
+    // The data upgrade that depends on "vx_version" belongs to the project
+    // controller, which runs it after opening.
+    return project;
+}
+
+QSharedPointer<Project> DataModelReader::readFromText(const QByteArray& bytes, const QString& path)
+{
+    QSharedPointer<Project> project = createProject(frameworkFromText(bytes, path));
+    m_project = project.data();
+    PropertyTextSourceBuffer source(bytes);
+    QByteArrayView documentType;
+    QByteArrayView appVersion;
+    int formatVersion = 0;
+    int schema = 0;
+    source.readHeader(documentType, formatVersion, schema, appVersion);
+    PropertyTextReadVisitor visitor(m_project, this);
+    const QString baseDirectory = QFileInfo(path).absolutePath();
+    loadProjectContent(path, ProjectWriteFormat::Ptf, [&] { visitor.read(&source, m_project, baseDirectory); });
+    return project;
+}
+
+QString DataModelReader::frameworkFromText(const QByteArray& bytes, const QString& path)
+{
+    PropertyTextSourceBuffer source(bytes);
+    QByteArrayView documentType;
+    QByteArrayView appVersion;
+    int formatVersion = 0;
+    int schema = 0;
+    source.readHeader(documentType, formatVersion, schema, appVersion);
+    if (!source.next())
+        throw Error(tr("'%1' is not a Verbatrix project file").arg(path));
+    if (source.kind() != PropertyTextSource::Kind::Object)
+        throw Error(tr("'%1' is not a valid Verbatrix project file").arg(path));
+    source.enter();
+    while (source.next()) {
+        if (source.key() != QByteArrayView("framework")) {
+            source.skipValue();
+            continue;
+        }
+        if (source.kind() != PropertyTextSource::Kind::Scalar)
+            throw Error(tr("'%1' is not a valid Verbatrix project file").arg(path));
+        return QString::fromUtf8(source.value());
+    }
+    throw Error(tr("'%1' is missing its framework").arg(path));
+}
+
+QSharedPointer<Project> DataModelReader::createProject(const QString& framework)
+{
+    QSharedPointer<Project> project(new Project(createFileLoader(framework)));
+    project->frameworkProperty()->setValue(framework);
+    return project;
+}
+
+void DataModelReader::loadProjectContent(const QString& path, ProjectWriteFormat format,
+                                         const std::function<void()>& read)
+{
+    ChangeManager* changes = ChangeManager::instance();
+    changes->startBulkOperation();
+    try {
+        read();
+        m_project->folderNode()->refreshTreePaths(m_project);
+    } catch (...) {
+        changes->finishBulkOperation();
+        throw;
+    }
+    changes->finishBulkOperation();
+    m_project->decideFileFormat();
+    m_project->filenameProperty()->setValue(GFileName(QFileInfo(path).canonicalFilePath()));
+    m_project->setWriteFormat(int(format));
+}
+
+Property* DataModelReader::createListElement(const QString& tag, PropertyList* list)
+{
+    if (tag == QLatin1String("concept_node"))
+        return new ConceptNode(m_project);
+    if (tag == QLatin1String("folder_node")) {
+        // In a language-dir framework the first level below the root names
+        // the translation files; older files stored those as plain folders.
+        IFrameworkInfo* info = m_project->frameworkInfo();
+        if (list && list == m_project->folderNode()->children() && info && info->fileMode() == 1)
+            return new FileNode(m_project);
+        return new FolderNode(m_project);
+    }
+    if (tag == QLatin1String("file_node"))
+        return new FileNode(m_project);
+    if (tag == QLatin1String("package_node"))
+        return new PackageNode(m_project);
+    if (tag == QLatin1String("language"))
+        return new Language(m_project);
+    if (tag == QLatin1String("translation"))
+        return new Translation(m_project);
+    if (tag == QLatin1String("translation_package"))
+        return new TranslationPackage(m_project);
+    if (tag == QLatin1String("translation_url"))
+        return new TranslationUrl(m_project);
+    if (tag == QLatin1String("custom_language"))
+        return new CustomLanguage(m_project);
+    if (tag == QLatin1String("copy_template"))
+        return new PropertyString(m_project, QString());
+    throw Error(tr("Unknown list element '%1'").arg(tag));
+}
+
+PropertyEnumElement DataModelReader::enumElement(PropertyDescriptionEnum* description, const QString& key)
+{
+    return description->elementByKey(key);
+}
+
+void DataModelReader::upgradeProjectDocument(QDomDocument document)
+{
+    QDomElement root = document.documentElement();
+    const QString versionText = root.attribute(QStringLiteral("version"));
+    QVersionNumber version = QVersionNumber::fromString(versionText);
+
+    if (versionText.isEmpty()) {
+        appendTextElement(document, root, QStringLiteral("framework"), QStringLiteral("ngx-translate"));
+        version = QVersionNumber(1, 0);
+    }
+
+    if (version == QVersionNumber(1, 0)) {
+        const QDomElement tf = root.firstChildElement(QStringLiteral("translation_files"));
+        QDomElement languages = document.createElement(QStringLiteral("languages"));
+        if (tf.isNull())
+            root.insertBefore(languages, root.firstChild());
+        else
+            root.insertBefore(languages, tf);
+        const QDomNodeList items = tf.elementsByTagName(QStringLiteral("translation_file"));
+        for (int i = 0; i < items.count(); ++i) {
+            const QDomElement item = items.at(i).toElement();
+            QDomElement language = document.createElement(QStringLiteral("language"));
+            appendTextElement(document, language, QStringLiteral("code"),
+                              item.firstChildElement(QStringLiteral("language")).text());
+            appendTextElement(document, language, QStringLiteral("source_file"),
+                              item.firstChildElement(QStringLiteral("file")).text());
+            languages.appendChild(language);
+        }
+        version = QVersionNumber(1, 2);
+    }
+
+    if (version == QVersionNumber(1, 1))
+        version = QVersionNumber(1, 2);
+
+    // Upgrade and refusal messages are fixed texts, not translated.
+    if (QVersionNumber::compare(version, projectFormatVersion) > 0)
+        throw Error(QStringLiteral("This file cannot be loaded because it was created with a newer version of Verbatrix"));
+
+    const QString framework = root.firstChildElement(QStringLiteral("framework")).text().trimmed();
+    if (framework == QLatin1String("react-intl") || framework == QLatin1String("babel-plugin-react-intl"))
+        throw Error(QStringLiteral("Verbatrix no longer supports the framework type used in this file.\n"
+                                   "Please downgrade to Verbatrix version 2.9.2 or older, or use project type "
+                                   "\"React formatjs extract\"!"));
+    if (framework == QLatin1String("vue-sfc"))
+        throw Error(QStringLiteral("Verbatrix no longer supports the translation of \"single file component\" vue "
+                                   "files.\nPlease downgrade to Verbatrix version 3.0.1 or older, or use vue-i18n "
+                                   "JSON files!"));
+
+    if (version == QVersionNumber(1, 2)) {
+        const QDomElement tf = root.firstChildElement(QStringLiteral("translation_files"));
+        QDomElement packages = document.createElement(QStringLiteral("translation_packages"));
+        if (tf.isNull())
+            root.appendChild(packages);
+        else
+            root.insertAfter(packages, tf);
+        QDomElement package = document.createElement(QStringLiteral("translation_package"));
+        appendTextElement(document, package, QStringLiteral("name"), QStringLiteral("main"));
+        QDomElement urls = document.createElement(QStringLiteral("translation_urls"));
+        package.appendChild(urls);
+        packages.appendChild(package);
+        const QDomNodeList items =
+            root.firstChildElement(QStringLiteral("languages")).elementsByTagName(QStringLiteral("language"));
+        for (int i = 0; i < items.count(); ++i) {
+            const QDomElement item = items.at(i).toElement();
+            QDomElement url = document.createElement(QStringLiteral("translation_url"));
+            appendTextElement(document, url, QStringLiteral("language"),
+                              item.firstChildElement(QStringLiteral("code")).text());
+            appendTextElement(document, url, QStringLiteral("path"),
+                              item.firstChildElement(QStringLiteral("source_file")).text());
+            urls.appendChild(url);
+        }
+        QDomElement folder = root.firstChildElement(QStringLiteral("folder_node"));
+        QDomElement children = folder.firstChildElement(QStringLiteral("children"));
+        QDomElement packageNode = document.createElement(QStringLiteral("package_node"));
+        appendTextElement(document, packageNode, QStringLiteral("name"), QStringLiteral("main"));
+        packageNode.appendChild(children);
+        QDomElement newChildren = document.createElement(QStringLiteral("children"));
+        folder.appendChild(newChildren);
+        newChildren.appendChild(packageNode);
+        version = QVersionNumber(1, 3);
+    }
+
+    if (QVersionNumber::compare(version, projectFormatVersion) <= 0
+        && root.firstChildElement(QStringLiteral("framework")).text() == QLatin1String("laravel")) {
+        const QString empty = root.firstChildElement(QStringLiteral("configuration"))
+                                  .firstChildElement(QStringLiteral("emptyTranslations"))
+                                  .text();
+        if (empty == QLatin1String("remove")) {
+            QDomText text = root.firstChildElement(QStringLiteral("editor_configuration"))
+                                .firstChildElement(QStringLiteral("save_empty_translations"))
+                                .firstChild()
+                                .toText();
+            if (!text.isNull())
+                text.setData(QStringLiteral("false"));
+        }
+    }
+}
+
+QList<QSharedPointer<Property>> DataModelReader::readClipboardPayload(Project* project, const QByteArray& bytes)
+{
+    if (bytes.size() > m_limits.maxBytes)
+        throw Error(tr("Clipboard payload is too large to paste"));
+    if (countTextDocuments(bytes) > m_limits.maxItems)
+        throw Error(tr("Clipboard payload holds too many items to paste"));
+    return readPropertyList(project, bytes);
+}
+
+QList<QSharedPointer<Property>> DataModelReader::readClipboardText(Project* project, const QString& text)
+{
+    return readPropertyList(project, text.toUtf8());
+}
+
+QList<QSharedPointer<Property>> DataModelReader::readPropertyList(Project* project, const QByteArray& bytes)
+{
+    m_project = project;
+    if (sniffProjectFileFormat(bytes) == int(ProjectFileForm::Xml))
+        return readPropertyListXml(QString::fromUtf8(bytes));
+    return readPropertyListText(bytes);
+}
+
+QList<QSharedPointer<Property>> DataModelReader::readPropertyListXml(const QString& text)
+{
+    QDomDocument document;
+    QString message;
+    int line = 0;
+    if (!document.setContent(text, &message, &line))
+        throw Error(tr("Failed to parse XML: %1").arg(tr("%1 (line %2)").arg(message, QString::number(line))));
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != QLatin1String("properties"))
+        throw Error(tr("Not a valid property list: %1").arg(payloadExcerpt(text)));
+
+    PropertyFileReadVisitor visitor(m_project, this);
+    QList<QSharedPointer<Property>> result;
+    for (QDomNode child = root.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!child.isElement())
+            continue;
+        const QDomElement element = child.toElement();
+        QSharedPointer<Property> node(createListElement(element.tagName(), nullptr));
+        PropertyFileSourceXmlDom source(element);
+        visitor.read(&source, node.data(), QStringLiteral("/"));
+        result << node;
+    }
+    return result;
+}
+
+QList<QSharedPointer<Property>> DataModelReader::readPropertyListText(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("!ptf-"))
+        throw Error(tr("Not a valid clipboard payload"));
+    PropertyTextReadVisitor visitor(m_project, this);
+    QList<QSharedPointer<Property>> result;
+    for (QByteArrayView document : splitTextDocuments(bytes)) {
+        PropertyTextSourceBuffer source(document.toByteArray());
+        QByteArrayView documentType;
+        QByteArrayView appVersion;
+        int formatVersion = 0;
+        int schema = 0;
+        if (!source.readHeader(documentType, formatVersion, schema, appVersion))
+            throw Error(tr("Not a valid clipboard payload"));
+        if (schema > 1)
+            throw Error(tr("This clipboard payload was created with a newer version of Verbatrix"));
+        QSharedPointer<Property> node(createListElement(QString::fromUtf8(documentType), nullptr));
+        visitor.read(&source, node.data(), QStringLiteral("/"));
+        result << node;
+    }
+    return result;
+}

@@ -1,0 +1,281 @@
+#include "serialization/DataModelReader.h"
+#include "serialization/DataModelTextWriter.h"
+#include "serialization/DataModelWriter.h"
+
+#include "frameworks/ScriptLoaderSupport.h"
+#include "model/ConceptNode.h"
+#include "model/DefaultPrototypes.h"
+#include "model/EditorConfiguration.h"
+#include "model/FileNode.h"
+#include "model/FolderNode.h"
+#include "model/Language.h"
+#include "model/PackageNode.h"
+#include "model/Project.h"
+#include "model/Translation.h"
+#include "model/TranslationPackage.h"
+#include "property/ChangeManager.h"
+#include "property/Error.h"
+#include "property/PropertyValues.h"
+#include "support/QtPrinters.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using ScriptLoaderSupport::ScriptResources;
+
+namespace {
+
+QString messageOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const Error& error) {
+        return error.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+class ProjectFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { createDefaultPrototypes(); }
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        TestSupport::writeBytes(path, bytes);
+        return path;
+    }
+    QSharedPointer<Project> read(const QString& path) { return DataModelReader(ClipboardPayloadLimits()).readFromFile(path); }
+
+    ScriptResources m_resources{"flat.mjs", "bydir.mjs", "laravel-php.mjs"};
+    QTemporaryDir m_dir;
+};
+
+QByteArray xmlProject(const QByteArray& version, const QByteArray& framework, const QByteArray& tree = "<children/>")
+{
+    QByteArray versionAttribute = version.isNull() ? QByteArray() : " version=\"" + version + "\"";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<verbatrix_project" + versionAttribute + ">\n<framework>" +
+           framework + "</framework>\n<folder_node><name></name>" + tree + "</folder_node>\n</verbatrix_project>\n";
+}
+
+} // namespace
+
+TEST(SniffProjectFileFormat, TellsTheFormsApart)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        ProjectFileForm expected;
+    } cases[] = {
+        {"empty", "", ProjectFileForm::Unknown},
+        {"white space only", " \t\r\n\v\f", ProjectFileForm::Unknown},
+        {"bang without ptf", "!ptx-1", ProjectFileForm::Unknown},
+        {"other byte", "{", ProjectFileForm::Unknown},
+        {"line feed and tab before text", "\n\t!ptf-1 x", ProjectFileForm::Text},
+        {"byte-order mark before xml", "\xEF\xBB\xBF<a/>", ProjectFileForm::Xml},
+        {"byte-order mark and spaces before text", "\xEF\xBB\xBF  !ptf-1 x", ProjectFileForm::Text},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sniffProjectFileFormat(c.bytes), int(c.expected));
+    }
+}
+
+TEST_F(ProjectFileTest, RefusesWhatItCannotRead)
+{
+    const QString newer = QStringLiteral("This file cannot be loaded because it was created with a newer version of Verbatrix");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString expected; // %1 is the path
+    } cases[] = {
+        {"1.4", xmlProject("1.4", "flat"), newer},
+        {"1.3.0", xmlProject("1.3.0", "flat"), newer},
+        {"2.0", xmlProject("2.0", "flat"), newer},
+        {"newer before dropped framework", xmlProject("1.4", "vue-sfc"), newer},
+        {"vue-sfc, trimmed", xmlProject("1.3", " vue-sfc "),
+         QStringLiteral("Verbatrix no longer supports the translation of \"single file component\" vue files.\n"
+                        "Please downgrade to Verbatrix version 3.0.1 or older, or use vue-i18n JSON files!")},
+        {"react", xmlProject("1.3", "react-intl"),
+         QStringLiteral("Verbatrix no longer supports the framework type used in this file.\nPlease downgrade to "
+                        "Verbatrix version 2.9.2 or older, or use project type \"React formatjs extract\"!")},
+        {"other root", "<properties/>", QStringLiteral("'%1' is not a Verbatrix project file")},
+        {"text of another type", "!ptf-1 properties schema=1\n{\n\tframework=flat\n}\n",
+         QStringLiteral("'%1' is not a Verbatrix project file")},
+        {"text schema 2", "!ptf-1 verbatrix_project schema=2\n{\n\tframework=flat\n}\n",
+         QStringLiteral("This file was created with a newer version of Verbatrix")},
+        {"text without framework", "!ptf-1 verbatrix_project schema=1\n{\n\tfilename=x.verba\n}\n",
+         QStringLiteral("'%1' is missing its framework")},
+        {"text with nested framework only", "!ptf-1 verbatrix_project schema=1\n{\n\tx={framework=flat}\n}\n",
+         QStringLiteral("'%1' is missing its framework")},
+        {"text root not an object", "!ptf-1 verbatrix_project schema=1\n[a]\n",
+         QStringLiteral("'%1' is not a valid Verbatrix project file")},
+        {"unknown list element", xmlProject("1.3", "flat", "<children><bogus_node/></children>"),
+         QStringLiteral("Failed to read list 'item' from XML!\n(Unknown list element 'bogus_node')")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(QStringLiteral("p.verba"), c.bytes);
+        EXPECT_EQ(messageOf([&] { read(path); }), c.expected.contains(QLatin1String("%1")) ? c.expected.arg(path) : c.expected);
+        EXPECT_EQ(ChangeManager::instance()->bulkDepth(), 0);
+    }
+
+    const QString empty = write(QStringLiteral("empty.verba"), QByteArray());
+    EXPECT_TRUE(messageOf([&] { read(empty); }).startsWith(QStringLiteral("XML parser error: ")));
+    EXPECT_EQ(messageOf([&] { read(m_dir.filePath(QStringLiteral("missing.verba"))); }),
+              QStringLiteral("Failed to open file '%1'").arg(m_dir.filePath(QStringLiteral("missing.verba"))));
+}
+
+TEST_F(ProjectFileTest, AcceptsOldVersionsWithoutRestructuring)
+{
+    const struct {
+        const char* name;
+        QByteArray version;
+    } cases[] = {{"1.2.0", "1.2.0"}, {"no leading digits", "x1"}, {"1.3", "1.3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(QStringLiteral("p.verba"), xmlProject(c.version, "flat", "<children><concept_node><name>a</name></concept_node></children>"));
+        QSharedPointer<Project> project = read(path);
+        ASSERT_EQ(project->folderNode()->children()->count(), 1);
+        EXPECT_TRUE(dynamic_cast<ConceptNode*>(project->folderNode()->children()->at(0)));
+        EXPECT_EQ(project->translationPackages()->count(), 0);
+    }
+}
+
+TEST_F(ProjectFileTest, UpgradesA10Project)
+{
+    QSharedPointer<Project> project = read(VX_DATA("upgrade-1.0-two-files.verba"));
+    ASSERT_EQ(project->languages()->count(), 2);
+    ASSERT_EQ(project->translationPackages()->count(), 1);
+    TranslationPackage* package = project->translationPackages()->at(0);
+    EXPECT_EQ(package->name(), QStringLiteral("main"));
+    ASSERT_EQ(package->translationUrls()->count(), 2);
+    QStringList urls;
+    for (int i = 0; i < package->translationUrls()->count(); ++i) {
+        TranslationUrl* url = package->translationUrls()->at(i);
+        // Paths come back resolved against the project file's folder.
+        urls << url->languageProperty()->value() + QLatin1Char(' ') +
+                    QDir(QFileInfo(VX_DATA("upgrade-1.0-two-files.verba")).absolutePath())
+                        .relativeFilePath(url->pathProperty()->value().toString());
+    }
+    urls.sort();
+    EXPECT_EQ(urls, QStringList({QStringLiteral("de i18n/de.txt"), QStringLiteral("en i18n/en.txt")}));
+
+    ASSERT_EQ(project->folderNode()->children()->count(), 1);
+    auto* main = dynamic_cast<PackageNode*>(project->folderNode()->children()->at(0));
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->name(), QStringLiteral("main"));
+    ASSERT_EQ(main->children()->count(), 1);
+    auto* menu = dynamic_cast<FolderNode*>(main->children()->at(0));
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->children()->count(), 1);
+    EXPECT_EQ(menu->children()->at(0)->treePathProperty()->value(),
+              QStringList({QStringLiteral("main"), QStringLiteral("menu"), QStringLiteral("open")}));
+}
+
+TEST_F(ProjectFileTest, NoVersionMeansTheOldDefaultFramework)
+{
+    // The framework element the upgrade appends names a framework this test
+    // has no module for, so the read fails on it: proof it was appended last
+    // and taken, since the document names none of its own.
+    const QString bare = write(QStringLiteral("bare.verba"), "<verbatrix_project><folder_node><name/><children/></folder_node></verbatrix_project>");
+    EXPECT_EQ(messageOf([&] { read(bare); }), QStringLiteral("Unknown framework 'ngx-translate'"));
+    // An own framework element stays the first one and wins.
+    const QString own = write(QStringLiteral("own.verba"), xmlProject(QByteArray(), "flat"));
+    EXPECT_EQ(read(own)->frameworkProperty()->value(), QStringLiteral("flat"));
+}
+
+TEST_F(ProjectFileTest, LaravelRemovesEmptyTranslations)
+{
+    const QByteArray removing = TestSupport::readBytes(VX_DATA("laravel-remove-empty.verba"));
+    QByteArray keeping = removing;
+    keeping.replace(">remove<", ">keep<");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool saveEmpty;
+    } cases[] = {{"remove", removing, false}, {"other value", keeping, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSharedPointer<Project> project = read(write(QStringLiteral("laravel.verba"), c.bytes));
+        EXPECT_EQ(project->editorConfiguration()->saveEmptyTranslationsProperty()->value(), c.saveEmpty);
+    }
+}
+
+TEST_F(ProjectFileTest, RecordsWhereTheProjectCameFrom)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("sub")));
+    const QString xml = write(QStringLiteral("sub/p.verba"), xmlProject("1.3", "flat"));
+    const QString canonical = QFileInfo(xml).canonicalFilePath();
+    const QString indirect = m_dir.path() + QStringLiteral("/sub/../sub/p.verba");
+    QSharedPointer<Project> fromXml = read(indirect);
+    EXPECT_EQ(fromXml->filenameProperty()->value().toString(), canonical);
+    EXPECT_EQ(fromXml->writeFormat(), int(ProjectWriteFormat::Xml));
+    EXPECT_FALSE(fromXml->isFileFormatUndecided());
+
+    QSharedPointer<Project> fromText = read(VX_DATA("text-form-blank-lines.verba"));
+    EXPECT_EQ(fromText->writeFormat(), int(ProjectWriteFormat::Ptf));
+    EXPECT_EQ(fromText->frameworkProperty()->value(), QStringLiteral("flat"));
+}
+
+TEST_F(ProjectFileTest, TurnsTopLevelFoldersIntoFilesInLanguageDirFrameworks)
+{
+    const QByteArray tree = "<children><folder_node><name>a.json</name><children>"
+                            "<folder_node><name>inner</name><children/></folder_node></children></folder_node></children>";
+    const struct {
+        const char* framework;
+        bool topIsFile;
+    } cases[] = {{"bydir", true}, {"flat", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.framework);
+        QSharedPointer<Project> project = read(write(QStringLiteral("p.verba"), xmlProject("1.3", c.framework, tree)));
+        auto* top = dynamic_cast<FolderNode*>(project->folderNode()->children()->at(0));
+        ASSERT_TRUE(top);
+        EXPECT_EQ(dynamic_cast<FileNode*>(top) != nullptr, c.topIsFile);
+        ASSERT_EQ(top->children()->count(), 1);
+        EXPECT_FALSE(dynamic_cast<FileNode*>(top->children()->at(0)));
+    }
+}
+
+TEST_F(ProjectFileTest, RoundTripsInBothForms)
+{
+    // Write, read, write again: the second file equals the first.
+    for (ProjectWriteFormat format : {ProjectWriteFormat::Xml, ProjectWriteFormat::Ptf}) {
+        SCOPED_TRACE(int(format));
+        QSharedPointer<Project> original = read(VX_DATA("upgrade-1.0-two-files.verba"));
+        const QString path = m_dir.filePath(QStringLiteral("round.verba"));
+        original->filenameProperty()->setValue(GFileName(path));
+        const auto save = [format](Project* project) {
+            if (format == ProjectWriteFormat::Xml)
+                DataModelWriter(project).save();
+            else
+                DataModelTextWriter(project).save();
+        };
+        save(original.data());
+        const QByteArray first = TestSupport::readBytes(path);
+        QSharedPointer<Project> again = read(path);
+        EXPECT_EQ(again->writeFormat(), int(format));
+        save(again.data());
+        EXPECT_EQ(TestSupport::readBytes(path), first);
+    }
+}
+
+// Also registered with VX_WRITE_PTF=0: the variable decides only for new
+// projects; a project read from a file keeps the form of that file.
+TEST_F(ProjectFileTest, WriteFormatOfNewAndReadProjects)
+{
+    QSharedPointer<Project> fresh = DataModelReader(ClipboardPayloadLimits()).createProject(QStringLiteral("flat"));
+    EXPECT_EQ(fresh->writeFormat(), int(defaultProjectWriteFormat()));
+    if (qgetenv("VX_WRITE_PTF") == "0") {
+        EXPECT_EQ(fresh->writeFormat(), int(ProjectWriteFormat::Ptf));
+    }
+
+    const QString xml = write(QStringLiteral("x.verba"), xmlProject("1.3", "flat"));
+    EXPECT_EQ(read(xml)->writeFormat(), int(ProjectWriteFormat::Xml));
+    EXPECT_EQ(read(VX_DATA("text-form-blank-lines.verba"))->writeFormat(), int(ProjectWriteFormat::Ptf));
+}
