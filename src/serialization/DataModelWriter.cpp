@@ -1,6 +1,7 @@
 #include "serialization/DataModelWriter.h"
 
 #include "app/FileTools.h"
+#include "app/Version.h"
 #include "model/ConceptNode.h"
 #include "model/Project.h"
 #include "model/Translation.h"
@@ -12,7 +13,7 @@
 
 #include <QFileInfo>
 
-const QString projectApplicationVersion = QStringLiteral("5.7.0");
+const QString projectApplicationVersion = QStringLiteral(VERBATRIX_VERSION);
 
 QString projectHeaderComment()
 {

@@ -12,7 +12,7 @@ class Project;
 class PropertyStruct;
 class TreeNode;
 
-// The application version written into both project forms ("vx_version" of
+// The program version (the build's project version) written into both project forms ("vx_version" of
 // the XML root, "app=" of the text header). A constant rather than
 // QCoreApplication::applicationVersion, so a file does not depend on whether
 // the process announced its version before saving.
