@@ -10,6 +10,7 @@
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "model/TranslationPackage.h"
+#include "project/ProjectUpgrades.h"
 #include "property/ChangeManager.h"
 #include "property/Error.h"
 #include "property/PropertyDescriptionEnum.h"
@@ -132,8 +133,10 @@ QSharedPointer<Project> DataModelReader::readFromDom(QDomDocument document, cons
     const QString baseDirectory = QFileInfo(path).absolutePath();
     loadProjectContent(path, ProjectWriteFormat::Xml,
                        [&] { visitor.read(&source, m_project, baseDirectory); });
-    // The data upgrade that depends on "vx_version" belongs to the project
-    // controller, which runs it after opening.
+    // The version-dependent data upgrade only marks the project here; the
+    // controller asks the user and saves after opening.
+    if (applyProjectVersionUpgrades(document, project))
+        project->setPendingUpgrade(QStringLiteral("upgrade-arb"));
     return project;
 }
 

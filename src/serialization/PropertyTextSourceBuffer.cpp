@@ -285,6 +285,7 @@ QByteArrayView PropertyTextSourceBuffer::readQuoted()
         *out++ = c;
     }
     error(QStringLiteral("unterminated quoted string"));
+    return QByteArrayView(); // not reached: error() throws, but optimised builds cannot see it through the override
 }
 
 void PropertyTextSourceBuffer::skipQuoted()

@@ -52,7 +52,7 @@ protected:
     }
     QSharedPointer<Project> read(const QString& path) { return DataModelReader(ClipboardPayloadLimits()).readFromFile(path); }
 
-    ScriptResources m_resources{"flat.mjs", "bydir.mjs", "laravel-php.mjs"};
+    ScriptResources m_resources{"flat.mjs", "bydir.mjs", "laravel-php.mjs", "arb.mjs"};
     QTemporaryDir m_dir;
 };
 
@@ -278,4 +278,39 @@ TEST_F(ProjectFileTest, WriteFormatOfNewAndReadProjects)
     const QString xml = write(QStringLiteral("x.verba"), xmlProject("1.3", "flat"));
     EXPECT_EQ(read(xml)->writeFormat(), int(ProjectWriteFormat::Xml));
     EXPECT_EQ(read(VX_DATA("text-form-blank-lines.verba"))->writeFormat(), int(ProjectWriteFormat::Ptf));
+}
+
+TEST_F(ProjectFileTest, MarksOldArbProjectsForTheCommentUpgrade)
+{
+    const QByteArray withComment = "<children><concept_node><name>a</name><description>d1</description></concept_node>"
+                                   "<concept_node><name>b</name><description>d2</description><comment>c</comment>"
+                                   "</concept_node></children>";
+    const QByteArray withoutComment = "<children><concept_node><name>a</name><description>d1</description>"
+                                      "</concept_node></children>";
+    const struct {
+        const char* name;
+        QByteArray writtenBy;
+        QByteArray framework;
+        QByteArray tree;
+        bool cleared;
+        QString pending;
+    } cases[] = {
+        {"2.9.9 with a comment", " vx_version=\"2.9.9\"", "arb", withComment, true, QStringLiteral("upgrade-arb")},
+        {"no version with a comment", "", "arb", withComment, true, QStringLiteral("upgrade-arb")},
+        {"2.9.9 without comments", " vx_version=\"2.9.9\"", "arb", withoutComment, true, QString()},
+        {"3.0.0", " vx_version=\"3.0.0\"", "arb", withComment, false, QString()},
+        {"other framework", " vx_version=\"2.9.9\"", "flat", withComment, false, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = xmlProject("1.3", c.framework, c.tree);
+        bytes.replace("<verbatrix_project version=\"1.3\"", "<verbatrix_project version=\"1.3\"" + c.writtenBy);
+        QSharedPointer<Project> project = read(write(QStringLiteral("p.verba"), bytes));
+        auto* first = dynamic_cast<ConceptNode*>(project->folderNode()->children()->at(0));
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->description().isEmpty(), c.cleared);
+        EXPECT_EQ(project->pendingUpgrade(), c.pending);
+    }
+    // The text form never gets the step.
+    EXPECT_EQ(read(VX_DATA("text-form-blank-lines.verba"))->pendingUpgrade(), QString());
 }

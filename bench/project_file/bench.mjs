@@ -1,0 +1,8 @@
+// A loader that reads and writes nothing: the project file benchmark needs only its definition.
+export const info = { name: "bench", "file-mode": "language-file", formats: { default: {} } };
+export const fileio = {
+    importData(text) {},
+    prepareExport(path, configuration, language) {},
+    saveTranslation(path, text) {},
+    getSaveFile(existing) { return ""; },
+};
