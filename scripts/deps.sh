@@ -9,7 +9,15 @@ packages=(
     libyaml-cpp-dev libcld2-dev libsodium-dev libunistring-dev
     libhunspell-dev libcsv-dev libgtest-dev libgmock-dev
     libxml2-utils
+    # Reference readers that the loader-module tests check saved files with.
+    php-cli ruby ruby-i18n
 )
+
+# Node.js runs the reference libraries of the loader-module tests; a machine
+# that already has node (from any source) keeps it.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+    packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/build.sh
+
+# The pinned node packages the loader-module tests read saved files with.
+node_dir=tests/frameworks/fileio/node
+if [[ -f "$node_dir/package-lock.json" ]] &&
+   [[ ! -d "$node_dir/node_modules" || "$node_dir/package-lock.json" -nt "$node_dir/node_modules" ]]; then
+    (cd "$node_dir" && npm ci --no-audit --no-fund && touch node_modules)
+fi
 build_dir=${VERBATRIX_BUILD_DIR:-build}
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" "$@"
