@@ -3,21 +3,12 @@
 // (one saveTranslation call each, plus collecting and writing the file).
 // The module (bench.mjs) is as plain as a format can be.
 
+#include "LoaderWorkload.h"
+
 #include "app/GApplicationAddons.h"
 #include "frameworks/FileLoaderFactory.h"
-#include "frameworks/IFileLoader.h"
 #include "frameworks/TranslationImporterObject.h"
-#include "model/ConceptNode.h"
-#include "model/FolderNode.h"
-#include "model/Language.h"
-#include "model/PackageNode.h"
-#include "model/Project.h"
-#include "model/Translation.h"
-#include "model/TranslationPackage.h"
-#include "project/ITranslationsConsumer.h"
 #include "property/Error.h"
-#include "property/GFileName.h"
-#include "property/PropertyValues.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,79 +21,9 @@
 
 namespace {
 
-constexpr int s_ids = 50000;
-constexpr int s_idsPerFolder = 100;
+using namespace LoaderWorkload;
+
 constexpr int s_runs = 3;
-
-class CountingConsumer : public ITranslationsConsumer
-{
-public:
-    void setSourceText(const QStringList&, const QString&, const QString&, const QString&) override {}
-    void addTranslation(const QStringList&, const QString&, const QString&, const QString&) override { ++added; }
-    void setDescription(const QStringList&, const QString&) override {}
-    void setComment(const QStringList&, const QString&) override {}
-    void setParameters(const QStringList&, const QList<ConceptParameter>&) override {}
-    void setSourceChanged(const QStringList&) override {}
-    void setFileFormat(const QString&) override {}
-    void proposeAsSourceLanguage(const QString&) override {}
-
-    int added = 0;
-};
-
-QString folderName(int id)
-{
-    return QStringLiteral("group%1").arg(id / s_idsPerFolder);
-}
-
-QString keyName(int id)
-{
-    return QStringLiteral("key%1").arg(id);
-}
-
-QString textOf(int id)
-{
-    return QStringLiteral("Text number %1 with a few words").arg(id);
-}
-
-template <typename Node>
-Node* addNode(FolderNode* folder, const QString& name)
-{
-    auto* node = new Node(folder->project());
-    node->nameProperty()->setValue(name);
-    node->treePathProperty()->setValue(folder->treePath() << name);
-    folder->children()->add(static_cast<Property*>(node));
-    return node;
-}
-
-// The project of the loader with 50,000 concepts in folders of 100, all with
-// a "de" text, saved to path.
-ProjectPtr makeProject(const QSharedPointer<IFileLoader>& loader, const QString& path, PackageNode** package)
-{
-    ProjectPtr project(new Project(loader));
-    auto* language = new Language(project.data());
-    language->codeProperty()->setValue(QStringLiteral("de"));
-    project->languages()->add(static_cast<Property*>(language));
-    auto* translationPackage = new TranslationPackage(project.data());
-    translationPackage->nameProperty()->setValue(QStringLiteral("main"));
-    auto* url = new TranslationUrl(project.data());
-    url->languageProperty()->setValue(QStringLiteral("de"));
-    url->pathProperty()->setValue(GFileName(path));
-    translationPackage->translationUrls()->add(static_cast<Property*>(url));
-    project->translationPackages()->add(static_cast<Property*>(translationPackage));
-
-    *package = addNode<PackageNode>(project->folderNode(), QStringLiteral("main"));
-    FolderNode* folder = nullptr;
-    for (int id = 0; id < s_ids; ++id) {
-        if (id % s_idsPerFolder == 0)
-            folder = addNode<FolderNode>(*package, folderName(id));
-        auto* concept = addNode<ConceptNode>(folder, keyName(id));
-        auto* translation = new Translation(project.data());
-        translation->languageProperty()->setValue(QStringLiteral("de"));
-        translation->textProperty()->setValue(textOf(id));
-        concept->translationsProperty()->add(static_cast<Property*>(translation));
-    }
-    return project;
-}
 
 } // namespace
 

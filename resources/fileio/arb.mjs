@@ -1,0 +1,185 @@
+// Flutter's Application Resource Bundle: a flat JSON object whose "@@..."
+// keys describe the file and whose "@key" objects describe the message key
+// (a description, which the project keeps as the ID's comment, and the
+// placeholders, which are the ID's parameters).
+
+import {
+    excludeDirs, inspectTranslationFile, makeInfo, readExistingFile, readTranslationFile
+} from "./lib/json-frameworks.mjs";
+import {
+    findEntry, findValue, fromValue, KeyMap, makeEntry, objectNode, scalarText, stringNode, textNode, toValue, writeFile
+} from "./lib/json.mjs";
+
+const arbFormats = { arb: { label: "ARB", definition: {} } };
+
+export const info = makeInfo({
+    name: "arb",
+    description: "Flutter ARB files",
+    formats: ["arb"],
+    "file-extensions": ["arb"],
+    "enable-parameter-editor": true,
+    "exclude-dirs": excludeDirs([".dart_tool"]),
+    "source-scanner-rx": String.raw`\b(?:AppLocalizations\.of\([^)]*\)!?|S\.of\([^)]*\)|S\.current|l10n)\.%SIMPLEID%`,
+    "sources-to-scan": ["*.dart"]
+}, arbFormats);
+
+function isFileAttribute(key) {
+    return key.substring(0, 2) === "@@";
+}
+
+function isMessageAttributes(key) {
+    return key.charAt(0) === "@" && !isFileAttribute(key);
+}
+
+// The "@key" object of a primary-language message, from the project's comment
+// and parameters. Attributes the project does not model stay where they are;
+// an empty description or placeholder list is left out. Null when nothing
+// is left to write.
+function messageAttributes(metadata, old) {
+    const oldObject = old && old.kind === "object" ? old : null;
+    const comment = metadata.comment === undefined || metadata.comment === null ? "" : String(metadata.comment);
+    const parameters = metadata.parameters && typeof metadata.parameters === "object" ? metadata.parameters : {};
+    // Placeholder names are Dart identifiers, so the object's own order is the
+    // order the program sent them in.
+    const names = Object.keys(parameters);
+    const entries = [];
+    let hasDescription = false;
+    let hasPlaceholders = false;
+
+    function placeholders(oldPlaceholders) {
+        const placeholderEntries = [];
+        for (let i = 0; i < names.length; ++i) {
+            const value = fromValue(parameters[names[i]], findValue(oldPlaceholders, names[i]));
+            placeholderEntries.push(makeEntry(names[i], value, oldPlaceholders));
+        }
+        return objectNode(placeholderEntries);
+    }
+
+    if (oldObject) {
+        for (let i = 0; i < oldObject.entries.length; ++i) {
+            const entry = oldObject.entries[i];
+            if (entry.key === "description") {
+                hasDescription = true;
+                if (comment !== "")
+                    entries.push(makeEntry("description", stringNode(comment, entry.value), oldObject));
+            } else if (entry.key === "placeholders") {
+                hasPlaceholders = true;
+                if (names.length > 0)
+                    entries.push(makeEntry("placeholders", placeholders(entry.value), oldObject));
+            } else {
+                entries.push(entry);
+            }
+        }
+    }
+    if (!hasDescription && comment !== "")
+        entries.unshift(makeEntry("description", stringNode(comment, null), null));
+    if (!hasPlaceholders && names.length > 0)
+        entries.push(makeEntry("placeholders", placeholders(null), null));
+    // An object that only held what was dropped goes too; one that was empty
+    // in the file stays as it was.
+    if (entries.length === 0 && (!oldObject || oldObject.entries.length > 0))
+        return null;
+    return objectNode(entries);
+}
+
+let save = null;
+
+export const fileio = {
+    inspectFile: function (text) {
+        const parsed = inspectTranslationFile(text);
+        const result = {};
+        if (parsed) {
+            result.format = "arb";
+            const locale = findValue(parsed.root, "@@locale");
+            if (locale && locale.kind === "string")
+                result.targetLanguage = locale.value;
+        }
+        return result;
+    },
+
+    importData: function (text, formatName) {
+        const parsed = readTranslationFile(text);
+        if (!parsed)
+            return;
+        if (!formatName)
+            verbatrix.setFileFormat("arb");
+        const root = parsed.root;
+        for (let i = 0; i < root.entries.length; ++i) {
+            const entry = root.entries[i];
+            if (entry.key.charAt(0) === "@")
+                continue;
+            const path = [entry.key];
+            const text = scalarText(entry.value);
+            if (text === null) {
+                verbatrix.addError("The message '" + entry.key + "' is not a string", entry.value.line);
+                continue;
+            }
+            verbatrix.addTranslation(path, text);
+            const attributes = findValue(root, "@" + entry.key);
+            if (!attributes || attributes.kind !== "object")
+                continue;
+            const description = findValue(attributes, "description");
+            if (description && description.kind === "string")
+                verbatrix.setComment(path, description.value);
+            const placeholders = findValue(attributes, "placeholders");
+            if (placeholders && placeholders.kind === "object") {
+                const names = placeholders.entries.map(function (placeholder) { return placeholder.key; });
+                verbatrix.setParameters(path, toValue(placeholders), names);
+            }
+        }
+    },
+
+    prepareExport: function (path, configuration, language) {
+        save = { language: language, keys: [], texts: new KeyMap(), metadata: new KeyMap() };
+    },
+
+    saveTranslation: function (idPath, text) {
+        const key = idPath.join(".");
+        if (!save.texts.has(key))
+            save.keys.push(key);
+        save.texts.set(key, text);
+    },
+
+    setMetadata: function (idPath, key, value) {
+        const id = idPath.join(".");
+        let metadata = save.metadata.get(id);
+        if (metadata === undefined) {
+            metadata = {};
+            save.metadata.set(id, metadata);
+        }
+        metadata[key] = value;
+    },
+
+    getSaveFile: function (existing) {
+        const parsed = readExistingFile(existing);
+        const root = parsed ? parsed.root : null;
+        const entries = [];
+        if (root) {
+            for (let i = 0; i < root.entries.length; ++i) {
+                if (isFileAttribute(root.entries[i].key))
+                    entries.push(root.entries[i]);
+            }
+        } else {
+            entries.push(makeEntry("@@locale", stringNode(save.language.replace(/-/g, "_"), null), null));
+        }
+        for (let i = 0; i < save.keys.length; ++i) {
+            const key = save.keys[i];
+            if (isMessageAttributes(key) || isFileAttribute(key))
+                continue;
+            entries.push(makeEntry(key, textNode(save.texts.get(key), findValue(root, key)), root));
+            const oldAttributes = findEntry(root, "@" + key);
+            const metadata = save.metadata.get(key);
+            if (metadata === undefined) {
+                // Other languages keep what their file says about the message.
+                if (oldAttributes)
+                    entries.push(oldAttributes);
+                continue;
+            }
+            const attributes = messageAttributes(metadata, oldAttributes ? oldAttributes.value : null);
+            if (attributes)
+                entries.push(makeEntry("@" + key, attributes, root));
+        }
+        save = null;
+        return writeFile(objectNode(entries), parsed, "  ");
+    }
+};

@@ -1,0 +1,20 @@
+// Plain YAML translation files: one file per language, nested maps or flat keys.
+
+import { makeInfo } from "./lib/json-frameworks.mjs";
+import { createYamlFileio } from "./lib/yaml-frameworks.mjs";
+
+const formats = ["nested", "flat", "plain"];
+
+export const info = makeInfo({
+    name: "generic-yaml",
+    description: "YAML files with nested or flat keys",
+    formats: formats,
+    "file-extensions": ["yaml", "yml"],
+    // Without a fallback language an empty text hides nothing, and the file
+    // keeps every key the project has.
+    "save-empty-translations-default": true,
+    // There is no one way of using the IDs in source code to scan for.
+    "enable-id-extraction": false
+});
+
+export const fileio = createYamlFileio({ formats: formats });

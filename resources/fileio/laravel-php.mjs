@@ -1,0 +1,449 @@
+// Laravel's PHP translation files: lang/<locale>/<group>.php returning an
+// array. The file is the group, so an ID is group.key; below the file the
+// array keys are the ID's segments.
+//
+// Only literal values are read: strings without interpolation (heredoc and
+// nowdoc too), literals joined with ".", numbers, booleans and null. Saving
+// writes the file again from its texts, keeping what comes before the
+// `return`, the array syntax, the indent and the comments of the items, and
+// the source spelling of every value that did not change.
+
+import { fileError } from "./lib/file-errors.mjs";
+import { makeInfo } from "./lib/json-frameworks.mjs";
+import { detectFormat, idPathOf } from "./lib/yaml-frameworks.mjs";
+import { Buffer } from "./vendor/buffer.mjs";
+import PhpParser from "./vendor/php-parser.mjs";
+
+const formats = ["nested", "plain"];
+const delimiter = ".";
+
+export const info = makeInfo({
+    name: "laravel",
+    description: "Laravel PHP translation files (lang/<locale>/<group>.php)",
+    formats: formats,
+    "file-mode": "language-dir",
+    "file-extensions": ["php"],
+    "exclude-dirs": ["vendor", "node_modules", "storage"],
+    "source-scanner-rx": "(?:\\b__|\\btrans_choice|\\btrans|@lang|@choice|\\bLang::(?:get|choice))\\(\\s*%QUOTEDID%",
+    "sources-to-scan": ["*.php"]
+});
+
+// The parser expects Node's Buffer to be global.
+global.Buffer = Buffer;
+
+const parser = new PhpParser({
+    parser: { extractDoc: true, php8: true, suppressErrors: false },
+    ast: { withPositions: true }
+});
+
+function lineOf(node) {
+    return node && node.loc ? node.loc.start.line : -1;
+}
+
+function sourceOf(source, node) {
+    return source.slice(node.loc.start.offset, node.loc.end.offset);
+}
+
+// The text of a literal value, or null for anything else. Strings with
+// interpolated variables are not literals.
+function literalText(node, source) {
+    switch (node.kind) {
+    case "string":
+    case "nowdoc":
+        return node.value;
+    case "encapsed": {
+        let text = "";
+        for (let i = 0; i < node.value.length; ++i) {
+            const part = node.value[i];
+            const expression = part.kind === "encapsedpart" ? part.expression : part;
+            if (!expression || expression.kind !== "string")
+                return null;
+            text += expression.value;
+        }
+        return text;
+    }
+    case "bin":
+        if (node.type !== ".")
+            return null;
+        {
+            const left = literalText(node.left, source);
+            const right = literalText(node.right, source);
+            return left === null || right === null ? null : left + right;
+        }
+    case "number":
+    case "boolean":
+        return sourceOf(source, node);
+    case "unary":
+        return (node.type === "-" || node.type === "+") && node.what.kind === "number" ? sourceOf(source, node) : null;
+    case "nullkeyword":
+        return "";
+    default:
+        return null;
+    }
+}
+
+function keyText(node) {
+    if (node.kind === "string" || node.kind === "number")
+        return String(node.value);
+    if (node.kind === "unary" && node.type === "-" && node.what.kind === "number")
+        return "-" + node.what.value;
+    return null;
+}
+
+function isArrayNode(node) {
+    return node && node.kind === "array";
+}
+
+// Parses a file: { source, ast, returnNode, root, tree, errors }. tree is
+// the array as nested items: { key, keyNode, valueNode, text (for literals),
+// children (for arrays) }. errors lists { message, line }.
+function readPhp(source) {
+    const result = { source: source, returnNode: null, root: null, tree: [], errors: [] };
+    let ast;
+    try {
+        ast = parser.parseCode(source, "");
+    } catch (error) {
+        if (error.name !== "SyntaxError" || error.lineNumber === undefined)
+            throw error;
+        result.errors.push({ message: error.message, line: error.lineNumber });
+        return result;
+    }
+    for (let i = 0; i < ast.children.length && result.returnNode === null; ++i) {
+        const statement = ast.children[i];
+        if (statement.kind === "return") {
+            result.returnNode = statement;
+        } else if (statement.kind !== "declare" && !(statement.kind === "inline" && statement.value.trim() === "")) {
+            result.errors.push({
+                message: "Only declare statements may come before the translations' return statement",
+                line: lineOf(statement)
+            });
+        }
+    }
+    if (result.returnNode === null) {
+        result.errors.push({ message: "The file does not return an array of translations", line: 1 });
+        return result;
+    }
+    if (!isArrayNode(result.returnNode.expr)) {
+        result.errors.push({
+            message: "The file must return an array of translations",
+            line: lineOf(result.returnNode)
+        });
+        return result;
+    }
+    result.root = result.returnNode.expr;
+    result.tree = readItems(result.root, [], source, result.errors);
+    return result;
+}
+
+function readItems(array, keys, source, errors) {
+    const items = [];
+    let nextIndex = 0;
+    for (let i = 0; i < array.items.length; ++i) {
+        const entry = array.items[i];
+        if (!entry || entry.kind !== "entry" || entry.byRef || entry.unpack) {
+            errors.push({ message: "Unsupported array item", line: lineOf(entry || array) });
+            continue;
+        }
+        let key;
+        if (entry.key) {
+            key = keyText(entry.key);
+            if (key === null) {
+                errors.push({ message: "Unsupported array key", line: lineOf(entry.key) });
+                continue;
+            }
+            if (/^-?[0-9]+$/.test(key) && parseInt(key, 10) >= nextIndex)
+                nextIndex = parseInt(key, 10) + 1;
+        } else {
+            key = String(nextIndex++);
+        }
+        const item = { key: key, entry: entry, text: null, children: null };
+        const path = keys.concat([key]);
+        if (isArrayNode(entry.value)) {
+            item.children = readItems(entry.value, path, source, errors);
+        } else {
+            item.text = literalText(entry.value, source);
+            if (item.text === null) {
+                errors.push({
+                    message: "The value of '" + path.join(delimiter) + "' is no text: only strings without "
+                        + "variables, numbers, booleans and null can be translated",
+                    line: lineOf(entry.value)
+                });
+                continue;
+            }
+        }
+        // A later item of the same key replaces an earlier one, as in PHP.
+        for (let j = 0; j < items.length; ++j) {
+            if (items[j].key === key) {
+                items.splice(j, 1);
+                break;
+            }
+        }
+        items.push(item);
+    }
+    return items;
+}
+
+function leavesOf(items, keys, result) {
+    for (let i = 0; i < items.length; ++i) {
+        const path = keys.concat([items[i].key]);
+        if (items[i].children !== null)
+            leavesOf(items[i].children, path, result);
+        else
+            result.push({ keys: path, text: items[i].text, item: items[i] });
+    }
+    return result;
+}
+
+// A plain object of the keys, for the format detection.
+function keyObject(items) {
+    const object = {};
+    for (let i = 0; i < items.length; ++i)
+        object[items[i].key] = items[i].children !== null ? keyObject(items[i].children) : "";
+    return object;
+}
+
+// --- writing ---------------------------------------------------------------
+
+// A single-quoted PHP string: only \' and \\ are escapes there, so a
+// backslash is doubled where it would otherwise start one (before a
+// backslash or a quote, and at the end). Never double quotes, where $
+// interpolates.
+export function quotePhp(text) {
+    let result = "'";
+    for (let i = 0; i < text.length; ++i) {
+        const c = text.charAt(i);
+        if (c === "'") {
+            result += "\\'";
+        } else if (c === "\\") {
+            const next = text.charAt(i + 1);
+            result += next === "\\" || next === "'" || next === "" ? "\\\\" : "\\";
+        } else {
+            result += c;
+        }
+    }
+    return result + "'";
+}
+
+function spaces(count) {
+    let result = "";
+    for (let i = 0; i < count; ++i)
+        result += " ";
+    return result;
+}
+
+// What lies between two items of an existing array: the rest of the line
+// after the earlier item (its comma and a comment), and the whole lines
+// before the later item (comments and blank lines).
+function splitGap(gap) {
+    const newline = gap.indexOf("\n");
+    const sameLine = newline < 0 ? gap : gap.slice(0, newline);
+    const comma = sameLine.indexOf(",");
+    const trailing = comma < 0 ? "" : sameLine.slice(comma + 1);
+    let lines = [];
+    if (newline >= 0) {
+        lines = gap.slice(newline + 1).split("\n");
+        lines.pop(); // the indent of the later item
+    }
+    return { trailing: /\S/.test(trailing) ? trailing.replace(/\s+$/, "") : "", lines: lines };
+}
+
+// Layout of the items of an existing array: per key, the lines before the
+// item, the comment after it, and the array's own closing lines.
+function layoutOf(array, items, source) {
+    const layout = { items: new Map(), closing: [], short: array.shortForm };
+    let previousEnd = -1;
+    let previousKey = null;
+    const open = array.shortForm ? source.indexOf("[", array.loc.start.offset)
+                                 : source.indexOf("(", array.loc.start.offset);
+    previousEnd = open + 1;
+    const byEntry = new Map();
+    for (let i = 0; i < items.length; ++i)
+        byEntry.set(items[i].entry, items[i]);
+    for (let i = 0; i < array.items.length; ++i) {
+        const entry = array.items[i];
+        if (!entry || !entry.loc)
+            continue;
+        const gap = splitGap(source.slice(previousEnd, entry.loc.start.offset));
+        if (previousKey !== null && layout.items.has(previousKey))
+            layout.items.get(previousKey).trailing = gap.trailing;
+        const item = byEntry.get(entry);
+        previousKey = null;
+        if (item !== undefined) {
+            layout.items.set(item.key, { leading: gap.lines, trailing: "" });
+            previousKey = item.key;
+        }
+        previousEnd = entry.loc.end.offset;
+    }
+    const closingGap = splitGap(source.slice(previousEnd, array.loc.end.offset - 1));
+    if (previousKey !== null && layout.items.has(previousKey))
+        layout.items.get(previousKey).trailing = closingGap.trailing;
+    layout.closing = closingGap.lines;
+    return layout;
+}
+
+function indentOf(array, source) {
+    for (let i = 0; i < array.items.length; ++i) {
+        const entry = array.items[i];
+        if (!entry || !entry.loc)
+            continue;
+        const lineStart = source.lastIndexOf("\n", entry.loc.start.offset - 1) + 1;
+        const before = source.slice(lineStart, entry.loc.start.offset);
+        if (/^ +$/.test(before))
+            return before.length;
+        break;
+    }
+    return 4;
+}
+
+function OrderedTree() {
+    this.children = new Map();
+    this.text = null;
+}
+
+function insert(root, keys, text) {
+    let node = root;
+    for (let i = 0; i < keys.length; ++i) {
+        let child = node.children.get(keys[i]);
+        if (child === undefined) {
+            child = new OrderedTree();
+            node.children.set(keys[i], child);
+        }
+        node = child;
+        if (i + 1 < keys.length)
+            node.text = null;
+    }
+    if (node.children.size === 0)
+        node.text = text;
+}
+
+function findItem(items, key) {
+    if (!items)
+        return null;
+    for (let i = 0; i < items.length; ++i) {
+        if (items[i].key === key)
+            return items[i];
+    }
+    return null;
+}
+
+function writePhp(entries, file) {
+    const source = file.source;
+    const unit = file.root ? indentOf(file.root, source) : 4;
+    const short = file.root ? file.root.shortForm : true;
+    const prefix = file.returnNode ? source.slice(0, file.returnNode.loc.start.offset) : "<?php\n\n";
+
+    const tree = new OrderedTree();
+    for (let i = 0; i < entries.length; ++i)
+        insert(tree, entries[i].keys, entries[i].text);
+
+    const out = [];
+
+    function open(isShort) {
+        return isShort ? "[" : "array(";
+    }
+
+    function writeItems(node, array, items, level) {
+        const layout = array ? layoutOf(array, items, source) : { items: new Map(), closing: [] };
+        const indent = spaces(unit * level);
+        node.children.forEach(function (child, key) {
+            const item = findItem(items, key);
+            const place = item ? layout.items.get(key) : undefined;
+            if (place)
+                Array.prototype.push.apply(out, place.leading);
+            let head = indent;
+            if (item && item.entry.key)
+                head += sourceOf(source, item.entry.key)
+                    + source.slice(item.entry.key.loc.end.offset, item.entry.value.loc.start.offset);
+            else if (!item)
+                head += quotePhp(key) + " => ";
+            const trailing = place ? place.trailing : "";
+            if (child.children.size > 0) {
+                const nested = item && item.children !== null ? item.entry.value : null;
+                const isShort = nested ? nested.shortForm : short;
+                out.push(head + open(isShort));
+                writeItems(child, nested, nested ? item.children : null, level + 1);
+                out.push(indent + (isShort ? "]" : ")") + "," + trailing);
+                return;
+            }
+            const text = child.text === null ? "" : child.text;
+            const value = item && item.children === null && item.text === text ? sourceOf(source, item.entry.value)
+                                                                                : quotePhp(text);
+            out.push(head + value + "," + trailing);
+        });
+        Array.prototype.push.apply(out, layout.closing);
+    }
+
+    if (tree.children.size === 0 && (!file.root || file.root.items.length === 0))
+        return prefix + "return " + open(short) + (short ? "]" : ")") + ";\n";
+    out.push(prefix + "return " + open(short));
+    writeItems(tree, file.root, file.tree, 1);
+    out.push((short ? "]" : ")") + ";");
+    return out.join("\n") + "\n";
+}
+
+// --- fileio ----------------------------------------------------------------
+
+let save = null;
+
+export const fileio = {
+    inspectFile: function (text) {
+        const file = readPhp(text);
+        if (file.errors.length > 0 && file.root === null)
+            throw fileError(file.errors[0].message, file.errors[0].line);
+        return { format: detectFormat(keyObject(file.tree), formats) };
+    },
+
+    importData: function (text, formatName) {
+        const file = readPhp(text);
+        for (let i = 0; i < file.errors.length; ++i)
+            verbatrix.addError(file.errors[i].message, file.errors[i].line);
+        let format = formats.indexOf(formatName) >= 0 ? formatName : null;
+        if (format === null) {
+            format = detectFormat(keyObject(file.tree), formats);
+            if (!formatName)
+                verbatrix.setFileFormat(format);
+        }
+        const leaves = leavesOf(file.tree, [], []);
+        for (let i = 0; i < leaves.length; ++i)
+            verbatrix.addTranslation(idPathOf(leaves[i].keys, format), leaves[i].text);
+    },
+
+    prepareExport: function (path, configuration, language) {
+        const format = configuration && formats.indexOf(configuration.format) >= 0 ? configuration.format
+                                                                                    : formats[0];
+        save = { path: path, language: language, format: format, entries: [] };
+    },
+
+    saveTranslation: function (idPath, text) {
+        if (!save)
+            throw new Error("saveTranslation called before prepareExport");
+        save.entries.push({ idPath: idPath.slice(), text: text });
+    },
+
+    getSaveFile: function (existing) {
+        if (!save)
+            throw new Error("getSaveFile called before prepareExport");
+        const current = save;
+        save = null;
+
+        const file = existing.trim() === "" ? { source: "", returnNode: null, root: null, tree: [], errors: [] }
+                                            : readPhp(existing);
+        // The project lacks what could not be read: keep the file as it is.
+        if (file.errors.length > 0)
+            throw fileError(file.errors[0].message + "; the file was left unchanged", file.errors[0].line);
+
+        const placed = new Map();
+        const leaves = leavesOf(file.tree, [], []);
+        for (let i = 0; i < leaves.length; ++i)
+            placed.set(idPathOf(leaves[i].keys, current.format).join("\u0000"), leaves[i].keys);
+        const entries = [];
+        for (let i = 0; i < current.entries.length; ++i) {
+            const entry = current.entries[i];
+            const known = placed.get(entry.idPath.join("\u0000"));
+            const keys = known !== undefined ? known
+                : (current.format === "nested" ? entry.idPath : [entry.idPath.join(delimiter)]);
+            entries.push({ keys: keys, text: entry.text });
+        }
+        return writePhp(entries, file);
+    }
+};

@@ -1,0 +1,318 @@
+// What the JSON loader modules share: their framework definitions and the
+// reading and writing of key/value JSON files in the formats "nested"
+// (objects inside objects), "flat" (keys split at the delimiter) and "plain"
+// (every key is one ID).
+//
+// Each module keeps its state in the closure of its fileio object, since one
+// module instance serves every file of a project; prepareExport starts a
+// save afresh.
+
+import {
+    childNode, fileError, JsonSyntaxError, KeyMap, makeEntry, objectNode, parseExisting, parseJson, scalarText,
+    textNode, writeFile
+} from "./json.mjs";
+
+// Folders of built output and installed packages, which hold copies of
+// translation files rather than the project's own.
+export const defaultExcludeDirs = ["node_modules", "dist", "build"];
+
+const treeFlags = { "nested-keys": true, "split-join-keys": true };
+
+// The formats the modules choose from: definition for info.formats and the
+// label for the configuration entry.
+export const keyFormats = {
+    nested: {
+        label: "Nested objects",
+        definition: { flags: treeFlags, "list-fallback-format": "plain" }
+    },
+    flat: {
+        label: "Flat keys, split at the delimiter",
+        definition: { flags: treeFlags, "list-fallback-format": "plain" }
+    },
+    plain: {
+        label: "Plain keys",
+        definition: {}
+    }
+};
+
+// Builds a framework definition with the defaults every JSON module shares.
+// spec: name, description, formats (names in the order of preference, the
+// first is the default; entries of formatCatalog, keyFormats by default),
+// and any other info keys, which override the defaults.
+export function makeInfo(spec, formatCatalog) {
+    const catalog = formatCatalog || keyFormats;
+    const values = {};
+    const formats = {};
+    for (let i = 0; i < spec.formats.length; ++i) {
+        const name = spec.formats[i];
+        values[name] = catalog[name].label;
+        formats[name] = catalog[name].definition;
+    }
+    const info = {
+        name: spec.name,
+        version: "1.0.0",
+        description: spec.description,
+        "file-mode": "language-file",
+        "file-extensions": ["json"],
+        delimiter: ".",
+        "modifies-existing-files": true,
+        "translation-order-default": "keep_original",
+        // An empty text in a translation file hides the fallback language's text.
+        "save-empty-translations-default": false,
+        "enable-id-extraction": true,
+        "exclude-dirs": defaultExcludeDirs.slice(),
+        configuration: [{
+            name: "format",
+            displayName: "Format",
+            description: "How the translation IDs are laid out in the files",
+            type: "enum",
+            values: values,
+            default: spec.formats[0]
+        }],
+        formats: formats
+    };
+    const skip = ["name", "description", "formats"];
+    const keys = Object.keys(spec);
+    for (let i = 0; i < keys.length; ++i) {
+        if (skip.indexOf(keys[i]) < 0)
+            info[keys[i]] = spec[keys[i]];
+    }
+    return info;
+}
+
+// The exclusion list of a framework: the shared folders and its own.
+export function excludeDirs(extra) {
+    const result = defaultExcludeDirs.slice();
+    for (let i = 0; i < extra.length; ++i) {
+        if (result.indexOf(extra[i]) < 0)
+            result.push(extra[i]);
+    }
+    return result;
+}
+
+// Whether an ID reads like natural-language text rather than a key: it holds
+// a non-ASCII character or a space, the delimiter twice in a row, or ends
+// with ".", "!" or "?".
+export function readsAsText(key, delimiter) {
+    if (/[^\u0000-\u007f]/.test(key) || key.indexOf(" ") >= 0)
+        return true;
+    if (delimiter !== "" && key.indexOf(delimiter + delimiter) >= 0)
+        return true;
+    return /[.!?]$/.test(key);
+}
+
+// Whether splitting the key at the delimiter gives a blank segment.
+export function hasBlankSegment(key, delimiter) {
+    const parts = key.split(delimiter);
+    for (let i = 0; i < parts.length; ++i) {
+        if (parts[i].trim() === "")
+            return true;
+    }
+    return false;
+}
+
+// The key format a file's top-level object suggests, among the given ones
+// (the first of them when the suggestion is not among them): any object or
+// array value means nested; else keys that read as texts or have blank
+// segments mean plain; else a key holding the delimiter means flat; else
+// nested.
+export function detectKeyFormat(root, delimiter, available) {
+    let format = null;
+    let hasDelimiter = false;
+    for (let i = 0; i < root.entries.length && format === null; ++i) {
+        const kind = root.entries[i].value.kind;
+        if (kind === "object" || kind === "array")
+            format = "nested";
+    }
+    for (let i = 0; i < root.entries.length && format === null; ++i) {
+        const key = root.entries[i].key;
+        if (readsAsText(key, delimiter) || hasBlankSegment(key, delimiter))
+            format = "plain";
+        else if (key.indexOf(delimiter) >= 0)
+            hasDelimiter = true;
+    }
+    if (format === null)
+        format = hasDelimiter ? "flat" : "nested";
+    return available.indexOf(format) >= 0 ? format : available[0];
+}
+
+// Parses a translation file for importData. Reports a syntax error or a top
+// level that is no object through verbatrix and returns null then.
+export function readTranslationFile(text) {
+    if (verbatrix.checkAndReportJsonError(text))
+        return null;
+    let parsed;
+    try {
+        parsed = parseJson(text);
+    } catch (error) {
+        if (error.name !== "JsonSyntaxError")
+            throw error;
+        verbatrix.addError("JSON parse error: " + error.message, error.jsonLine);
+        return null;
+    }
+    if (parsed.root.kind !== "object") {
+        verbatrix.addError("The file must hold a JSON object at its top level", 1);
+        return null;
+    }
+    return parsed;
+}
+
+// Parses a translation file for inspectFile: null when it is no JSON object.
+export function inspectTranslationFile(text) {
+    try {
+        const parsed = parseJson(text);
+        return parsed.root.kind === "object" ? parsed : null;
+    } catch (error) {
+        if (error.name !== "JsonSyntaxError")
+            throw error;
+        return null;
+    }
+}
+
+// The content a save starts from: null for a new file; throws when the file
+// does not parse or holds no object, so that it is not overwritten.
+export function readExistingFile(existing) {
+    const parsed = parseExisting(existing);
+    if (parsed && parsed.root.kind !== "object")
+        throw fileError("The existing file holds no JSON object at its top level; it was left unchanged", 1);
+    return parsed;
+}
+
+// Keeps the order of saveTranslation calls while the tree of keys grows: a
+// key's place is where it was first given.
+function OrderedTree() {
+    this.keys = [];
+    this.children = new KeyMap();
+    this.text = null;
+}
+
+OrderedTree.prototype.child = function (key) {
+    let child = this.children.get(key);
+    if (child === undefined) {
+        child = new OrderedTree();
+        this.children.set(key, child);
+        this.keys.push(key);
+    }
+    return child;
+};
+
+function isIndexSequence(keys) {
+    for (let i = 0; i < keys.length; ++i) {
+        if (keys[i] !== String(i))
+            return false;
+    }
+    return keys.length > 0;
+}
+
+// The nodes of a tree of saved texts. An object becomes an array where the
+// existing file has an array of these indexes, or, with nothing to go by,
+// where its keys are "0".."n-1".
+// The top level stays an object whatever its keys.
+function treeToNode(tree, existing, isRoot) {
+    if (tree.keys.length === 0 && !isRoot)
+        return textNode(tree.text === null ? "" : tree.text, existing);
+    const asArray = isRoot || (existing && existing.kind === "object") ? false : isIndexSequence(tree.keys);
+    if (asArray) {
+        const items = [];
+        for (let i = 0; i < tree.keys.length; ++i)
+            items.push(treeToNode(tree.children.get(tree.keys[i]), childNode(existing, tree.keys[i])));
+        return { kind: "array", items: items };
+    }
+    const entries = [];
+    const existingObject = existing && existing.kind === "object" ? existing : null;
+    for (let i = 0; i < tree.keys.length; ++i) {
+        const key = tree.keys[i];
+        entries.push(makeEntry(key, treeToNode(tree.children.get(key), childNode(existing, key)), existingObject));
+    }
+    return objectNode(entries);
+}
+
+// Builds a key/value fileio object.
+// spec: formats (names as in makeInfo), delimiter, indent (default "  "),
+// stringsOnly (a message that is no string is an error at its line),
+// inspectResult (properties added to every inspectFile answer).
+export function createKeyFileio(spec) {
+    const delimiter = spec.delimiter || ".";
+    const indent = spec.indent === undefined ? "  " : spec.indent;
+    let save = null;
+
+    function deliver(path, node, format) {
+        if (node.kind === "object" || node.kind === "array") {
+            if (spec.stringsOnly) {
+                verbatrix.addError("The message '" + path.join(delimiter) + "' is not a string", node.line);
+                return;
+            }
+            const count = node.kind === "object" ? node.entries.length : node.items.length;
+            for (let i = 0; i < count; ++i) {
+                const key = node.kind === "object" ? node.entries[i].key : String(i);
+                const value = node.kind === "object" ? node.entries[i].value : node.items[i];
+                deliver(path.concat(format === "flat" ? key.split(delimiter) : [key]), value, format);
+            }
+            return;
+        }
+        if (spec.stringsOnly && node.kind !== "string") {
+            verbatrix.addError("The message '" + path.join(delimiter) + "' is not a string", node.line);
+            return;
+        }
+        // Formats without nested keys keep the whole key as one segment.
+        verbatrix.addTranslation(format === "plain" ? [path.join(delimiter)] : path, scalarText(node));
+    }
+
+    return {
+        inspectFile: function (text) {
+            const parsed = inspectTranslationFile(text);
+            const result = {};
+            if (parsed)
+                result.format = detectKeyFormat(parsed.root, delimiter, spec.formats);
+            const extra = spec.inspectResult || {};
+            const keys = Object.keys(extra);
+            for (let i = 0; i < keys.length; ++i)
+                result[keys[i]] = extra[keys[i]];
+            return result;
+        },
+
+        importData: function (text, formatName) {
+            const parsed = readTranslationFile(text);
+            if (!parsed)
+                return;
+            let format = formatName;
+            if (!format) {
+                format = detectKeyFormat(parsed.root, delimiter, spec.formats);
+                verbatrix.setFileFormat(format);
+            }
+            const root = parsed.root;
+            for (let i = 0; i < root.entries.length; ++i) {
+                const key = root.entries[i].key;
+                deliver(format === "flat" ? key.split(delimiter) : [key], root.entries[i].value, format);
+            }
+        },
+
+        prepareExport: function (path, configuration, language) {
+            const format = configuration && spec.formats.indexOf(configuration.format) >= 0
+                ? configuration.format : spec.formats[0];
+            save = { path: path, language: language, format: format, tree: new OrderedTree() };
+        },
+
+        saveTranslation: function (idPath, text) {
+            if (!save)
+                throw new Error("saveTranslation called before prepareExport");
+            const segments = save.format === "nested" ? idPath : [idPath.join(delimiter)];
+            let node = save.tree;
+            for (let i = 0; i < segments.length; ++i)
+                node = node.child(segments[i]);
+            node.text = text;
+        },
+
+        getSaveFile: function (existing) {
+            if (!save)
+                throw new Error("getSaveFile called before prepareExport");
+            const parsed = readExistingFile(existing);
+            const root = treeToNode(save.tree, parsed ? parsed.root : null, true);
+            save = null;
+            return writeFile(root, parsed, indent);
+        }
+    };
+}
+
+// Rethrown as is by callers that catch only syntax errors.
+export { JsonSyntaxError };

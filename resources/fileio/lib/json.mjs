@@ -1,0 +1,504 @@
+// A JSON reader and writer for translation files that keeps what JSON.parse
+// throws away: the order of keys (JavaScript objects put integer-like keys
+// first), the line of every value, the raw spelling of strings and numbers,
+// and the file's indent and final newline. A file saved without edits comes
+// back byte for byte when it has the usual pretty-printed layout.
+//
+// A parsed value is a node:
+//   { kind: "object", entries: [{ key, rawKey, value, line }], line }
+//   { kind: "array", items: [node], line }
+//   { kind: "string", value, raw, line }   raw includes the quotes
+//   { kind: "number", raw, line }
+//   { kind: "boolean", raw, line }         raw is "true" or "false"
+//   { kind: "null", raw: "null", line }
+// Lines are 1-based. Nodes built for writing need no line.
+//
+// Runs in the program's script engine as well as in node, so it keeps to
+// what both know (no object spread, named groups, lookbehind or flat()).
+
+// A string-keyed map with get, set and has like Map. The script engine's own
+// Map takes time linear in its size for every call (measured: 50,000 inserts
+// take seconds), which a file of many keys cannot afford; a prototype-free
+// object with prefixed keys is fast and keeps "__proto__" an ordinary key.
+// It does not keep order: keep a list beside it where order matters.
+export function KeyMap() {
+    this.items = Object.create(null);
+}
+
+KeyMap.prototype.get = function (key) {
+    return this.items["$" + key];
+};
+
+KeyMap.prototype.set = function (key, value) {
+    this.items["$" + key] = value;
+    return this;
+};
+
+KeyMap.prototype.has = function (key) {
+    return ("$" + key) in this.items;
+};
+
+// Thrown by parseJson; line is the 1-based line of the fault.
+export function JsonSyntaxError(message, line) {
+    const error = new Error(message);
+    error.name = "JsonSyntaxError";
+    error.jsonLine = line;
+    return error;
+}
+
+// An error about a translation file rather than about this script: the
+// loader reports it with the file's path and this line, not the script's.
+export function fileError(message, line) {
+    const error = new Error(message);
+    error.fileName = "";
+    error.lineNumber = line > 0 ? line : -1;
+    return error;
+}
+
+const numberPattern = /-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:[eE][+-]?[0-9]+)?/y;
+const wholeNumberPattern = /^-?(?:0|[1-9][0-9]*)(?:\.[0-9]+)?(?:[eE][+-]?[0-9]+)?$/;
+
+// Whether text is a JSON number literal as JSON spells it.
+export function isJsonNumber(text) {
+    return wholeNumberPattern.test(text);
+}
+
+// Parses text into nodes. Throws JsonSyntaxError with the line of the fault.
+// Returns { root, indent, finalNewline }: indent is the file's indent unit
+// (empty when the file shows none), finalNewline whether it ends with "\n".
+export function parseJson(text) {
+    const parser = new Parser(text);
+    parser.skipSpace();
+    if (parser.pos >= text.length)
+        throw JsonSyntaxError("the file holds no JSON value", parser.line);
+    const root = parser.parseValue();
+    parser.skipSpace();
+    if (parser.pos < text.length)
+        throw JsonSyntaxError("garbage after the JSON value", parser.line);
+    const finalNewline = text.length > 0 && text.charAt(text.length - 1) === "\n";
+    return { root: root, indent: detectIndent(text), finalNewline: finalNewline };
+}
+
+function Parser(text) {
+    this.text = text;
+    this.pos = 0;
+    this.line = 1;
+}
+
+Parser.prototype.skipSpace = function () {
+    const text = this.text;
+    let pos = this.pos;
+    for (;;) {
+        const c = text.charCodeAt(pos);
+        if (c === 10) {
+            ++this.line;
+        } else if (c !== 32 && c !== 9 && c !== 13) {
+            break;
+        }
+        ++pos;
+    }
+    this.pos = pos;
+};
+
+Parser.prototype.fail = function (message) {
+    throw JsonSyntaxError(message, this.line);
+};
+
+Parser.prototype.parseValue = function () {
+    const c = this.text.charAt(this.pos);
+    const line = this.line;
+    if (c === "{")
+        return this.parseObject();
+    if (c === "[")
+        return this.parseArray();
+    if (c === "\"") {
+        const raw = this.scanString();
+        return { kind: "string", value: this.decode(raw), raw: raw, line: line };
+    }
+    if (c === "t" || c === "f" || c === "n") {
+        const words = ["true", "false", "null"];
+        for (let i = 0; i < words.length; ++i) {
+            if (this.text.substr(this.pos, words[i].length) === words[i]) {
+                this.pos += words[i].length;
+                return { kind: i === 2 ? "null" : "boolean", raw: words[i], line: line };
+            }
+        }
+        this.fail("illegal value");
+    }
+    numberPattern.lastIndex = this.pos;
+    const match = numberPattern.exec(this.text);
+    if (!match)
+        this.fail(this.pos >= this.text.length ? "unexpected end of the file" : "illegal value");
+    this.pos += match[0].length;
+    return { kind: "number", raw: match[0], line: line };
+};
+
+Parser.prototype.parseObject = function () {
+    const node = { kind: "object", entries: [], line: this.line };
+    ++this.pos;
+    this.skipSpace();
+    if (this.text.charAt(this.pos) === "}") {
+        ++this.pos;
+        return node;
+    }
+    for (;;) {
+        if (this.text.charAt(this.pos) !== "\"")
+            this.fail(this.pos >= this.text.length ? "unterminated object" : "missing key");
+        const line = this.line;
+        const rawKey = this.scanString();
+        this.skipSpace();
+        if (this.text.charAt(this.pos) !== ":")
+            this.fail("missing name separator");
+        ++this.pos;
+        this.skipSpace();
+        const value = this.parseValue();
+        node.entries.push({ key: this.decode(rawKey), rawKey: rawKey, value: value, line: line });
+        this.skipSpace();
+        const c = this.text.charAt(this.pos);
+        ++this.pos;
+        if (c === "}")
+            return node;
+        if (c !== ",")
+            this.fail(c === "" ? "unterminated object" : "missing value separator");
+        this.skipSpace();
+    }
+};
+
+Parser.prototype.parseArray = function () {
+    const node = { kind: "array", items: [], line: this.line };
+    ++this.pos;
+    this.skipSpace();
+    if (this.text.charAt(this.pos) === "]") {
+        ++this.pos;
+        return node;
+    }
+    for (;;) {
+        node.items.push(this.parseValue());
+        this.skipSpace();
+        const c = this.text.charAt(this.pos);
+        ++this.pos;
+        if (c === "]")
+            return node;
+        if (c !== ",")
+            this.fail(c === "" ? "unterminated array" : "missing value separator");
+        this.skipSpace();
+    }
+};
+
+Parser.prototype.decode = function (raw) {
+    const text = decodeString(raw);
+    if (text === null)
+        this.fail("illegal escape sequence or control character in a string");
+    return text;
+};
+
+// Returns the raw string literal at pos, quotes included, and moves past it.
+Parser.prototype.scanString = function () {
+    const text = this.text;
+    const start = this.pos;
+    let pos = start + 1;
+    for (;;) {
+        const quote = text.indexOf("\"", pos);
+        if (quote < 0)
+            this.fail("unterminated string");
+        // Count the backslashes before the quote: an odd number escapes it.
+        let backslashes = 0;
+        while (text.charCodeAt(quote - 1 - backslashes) === 92)
+            ++backslashes;
+        if (backslashes % 2 === 0) {
+            const raw = text.substring(start, quote + 1);
+            if (raw.indexOf("\n") >= 0)
+                this.fail("unterminated string");
+            this.pos = quote + 1;
+            return raw;
+        }
+        pos = quote + 1;
+    }
+};
+
+// The text of a raw string literal; null for a bad escape.
+function decodeString(raw) {
+    if (raw.indexOf("\\") < 0 && !/[\u0000-\u001f]/.test(raw))
+        return raw.substring(1, raw.length - 1);
+    try {
+        return JSON.parse(raw);
+    } catch (error) {
+        return null;
+    }
+}
+
+// The indent unit of a pretty-printed file: the white space before the first
+// indented line. Empty when there is none.
+export function detectIndent(text) {
+    const match = /\n([ \t]+)[^ \t\r\n]/.exec(text);
+    return match ? match[1] : "";
+}
+
+// The object entry of that key (the last one when the key repeats, as
+// JSON.parse takes it), or null.
+export function findEntry(objectNode, key) {
+    if (!objectNode || objectNode.kind !== "object")
+        return null;
+    if (!objectNode.index) {
+        const index = new KeyMap();
+        for (let i = 0; i < objectNode.entries.length; ++i)
+            index.set(objectNode.entries[i].key, objectNode.entries[i]);
+        objectNode.index = index;
+    }
+    const entry = objectNode.index.get(key);
+    return entry === undefined ? null : entry;
+}
+
+// The value of that key, or null.
+export function findValue(objectNode, key) {
+    const entry = findEntry(objectNode, key);
+    return entry ? entry.value : null;
+}
+
+// The child of an object (by key) or an array (by index text), or null.
+export function childNode(node, key) {
+    if (!node)
+        return null;
+    if (node.kind === "object")
+        return findValue(node, key);
+    if (node.kind === "array" && /^(?:0|[1-9][0-9]*)$/.test(key)) {
+        const item = node.items[Number(key)];
+        return item === undefined ? null : item;
+    }
+    return null;
+}
+
+// The text a translation shows for a scalar: a string's value, the JSON text
+// of a number or boolean, "" for null. Null for objects and arrays.
+export function scalarText(node) {
+    switch (node.kind) {
+    case "string":
+        return node.value;
+    case "number":
+    case "boolean":
+        return node.raw;
+    case "null":
+        return "";
+    default:
+        return null;
+    }
+}
+
+// Quotes text with only the escapes JSON needs: quotes, backslashes and
+// control characters. Non-ASCII letters and "/" stay as they are.
+export function quoteString(text) {
+    let out = "\"";
+    let start = 0;
+    for (let i = 0; i < text.length; ++i) {
+        const c = text.charCodeAt(i);
+        if (c >= 32 && c !== 34 && c !== 92)
+            continue;
+        out += text.substring(start, i);
+        switch (c) {
+        case 34: out += "\\\""; break;
+        case 92: out += "\\\\"; break;
+        case 8: out += "\\b"; break;
+        case 9: out += "\\t"; break;
+        case 10: out += "\\n"; break;
+        case 12: out += "\\f"; break;
+        case 13: out += "\\r"; break;
+        default: out += "\\u" + ("000" + c.toString(16)).slice(-4);
+        }
+        start = i + 1;
+    }
+    return out + text.substring(start) + "\"";
+}
+
+// A string node for text; keeps the raw spelling of existing when that
+// already spells this text.
+export function stringNode(text, existing) {
+    if (existing && existing.kind === "string" && existing.value === text)
+        return existing;
+    return { kind: "string", value: text, raw: quoteString(text) };
+}
+
+// The node a translation text is written as. A number, boolean or null of the
+// existing file keeps its type while the text is still a JSON text of that
+// type (null: while the text is empty); everything else becomes a string.
+export function textNode(text, existing) {
+    if (existing) {
+        switch (existing.kind) {
+        case "number":
+            if (isJsonNumber(text))
+                return text === existing.raw ? existing : { kind: "number", raw: text };
+            break;
+        case "boolean":
+            if (text === "true" || text === "false")
+                return { kind: "boolean", raw: text };
+            break;
+        case "null":
+            if (text === "")
+                return existing;
+            break;
+        default:
+            break;
+        }
+    }
+    return stringNode(text, existing);
+}
+
+export function objectNode(entries) {
+    return { kind: "object", entries: entries || [] };
+}
+
+// An object entry for key; keeps the raw key spelling of the existing
+// object's entry of the same key.
+export function makeEntry(key, value, existingObject) {
+    const old = findEntry(existingObject, key);
+    return { key: key, rawKey: old ? old.rawKey : quoteString(key), value: value };
+}
+
+// Converts a plain JavaScript value (what the program hands a script) into
+// nodes. Where existing holds the same data, its spelling and key order stay;
+// keys it lacks follow in the value's own order.
+export function fromValue(value, existing) {
+    if (value === null || value === undefined)
+        return existing && existing.kind === "null" ? existing : { kind: "null", raw: "null" };
+    if (typeof value === "string")
+        return stringNode(value, existing);
+    if (typeof value === "number") {
+        if (existing && existing.kind === "number" && Number(existing.raw) === value)
+            return existing;
+        return { kind: "number", raw: isFinite(value) ? JSON.stringify(value) : "null" };
+    }
+    if (typeof value === "boolean")
+        return { kind: "boolean", raw: value ? "true" : "false" };
+    if (Array.isArray(value)) {
+        const items = [];
+        for (let i = 0; i < value.length; ++i)
+            items.push(fromValue(value[i], existing && existing.kind === "array" ? existing.items[i] : null));
+        return { kind: "array", items: items };
+    }
+    const keys = orderedKeys(value, existing);
+    const entries = [];
+    for (let i = 0; i < keys.length; ++i)
+        entries.push(makeEntry(keys[i], fromValue(value[keys[i]], childNode(existing, keys[i])), existing));
+    return objectNode(entries);
+}
+
+// The keys of a plain object: those the existing object node has, in its
+// order, then the rest in the object's own order.
+export function orderedKeys(value, existing) {
+    const own = Object.keys(value);
+    if (!existing || existing.kind !== "object")
+        return own;
+    const result = [];
+    const seen = new KeyMap();
+    for (let i = 0; i < existing.entries.length; ++i) {
+        const key = existing.entries[i].key;
+        if (!seen.has(key) && Object.prototype.hasOwnProperty.call(value, key)) {
+            seen.set(key, true);
+            result.push(key);
+        }
+    }
+    for (let i = 0; i < own.length; ++i) {
+        if (!seen.has(own[i]))
+            result.push(own[i]);
+    }
+    return result;
+}
+
+// Sets a property even where assignment would not make one ("__proto__").
+export function setOwnProperty(object, key, value) {
+    Object.defineProperty(object, key, { value: value, writable: true, enumerable: true, configurable: true });
+}
+
+// The plain JavaScript value of a node (numbers as numbers). For handing
+// objects such as ARB placeholders to the program.
+export function toValue(node) {
+    switch (node.kind) {
+    case "object": {
+        const object = {};
+        for (let i = 0; i < node.entries.length; ++i)
+            setOwnProperty(object, node.entries[i].key, toValue(node.entries[i].value));
+        return object;
+    }
+    case "array":
+        return node.items.map(toValue);
+    case "string":
+        return node.value;
+    case "number":
+        return Number(node.raw);
+    case "boolean":
+        return node.raw === "true";
+    default:
+        return null;
+    }
+}
+
+// Writes a node the way JSON.stringify(value, null, indent) lays it out:
+// one entry per line, ": " after keys, empty objects and arrays as {} and [].
+// No final newline.
+export function stringifyJson(node, indent) {
+    const parts = [];
+    writeNode(node, indent === undefined ? "  " : indent, "", parts);
+    return parts.join("");
+}
+
+function writeNode(node, indent, current, parts) {
+    if (node.kind === "object") {
+        if (node.entries.length === 0) {
+            parts.push("{}");
+            return;
+        }
+        const inner = current + indent;
+        parts.push("{\n");
+        for (let i = 0; i < node.entries.length; ++i) {
+            const entry = node.entries[i];
+            parts.push(inner, entry.rawKey, ": ");
+            writeNode(entry.value, indent, inner, parts);
+            parts.push(i + 1 < node.entries.length ? ",\n" : "\n");
+        }
+        parts.push(current, "}");
+    } else if (node.kind === "array") {
+        if (node.items.length === 0) {
+            parts.push("[]");
+            return;
+        }
+        const inner = current + indent;
+        parts.push("[\n");
+        for (let i = 0; i < node.items.length; ++i) {
+            parts.push(inner);
+            writeNode(node.items[i], indent, inner, parts);
+            parts.push(i + 1 < node.items.length ? ",\n" : "\n");
+        }
+        parts.push(current, "]");
+    } else {
+        parts.push(node.raw);
+    }
+}
+
+// Parses the content a save starts from. Blank text gives null. A file that
+// does not parse throws, naming its line: rebuilding it would drop whatever
+// the project could not read from it.
+export function parseExisting(existing) {
+    if (!existing || existing.trim() === "")
+        return null;
+    try {
+        return parseJson(existing);
+    } catch (error) {
+        if (error.name !== "JsonSyntaxError")
+            throw error;
+        throw fileError("The existing file is no valid JSON (" + error.message + "); it was left unchanged",
+                        error.jsonLine);
+    }
+}
+
+// The finished file text: the layout of the existing file (its indent and
+// whether it ends with a newline), else the given default indent and a
+// final newline.
+export function writeFile(root, existingParse, defaultIndent) {
+    let indent = defaultIndent === undefined ? "  " : defaultIndent;
+    let finalNewline = true;
+    if (existingParse) {
+        if (existingParse.indent !== "")
+            indent = existingParse.indent;
+        finalNewline = existingParse.finalNewline;
+    }
+    return stringifyJson(root, indent) + (finalNewline ? "\n" : "");
+}

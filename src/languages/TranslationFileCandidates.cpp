@@ -1,0 +1,126 @@
+#include "languages/TranslationFileCandidates.h"
+
+#include "frameworks/IFileLoader.h"
+#include "frameworks/IFrameworkInfo.h"
+#include "model/Project.h"
+
+#include <QFileInfo>
+#include <QMap>
+
+namespace {
+
+// File mode 1 keeps one folder per language; the loader reads files, not
+// folders, so it is not asked there.
+bool isLanguageDirMode(const Project* project)
+{
+    const IFrameworkInfo* framework = project ? project->frameworkInfo() : nullptr;
+    return framework && framework->fileMode() == 1;
+}
+
+} // namespace
+
+TranslationFileCandidates::TranslationFileCandidates(const ProjectPtr& project)
+    : m_project(project)
+    , m_catalog(project)
+{
+}
+
+void TranslationFileCandidates::setSingleFile(const QString& path)
+{
+    m_candidates.clear();
+    m_candidates.append(inspectFile(path, QFileInfo(path).path()));
+}
+
+TranslationFileCandidate TranslationFileCandidates::inspectFile(const QString& path, const QString& root) const
+{
+    TranslationFileCandidate candidate;
+    candidate.path = path;
+    candidate.displayPath = elidePath(path, root);
+
+    if (!isLanguageDirMode(m_project.data()) && m_project && m_project->fileLoader()) {
+        const bool accepted = m_project->fileLoader()->inspectTranslationFile(
+            path, m_project->encoding(), candidate.sourceLanguage, candidate.language, candidate.format,
+            candidate.idsAreTexts);
+        if (!accepted) {
+            candidate.score = -10;
+            return candidate;
+        }
+    }
+
+    if (candidate.language.isEmpty()) {
+        candidate.language = m_catalog.languageCodeFromPath(path, root);
+        if (!candidate.language.isEmpty())
+            candidate.score = 20;
+    } else {
+        candidate.score = 40;
+    }
+
+    // Only the part below the root earns keywords: the folder the user picked
+    // says nothing about one file against another.
+    static const QStringList keywords = {
+        QStringLiteral("translation"), QStringLiteral("i18n"),      QStringLiteral("intl"),
+        QStringLiteral("language"),    QStringLiteral("translate"), QStringLiteral("locale"),
+    };
+    for (const QString& keyword : keywords) {
+        if (candidate.displayPath.contains(keyword, Qt::CaseInsensitive))
+            candidate.score += 10;
+    }
+    return candidate;
+}
+
+QString TranslationFileCandidates::elidePath(const QString& path, const QString& root) const
+{
+    QString result = path;
+    if (!root.isEmpty()) {
+        result = path.mid(root.size());
+        result.prepend(result.startsWith(QLatin1Char('/')) ? QStringLiteral("...") : QStringLiteral(".../"));
+    }
+    if (isLanguageDirMode(m_project.data()) && !result.endsWith(QLatin1Char('/')))
+        result += QLatin1Char('/');
+    return result;
+}
+
+QString TranslationFileCandidates::mostCommonSourceLanguage() const
+{
+    QStringList languages;
+    languages.reserve(m_candidates.size());
+    for (const TranslationFileCandidate& candidate : m_candidates)
+        languages << candidate.sourceLanguage;
+    return mostFrequentString(languages);
+}
+
+bool TranslationFileCandidates::firstCandidateFlag() const
+{
+    return !m_candidates.isEmpty() && m_candidates.first().idsAreTexts;
+}
+
+QString mostFrequentString(const QStringList& strings)
+{
+    // QMap walks its keys in ascending UTF-16 order, which decides ties.
+    QMap<QString, int> counts;
+    for (const QString& string : strings)
+        ++counts[string];
+    QString best;
+    int bestCount = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > bestCount) {
+            best = it.key();
+            bestCount = it.value();
+        }
+    }
+    return best;
+}
+
+QString preferredSourceLanguage(const QStringList& codes)
+{
+    static const QStringList preferred = {
+        QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("en-GB"), QStringLiteral("fr-FR"),
+        QStringLiteral("de-CH"), QStringLiteral("es-ES"), QStringLiteral("nl-NL"), QStringLiteral("it-IT"),
+        QStringLiteral("sv-SE"), QStringLiteral("pt-BR"),
+    };
+    for (const QString& code : preferred) {
+        if (codes.contains(code))
+            return code;
+    }
+    return QString();
+}

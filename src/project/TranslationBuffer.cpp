@@ -1,0 +1,379 @@
+#include "project/TranslationBuffer.h"
+
+#include "app/GLogServer.h"
+#include "app/GLogStream.h"
+#include "app/Version.h"
+#include "frameworks/FileFormat.h"
+#include "frameworks/IFileLoader.h"
+#include "frameworks/IFrameworkInfo.h"
+#include "frameworks/TranslationImporterObject.h"
+#include "model/Project.h"
+#include "model/StringOrders.h"
+#include "model/TranslationPackage.h"
+#include "model/VerbaError.h"
+#include "model/VerbaWarning.h"
+#include "property/PropertyValues.h"
+#include "services/help/Metrics.h"
+#include "ui/mainwindow/IErrorReporter.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QVariantHash>
+#include <QVersionNumber>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Text editors and some exporters put these where a line break was meant;
+// the tree stores plain line feeds so that the editor and the writers agree.
+const QChar lineBreakLookalikes[] = {QChar(0x2028), QChar(0x2029), QChar(0xFDD0), QChar(0xFDD1)};
+
+QString withPlainLineFeeds(QString text)
+{
+    for (QChar c : lineBreakLookalikes)
+        text.replace(c, QLatin1Char('\n'));
+    return text;
+}
+
+// The program version as the statistics back end groups it: 5.7.0 is 50700.
+int versionNumber()
+{
+    const QVersionNumber version = QVersionNumber::fromString(QStringLiteral(VERBATRIX_VERSION));
+    return version.majorVersion() * 10000 + version.minorVersion() * 100 + version.microVersion();
+}
+
+bool entryLessThan(const TranslationBuffer::Entry& a, const TranslationBuffer::Entry& b)
+{
+    const QStringList pathA = a.fullIdPath();
+    const QStringList pathB = b.fullIdPath();
+    if (stringListNaturalLessThan(pathA, pathB))
+        return true;
+    if (stringListNaturalLessThan(pathB, pathA))
+        return false;
+    return a.pluralForm < b.pluralForm;
+}
+
+} // namespace
+
+QStringList TranslationBuffer::Entry::fullIdPath() const
+{
+    QStringList path;
+    path.reserve(idPath.size() + 2);
+    path.append(package);
+    if (!fileName.isEmpty())
+        path.append(fileName);
+    path.append(idPath);
+    return path;
+}
+
+QStringList TranslationBuffer::Entry::flatIdPath(const QString& delimiter) const
+{
+    QStringList path;
+    path.append(package);
+    if (!fileName.isEmpty())
+        path.append(fileName);
+    path.append(idPath.join(delimiter));
+    return path;
+}
+
+TranslationBuffer::TranslationBuffer(const ProjectPtr& project, IErrorReporter* errorReporter)
+    : m_project(project)
+    , m_errorReporter(errorReporter)
+{
+    const IFrameworkInfo* framework = m_project ? m_project->frameworkInfo() : nullptr;
+    m_languageDirMode = framework && framework->fileMode() == 1;
+}
+
+TranslationBuffer::~TranslationBuffer()
+{
+    clear();
+}
+
+TranslationBuffer::Entry TranslationBuffer::newEntry(const QStringList& path, const QString& pluralForm,
+                                                     const QString& text) const
+{
+    Entry entry;
+    entry.package = m_current->package;
+    entry.fileName = m_currentFileName;
+    entry.idPath = path;
+    entry.pluralForm = pluralForm;
+    entry.text = text;
+    return entry;
+}
+
+void TranslationBuffer::setSourceText(const QStringList& path, const QString& language, const QString& pluralForm,
+                                      const QString& text)
+{
+    if (!m_current || !m_project->embeddedSourceTexts())
+        return;
+    if (m_sourceLanguage.isEmpty())
+        m_sourceLanguage = language;
+    if (language != m_sourceLanguage) {
+        G_LOG_CAT(GLogServer::Warning, "TranslationBuffer::setSourceText")
+            << QStringLiteral("source texts for different languages provided, skipping \"%1\"").arg(language);
+        return;
+    }
+    m_current->sourceEntries.append(newEntry(path, pluralForm, text));
+}
+
+void TranslationBuffer::addTranslation(const QStringList& path, const QString& /*language*/,
+                                       const QString& pluralForm, const QString& text)
+{
+    if (!m_current)
+        return;
+    m_current->entries.append(newEntry(path, pluralForm, withPlainLineFeeds(text)));
+}
+
+void TranslationBuffer::setDescription(const QStringList& /*path*/, const QString& description)
+{
+    // Loaders deliver the notes right after the text of the same ID, and some
+    // give the note a differently shaped path (without plural or context
+    // parts), so the path is not compared.
+    if (!m_current || m_current->entries.isEmpty())
+        return;
+    Entry& entry = m_current->entries.last();
+    entry.hasDescription = true;
+    entry.description = description;
+}
+
+void TranslationBuffer::setComment(const QStringList& /*path*/, const QString& comment)
+{
+    if (!m_current || m_current->entries.isEmpty())
+        return;
+    Entry& entry = m_current->entries.last();
+    entry.hasComment = true;
+    entry.comment = comment;
+}
+
+void TranslationBuffer::setParameters(const QStringList& /*path*/, const QList<ConceptParameter>& parameters)
+{
+    if (!m_current || m_current->entries.isEmpty())
+        return;
+    Entry& entry = m_current->entries.last();
+    entry.hasParameters = true;
+    entry.parameters = parameters;
+}
+
+void TranslationBuffer::setSourceChanged(const QStringList& path)
+{
+    if (!m_current)
+        return;
+    QList<Entry>& entries = m_current->entries;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (!it->pluralForm.isEmpty())
+            continue;
+        if (it->idPath == path)
+            it->sourceChanged = true;
+        return;
+    }
+}
+
+void TranslationBuffer::setFileFormat(const QString& format)
+{
+    m_fileFormat = format;
+}
+
+void TranslationBuffer::proposeAsSourceLanguage(const QString& language)
+{
+    if (m_project->hasPrimaryLanguage())
+        return;
+    m_project->primaryLanguageProperty()->setValue(language, QStringLiteral("set source language"));
+}
+
+TranslationBuffer::UrlRecord* TranslationBuffer::recordFor(const QString& package, const QString& language,
+                                                           const QString& urlPath)
+{
+    const auto it = m_records.constFind(urlPath);
+    if (it != m_records.constEnd()) {
+        UrlRecord* record = it.value();
+        if (record->package == package && record->language == language)
+            return record;
+        if (m_errorReporter)
+            m_errorReporter->reportError(
+                VerbaError(15, tr("Path '%1' already used for other package / language"), {urlPath}));
+        return nullptr;
+    }
+    auto* record = new UrlRecord{package, language, urlPath, {}, {}};
+    m_records.insert(urlPath, record);
+    return record;
+}
+
+bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString& language, const QString& urlPath)
+{
+    m_current = recordFor(package, language, urlPath);
+    if (!m_current)
+        return false;
+
+    const auto importer = std::make_unique<TranslationImporterObject>(this);
+    importer->setLanguage(language, m_project->isPrimaryLanguage(language));
+    importer->setPendingUpgrade(m_project->pendingUpgrade());
+
+    bool ok = true;
+    try {
+        const QStringList files = findTranslationFiles(m_project->frameworkInfo(), urlPath);
+        for (const QString& file : files) {
+            if (!loadFile(file, importer.get())) {
+                ok = false;
+                break;
+            }
+        }
+    } catch (...) {
+        // Foreign exceptions pass on, but the half-filled record must not
+        // survive them and no record may stay current.
+        m_current = nullptr;
+        delete m_records.take(urlPath);
+        throw;
+    }
+
+    m_current = nullptr;
+    m_currentFileName.clear();
+    if (ok) {
+        m_loadedUrlPaths.append(urlPath);
+        return true;
+    }
+    delete m_records.take(urlPath);
+    return false;
+}
+
+bool TranslationBuffer::loadFile(const QString& filePath, TranslationImporterObject* importer)
+{
+    const IFrameworkInfo* framework = m_project->frameworkInfo();
+    m_currentFileName =
+        m_languageDirMode ? fileNameWithoutExtension(framework->fileExtensions(), filePath) : QString();
+
+    importer->setFilePath(filePath);
+
+    QString formatName;
+    if (!m_project->isFileFormatUndecided()) {
+        if (const FileFormat* format = m_project->fileFormat())
+            formatName = format->name();
+    }
+
+    QList<VerbaError> errors;
+    try {
+        m_project->fileLoader()->loadTranslationFile(filePath, formatName, importer, m_project->encoding());
+        errors = importer->errors();
+    } catch (const Error& error) {
+        errors = {VerbaError(error)};
+    }
+
+    // Undecodable bytes and the like: shown, but the file still counts as read.
+    const QList<VerbaWarning> warnings = importer->takeWarnings();
+    if (m_errorReporter) {
+        for (const VerbaWarning& warning : warnings)
+            m_errorReporter->reportWarning(warning);
+    }
+
+    for (const VerbaError& error : std::as_const(errors))
+        reportError(error);
+    return errors.isEmpty();
+}
+
+void TranslationBuffer::clear()
+{
+    m_current = nullptr;
+    qDeleteAll(m_records);
+    m_records.clear();
+    m_loadedUrlPaths.clear();
+}
+
+const TranslationBuffer::UrlRecord* TranslationBuffer::urlRecord(const QString& urlPath) const
+{
+    return m_records.value(urlPath, nullptr);
+}
+
+void TranslationBuffer::collectSourceTexts()
+{
+    if (!m_project->embeddedSourceTexts())
+        return;
+
+    m_sourceTexts.clear();
+    QHash<QPair<QStringList, QString>, QString> textByKey;
+    for (const QString& urlPath : std::as_const(m_loadedUrlPaths)) {
+        const UrlRecord* record = m_records.value(urlPath, nullptr);
+        if (!record)
+            continue;
+        for (const Entry& entry : record->sourceEntries) {
+            const QStringList path = entry.fullIdPath();
+            const QPair<QStringList, QString> key(path, entry.pluralForm);
+            const auto it = textByKey.constFind(key);
+            if (it != textByKey.constEnd()) {
+                if (it.value() == entry.text)
+                    continue;
+                throw VerbaError(3, tr("ID %1 already exists with different source text"),
+                                 {QStringLiteral("%1 (%2)").arg(path.join(QLatin1Char('.')), entry.pluralForm)});
+            }
+            textByKey.insert(key, entry.text);
+            m_sourceTexts.append(entry);
+        }
+    }
+    std::stable_sort(m_sourceTexts.begin(), m_sourceTexts.end(), entryLessThan);
+}
+
+QList<QStringList> TranslationBuffer::allIdPaths() const
+{
+    QStringList urlPaths = m_records.keys();
+    std::sort(urlPaths.begin(), urlPaths.end());
+    QList<QStringList> paths;
+    for (const QString& urlPath : std::as_const(urlPaths)) {
+        for (const Entry& entry : m_records.value(urlPath)->entries)
+            paths.append(entry.fullIdPath());
+    }
+    return paths;
+}
+
+void TranslationBuffer::appendPathComponent(const QList<QStringList>& paths, const QString& name)
+{
+    if (paths.isEmpty())
+        return;
+    const QSet<QStringList> wanted(paths.begin(), paths.end());
+    for (UrlRecord* record : std::as_const(m_records)) {
+        for (Entry& entry : record->entries) {
+            if (wanted.contains(entry.fullIdPath()))
+                entry.idPath.append(name);
+        }
+    }
+}
+
+QString TranslationBuffer::anonymizedMessage(const QString& message)
+{
+    // Quoted pieces are IDs, texts and file names from the user's project.
+    static const QRegularExpression quoted(QStringLiteral("([\"'])(.*?\\1)"));
+    // Messages such as "Failed to load %1: %2" are also built with bare
+    // paths; any word holding a path separator is taken for one.
+    static const QRegularExpression pathLike(QStringLiteral("\\S*[/\\\\]\\S*"));
+    QString text = message;
+    text.replace(quoted, QStringLiteral("'XXX'"));
+    text.replace(pathLike, QStringLiteral("'XXX'"));
+    return text;
+}
+
+void TranslationBuffer::reportError(const VerbaError& error)
+{
+    const IFrameworkInfo* framework = m_project->frameworkInfo();
+    QVariantHash properties;
+    properties.insert(QStringLiteral("framework"), framework ? framework->name() : QString());
+    properties.insert(QStringLiteral("file extension"), framework ? framework->defaultFileExtension() : QString());
+    properties.insert(QStringLiteral("version number"), versionNumber());
+    properties.insert(QStringLiteral("error message"), anonymizedMessage(error.message()));
+    Metrics::trackEvent(QStringLiteral("translation file error"), properties);
+
+    if (m_errorReporter)
+        m_errorReporter->reportError(error);
+}
+
+QString TranslationBuffer::fileNameWithoutExtension(const QStringList& extensions, const QString& path)
+{
+    QString stripped = path;
+    for (const QString& extension : extensions) {
+        const QString suffix = QLatin1Char('.') + extension;
+        if (path.endsWith(suffix, Qt::CaseInsensitive)) {
+            stripped.chop(suffix.size());
+            break;
+        }
+    }
+    const int slash = std::max(stripped.lastIndexOf(QLatin1Char('/')), stripped.lastIndexOf(QLatin1Char('\\')));
+    return slash < 0 ? stripped : stripped.mid(slash + 1);
+}

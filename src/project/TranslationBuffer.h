@@ -1,0 +1,156 @@
+#pragma once
+
+#include "model/ConceptParameters.h"
+#include "project/ITranslationsConsumer.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+class IErrorReporter;
+class Project;
+class TranslationImporterObject;
+class VerbaError;
+using ProjectPtr = QSharedPointer<Project>;
+
+// Collects what the loaders deliver, per translation URL (one path of a
+// package for one language: a file, or a language folder in file mode 1),
+// without touching the project tree. The load tools own one buffer per
+// project, fill it URL by URL, merge it into the tree and clear it at the end
+// of every load step, so it holds no records between steps.
+//
+// The consumer operations act on the record of the URL being loaded and
+// arrive only while loadTranslationUrl runs. GUI thread only.
+class TranslationBuffer : public ITranslationsConsumer
+{
+    Q_DECLARE_TR_FUNCTIONS(TranslationBuffer)
+
+public:
+    // One delivered text. A value: the lists copy it.
+    struct Entry
+    {
+        QString package;
+        // The file name without extension in file mode 1, else empty.
+        QString fileName;
+        // As delivered by the loader.
+        QStringList idPath;
+        // Empty for a singular text.
+        QString pluralForm;
+        QString text;
+        bool hasDescription = false;
+        QString description;
+        bool hasComment = false;
+        QString comment;
+        bool hasParameters = false;
+        QList<ConceptParameter> parameters;
+        bool sourceChanged = false;
+
+        // Package, file name (when not empty), then the ID segments: the tree
+        // path when the file format keeps nested keys.
+        QStringList fullIdPath() const;
+        // Package, file name (when not empty), then the ID segments joined with
+        // the delimiter as one element: the tree path of flat formats.
+        QStringList flatIdPath(const QString& delimiter) const;
+    };
+
+    // Everything buffered for one URL path, keyed by that path.
+    struct UrlRecord
+    {
+        QString package;
+        QString language;
+        QString urlPath;
+        QList<Entry> entries;
+        QList<Entry> sourceEntries;
+    };
+
+    // The project is shared; the reporter is not owned and must outlive the
+    // buffer.
+    TranslationBuffer(const ProjectPtr& project, IErrorReporter* errorReporter);
+    ~TranslationBuffer() override;
+
+    // Delivered texts. addTranslation ignores its language (the record's
+    // applies); the three notes attach to the entry delivered last, whatever
+    // the path, and are ignored before the first entry of the URL.
+    void setSourceText(const QStringList& path, const QString& language, const QString& pluralForm,
+                       const QString& text) override;
+    void addTranslation(const QStringList& path, const QString& language, const QString& pluralForm,
+                        const QString& text) override;
+    void setDescription(const QStringList& path, const QString& description) override;
+    void setComment(const QStringList& path, const QString& comment) override;
+    void setParameters(const QStringList& path, const QList<ConceptParameter>& parameters) override;
+    void setSourceChanged(const QStringList& path) override;
+    void setFileFormat(const QString& format) override;
+    // Undoable ("set source language"); nothing when the project has one.
+    void proposeAsSourceLanguage(const QString& language) override;
+
+    // Reads every file of the URL. After the first failing file the rest are
+    // not read and the URL's whole record is dropped, earlier loads included.
+    // Errors and warnings go to the reporter; exceptions outside the Error
+    // family pass through.
+    bool loadTranslationUrl(const QString& package, const QString& language, const QString& urlPath);
+    // Reads one file through the project's loader. True when it gave no error.
+    bool loadFile(const QString& filePath, TranslationImporterObject* importer);
+
+    // Drops every record and the list of loaded URLs; the source texts, the
+    // source language and the file format stay.
+    void clear();
+
+    QStringList loadedUrlPaths() const { return m_loadedUrlPaths; }
+    // Null when the path has no record. Valid until the next clear or load.
+    const UrlRecord* urlRecord(const QString& urlPath) const;
+    QString fileFormat() const { return m_fileFormat; }
+    QList<Entry> sourceTexts() const { return m_sourceTexts; }
+    QString sourceLanguage() const { return m_sourceLanguage; }
+
+    // Merges the source entries of the loaded URLs, in load order, into
+    // sourceTexts, sorted by natural path order and then plural form. Throws
+    // VerbaError (code 3) when one ID and plural form have two different
+    // texts; sourceTexts then holds what was taken before, unsorted. Does
+    // nothing unless the project keeps its source texts embedded.
+    void collectSourceTexts();
+
+    // The fullIdPath of every entry (not source entries), records in
+    // case-sensitive order of their URL paths, entries in delivery order.
+    // Duplicates stay.
+    QList<QStringList> allIdPaths() const;
+    // Appends name as a new last ID segment to every entry whose fullIdPath
+    // equals one of paths.
+    void appendPathComponent(const QList<QStringList>& paths, const QString& name);
+
+    // Sends the usage event "translation file error" with the message made
+    // anonymous, then hands the error unchanged to the reporter.
+    void reportError(const VerbaError& error);
+
+    // The last path component, with the first of extensions that ends it
+    // (after a ".", case ignored) cut off.
+    static QString fileNameWithoutExtension(const QStringList& extensions, const QString& path);
+    // The message as the usage event carries it: every quoted piece and every
+    // file path becomes 'XXX'.
+    static QString anonymizedMessage(const QString& message);
+
+protected:
+    // The record of the URL path, created when missing. Null, with code 15
+    // reported, when the path is buffered for another package or language.
+    UrlRecord* recordFor(const QString& package, const QString& language, const QString& urlPath);
+    // Makes a record the target of the consumer operations (null for none).
+    void setCurrent(UrlRecord* record) { m_current = record; }
+
+private:
+    Q_DISABLE_COPY_MOVE(TranslationBuffer)
+
+    Entry newEntry(const QStringList& path, const QString& pluralForm, const QString& text) const;
+
+    ProjectPtr m_project;
+    IErrorReporter* m_errorReporter = nullptr;
+    bool m_languageDirMode = false;
+    QHash<QString, UrlRecord*> m_records;
+    UrlRecord* m_current = nullptr;
+    QString m_currentFileName;
+    QString m_fileFormat;
+    QStringList m_loadedUrlPaths;
+    QList<Entry> m_sourceTexts;
+    QString m_sourceLanguage;
+};

@@ -1,0 +1,312 @@
+#include "project/TranslationLoadTools.h"
+
+#include "app/GLogServer.h"
+#include "app/GLogStream.h"
+#include "frameworks/FileFormat.h"
+#include "frameworks/IFrameworkInfo.h"
+#include "model/CollectNodesVisitor.h"
+#include "model/ConceptNode.h"
+#include "model/ConceptParameters.h"
+#include "model/ErrorOr.h"
+#include "model/FolderNode.h"
+#include "model/PackageNode.h"
+#include "model/Project.h"
+#include "model/Translation.h"
+#include "model/TranslationId.h"
+#include "model/TranslationIdCheck.h"
+#include "model/TranslationPackage.h"
+#include "model/TreeConflictHandler.h"
+#include "model/TreeManipulator.h"
+#include "model/VerbaError.h"
+#include "project/ProjectUpgrades.h"
+#include "property/PropertyValues.h"
+#include "ui/mainwindow/IErrorReporter.h"
+#include "widgets/BulkOperation.h"
+#include "widgets/GUndoStack.h"
+
+#include <QSet>
+
+TranslationLoadTools::TranslationLoadTools(const ProjectPtr& project, IErrorReporter* errorReporter)
+    : m_project(project)
+    , m_errorReporter(errorReporter)
+    , m_buffer(std::make_unique<TranslationBuffer>(project, errorReporter))
+{
+}
+
+TranslationLoadTools::~TranslationLoadTools() = default;
+
+bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
+{
+    bool allRead = true;
+    for (const QString& path : paths) {
+        QString packageName;
+        const TranslationUrl* url = m_project->findTranslationUrl(path, &packageName);
+        if (!url) {
+            G_LOG(GLogServer::Warning) << "no translation URL has the path" << path;
+            allRead = false;
+            continue;
+        }
+        if (!m_buffer->loadTranslationUrl(packageName, url->language(), path))
+            allRead = false;
+    }
+    return allRead;
+}
+
+QString TranslationLoadTools::proposedFileFormat() const
+{
+    return m_buffer->fileFormat();
+}
+
+bool TranslationLoadTools::validateTranslationIds()
+{
+    bool allValid = true;
+    const QList<QStringList> paths = m_buffer->allIdPaths();
+    for (const QStringList& path : paths) {
+        const IdCheckResult result = m_project->validateTranslationId(path);
+        if (isTranslationIdSyntaxValid(result))
+            continue;
+        allValid = false;
+        //: %1 is the translation ID
+        const QString message = tr("Invalid translation ID: '%1' (") +
+            translationIdCheckMessage(m_project.data(), result) + QLatin1Char(')');
+        m_buffer->reportError(VerbaError(6, message, {buildTranslationId(m_project.data(), path, 1)}));
+    }
+    return allValid;
+}
+
+bool TranslationLoadTools::checkSourceTexts()
+{
+    try {
+        m_buffer->collectSourceTexts();
+    } catch (const VerbaError& error) {
+        m_buffer->reportError(error);
+        return false;
+    }
+    return true;
+}
+
+bool TranslationLoadTools::handleConflicts(bool reload)
+{
+    const QSharedPointer<TreeConflictHandler> handler =
+        TreeConflictHandler::create(m_project->frameworkProperty()->value(), m_errorReporter);
+    return handler->handleConflicts(m_project.data(), m_buffer.get(), reload);
+}
+
+bool TranslationLoadTools::loadTranslations(bool reload)
+{
+    if (reload)
+        clearTranslations(prepareReload(), QString());
+
+    m_firstLanguageCode = m_project->languageCodes(0).value(0);
+
+    bool allApplied = true;
+    const QStringList urlPaths = m_buffer->loadedUrlPaths();
+    for (const QString& urlPath : urlPaths) {
+        if (!loadTranslationFile(urlPath, !reload))
+            allApplied = false;
+    }
+    if (m_project->embeddedSourceTexts() && !loadSourceTexts())
+        allApplied = false;
+    return allApplied;
+}
+
+bool TranslationLoadTools::loadTranslationFile(const QString& urlPath, bool clearFirst)
+{
+    BulkOperation operation(m_project->undoStack(), QStringLiteral("load translations"), true);
+
+    const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
+    if (!record)
+        return false;
+
+    if (clearFirst) {
+        if (PackageNode* packageNode = m_project->folderNode()->childPackage(record->package))
+            clearTranslations(CollectNodesVisitor::collectConceptNodes(packageNode), record->language);
+    }
+
+    TranslationUrl* url = m_project->translationUrl(record->package, record->language);
+    if (url)
+        url->setPath(urlPath);
+    const bool applied = applyEntries(record->language, record->entries);
+    if (url)
+        url->recordFileState();
+    return applied;
+}
+
+bool TranslationLoadTools::loadSourceTexts()
+{
+    const QString primaryLanguage = m_project->primaryLanguageProperty()->value();
+    if (primaryLanguage.isEmpty())
+        return true;
+    BulkOperation operation(m_project->undoStack(), QStringLiteral("load source texts"), true);
+    return applyEntries(primaryLanguage, m_buffer->sourceTexts());
+}
+
+void TranslationLoadTools::clearBuffer()
+{
+    m_buffer->clear();
+}
+
+void TranslationLoadTools::rememberFileStates()
+{
+    const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
+    for (int p = 0; p < packages->count(); ++p) {
+        const PropertyListT<TranslationUrl>* urls = packages->at(p)->translationUrls();
+        for (int u = 0; u < urls->count(); ++u)
+            urls->at(u)->recordFileState();
+    }
+}
+
+bool TranslationLoadTools::filesChangedOnDisk() const
+{
+    const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
+    for (int p = 0; p < packages->count(); ++p) {
+        const PropertyListT<TranslationUrl>* urls = packages->at(p)->translationUrls();
+        for (int u = 0; u < urls->count(); ++u) {
+            if (urls->at(u)->isModifiedOnDisk())
+                return true;
+        }
+    }
+    return false;
+}
+
+void TranslationLoadTools::clearTranslations(const QList<ConceptNode*>& concepts, const QString& language)
+{
+    for (ConceptNode* concept : concepts) {
+        PropertyListT<Translation>* translations = concept->translationsProperty();
+        // Backwards, so that removing a plural form does not shift the ones
+        // still to visit.
+        for (int i = translations->count() - 1; i >= 0; --i) {
+            Translation* translation = translations->at(i);
+            if (!language.isEmpty() && translation->language() != language)
+                continue;
+            if (translation->pluralForm().isEmpty()) {
+                translation->setText(QString(), QStringLiteral("clear translation"));
+                translation->setSortId(Translation::noSortId);
+            } else {
+                translations->remove(i, QStringLiteral("remove plural form"));
+            }
+        }
+    }
+}
+
+QList<ConceptNode*> TranslationLoadTools::prepareReload()
+{
+    // Compare with the paths applyEntries will put the concepts at: flat
+    // formats keep a multi-segment ID as one name, and a concept compared by
+    // its segments would be recreated and lose what only the project holds
+    // for it (comment, approved flags).
+    QSet<QStringList> loadedPaths;
+    if (hasNestedKeys()) {
+        const QList<QStringList> paths = m_buffer->allIdPaths();
+        loadedPaths = QSet<QStringList>(paths.begin(), paths.end());
+    } else {
+        const QString delimiter = m_project->frameworkInfo()->delimiter();
+        const QStringList urlPaths = m_buffer->loadedUrlPaths();
+        for (const QString& urlPath : urlPaths) {
+            if (const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath)) {
+                for (const TranslationBuffer::Entry& entry : record->entries)
+                    loadedPaths.insert(entry.flatIdPath(delimiter));
+            }
+        }
+    }
+
+    TreeManipulator manipulator(m_project.data());
+    QList<ConceptNode*> kept;
+    const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(m_project->folderNode());
+    for (ConceptNode* concept : concepts) {
+        if (loadedPaths.contains(concept->treePath()))
+            kept.append(concept);
+        else
+            manipulator.removeNode(concept, true);
+    }
+    return kept;
+}
+
+void TranslationLoadTools::removeEmptyConcepts(const QList<ConceptNode*>& concepts)
+{
+    TreeManipulator manipulator(m_project.data());
+    for (ConceptNode* concept : concepts) {
+        const PropertyListT<Translation>* translations = concept->translationsProperty();
+        bool holdsSomething = false;
+        for (int i = 0; i < translations->count() && !holdsSomething; ++i) {
+            const Translation* translation = translations->at(i);
+            holdsSomething = !translation->text().isEmpty() || translation->sortId() != Translation::noSortId;
+        }
+        if (!holdsSomething)
+            manipulator.removeNode(concept, true);
+    }
+}
+
+bool TranslationLoadTools::applyEntries(const QString& language, const QList<TranslationBuffer::Entry>& entries)
+{
+    const bool nested = hasNestedKeys();
+    const QString delimiter = m_project->frameworkInfo()->delimiter();
+    TreeManipulator manipulator(m_project.data());
+    bool allApplied = true;
+
+    m_sortCounter = 0;
+    for (const TranslationBuffer::Entry& entry : entries) {
+        const QStringList treePath = nested ? entry.fullIdPath() : entry.flatIdPath(delimiter);
+        const ErrorOr<ConceptNode*> found = manipulator.findOrAddConcept(treePath);
+        if (found.isError()) {
+            // One ID that cannot stand in the tree must not cost the rest of
+            // the file its texts.
+            if (m_errorReporter)
+                m_errorReporter->reportError(found.error());
+            allApplied = false;
+            continue;
+        }
+        ConceptNode* concept = found.value();
+        Translation* translation = concept->translation(language, entry.pluralForm);
+        if (!translation) {
+            const QSharedPointer<Translation> created(new Translation(m_project.data()));
+            created->languageProperty()->setValue(language);
+            created->pluralFormProperty()->setValue(entry.pluralForm);
+            concept->translationsProperty()->add(created, QStringLiteral("add plural form"));
+            translation = created.data();
+        }
+        applyEntry(concept, translation, entry);
+    }
+    return allApplied;
+}
+
+void TranslationLoadTools::applyEntry(ConceptNode* concept, Translation* translation,
+                                      const TranslationBuffer::Entry& entry)
+{
+    translation->setText(entry.text, QStringLiteral("set translation text"));
+    translation->setSortId(m_sortCounter++);
+    translation->setSourceChanged(entry.sourceChanged, QStringLiteral("set change flag"));
+
+    const QString language = translation->language();
+    // With gettext the source texts are the IDs, so the notes of the first
+    // translated language are the only ones a project gets.
+    const bool gettextNotes = m_project->frameworkProperty()->value() == QLatin1String("gettext") &&
+        language == m_firstLanguageCode;
+    if (m_project->isPrimaryLanguage(language) || gettextNotes)
+        applyConceptData(concept, entry);
+}
+
+void TranslationLoadTools::applyConceptData(ConceptNode* concept, const TranslationBuffer::Entry& entry)
+{
+    if (entry.hasDescription)
+        concept->setDescription(entry.description, QStringLiteral("set description"));
+    if (entry.hasComment) {
+        if (m_project->pendingUpgrade() == QLatin1String("upgrade-arb"))
+            mergeDescriptionIntoComment(concept, entry.comment);
+        else
+            concept->setComment(entry.comment, QStringLiteral("set comment"));
+    }
+    if (entry.hasParameters)
+        concept->parametersProperty()->setParameters(entry.parameters, QStringLiteral("set concept parameters"));
+}
+
+bool TranslationLoadTools::hasNestedKeys() const
+{
+    try {
+        const FileFormat* format = m_project->fileFormat();
+        return format && format->nestedKeys();
+    } catch (const Error&) {
+        // A framework without a "format" field has no tree format.
+        return false;
+    }
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "project/TranslationBuffer.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class ConceptNode;
+class IErrorReporter;
+class Project;
+class Translation;
+using ProjectPtr = QSharedPointer<Project>;
+
+// Reads the translation files of the open project into its buffer and merges
+// what was read into the ID tree, one undo macro "load translations" per
+// translation URL and one "load source texts"; records and compares the
+// on-disk state of the files. The controller makes one per attached project
+// and runs a load step as: readTranslationFiles, the checks, loadTranslations,
+// clearBuffer, so the buffer is empty between steps.
+//
+// Tree errors and invalid IDs go to the error reporter (not owned, must
+// outlive the tools); nothing here throws for bad file content. GUI thread
+// only.
+class TranslationLoadTools
+{
+    Q_DECLARE_TR_FUNCTIONS(TranslationLoadTools)
+
+public:
+    TranslationLoadTools(const ProjectPtr& project, IErrorReporter* errorReporter);
+    ~TranslationLoadTools();
+
+    TranslationBuffer* buffer() const { return m_buffer.get(); }
+
+    // Each path must be the path of one of the project's translation URLs.
+    // Every path is read, also after a failure; true when all were.
+    bool readTranslationFiles(const QStringList& paths);
+    // The format the loaders reported last; empty when none did.
+    QString proposedFileFormat() const;
+    // Reports every buffered ID that cannot be one (code 6); true when none.
+    bool validateTranslationIds();
+    // Merges the buffered source texts; reports a conflict (code 3) and
+    // gives false.
+    bool checkSourceTexts();
+    // Resolves IDs that clash with the tree; false when the load must stop.
+    bool handleConflicts(bool reload);
+    // Writes every loaded URL into the tree. A reload first drops the IDs
+    // that no file holds any more and clears the texts of the others. False
+    // when an entry could not be placed in the tree (it was reported and
+    // skipped; the rest is merged).
+    bool loadTranslations(bool reload);
+    // One buffered URL, in one macro; clearFirst empties the texts of the
+    // record's package in its language first. False when an entry was
+    // skipped.
+    bool loadTranslationFile(const QString& urlPath, bool clearFirst);
+    // The merged source texts in the primary language, when there is one;
+    // false when an entry was skipped.
+    bool loadSourceTexts();
+    void clearBuffer();
+
+    void rememberFileStates();
+    // True at the first translation URL whose files changed since
+    // rememberFileStates.
+    bool filesChangedOnDisk() const;
+
+    // Empties the texts of one language (every language when empty): a
+    // singular translation keeps its place with no text and no position, a
+    // plural form is removed. Approved flags and concept data stay.
+    void clearTranslations(const QList<ConceptNode*>& concepts, const QString& language);
+    // Removes every concept that no buffered entry names; returns the others
+    // in tree order.
+    QList<ConceptNode*> prepareReload();
+    // Removes the concepts that have no translation a file delivered or a
+    // user wrote.
+    void removeEmptyConcepts(const QList<ConceptNode*>& concepts);
+    // Writes the entries of one language into the tree, creating concepts and
+    // translations as needed; later entries win. An entry whose path cannot
+    // hold a concept is reported and skipped; false then.
+    bool applyEntries(const QString& language, const QList<TranslationBuffer::Entry>& entries);
+    void applyEntry(ConceptNode* concept, Translation* translation, const TranslationBuffer::Entry& entry);
+    // Description, comment and parameters, each only when the entry has it.
+    void applyConceptData(ConceptNode* concept, const TranslationBuffer::Entry& entry);
+
+private:
+    Q_DISABLE_COPY_MOVE(TranslationLoadTools)
+
+    bool hasNestedKeys() const;
+
+    ProjectPtr m_project;
+    IErrorReporter* m_errorReporter = nullptr;
+    std::unique_ptr<TranslationBuffer> m_buffer;
+    int m_sortCounter = 0;
+    QString m_firstLanguageCode;
+};

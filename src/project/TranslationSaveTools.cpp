@@ -1,0 +1,154 @@
+#include "project/TranslationSaveTools.h"
+
+#include "app/GLogServer.h"
+#include "app/GLogStream.h"
+#include "frameworks/FileFormat.h"
+#include "frameworks/IFileLoader.h"
+#include "frameworks/IFrameworkInfo.h"
+#include "model/FolderNode.h"
+#include "model/PackageNode.h"
+#include "model/Project.h"
+#include "model/TranslationPackage.h"
+#include "model/VerbaError.h"
+#include "property/PropertyValues.h"
+#include "ui/mainwindow/IErrorReporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// A recorded file-node name becomes part of a path we delete; it must name a
+// file directly inside the language folder.
+bool isPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+        !name.contains(QLatin1String(".."));
+}
+
+} // namespace
+
+TranslationSaveTools::TranslationSaveTools(const ProjectPtr& project, IErrorReporter* errorReporter)
+    : m_project(project)
+    , m_errorReporter(errorReporter)
+{
+}
+
+bool TranslationSaveTools::skipsSourceLanguage() const
+{
+    if (!m_project->hasPrimaryLanguage() || !m_project->frameworkInfo()->sourceLanguageIsReadonly())
+        return false;
+    try {
+        const FileFormat* format = m_project->fileFormat();
+        return format && !format->addRemoveRenameConcepts();
+    } catch (const Error&) {
+        // Without a "format" field IDs may be added, removed and renamed.
+        return false;
+    }
+}
+
+bool TranslationSaveTools::saveTranslationFiles()
+{
+    const QList<TreeNode*> units = saveUnits();
+    const bool skipSource = skipsSourceLanguage();
+
+    if (m_errorReporter)
+        m_errorReporter->beginDeferring();
+    bool allSaved = true;
+    const QStringList languages = m_project->languageCodes(0);
+    for (const QString& language : languages) {
+        if (skipSource && m_project->isPrimaryLanguage(language))
+            continue;
+        if (!saveLanguage(units, language))
+            allSaved = false;
+    }
+    removeStaleFiles();
+    if (m_errorReporter)
+        m_errorReporter->endDeferring();
+    return allSaved;
+}
+
+QList<TreeNode*> TranslationSaveTools::saveUnits() const
+{
+    const bool languageDir = m_project->frameworkInfo()->fileMode() == 1;
+    QList<TreeNode*> units;
+    const QList<PackageNode*> packages = m_project->packageNodes();
+    for (PackageNode* package : packages) {
+        if (!languageDir) {
+            units.append(package);
+            continue;
+        }
+        const TreeNodeList* children = package->children();
+        for (int i = 0; i < children->count(); ++i)
+            units.append(children->at(i));
+    }
+    return units;
+}
+
+bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QString& language)
+{
+    const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
+    for (TreeNode* unit : units) {
+        // In file mode 1 an ID directly below a package belongs to no file.
+        auto* folder = dynamic_cast<FolderNode*>(unit);
+        if (!folder)
+            continue;
+        try {
+            loader->saveTranslationFile(m_project, language, folder, m_errorReporter);
+        } catch (const Error& error) {
+            if (m_errorReporter)
+                m_errorReporter->reportError(VerbaError(error));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TranslationSaveTools::removeStaleFiles()
+{
+    const IFrameworkInfo* framework = m_project->frameworkInfo();
+    if (framework->fileMode() != 1)
+        return;
+    const QString extension = framework->defaultFileExtension();
+
+    const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
+    for (int p = 0; p < packages->count(); ++p) {
+        const TranslationPackage* package = packages->at(p);
+        const PackageNode* packageNode = m_project->folderNode()->childPackage(package->name());
+        // Without its node nothing tells which files are still wanted.
+        if (!packageNode)
+            continue;
+        QStringList staleNames;
+        const QStringList fileNames = package->fileNames();
+        for (const QString& name : fileNames) {
+            if (packageNode->childFolder(name))
+                continue;
+            if (!isPlainFileName(name)) {
+                G_LOG(GLogServer::Warning) << "not deleting the file of the node name" << name;
+                continue;
+            }
+            staleNames.append(name);
+        }
+        if (staleNames.isEmpty())
+            continue;
+
+        const PropertyListT<TranslationUrl>* urls = package->translationUrls();
+        for (int u = 0; u < urls->count(); ++u) {
+            const QString folder = urls->at(u)->path();
+            const QFileInfo folderInfo(folder);
+            if (!folderInfo.isDir())
+                continue;
+            const QString folderPath = QDir::cleanPath(folderInfo.absoluteFilePath());
+            for (const QString& name : std::as_const(staleNames)) {
+                const QString filePath = folder + QLatin1Char('/') + name + QLatin1Char('.') + extension;
+                const QFileInfo fileInfo(filePath);
+                if (QDir::cleanPath(fileInfo.absolutePath()) != folderPath || !fileInfo.isFile())
+                    continue;
+                // A file that cannot be deleted only stays behind; the save
+                // itself succeeded.
+                QFile::remove(filePath);
+            }
+        }
+    }
+}

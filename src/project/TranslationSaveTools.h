@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+
+class IErrorReporter;
+class Project;
+class TreeNode;
+using ProjectPtr = QSharedPointer<Project>;
+
+// Writes every translation file of the open project through the project's
+// loader, language by language, and deletes the files of file nodes that were
+// removed or renamed since the last load or save. The controller makes one
+// per attached project. Save errors go to the error reporter (not owned, must
+// outlive the tools) and never escape. GUI thread only.
+class TranslationSaveTools
+{
+    Q_DECLARE_TR_FUNCTIONS(TranslationSaveTools)
+
+public:
+    TranslationSaveTools(const ProjectPtr& project, IErrorReporter* errorReporter);
+
+    // True when every language was written completely. A failing language
+    // does not stop the others; the reports of the whole save are shown
+    // together.
+    bool saveTranslationFiles();
+    // The nodes one file per language is written for: the package nodes, or
+    // in file mode 1 the children of each package node.
+    QList<TreeNode*> saveUnits() const;
+    // The first unit that fails is reported and ends the language.
+    bool saveLanguage(const QList<TreeNode*>& units, const QString& language);
+    // File mode 1 only: in every language folder, the file of each recorded
+    // file-node name that is no longer a node of its package. Names that
+    // could reach outside the folder are refused with a log line.
+    void removeStaleFiles();
+
+private:
+    // Whether the source-language file is left alone: the framework keeps it
+    // read-only and the format cannot add, remove or rename IDs.
+    bool skipsSourceLanguage() const;
+
+    ProjectPtr m_project;
+    IErrorReporter* m_errorReporter = nullptr;
+};

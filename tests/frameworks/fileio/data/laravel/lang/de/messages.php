@@ -1,0 +1,8 @@
+<?php
+
+return [
+    'hi' => 'Hallo, :name',
+    'n' => [
+        'k' => 'It\'s',
+    ],
+];
