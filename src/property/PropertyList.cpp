@@ -55,19 +55,6 @@ int PropertyList::insertionIndex(const Property* item) const
     return int(position - m_items.cbegin());
 }
 
-PropertyList::Items PropertyList::withAdded(const QSharedPointer<Property>& item) const
-{
-    const int index = insertionIndex(item.data());
-    Items items;
-    items.reserve(m_items.size() + 1);
-    for (int i = 0; i < index; ++i)
-        items.append(m_items.at(i));
-    items.append(item);
-    for (int i = index; i < count(); ++i)
-        items.append(m_items.at(i));
-    return items;
-}
-
 void PropertyList::insertRaw(const QSharedPointer<Property>& item)
 {
     Q_ASSERT(item);
@@ -84,16 +71,62 @@ void PropertyList::pushItems(const Items& newItems, const QString& undoText)
     pushGenericUndoCommand(propertyUndoStack(*this), this, rawSetter, m_items, newItems, undoText, false, true);
 }
 
+// Inserts (or, the other way round, removes) one item at one index. Undo and
+// redo use the raw edits, which fix the item's parent and notify once, as
+// setItems does for the whole-list commands.
+class PropertyList::ItemCommand : public GenericUndoCommandBase
+{
+public:
+    ItemCommand(PropertyList* list, int index, QSharedPointer<Property> item, bool insert, const QString& text)
+        : GenericUndoCommandBase(text, nullptr, -1, true)
+        , m_list(list)
+        , m_index(index)
+        , m_item(std::move(item))
+        , m_insert(insert)
+    {
+    }
+
+    void redo() override { apply(m_insert); }
+    void undo() override { apply(!m_insert); }
+
+private:
+    void apply(bool insert)
+    {
+        if (insert)
+            m_list->insertRawAt(m_index, m_item);
+        else
+            m_list->PropertyList::remove(m_index);
+    }
+
+    PropertyList* const m_list;
+    const int m_index;
+    const QSharedPointer<Property> m_item;
+    const bool m_insert;
+};
+
+void PropertyList::pushItemCommand(int index, const QSharedPointer<Property>& item, bool insert,
+                                   const QString& undoText)
+{
+    propertyUndoStack(*this)->push(new ItemCommand(this, index, item, insert, undoText));
+}
+
+void PropertyList::insertRawAt(int index, const QSharedPointer<Property>& item)
+{
+    m_items.insert(index, item);
+    item->setParent(this);
+    notifyObservers();
+}
+
 void PropertyList::add(Property* item, const QString& undoText)
 {
     // Ask for the stack first: a refused add leaves the item with the caller.
     propertyUndoStack(*this);
-    pushItems(withAdded(QSharedPointer<Property>(item)), undoText);
+    PropertyList::add(QSharedPointer<Property>(item), undoText);
 }
 
 void PropertyList::add(QSharedPointer<Property> item, const QString& undoText)
 {
-    pushItems(withAdded(item), undoText);
+    pushItemCommand(insertionIndex(item.data()), item, true, undoText);
 }
 
 void PropertyList::add(Property* item)
@@ -111,9 +144,7 @@ void PropertyList::remove(int index, const QString& undoText)
     Q_ASSERT_X(index >= 0 && index < count(), "PropertyList::remove", "index out of range");
     if (index < 0 || index >= count())
         return;
-    Items items = m_items;
-    items.removeAt(index);
-    pushItems(items, undoText);
+    pushItemCommand(index, m_items.at(index), false, undoText);
 }
 
 void PropertyList::remove(Property* item, const QString& undoText)

@@ -16,9 +16,12 @@
 // changes an item's key calls sort() afterwards.
 //
 // Every edit comes twice: raw (fixes the items' parents and notifies the
-// list's observers) and undoable (pushes one GenericUndoCommand holding the
-// whole item list before and after, which never merges; nothing is pushed
-// when the edit changes nothing). Undoable edits throw Error when the list
+// list's observers) and undoable (pushes one command, which never merges;
+// nothing is pushed when the edit changes nothing). Adding or removing one
+// item pushes a command holding just that item and its index, so filling a
+// list of n items costs O(n) memory on the undo stack, not O(n^2); the other
+// edits push a GenericUndoCommand holding the whole item list before and
+// after. Undoable edits throw Error when the list
 // belongs to no project (propertyUndoStack).
 //
 // Indexes passed to at(), sharedAt() and the index-based removals must lie in
@@ -86,11 +89,14 @@ protected:
     [[noreturn]] void throwWrongTypeAt(int index) const;
 
 private:
+    class ItemCommand;
+
     int insertionIndex(const Property* item) const;
+    void pushItemCommand(int index, const QSharedPointer<Property>& item, bool insert, const QString& undoText);
+    void insertRawAt(int index, const QSharedPointer<Property>& item);
     // Pushes the command that turns the current items into newItems, unless
     // they are the same items in the same order.
     void pushItems(const Items& newItems, const QString& undoText);
-    Items withAdded(const QSharedPointer<Property>& item) const;
     void insertRaw(const QSharedPointer<Property>& item);
 
     const bool m_sorted;

@@ -129,6 +129,38 @@ TEST_F(PropertyListTest, UndoOfAnAddDetachesTheItemAndRedoBringsTheSameObjectBac
     EXPECT_EQ(commands(), 2);
 }
 
+// Single adds and removals are undone by index; a run of them into the middle
+// of a sorted list must come back exactly, step by step, and redo again.
+TEST_F(PropertyListTest, RunOfAddsAndRemovalsUndoesAndRedoesStepByStep)
+{
+    PropertyList list(&project, true, QStringLiteral("item"));
+    list.add(item(QStringLiteral("a")));
+    list.add(item(QStringLiteral("e")));
+    QList<QStringList> states{keys(list)};
+    list.add(item(QStringLiteral("c")), QStringLiteral("add"));
+    states << keys(list);
+    list.add(item(QStringLiteral("b")), QStringLiteral("add"));
+    states << keys(list);
+    list.remove(2, QStringLiteral("remove"));
+    states << keys(list);
+    list.add(item(QStringLiteral("d")), QStringLiteral("add"));
+    states << keys(list);
+    list.remove(0, QStringLiteral("remove"));
+    states << keys(list);
+    ASSERT_EQ(states.last(), QStringList({QStringLiteral("b"), QStringLiteral("d"), QStringLiteral("e")}));
+
+    for (int step = int(states.size()) - 2; step >= 0; --step) {
+        project.undoStack()->undo();
+        EXPECT_EQ(keys(list), states.at(step)) << "undo to state " << step;
+    }
+    for (int step = 1; step < int(states.size()); ++step) {
+        project.undoStack()->redo();
+        EXPECT_EQ(keys(list), states.at(step)) << "redo to state " << step;
+    }
+    for (int i = 0; i < list.count(); ++i)
+        EXPECT_EQ(list.at(i)->parent(), &list);
+}
+
 TEST_F(PropertyListTest, RemovingAnItemHeldTwiceIsOneStepAndUndoRestoresBothPlaces)
 {
     PropertyList list(&project, false, QStringLiteral("item"));
