@@ -10,6 +10,7 @@
 
 import { fileError } from "./lib/file-errors.mjs";
 import { makeInfo } from "./lib/json-frameworks.mjs";
+import { KeyMap } from "./lib/json.mjs";
 import { detectFormat, idPathOf } from "./lib/yaml-frameworks.mjs";
 import { Buffer } from "./vendor/buffer.mjs";
 import PhpParser from "./vendor/php-parser.mjs";
@@ -95,8 +96,9 @@ function isArrayNode(node) {
 }
 
 // Parses a file: { source, ast, returnNode, root, tree, errors }. tree is
-// the array as nested items: { key, keyNode, valueNode, text (for literals),
-// children (for arrays) }. errors lists { message, line }.
+// the array as nested items: { key, entry, position (the entry's index in
+// its array's items), text (for literals), children (for arrays) }. errors
+// lists { message, line }.
 function readPhp(source) {
     const result = { source: source, returnNode: null, root: null, tree: [], errors: [] };
     let ast;
@@ -136,7 +138,9 @@ function readPhp(source) {
 }
 
 function readItems(array, keys, source, errors) {
-    const items = [];
+    let items = [];
+    const byKey = new KeyMap();
+    let replaced = false;
     let nextIndex = 0;
     for (let i = 0; i < array.items.length; ++i) {
         const entry = array.items[i];
@@ -156,7 +160,7 @@ function readItems(array, keys, source, errors) {
         } else {
             key = String(nextIndex++);
         }
-        const item = { key: key, entry: entry, text: null, children: null };
+        const item = { key: key, entry: entry, position: i, text: null, children: null };
         const path = keys.concat([key]);
         if (isArrayNode(entry.value)) {
             item.children = readItems(entry.value, path, source, errors);
@@ -172,13 +176,18 @@ function readItems(array, keys, source, errors) {
             }
         }
         // A later item of the same key replaces an earlier one, as in PHP.
-        for (let j = 0; j < items.length; ++j) {
-            if (items[j].key === key) {
-                items.splice(j, 1);
-                break;
-            }
+        const earlier = byKey.get(key);
+        if (earlier !== undefined) {
+            earlier.replaced = true;
+            replaced = true;
         }
+        byKey.set(key, item);
         items.push(item);
+    }
+    if (replaced) {
+        items = items.filter(function (item) {
+            return !item.replaced;
+        });
     }
     return items;
 }
@@ -250,15 +259,16 @@ function splitGap(gap) {
 // Layout of the items of an existing array: per key, the lines before the
 // item, the comment after it, and the array's own closing lines.
 function layoutOf(array, items, source) {
-    const layout = { items: new Map(), closing: [], short: array.shortForm };
+    const layout = { items: new KeyMap(), closing: [], short: array.shortForm };
     let previousEnd = -1;
     let previousKey = null;
     const open = array.shortForm ? source.indexOf("[", array.loc.start.offset)
                                  : source.indexOf("(", array.loc.start.offset);
     previousEnd = open + 1;
-    const byEntry = new Map();
+    // items were read from array: each knows the index of its entry.
+    const byPosition = [];
     for (let i = 0; i < items.length; ++i)
-        byEntry.set(items[i].entry, items[i]);
+        byPosition[items[i].position] = items[i];
     for (let i = 0; i < array.items.length; ++i) {
         const entry = array.items[i];
         if (!entry || !entry.loc)
@@ -266,7 +276,7 @@ function layoutOf(array, items, source) {
         const gap = splitGap(source.slice(previousEnd, entry.loc.start.offset));
         if (previousKey !== null && layout.items.has(previousKey))
             layout.items.get(previousKey).trailing = gap.trailing;
-        const item = byEntry.get(entry);
+        const item = byPosition[i];
         previousKey = null;
         if (item !== undefined) {
             layout.items.set(item.key, { leading: gap.lines, trailing: "" });
@@ -296,7 +306,7 @@ function indentOf(array, source) {
 }
 
 function OrderedTree() {
-    this.children = new Map();
+    this.children = new KeyMap();
     this.text = null;
 }
 
@@ -316,14 +326,14 @@ function insert(root, keys, text) {
         node.text = text;
 }
 
-function findItem(items, key) {
-    if (!items)
-        return null;
-    for (let i = 0; i < items.length; ++i) {
-        if (items[i].key === key)
-            return items[i];
+// The items of an array by key (readItems leaves one per key).
+function itemIndex(items) {
+    const index = new KeyMap();
+    if (items) {
+        for (let i = 0; i < items.length; ++i)
+            index.set(items[i].key, items[i]);
     }
-    return null;
+    return index;
 }
 
 function writePhp(entries, file) {
@@ -343,10 +353,12 @@ function writePhp(entries, file) {
     }
 
     function writeItems(node, array, items, level) {
-        const layout = array ? layoutOf(array, items, source) : { items: new Map(), closing: [] };
+        const layout = array ? layoutOf(array, items, source) : { items: new KeyMap(), closing: [] };
+        const byKey = itemIndex(items);
         const indent = spaces(unit * level);
         node.children.forEach(function (child, key) {
-            const item = findItem(items, key);
+            const found = byKey.get(key);
+            const item = found !== undefined ? found : null;
             const place = item ? layout.items.get(key) : undefined;
             if (place)
                 Array.prototype.push.apply(out, place.leading);
@@ -432,7 +444,7 @@ export const fileio = {
         if (file.errors.length > 0)
             throw fileError(file.errors[0].message + "; the file was left unchanged", file.errors[0].line);
 
-        const placed = new Map();
+        const placed = new KeyMap();
         const leaves = leavesOf(file.tree, [], []);
         for (let i = 0; i < leaves.length; ++i)
             placed.set(idPathOf(leaves[i].keys, current.format).join("\u0000"), leaves[i].keys);

@@ -7,6 +7,7 @@
 
 import { fileError } from "./lib/file-errors.mjs";
 import { excludeDirs, hasBlankSegment, makeInfo, readsAsText } from "./lib/json-frameworks.mjs";
+import { KeyMap } from "./lib/json.mjs";
 
 const formats = ["flat", "plain"];
 const delimiter = ".";
@@ -62,6 +63,10 @@ function MalformedEscape() {
 // The text of an escaped key or value: \t \n \r \f, \uXXXX (surrogate pairs
 // come out joined, as they are UTF-16 units), and any other \x as x.
 function unescape(text) {
+    // Most keys and values hold no escape, and building a string a character
+    // at a time is slow in the program's script engine.
+    if (text.indexOf("\\") < 0)
+        return text;
     let result = "";
     for (let i = 0; i < text.length; ++i) {
         const c = text.charAt(i);
@@ -144,7 +149,8 @@ function readProperties(text) {
     else
         result.finalNewline = false;
 
-    const byKey = new Map();
+    const byKey = new KeyMap();
+    let replaced = false;
     let pending = [];
     for (let n = 0; n < lines.length; ++n) {
         const first = lines[n];
@@ -183,11 +189,20 @@ function readProperties(text) {
             continue;
         }
         pending = [];
+        // Dropped after the loop: splicing each one out would make a file
+        // of many repeated keys quadratic.
         const earlier = byKey.get(entry.key);
-        if (earlier !== undefined)
-            result.entries.splice(result.entries.indexOf(earlier), 1);
+        if (earlier !== undefined) {
+            earlier.replaced = true;
+            replaced = true;
+        }
         byKey.set(entry.key, entry);
         result.entries.push(entry);
+    }
+    if (replaced) {
+        result.entries = result.entries.filter(function (entry) {
+            return !entry.replaced;
+        });
     }
     result.trailer = pending;
     return result;
@@ -205,6 +220,9 @@ function detectFormat(entries) {
 
 // --- writing ---------------------------------------------------------------
 
+const plainKey = /^[^\u0000-\u0020!#:=\\\u007f-\uffff]*$/;
+const plainValue = /^(?:[^\u0000-\u0020\\\u007f-\uffff][^\u0000-\u001f\\\u007f-\uffff]*)?$/;
+
 function hex4(code) {
     const digits = code.toString(16).toUpperCase();
     return "\\u" + "0000".slice(digits.length) + digits;
@@ -214,6 +232,9 @@ function hex4(code) {
 // Properties.store does. Characters the file's encoding lacks become \uXXXX,
 // never a replacement character; with rawLatin1 false, so do U+0080-U+00FF.
 function escapeText(text, isKey, encoding, rawLatin1) {
+    // Printable ASCII needs no escape but for the characters named above.
+    if ((isKey ? plainKey : plainValue).test(text))
+        return text;
     let result = "";
     for (let i = 0; i < text.length; ++i) {
         const c = text.charAt(i);
@@ -303,7 +324,7 @@ export const fileio = {
         // The project lacks what could not be read: keep the file as it is.
         if (file.errors.length > 0)
             throw fileError(file.errors[0].message + "; the file was left unchanged", file.errors[0].line);
-        const byKey = new Map();
+        const byKey = new KeyMap();
         for (let i = 0; i < file.entries.length; ++i)
             byKey.set(file.entries[i].key, file.entries[i]);
         const rawLatin1 = hasNonAscii(existing);
@@ -312,12 +333,12 @@ export const fileio = {
             separator = file.entries[0].separator;
 
         const out = [];
-        const written = new Set();
+        const written = new KeyMap();
         for (let i = 0; i < current.entries.length; ++i) {
             const entry = current.entries[i];
             if (written.has(entry.key))
                 continue;
-            written.add(entry.key);
+            written.set(entry.key, true);
             const value = escapeText(entry.text, false, current.encoding, rawLatin1);
             const old = byKey.get(entry.key);
             if (old === undefined) {

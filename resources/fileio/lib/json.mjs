@@ -20,9 +20,11 @@
 // Map takes time linear in its size for every call (measured: 50,000 inserts
 // take seconds), which a file of many keys cannot afford; a prototype-free
 // object with prefixed keys is fast and keeps "__proto__" an ordinary key.
-// It does not keep order: keep a list beside it where order matters.
+// The prefix also keeps every key from reading as an array index, so the
+// object, and forEach, keep the keys in insertion order as Map does.
 export function KeyMap() {
     this.items = Object.create(null);
+    this.size = 0;
 }
 
 KeyMap.prototype.get = function (key) {
@@ -30,12 +32,23 @@ KeyMap.prototype.get = function (key) {
 };
 
 KeyMap.prototype.set = function (key, value) {
-    this.items["$" + key] = value;
+    const name = "$" + key;
+    if (!(name in this.items))
+        ++this.size;
+    this.items[name] = value;
     return this;
 };
 
 KeyMap.prototype.has = function (key) {
     return ("$" + key) in this.items;
+};
+
+// Calls fn(value, key, map) in insertion order. fn must not add keys:
+// unlike Map's, this forEach does not visit a key added meanwhile.
+KeyMap.prototype.forEach = function (fn, thisArg) {
+    const names = Object.keys(this.items);
+    for (let i = 0; i < names.length; ++i)
+        fn.call(thisArg, this.items[names[i]], names[i].slice(1), this);
 };
 
 // Thrown by parseJson; line is the 1-based line of the fault.

@@ -13,6 +13,7 @@
 // knows: no object spread, class fields, async, named groups or lookbehind.
 
 import * as yaml from "../vendor/js-yaml.mjs";
+import { KeyMap } from "./json.mjs";
 
 // Booleans and numbers are texts to us: js-yaml's core types would turn
 // "1.0" into 1 and "0x10" into 16, so they keep their source text instead.
@@ -177,7 +178,7 @@ function commentOnly(rest) {
     return text === "" || text.charAt(0) === "#";
 }
 
-const keyCache = new Map();
+const keyCache = new KeyMap();
 
 // The key js-yaml makes of a key as written ("'yes'" and yes both give yes).
 function keyValue(raw) {
@@ -197,9 +198,9 @@ function keyValue(raw) {
 
 function emptyScan() {
     return {
-        entries: new Map(),
-        sequences: new Set(),
-        maps: new Set(),
+        entries: new KeyMap(),
+        sequences: new KeyMap(),
+        maps: new KeyMap(),
         header: [],
         trailer: [],
         indent: 0,
@@ -243,7 +244,7 @@ export function scanYaml(text) {
     function openFrame(col, kind, path) {
         const frame = { col: col, kind: kind, path: path, count: 0 };
         stack.push(frame);
-        (kind === "seq" ? scan.sequences : scan.maps).add(pathKey(path));
+        (kind === "seq" ? scan.sequences : scan.maps).set(pathKey(path), true);
         return frame;
     }
 
@@ -386,7 +387,7 @@ export function scanYaml(text) {
 
 // --- spelling --------------------------------------------------------------
 
-const spellCache = new Map();
+const spellCache = new KeyMap();
 
 function dumpLines(value, indent) {
     return yaml.dump(value, { lineWidth: -1, indent: indent }).replace(/\n$/, "").split("\n");
@@ -429,7 +430,7 @@ export function spellValue(text, indent) {
 // --- writing ---------------------------------------------------------------
 
 function TreeNode() {
-    this.children = new Map();
+    this.children = new KeyMap();
     this.text = null;
 }
 
@@ -464,7 +465,7 @@ function spaces(count) {
 export function writeYaml(entries, existing, existingValue) {
     const scan = existing.trim() === "" ? emptyScan() : scanYaml(existing);
     const indent = scan.indent > 0 ? scan.indent : 2;
-    const existingTexts = new Map();
+    const existingTexts = new KeyMap();
     const oldLeaves = existingValue === undefined ? [] : leavesOf(existingValue);
     for (let i = 0; i < oldLeaves.length; ++i)
         existingTexts.set(pathKey(oldLeaves[i].keys), oldLeaves[i].text);

@@ -7,6 +7,7 @@
 
 import { fileError } from "./file-errors.mjs";
 import { hasBlankSegment, readsAsText } from "./json-frameworks.mjs";
+import { KeyMap } from "./json.mjs";
 import { isMap, leavesOf, loadYaml, pathKey, scanYaml, spellKey, writeYaml } from "./yaml-files.mjs";
 
 const delimiter = ".";
@@ -158,7 +159,7 @@ export function createYamlFileio(spec) {
                 throw fileError(file.errors[0].message + "; the file was left unchanged", file.errors[0].line);
 
             // Where an ID already stands in the file, it stays there.
-            const placed = new Map();
+            const placed = new KeyMap();
             const oldLeaves = file.body === undefined ? [] : leavesOf(file.body);
             for (let i = 0; i < oldLeaves.length; ++i) {
                 const key = pathKey(idPathOf(oldLeaves[i].keys, current.format));
