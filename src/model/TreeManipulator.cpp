@@ -698,7 +698,11 @@ QList<QSharedPointer<TreeNode>> TreeManipulator::clipboardNodes() const
     const QMimeData* data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
     if (!data || !data->hasFormat(mimeType()))
         return {};
-    const QByteArray bytes = data->data(mimeType());
+    return payloadNodes(data->data(mimeType()));
+}
+
+QList<QSharedPointer<TreeNode>> TreeManipulator::payloadNodes(const QByteArray& bytes) const
+{
     // Only this program's XML payload is pasted; a text-form document there
     // came from elsewhere.
     if (sniffProjectFileFormat(bytes) == int(ProjectFileForm::Text))
@@ -792,6 +796,17 @@ QString TreeManipulator::pastedNameProblem(TreeNode* node) const
 
 FolderNode* TreeManipulator::paste(TreeNode* target, QString* error)
 {
+    return pasteNodes(target, clipboardNodes(), error);
+}
+
+FolderNode* TreeManipulator::pastePayload(TreeNode* target, const QByteArray& payload, QString* error)
+{
+    return pasteNodes(target, payloadNodes(payload), error);
+}
+
+FolderNode* TreeManipulator::pasteNodes(TreeNode* target, const QList<QSharedPointer<TreeNode>>& nodes,
+                                        QString* error)
+{
     QStringList messages;
     const auto reportBack = [&]() {
         if (error)
@@ -799,7 +814,6 @@ FolderNode* TreeManipulator::paste(TreeNode* target, QString* error)
     };
     if (error)
         error->clear();
-    const QList<QSharedPointer<TreeNode>> nodes = clipboardNodes();
 
     if (!target) {
         const TreeNodeList* packages = m_project->folderNode()->children();

@@ -3,6 +3,7 @@
 #include "model/ErrorOr.h"
 #include "model/VerbaError.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
 #include <QSharedPointer>
@@ -132,6 +133,8 @@ public:
     // inserted; empty when there is none, it is the text form, exceeds the
     // reader's limits or does not parse. Reports nothing.
     QList<QSharedPointer<TreeNode>> clipboardNodes() const;
+    // The same for payload bytes held in memory.
+    QList<QSharedPointer<TreeNode>> payloadNodes(const QByteArray& bytes) const;
     // Whether every concept below node has translations of exactly the
     // project's languages (plural forms count as their language).
     bool hasCompatibleLanguages(const QSharedPointer<TreeNode>& node) const;
@@ -146,8 +149,11 @@ public:
     // a node whose name (or a name below it) this project cannot hold is
     // skipped and named in error, the rest pasted.
     FolderNode* paste(TreeNode* target, QString* error = nullptr);
+    // paste over a payload held in memory instead of the clipboard's.
+    FolderNode* pastePayload(TreeNode* target, const QByteArray& payload, QString* error = nullptr);
 
 private:
+    FolderNode* pasteNodes(TreeNode* target, const QList<QSharedPointer<TreeNode>>& nodes, QString* error);
     // The key segments of a flat concept name, split at the delimiter with
     // empty segments kept.
     QStringList splitKey(const QString& name) const;

@@ -1,0 +1,534 @@
+#include "project/ProjectController.h"
+
+#include "app/GLogServer.h"
+#include "app/GLogStream.h"
+#include "frameworks/FrameworkDetector.h"
+#include "frameworks/IFrameworkInfo.h"
+#include "model/CollectNodesVisitor.h"
+#include "model/EditorConfiguration.h"
+#include "model/FolderNode.h"
+#include "model/PackageNode.h"
+#include "model/Project.h"
+#include "model/TranslationPackage.h"
+#include "model/TreeNode.h"
+#include "model/VerbaError.h"
+#include "project/ItemSelectionModel.h"
+#include "project/LanguageTools.h"
+#include "project/PackageLanguageTools.h"
+#include "project/ProjectTools.h"
+#include "project/ProjectUpgrades.h"
+#include "project/TranslationLoadTools.h"
+#include "project/TranslationSaveTools.h"
+#include "project/UndoMacroInfo.h"
+#include "property/Error.h"
+#include "property/GenericUndoCommandBase.h"
+#include "property/PropertyValues.h"
+#include "serialization/DataModelReader.h"
+#include "serialization/DataModelTextWriter.h"
+#include "serialization/DataModelWriter.h"
+#include "serialization/ProjectWriteFormat.h"
+#include "serialization/ValidateProjectVisitor.h"
+#include "services/help/Metrics.h"
+#include "services/xref/XrefDatabase.h"
+#include "ui/mainwindow/IErrorReporter.h"
+#include "widgets/BulkOperation.h"
+#include "widgets/GUndoStack.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+const QString s_demoPrefix = QStringLiteral("[DEMOPROJECT]/");
+const QString s_demoPackage = QStringLiteral("main");
+
+// Keeps the reports of one load step together, also when the step throws.
+class DeferredReports
+{
+public:
+    explicit DeferredReports(IErrorReporter* reporter)
+        : m_reporter(reporter)
+    {
+        m_reporter->beginDeferring();
+    }
+    ~DeferredReports() { m_reporter->endDeferring(); }
+
+private:
+    Q_DISABLE_COPY_MOVE(DeferredReports)
+    IErrorReporter* m_reporter;
+};
+
+// The file name (without ".json") of each demo URL: the two-letter language,
+// or the whole code where two URLs share those two letters (en-US and en-GB
+// would otherwise both be "en.json" and overwrite each other).
+QHash<TranslationUrl*, QString> demoFileNames(const TranslationPackage* package)
+{
+    const PropertyListT<TranslationUrl>* urls = package->translationUrls();
+    QHash<QString, int> shortNameUse;
+    for (int i = 0; i < urls->count(); ++i)
+        ++shortNameUse[urls->at(i)->language().left(2)];
+    QHash<TranslationUrl*, QString> names;
+    for (int i = 0; i < urls->count(); ++i) {
+        TranslationUrl* url = urls->at(i);
+        const QString shortName = url->language().left(2);
+        names.insert(url, shortNameUse.value(shortName) > 1 ? url->language() : shortName);
+    }
+    return names;
+}
+
+} // namespace
+
+ProjectController::ProjectController(IErrorReporter* errorReporter)
+    : m_selectionModel(new ItemSelectionModel)
+    , m_xrefDatabase(new XrefDatabase)
+    , m_errorReporter(errorReporter)
+{
+}
+
+ProjectController::~ProjectController()
+{
+    m_xrefDatabase.reset();
+    m_selectionModel.reset();
+    m_saveTools.reset();
+    m_packageTools.reset();
+    m_loadTools.reset();
+    m_projectTools.reset();
+    m_project.reset();
+}
+
+ProjectPtr ProjectController::newProject(const QString& framework)
+{
+    ProjectPtr project;
+    try {
+        project = DataModelReader(ClipboardPayloadLimits()).createProject(framework);
+    } catch (const Error& error) {
+        G_LOG_CAT(GLogServer::Warning, "ProjectController::newProject")
+            << "unknown framework" << framework << error.toString();
+        return m_project;
+    }
+    m_project = project;
+    m_project->editorConfiguration()->setDefaultConfiguration(m_project->frameworkInfo());
+    attachProject();
+    m_project->undoStack()->clear();
+    return m_project;
+}
+
+ProjectPtr ProjectController::openProject(const QString& path)
+{
+    const ProjectPtr previous = m_project;
+    try {
+        m_project = DataModelReader(ClipboardPayloadLimits()).readFromFile(path);
+        m_project->editorConfiguration()->applyFrameworkDefaults(m_project->frameworkInfo());
+        ValidateProjectVisitor().validate(m_project);
+        attachProject();
+        // The loaders have reported what went wrong; "none" keeps the error
+        // below from being shown a second time.
+        if (!reloadTranslationFiles())
+            throw Error(QStringLiteral("none"), QString(), -1);
+        if (m_project->isTemplateProjectProperty()->value())
+            enterDemoMode();
+        rememberTranslationFileStates();
+        m_project->updatePackageFileNames();
+        // Neither the loading nor the placeholder paths are steps to undo.
+        m_project->undoStack()->setClean();
+        m_project->undoStack()->clear();
+        applyPendingUpgrade();
+        return m_project;
+    } catch (const Error& error) {
+        m_project = previous;
+        if (m_project) {
+            attachProject();
+        } else {
+            // No tool may keep the project that failed alive.
+            m_selectionModel->setProject(nullptr);
+            m_xrefDatabase->setProject(ProjectPtr());
+            m_saveTools.reset();
+            m_packageTools.reset();
+            m_loadTools.reset();
+            m_projectTools.reset();
+        }
+        if (error.toString() != QLatin1String("none"))
+            m_errorReporter->reportError(VerbaError(error));
+        return ProjectPtr();
+    }
+}
+
+void ProjectController::attachProject()
+{
+    m_selectionModel->setProject(m_project.data());
+    m_xrefDatabase->setProject(m_project);
+    m_saveTools = std::make_unique<TranslationSaveTools>(m_project, m_errorReporter);
+    m_packageTools = std::make_unique<PackageLanguageTools>(m_project, m_errorReporter);
+    m_loadTools = std::make_unique<TranslationLoadTools>(m_project, m_errorReporter);
+    m_projectTools = std::make_unique<ProjectTools>(m_project, m_errorReporter);
+}
+
+bool ProjectController::reloadTranslationFiles()
+{
+    bool loaded = false;
+    {
+        BulkOperation operation(m_project->undoStack(), QStringLiteral("reloading translation files"), true);
+        pushUndoCommand(m_project->undoStack(), new UndoMacroInfo(false));
+        loaded = loadTranslationFiles(m_project->translationFilePaths(), true);
+        rememberTranslationFileStates();
+        m_project->updatePackageFileNames();
+    }
+    m_selectionModel->refreshSelection();
+    return loaded;
+}
+
+bool ProjectController::loadTranslationFiles(const QStringList& paths, bool reload)
+{
+    DeferredReports deferred(m_errorReporter);
+    bool read = false;
+    bool merged = false;
+    try {
+        read = m_loadTools->readTranslationFiles(paths);
+        const QString proposedFormat = m_loadTools->proposedFileFormat();
+        if (m_project->isFileFormatUndecided() && !proposedFormat.isEmpty())
+            m_project->guessFileFormat(proposedFormat);
+        if (m_loadTools->validateTranslationIds() && m_loadTools->checkSourceTexts()
+            && m_loadTools->handleConflicts(reload)) {
+            // A skipped entry has been reported and fails neither open nor
+            // reload, so the merge counts as done whatever this says.
+            m_loadTools->loadTranslations(reload);
+            m_project->updatePackageFileNames();
+            merged = true;
+        }
+    } catch (...) {
+        m_loadTools->clearBuffer();
+        throw;
+    }
+    m_loadTools->clearBuffer();
+    return read && merged;
+}
+
+bool ProjectController::addTranslationFiles(const QString& packageName, const QStringList& languages,
+                                            const QStringList& paths)
+{
+    Metrics::trackEvent(QStringLiteral("vx language file prepare add"), {{QStringLiteral("count"), paths.size()}});
+    for (int i = 0; i < paths.size(); ++i) {
+        if (!m_packageTools->checkTranslationUrl(packageName, languages.value(i), paths.at(i)))
+            return false;
+    }
+
+    int added = 0;
+    {
+        BulkOperation operation(m_project->undoStack(), QStringLiteral("set translation files"), true);
+        bool replaced = false;
+        for (int i = 0; i < paths.size(); ++i) {
+            const QString language = languages.value(i);
+            const TranslationUrl* url = m_project->translationUrl(packageName, language);
+            const bool hadPath = url && !url->path().isEmpty();
+            if (!assignTranslationFile(packageName, language, paths.at(i)))
+                continue;
+            if (!loadTranslationFiles(QStringList{paths.at(i)}, false))
+                continue;
+            ++added;
+            replaced = replaced || hadPath;
+        }
+        // IDs that only the replaced file held are empty now in every language.
+        if (replaced) {
+            if (PackageNode* node = m_project->folderNode()->childPackage(packageName))
+                m_loadTools->removeEmptyConcepts(CollectNodesVisitor(node).conceptNodes());
+        }
+        if (added < paths.size())
+            Metrics::trackEvent(QStringLiteral("vx language files add failed"));
+        if (added > 0)
+            Metrics::trackEvent(QStringLiteral("vx language files added"), {{QStringLiteral("count"), added}});
+    }
+    return added == paths.size();
+}
+
+bool ProjectController::setTranslationFile(const QString& packageName, const QString& language, const QString& path)
+{
+    bool assigned = false;
+    {
+        BulkOperation operation(m_project->undoStack(), QStringLiteral("set new file"), true);
+        assigned = assignTranslationFile(packageName, language, path);
+    }
+    // Files already at the new path stay until the next successful save
+    // writes over them: deleting them here would lose them for good if that
+    // save never comes. Their state is recorded so they do not count as
+    // changed on disk.
+    if (assigned) {
+        if (TranslationUrl* url = m_project->translationUrl(packageName, language))
+            url->recordFileState();
+    }
+    return assigned;
+}
+
+bool ProjectController::assignTranslationFile(const QString& packageName, const QString& language,
+                                              const QString& path)
+{
+    if (!m_packageTools->checkTranslationUrl(packageName, language, path))
+        return false;
+    m_packageTools->assignTranslationUrl(packageName, language, path);
+    detectSourceRootDir();
+    return true;
+}
+
+void ProjectController::changeSourceLanguage(const QString& code, bool embedded)
+{
+    BulkOperation operation(m_project->undoStack(), QStringLiteral("change source language"), true);
+    // A refused change must not leave an empty step that marks the project
+    // unsaved.
+    operation.discardIfEmpty();
+    LanguageTools tools(m_project);
+    bool reloadNeeded = false;
+    tools.setSourceLanguage(code, embedded, reloadNeeded);
+    if (reloadNeeded)
+        reloadTranslationFiles();
+}
+
+void ProjectController::setSourceLanguage(const QStringList& paths, const QStringList& languages,
+                                          const TranslationFileCandidates& candidates)
+{
+    BulkOperation operation(m_project->undoStack(), QStringLiteral("set source language"), true);
+    operation.discardIfEmpty();
+    LanguageTools tools(m_project);
+    bool reloadNeeded = false;
+    tools.chooseSourceLanguage(paths, languages, candidates, reloadNeeded);
+    if (reloadNeeded)
+        reloadTranslationFiles();
+}
+
+bool ProjectController::addLanguage(const QString& code)
+{
+    if (!m_packageTools->canAddLanguage(code))
+        return false;
+    m_packageTools->addLanguage(code);
+    return true;
+}
+
+bool ProjectController::addPackage(const QString& name)
+{
+    if (!m_packageTools->checkPackageName(name))
+        return false;
+    m_packageTools->addPackage(name);
+    return true;
+}
+
+void ProjectController::removeLanguage(const QString& code)
+{
+    m_packageTools->removeLanguage(code);
+}
+
+void ProjectController::removePackage(const QString& name)
+{
+    QList<TreeNode*> kept;
+    for (TreeNode* node : m_selectionModel->selection()) {
+        if (node->treePath().value(0) != name)
+            kept << node;
+    }
+    m_selectionModel->setSelection(kept);
+    m_packageTools->removePackage(name);
+}
+
+bool ProjectController::renamePackage(const QString& oldName, const QString& newName)
+{
+    return m_packageTools->renamePackage(oldName, newName);
+}
+
+bool ProjectController::hasTranslationUrlsWithoutPath() const
+{
+    return m_packageTools->hasTranslationUrlWithoutPath();
+}
+
+void ProjectController::detectSourceRootDir()
+{
+    if (!m_project->sourceRootDir().isEmpty())
+        return;
+    const QStringList paths = m_project->translationFilePaths();
+    if (paths.size() != 1)
+        return;
+    const QString root = FrameworkDetector::findProjectRoot(paths.first());
+    if (!root.isEmpty())
+        m_project->setSourceRootDir(root);
+}
+
+bool ProjectController::saveAs(const QString& path)
+{
+    try {
+        leaveDemoMode(path);
+        const QString absolutePath = QFileInfo(path).absoluteFilePath();
+        m_project->filenameProperty()->setValue(GFileName(absolutePath));
+        writeProjectFile(absolutePath);
+        const bool saved = m_saveTools->saveTranslationFiles();
+        if (saved)
+            markSaved();
+        return saved;
+    } catch (const Error& error) {
+        m_errorReporter->reportError(VerbaError(error));
+        return false;
+    }
+}
+
+void ProjectController::writeProjectFile(const QString& path)
+{
+    if (m_project->writeFormat() == int(ProjectWriteFormat::Ptf)) {
+        writeProjectFileAsText(path);
+        return;
+    }
+    DataModelWriter(m_project.data()).save();
+}
+
+void ProjectController::writeProjectFileAsText(const QString& path)
+{
+    // Older versions cannot read the text form: keep the XML file they can.
+    if (isXmlProjectFile(path)) {
+        const QString backupPath = path + QStringLiteral(".xml.old");
+        QFile::remove(backupPath);
+        QFile file(path);
+        if (!file.copy(backupPath)) {
+            //: %1 is the project file, %2 the backup file, %3 the reason.
+            throw Error(tr("Could not save '%1': the previous XML project could not be backed up to the backup "
+                           "file '%2' (%3). Nothing was written — your project file is unchanged. Remove or "
+                           "rename that backup file and save again.")
+                            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(backupPath),
+                                 file.errorString()),
+                        QString(), -1);
+        }
+    }
+    DataModelTextWriter(m_project.data()).save();
+}
+
+bool ProjectController::isXmlProjectFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return sniffProjectFileFormat(file.read(512)) == int(ProjectFileForm::Xml);
+}
+
+void ProjectController::markSaved()
+{
+    rememberTranslationFileStates();
+    m_project->updatePackageFileNames();
+    m_project->undoStack()->setClean();
+}
+
+void ProjectController::rememberTranslationFileStates()
+{
+    m_loadTools->rememberFileStates();
+}
+
+bool ProjectController::translationFilesChangedOnDisk() const
+{
+    return m_loadTools->filesChangedOnDisk();
+}
+
+bool ProjectController::hasUnsavedChanges() const
+{
+    return m_project && !undoStackIsEffectivelyClean(m_project->undoStack());
+}
+
+bool ProjectController::hasModifyingChangesSinceSave() const
+{
+    const QUndoStack* stack = m_project->undoStack();
+    if (undoStackIsEffectivelyClean(stack))
+        return false;
+    const int cleanIndex = stack->cleanIndex();
+    const int index = stack->index();
+    if (cleanIndex == -1 || cleanIndex > index || index <= 0)
+        return true;
+    for (int i = index - 1; i >= cleanIndex; --i) {
+        const QUndoCommand* command = stack->command(i);
+        if (const auto* change = dynamic_cast<const GenericUndoCommandBase*>(command)) {
+            if (change->changesDocument())
+                return true;
+            continue;
+        }
+        // The newest macro decides: a reload after an edit has replaced the
+        // edited texts.
+        return UndoMacroInfo::macroModifiesProject(command);
+    }
+    dumpUndoStack(stack);
+    return true;
+}
+
+void ProjectController::enterDemoMode()
+{
+    TranslationPackage* package = m_project->translationPackage(s_demoPackage);
+    if (!package)
+        return;
+    const QHash<TranslationUrl*, QString> names = demoFileNames(package);
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        it.key()->setPath(s_demoPrefix + it.value() + QStringLiteral(".json"));
+}
+
+void ProjectController::leaveDemoMode(const QString& path)
+{
+    if (!m_project->isTemplateProjectProperty()->value())
+        return;
+    const QFileInfo projectFile(path);
+    QDir folder = projectFile.absoluteDir();
+    const QString subfolder = projectFile.baseName();
+    folder.mkpath(subfolder);
+    const QDir target(folder.absoluteFilePath(subfolder));
+    if (TranslationPackage* package = m_project->translationPackage(s_demoPackage)) {
+        const QHash<TranslationUrl*, QString> names = demoFileNames(package);
+        for (auto it = names.cbegin(); it != names.cend(); ++it) {
+            if (it.key()->path().startsWith(s_demoPrefix))
+                it.key()->setPath(target.filePath(it.value() + QStringLiteral(".json")));
+        }
+    }
+    m_project->isTemplateProjectProperty()->setValue(false, QStringLiteral("disable demo mode"));
+    m_project->setWriteFormat(int(defaultProjectWriteFormat()));
+}
+
+void ProjectController::applyPendingUpgrade()
+{
+    if (m_project->pendingUpgrade() != QLatin1String("upgrade-arb"))
+        return;
+    const QString fileName = m_project->filenameProperty()->value().toString();
+    const UpgradeConfirmationCallback confirm = upgradeConfirmationCallback();
+    // Without anybody to ask, the files are not rewritten behind the user's
+    // back: that is the refusal.
+    if (confirm && confirm(QStringLiteral("ARB description texts can now be edited in Verbatrix. For this, the "
+                                          "description entries in the ARB files and the comments in Verbatrix are "
+                                          "now merged."))) {
+        // Once the merged comments are on disk, a further merge on reload
+        // would add the file's text in front of itself again.
+        if (saveAs(fileName))
+            m_project->setPendingUpgrade(QString());
+        return;
+    }
+    throw VerbaError(10, QStringLiteral("Cannot load outdated verba project:\n%1"), QStringList{fileName});
+}
+
+ConceptNode* ProjectController::findOrAddConcept(const QStringList& treePath)
+{
+    return m_projectTools->findOrAddConcept(treePath);
+}
+
+FolderNode* ProjectController::moveSelectedConcepts(const QStringList& targetPath, bool copy)
+{
+    return m_projectTools->moveSelectedConcepts(m_selectionModel.data(), targetPath, copy);
+}
+
+void ProjectController::removeSelectedConcepts()
+{
+    m_projectTools->removeSelectedConcepts(m_selectionModel.data());
+}
+
+void ProjectController::deleteUnusedTranslations()
+{
+    m_projectTools->deleteUnusedTranslations();
+}
+
+QList<ConceptNode*> ProjectController::unusedConcepts() const
+{
+    return m_projectTools->unusedConcepts();
+}
+
+void ProjectController::fillEmptyTranslations(const QString& sourceLanguage, const QStringList& targetLanguages,
+                                              bool selectedOnly)
+{
+    const QList<ConceptNode*> concepts = selectedOnly
+                                             ? m_selectionModel->selectedConcepts()
+                                             : CollectNodesVisitor(m_project->folderNode()).conceptNodes();
+    m_projectTools->fillEmptyTranslations(sourceLanguage, targetLanguages, concepts);
+}

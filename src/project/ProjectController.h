@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QList>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class ConceptNode;
+class FolderNode;
+class IErrorReporter;
+class ItemSelectionModel;
+class PackageLanguageTools;
+class Project;
+class ProjectTools;
+class TranslationFileCandidates;
+class TranslationLoadTools;
+class TranslationSaveTools;
+class XrefDatabase;
+using ProjectPtr = QSharedPointer<Project>;
+
+// Owns the open project of a main window: creates, opens, reloads and saves
+// it, adds and assigns translation files, and runs the language, package and
+// translation-ID operations through tool objects that it rebuilds for every
+// project. Whether the project counts as unsaved is read from its undo stack.
+//
+// The selection model and the reference index live as long as the controller
+// and follow each new project. Errors are reported through the error
+// reporter, which is not owned and must outlive the controller; the
+// operations below do not throw unless noted. GUI thread only.
+class ProjectController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ProjectController(IErrorReporter* errorReporter);
+    ~ProjectController() override;
+
+    // Null until the first successful newProject or openProject.
+    ProjectPtr project() const { return m_project; }
+    QSharedPointer<ItemSelectionModel> selectionModel() const { return m_selectionModel; }
+    QSharedPointer<XrefDatabase> xrefDatabase() const { return m_xrefDatabase; }
+
+    // --- Life cycle ---
+
+    // A new, empty project of the framework (empty: none), with an empty undo
+    // stack. An unknown framework is logged and keeps the previous project,
+    // which is returned (null when there was none).
+    ProjectPtr newProject(const QString& framework);
+    // Reads, validates and upgrades the project file and loads its
+    // translation files; the undo stack ends empty and clean. On failure the
+    // previous project stays (attached again), the error is reported once
+    // and the result is null.
+    ProjectPtr openProject(const QString& path);
+    // Reads every translation file again as one undo step that does not
+    // count as a modification. True when every file was read and merged.
+    bool reloadTranslationFiles();
+    // The load step that open, reload and adding files share; paths must be
+    // translation URL paths of the project. Reports are shown together.
+    bool loadTranslationFiles(const QStringList& paths, bool reload);
+    // Writes the project file and every translation file under path. The
+    // project counts as saved afterwards only when every file was written.
+    bool saveAs(const QString& path);
+    // Both throw Error; the text form first backs an XML project file at
+    // path up to "<path>.xml.old" and writes nothing when that fails.
+    void writeProjectFile(const QString& path);
+    void writeProjectFileAsText(const QString& path);
+    void markSaved();
+    void rememberTranslationFileStates();
+    bool translationFilesChangedOnDisk() const;
+    bool hasUnsavedChanges() const;
+    // Whether a reload would throw away a change of the project made since
+    // the last save; selection changes and reloads do not count.
+    bool hasModifyingChangesSinceSave() const;
+    // Points the "main" package of a template project at placeholder files.
+    void enterDemoMode();
+    // Moves a template project's placeholder files into a folder named after
+    // path beside it and ends the template state.
+    void leaveDemoMode(const QString& path);
+    void detectSourceRootDir();
+    // Throws VerbaError code 10 when the user refuses a pending upgrade (or
+    // nobody can be asked).
+    void applyPendingUpgrade();
+    static bool isXmlProjectFile(const QString& path);
+
+    // --- Translation files, languages and packages ---
+
+    // languages and paths run in parallel with each other.
+    bool addTranslationFiles(const QString& packageName, const QStringList& languages, const QStringList& paths);
+    bool setTranslationFile(const QString& packageName, const QString& language, const QString& path);
+    bool assignTranslationFile(const QString& packageName, const QString& language, const QString& path);
+    void changeSourceLanguage(const QString& code, bool embedded);
+    void setSourceLanguage(const QStringList& paths, const QStringList& languages,
+                           const TranslationFileCandidates& candidates);
+    bool addLanguage(const QString& code);
+    bool addPackage(const QString& name);
+    void removeLanguage(const QString& code);
+    void removePackage(const QString& name);
+    bool renamePackage(const QString& oldName, const QString& newName);
+    bool hasTranslationUrlsWithoutPath() const;
+
+    // --- Translation IDs ---
+
+    ConceptNode* findOrAddConcept(const QStringList& treePath);
+    FolderNode* moveSelectedConcepts(const QStringList& targetPath, bool copy);
+    void removeSelectedConcepts();
+    void deleteUnusedTranslations();
+    QList<ConceptNode*> unusedConcepts() const;
+    void fillEmptyTranslations(const QString& sourceLanguage, const QStringList& targetLanguages,
+                               bool selectedOnly);
+
+private:
+    void attachProject();
+
+    ProjectPtr m_project;
+    std::unique_ptr<TranslationSaveTools> m_saveTools;
+    std::unique_ptr<PackageLanguageTools> m_packageTools;
+    std::unique_ptr<TranslationLoadTools> m_loadTools;
+    std::unique_ptr<ProjectTools> m_projectTools;
+    QSharedPointer<ItemSelectionModel> m_selectionModel;
+    QSharedPointer<XrefDatabase> m_xrefDatabase;
+    IErrorReporter* m_errorReporter;
+};

@@ -1,0 +1,257 @@
+#include "project/ProjectTools.h"
+
+#include "app/GLogServer.h"
+#include "app/GLogStream.h"
+#include "model/CollectNodesVisitor.h"
+#include "model/ConceptNode.h"
+#include "model/ErrorOr.h"
+#include "model/FolderNode.h"
+#include "model/Project.h"
+#include "model/Translation.h"
+#include "model/TranslationId.h"
+#include "model/TreeManipulator.h"
+#include "model/TreeNode.h"
+#include "model/TreeNodeList.h"
+#include "model/TreeVisitors.h"
+#include "model/VerbaError.h"
+#include "property/Error.h"
+#include "property/Property.h"
+#include "project/ItemSelectionModel.h"
+#include "serialization/DataModelReader.h"
+#include "serialization/DataModelWriter.h"
+#include "ui/mainwindow/IErrorReporter.h"
+#include "widgets/BulkOperation.h"
+#include "widgets/GUndoStack.h"
+
+#include <QByteArray>
+#include <QQueue>
+#include <QSet>
+
+namespace {
+
+// The nodes a removal of the selection takes out of the tree: packages stay
+// and give up their children instead.
+QSet<TreeNode*> nodesLeavingTree(const QList<TreeNode*>& selection)
+{
+    QSet<TreeNode*> leaving;
+    QQueue<TreeNode*> queue;
+    for (TreeNode* node : selection)
+        queue.enqueue(node);
+    while (!queue.isEmpty()) {
+        TreeNode* node = queue.dequeue();
+        if (!node)
+            continue;
+        if (node->isPackage()) {
+            const TreeNodeList* children = static_cast<FolderNode*>(node)->children();
+            for (int i = 0; i < children->count(); ++i)
+                queue.enqueue(children->at(i));
+            continue;
+        }
+        leaving.insert(node);
+    }
+    return leaving;
+}
+
+// The refusal createFolderPath would give for folderPath once the leaving
+// nodes are gone, found without creating anything; noError when the path can
+// be made. Both refusals show at an existing node, so walking the existing
+// part of the path is enough.
+VerbaError checkTargetPath(Project* project, const QStringList& folderPath, const QString& conceptName,
+                           const QSet<TreeNode*>& leaving)
+{
+    FolderNode* folder = project->folderNode();
+    for (int i = 0; i < folderPath.size(); ++i) {
+        TreeNode* child = folder->childNode(folderPath.at(i));
+        if (child && leaving.contains(child))
+            child = nullptr;
+        if (!child) {
+            if (i == 0)
+                return VerbaError(4, QStringLiteral("Package %1 not found"), QStringList{folderPath.at(0)});
+            return noError;
+        }
+        if (!child->isFolder()) {
+            const QString newId = buildTranslationId(project, QStringList(folderPath) << conceptName, 3);
+            return VerbaError(2,
+                              QStringLiteral("Failed to create translation '%2': There "
+                                             "is already a translation ID '%1'."),
+                              QStringList{child->translationId(3), newId});
+        }
+        folder = static_cast<FolderNode*>(child);
+    }
+    return noError;
+}
+
+int childCount(const FolderNode* folder)
+{
+    return folder ? folder->children()->count() : 0;
+}
+
+} // namespace
+
+ProjectTools::ProjectTools(const ProjectPtr& project, IErrorReporter* errorReporter)
+    : m_project(project)
+    , m_errorReporter(errorReporter)
+{
+}
+
+ConceptNode* ProjectTools::findOrAddConcept(const QStringList& treePath)
+{
+    const ErrorOr<ConceptNode*> result = TreeManipulator(m_project).findOrAddConcept(treePath);
+    if (result.isError()) {
+        m_errorReporter->reportError(result.error());
+        return nullptr;
+    }
+    return result.value();
+}
+
+FolderNode* ProjectTools::moveSelectedConcepts(ItemSelectionModel* selectionModel, const QStringList& targetPath,
+                                               bool copy)
+{
+    Project* project = m_project.data();
+    const QList<TreeNode*> selection = selectionModel->selection();
+    QList<TreeNode*> nodes = selection;
+    // One folder to a path that can take a new ID: its content goes there, so
+    // the folder is in effect renamed (move) or duplicated (copy).
+    if (nodes.size() == 1 && nodes.first()->isFolder() && project->validateTranslationId(targetPath) == 0) {
+        const TreeNodeList* children = static_cast<FolderNode*>(nodes.first())->children();
+        nodes.clear();
+        for (int i = 0; i < children->count(); ++i)
+            nodes << children->at(i);
+    }
+    const QString firstName = nodes.isEmpty() ? QString() : nodes.first()->name();
+
+    // Refuse a blocked target before anything is removed, so a failed move
+    // never leaves the IDs gone.
+    const VerbaError refusal =
+        checkTargetPath(project, targetPath, firstName, copy ? QSet<TreeNode*>() : nodesLeavingTree(selection));
+    if (refusal.isError()) {
+        m_errorReporter->reportError(refusal);
+        return nullptr;
+    }
+
+    TreeManipulator manipulator(m_project);
+    const QList<TreeNode*> transferred = manipulator.topLevelNodes(nodes);
+    // The paste reads this copy, not the clipboard: another program may
+    // replace the clipboard's content between the copy and the paste.
+    const QByteArray payload = DataModelWriter(project).writeClipboardPayload(transferred).toUtf8();
+
+    FolderNode* target = nullptr;
+    VerbaError failure = noError;
+    {
+        BulkOperation operation(project->undoStack(),
+                                copy ? QStringLiteral("copy translation ids") : QStringLiteral("move translation ids"),
+                                true);
+        manipulator.copyNodesToClipboard(nodes);
+        if (!copy)
+            removeSelectedConcepts(selectionModel);
+
+        const ErrorOr<FolderNode*> created = createFolderPath(project, targetPath, firstName);
+        if (created.isError()) {
+            failure = created.error();
+        } else {
+            target = created.value();
+            FolderNode* parent = target->parentFolder();
+            const int targetBefore = childCount(target);
+            const int parentBefore = childCount(parent);
+            QString message;
+            FolderNode* pastedInto = manipulator.pastePayload(target, payload, &message);
+            const int inserted = pastedInto == target   ? childCount(target) - targetBefore
+                                 : pastedInto == parent ? childCount(parent) - parentBefore
+                                                        : 0;
+            if (!message.isEmpty()) {
+                G_LOG_CAT(GLogServer::Warning, "ProjectTools::moveSelectedConcepts") << message;
+                failure = VerbaError(16, message);
+            } else if (inserted < transferred.size()) {
+                //: %1 and %2 are numbers of tree nodes, %3 the target path.
+                failure = VerbaError(16, tr("Only %1 of %2 nodes could be placed at '%3'. Nothing was changed."),
+                                     QStringList{QString::number(inserted), QString::number(transferred.size()),
+                                                 buildTranslationId(project, targetPath, 3)});
+            }
+        }
+        if (failure.isError()) {
+            target = nullptr;
+            operation.discard();
+        }
+    }
+    if (failure.isError())
+        m_errorReporter->reportError(failure);
+    return target;
+}
+
+void ProjectTools::removeSelectedConcepts(ItemSelectionModel* selectionModel)
+{
+    const QList<TreeNode*> selection = selectionModel->selection();
+    if (selection.isEmpty())
+        return;
+    const bool single = selection.size() == 1 && !selection.first()->isFolder();
+    BulkOperation operation(m_project->undoStack(),
+                            single ? QStringLiteral("remove translation id") : QStringLiteral("remove translation ids"),
+                            true);
+    // Removed nodes live on in the undo stack and would stay selected.
+    selectionModel->clearSelection();
+
+    TreeManipulator manipulator(m_project);
+    QQueue<TreeNode*> queue;
+    for (TreeNode* node : selection)
+        queue.enqueue(node);
+    while (!queue.isEmpty()) {
+        TreeNode* node = queue.dequeue();
+        if (!node)
+            continue;
+        if (node->isPackage()) {
+            const TreeNodeList* children = static_cast<FolderNode*>(node)->children();
+            for (int i = 0; i < children->count(); ++i)
+                queue.enqueue(children->at(i));
+            continue;
+        }
+        manipulator.removeNode(node, true);
+    }
+}
+
+QList<ConceptNode*> ProjectTools::unusedConcepts() const
+{
+    QList<ConceptNode*> unused;
+    if (!m_project->hasPrimaryLanguage())
+        return unused;
+    const QString primary = m_project->primaryLanguageProperty()->value();
+    for (ConceptNode* concept : CollectNodesVisitor::collectConceptNodes(m_project->folderNode())) {
+        bool empty = true;
+        for (const Translation* translation : concept->translations(primary)) {
+            if (!translation->text().isEmpty()) {
+                empty = false;
+                break;
+            }
+        }
+        if (empty)
+            unused << concept;
+    }
+    return unused;
+}
+
+void ProjectTools::deleteUnusedTranslations()
+{
+    const QList<ConceptNode*> unused = unusedConcepts();
+    BulkOperation operation(m_project->undoStack(), QStringLiteral("Delete unused translations"), true);
+    TreeManipulator manipulator(m_project);
+    for (ConceptNode* concept : unused)
+        manipulator.removeNode(concept, true);
+}
+
+void ProjectTools::fillEmptyTranslations(const QString& sourceLanguage, const QStringList& targetLanguages,
+                                         const QList<ConceptNode*>& concepts)
+{
+    if (targetLanguages.isEmpty() || concepts.isEmpty() || sourceLanguage.isEmpty())
+        return;
+    BulkOperation operation(m_project->undoStack(), QStringLiteral("Fill empty translations"), true);
+    for (ConceptNode* concept : concepts) {
+        for (const QString& language : targetLanguages) {
+            for (Translation* translation : concept->translations(language)) {
+                if (!translation->text().isEmpty())
+                    continue;
+                const QString source = concept->translationText(translation->pluralForm(), sourceLanguage);
+                if (!source.isEmpty())
+                    translation->setText(source, QString());
+            }
+        }
+    }
+}

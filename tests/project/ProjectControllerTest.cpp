@@ -1,0 +1,489 @@
+#include "project/ProjectController.h"
+
+#include "app/SettingsSandbox.h"
+#include "model/DefaultPrototypes.h"
+#include "model/TranslationPackage.h"
+#include "project/ControllerTestSupport.h"
+#include "project/ItemSelectionModel.h"
+#include "project/ProjectUpgrades.h"
+#include "property/PropertyValues.h"
+#include "serialization/DataModelReader.h"
+#include "services/help/Metrics.h"
+#include "widgets/GUndoStack.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+using namespace ControllerTestSupport;
+
+namespace {
+
+const QString de = QStringLiteral("de-DE");
+const QString en = QStringLiteral("en-US");
+// A PO file that does not parse at all.
+const QByteArray brokenPo = "msgid \"unterminated\nmsgstr 12\n";
+
+QStringList p(std::initializer_list<const char*> names)
+{
+    QStringList list;
+    for (const char* name : names)
+        list << QString::fromUtf8(name);
+    return list;
+}
+
+QString text(ConceptNode* concept, const QString& language)
+{
+    return concept ? concept->translationText(QString(), language) : QStringLiteral("<no concept>");
+}
+
+using ProjectControllerTest = ControllerTest;
+
+TEST_F(ProjectControllerTest, EditSurvivesSaveAndReopenWithCommentAndApprovedFlag)
+{
+    makePoProject({ de, en },
+        { { { QStringLiteral("greeting"), QStringLiteral("Hallo"), QStringLiteral("On the start page") },
+              { QStringLiteral("farewell"), QStringLiteral("Tschüss"), QString() } },
+            { { QStringLiteral("greeting"), QStringLiteral("Hello"), QStringLiteral("On the start page") },
+                { QStringLiteral("farewell"), QStringLiteral("Bye"), QString() } } });
+    concept(p({ "main", "farewell" }))->translations(de).first()->setText(QStringLiteral("Auf Wiedersehen"), QString());
+    concept(p({ "main", "greeting" }))->translations(de).first()->setApproved(true, QStringLiteral("approve"));
+    EXPECT_TRUE(controller->hasUnsavedChanges());
+    ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))));
+    EXPECT_FALSE(controller->hasUnsavedChanges());
+
+    RecordingReporter otherReporter;
+    ProjectController reopened(&otherReporter);
+    const ProjectPtr project = reopened.openProject(path(QStringLiteral("project.verba")));
+    ASSERT_TRUE(project) << otherReporter.messages().join(QLatin1Char('\n')).toStdString();
+    auto* farewell = dynamic_cast<ConceptNode*>(project->nodeAtPath(p({ "main", "farewell" })));
+    auto* greeting = dynamic_cast<ConceptNode*>(project->nodeAtPath(p({ "main", "greeting" })));
+    ASSERT_TRUE(farewell && greeting);
+    EXPECT_EQ(text(farewell, de), QStringLiteral("Auf Wiedersehen"));
+    EXPECT_EQ(text(farewell, en), QStringLiteral("Bye"));
+    EXPECT_EQ(greeting->comment(), QStringLiteral("On the start page"));
+    EXPECT_TRUE(greeting->translations(de).first()->isApproved());
+    EXPECT_FALSE(greeting->translations(en).first()->isApproved());
+    EXPECT_FALSE(reopened.hasUnsavedChanges());
+    EXPECT_FALSE(project->undoStack()->canUndo());
+    EXPECT_TRUE(otherReporter.errors.isEmpty());
+    EXPECT_EQ(otherReporter.depth, 0);
+}
+
+TEST_F(ProjectControllerTest, BrokenFileKeepsThePreviousProjectAndReportsOnce)
+{
+    const ProjectPtr good = makeGreetingProject();
+    controller->selectionModel()->setSelection({ node(p({ "main", "greeting" })) });
+    TestSupport::writeBytes(path(QStringLiteral("broken.verba")), "<verbatrix_project version=\"1.3\"><oops");
+
+    EXPECT_FALSE(controller->openProject(path(QStringLiteral("broken.verba"))));
+    EXPECT_EQ(controller->project(), good);
+    EXPECT_EQ(reporter.errors.size(), 1);
+    EXPECT_TRUE(controller->selectionModel()->selection().isEmpty());
+    EXPECT_EQ(text(concept(p({ "main", "greeting" })), de), QStringLiteral("Hallo"));
+    // The tools work on the previous project again.
+    EXPECT_TRUE(controller->addPackage(QStringLiteral("second")));
+    EXPECT_NE(good->translationPackage(QStringLiteral("second")), nullptr);
+}
+
+TEST_F(ProjectControllerTest, FailedTranslationFilesAreReportedOnlyByTheLoader)
+{
+    makeGreetingProject();
+    TestSupport::writeBytes(path(QStringLiteral("de-DE.po")), brokenPo);
+    TestSupport::writeBytes(path(QStringLiteral("en-US.po")), brokenPo);
+    RecordingReporter otherReporter;
+    ProjectController other(&otherReporter);
+
+    EXPECT_FALSE(other.openProject(path(QStringLiteral("project.verba"))));
+    EXPECT_FALSE(other.project());
+    EXPECT_FALSE(otherReporter.errors.isEmpty());
+    for (const VerbaError& error : otherReporter.errors)
+        EXPECT_NE(error.toString(), QStringLiteral("none"));
+    EXPECT_EQ(otherReporter.depth, 0);
+}
+
+TEST_F(ProjectControllerTest, ReloadAloneIsNoModification)
+{
+    makeGreetingProject();
+    ASSERT_TRUE(controller->openProject(path(QStringLiteral("project.verba"))));
+    EXPECT_FALSE(controller->project()->undoStack()->canUndo());
+    EXPECT_FALSE(controller->hasUnsavedChanges());
+
+    EXPECT_TRUE(controller->reloadTranslationFiles());
+    EXPECT_FALSE(controller->hasModifyingChangesSinceSave());
+
+    concept(p({ "main", "greeting" }))->translations(de).first()->setText(QStringLiteral("Servus"), QString());
+    EXPECT_TRUE(controller->hasModifyingChangesSinceSave());
+
+    // The newest macro decides: the reload has replaced the edited text.
+    EXPECT_TRUE(controller->reloadTranslationFiles());
+    EXPECT_EQ(text(concept(p({ "main", "greeting" })), de), QStringLiteral("Hallo"));
+    EXPECT_FALSE(controller->hasModifyingChangesSinceSave());
+}
+
+TEST_F(ProjectControllerTest, SelectionChangesAloneLeaveTheProjectSaved)
+{
+    makeGreetingProject();
+    ItemSelectionModel* selection = controller->selectionModel().data();
+    QUndoStack* stack = controller->project()->undoStack();
+    const int count = stack->count();
+    selection->setSelection({ node(p({ "main", "greeting" })) });
+    selection->setSelection({ node(p({ "main", "farewell" })) });
+    EXPECT_EQ(stack->count(), count + 1);
+    EXPECT_FALSE(controller->hasUnsavedChanges());
+    EXPECT_FALSE(controller->hasModifyingChangesSinceSave());
+}
+
+TEST_F(ProjectControllerTest, PackageAndLanguageChecksReportTheirMessages)
+{
+    makeGreetingProject();
+    struct Case
+    {
+        const char* name;
+        bool package;
+        QString argument;
+        int code;
+        QString message;
+    };
+    const Case cases[] = {
+        { "delimiter", true, QStringLiteral("web.app"), 6, QStringLiteral("Package name must not contain '.'") },
+        { "blank", true, QStringLiteral("   "), 6, QStringLiteral("Package name must not be empty") },
+        { "colon", true, QStringLiteral("a:b"), 6, QStringLiteral("Package name must not contain ':'") },
+        { "existing", true, QStringLiteral("main"), 15, QStringLiteral("Package 'main' already exists") },
+        { "existing language", false, de, 15, QStringLiteral("Language de-DE already exists") },
+        { "unknown language", false, QStringLiteral("xx-NOPE"), 7, QStringLiteral("Unknown language xx-NOPE") },
+    };
+    const int count = controller->project()->undoStack()->count();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reporter.errors.clear();
+        EXPECT_FALSE(c.package ? controller->addPackage(c.argument) : controller->addLanguage(c.argument));
+        ASSERT_EQ(reporter.errors.size(), 1);
+        EXPECT_EQ(reporter.errors.first().code(), c.code);
+        EXPECT_EQ(reporter.errors.first().formattedMessage(), c.message);
+    }
+    EXPECT_EQ(controller->project()->undoStack()->count(), count);
+    reporter.errors.clear();
+    EXPECT_FALSE(controller->renamePackage(QStringLiteral("main"), QStringLiteral("main")));
+    EXPECT_TRUE(reporter.errors.isEmpty());
+}
+
+TEST_F(ProjectControllerTest, RemovingAPackageDropsItsNodesFromTheSelection)
+{
+    makeGreetingProject();
+    ASSERT_TRUE(controller->addPackage(QStringLiteral("other")));
+    ASSERT_NE(controller->findOrAddConcept(p({ "other", "x" })), nullptr);
+    controller->selectionModel()->setSelection({ node(p({ "main", "greeting" })), node(p({ "other", "x" })) });
+    controller->removePackage(QStringLiteral("other"));
+    EXPECT_EQ(controller->selectionModel()->selection(), QList<TreeNode*> { node(p({ "main", "greeting" })) });
+    EXPECT_EQ(controller->project()->translationPackage(QStringLiteral("other")), nullptr);
+    EXPECT_EQ(node(p({ "other" })), nullptr);
+}
+
+TEST_F(ProjectControllerTest, RefusedSourceLanguageChangesNothing)
+{
+    makeGreetingProject();
+    QUndoStack* stack = controller->project()->undoStack();
+    const int count = stack->count();
+    controller->changeSourceLanguage(QStringLiteral("fr-FR"), false);
+    EXPECT_TRUE(controller->project()->primaryLanguageProperty()->value().isEmpty());
+    EXPECT_EQ(stack->count(), count);
+    EXPECT_FALSE(controller->hasUnsavedChanges());
+
+    controller->changeSourceLanguage(en, false);
+    EXPECT_EQ(controller->project()->primaryLanguageProperty()->value(), en);
+    EXPECT_EQ(stack->command(stack->count() - 1)->text(), QStringLiteral("change source language"));
+}
+
+TEST_F(ProjectControllerTest, AddingTwoFilesOfWhichOneFailsKeepsTheFirst)
+{
+    SettingsSandbox settings;
+    Metrics::init(QStringLiteral("12345678"));
+    Metrics::instance()->setEnabled(true);
+    const ProjectPtr project = makeGreetingProject();
+    const qsizetype before = Metrics::instance()->queuedEvents().size();
+
+    const QString broken = path(QStringLiteral("broken.po"));
+    TestSupport::writeBytes(broken, brokenPo);
+    const QString french = writePo(QStringLiteral("fr.po"), QStringLiteral("fr-FR"),
+        { { QStringLiteral("greeting"), QStringLiteral("Bonjour"), QString() } });
+    EXPECT_FALSE(controller->addTranslationFiles(
+        QStringLiteral("main"), { QStringLiteral("fr-FR"), QStringLiteral("it-IT") }, { french, broken }));
+    EXPECT_EQ(text(concept(p({ "main", "greeting" })), QStringLiteral("fr-FR")), QStringLiteral("Bonjour"));
+    ASSERT_NE(project->translationUrl(QStringLiteral("main"), QStringLiteral("fr-FR")), nullptr);
+    EXPECT_EQ(project->translationUrl(QStringLiteral("main"), QStringLiteral("fr-FR"))->path(), french);
+
+    QStringList names;
+    QList<QJsonObject> properties;
+    for (qsizetype i = before; i < Metrics::instance()->queuedEvents().size(); ++i) {
+        // The buffer's own "translation file error" is not ours to check here.
+        if (!Metrics::instance()->queuedEvents().at(i).name.startsWith(QLatin1String("vx language file")))
+            continue;
+        names << Metrics::instance()->queuedEvents().at(i).name;
+        properties << Metrics::instance()->queuedEvents().at(i).properties;
+    }
+    EXPECT_EQ(names, p({ "vx language file prepare add", "vx language files add failed", "vx language files added" }));
+    ASSERT_EQ(properties.size(), 3);
+    EXPECT_EQ(properties.at(0).value(QStringLiteral("count")).toInt(), 2);
+    EXPECT_TRUE(properties.at(1).isEmpty());
+    EXPECT_EQ(properties.at(2).value(QStringLiteral("count")).toInt(), 1);
+    Metrics::shutdown();
+}
+
+// Files already at the new path are not deleted when the path is set: they
+// stay until a save writes over them.
+TEST_F(ProjectControllerTest, SetTranslationFileKeepsTheFileAtTheNewPath)
+{
+    makeGreetingProject();
+    const QString other
+        = writePo(QStringLiteral("other.po"), de, { { QStringLiteral("kept"), QStringLiteral("Da"), QString() } });
+    const QByteArray bytes = TestSupport::readBytes(other);
+
+    ASSERT_TRUE(controller->setTranslationFile(QStringLiteral("main"), de, other));
+    QUndoStack* stack = controller->project()->undoStack();
+    EXPECT_EQ(stack->command(stack->count() - 1)->text(), QStringLiteral("set new file"));
+    EXPECT_EQ(controller->project()->translationUrl(QStringLiteral("main"), de)->path(), other);
+    EXPECT_EQ(TestSupport::readBytes(other), bytes);
+    EXPECT_FALSE(controller->translationFilesChangedOnDisk());
+
+    ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))));
+    const QByteArray saved = TestSupport::readBytes(other);
+    EXPECT_TRUE(saved.contains("msgstr \"Hallo\"")) << saved.toStdString();
+}
+
+class TemplateProjectTest : public ControllerTest
+{
+protected:
+    // A saved template project whose "main" package has one file per code.
+    void makeTemplate(const QStringList& languages)
+    {
+        QList<QList<PoEntryText>> entries;
+        for (const QString& language : languages)
+            entries << QList<PoEntryText> { { QStringLiteral("greeting"), QStringLiteral("Hi ") + language,
+                QString() } };
+        makePoProject(languages, entries);
+        controller->project()->isTemplateProjectProperty()->setValue(true);
+        controller->writeProjectFile(path(QStringLiteral("project.verba")));
+        ASSERT_TRUE(controller->openProject(path(QStringLiteral("project.verba"))))
+            << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    }
+
+    QStringList urlPaths() const
+    {
+        QStringList paths;
+        const TranslationPackage* package = controller->project()->translationPackage(QStringLiteral("main"));
+        if (!package)
+            return paths;
+        const PropertyListT<TranslationUrl>* urls = package->translationUrls();
+        for (int i = 0; i < urls->count(); ++i)
+            paths << urls->at(i)->path();
+        return paths;
+    }
+};
+
+TEST_F(TemplateProjectTest, DemoFilesMoveBesideTheSavedProject)
+{
+    makeTemplate({ de, en });
+    EXPECT_EQ(urlPaths(), p({ "[DEMOPROJECT]/de.json", "[DEMOPROJECT]/en.json" }));
+    EXPECT_FALSE(controller->hasUnsavedChanges());
+
+    QDir(dir.path()).mkpath(QStringLiteral("target"));
+    ASSERT_TRUE(controller->saveAs(path(QStringLiteral("target/shop.verba"))))
+        << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    const QString shop = QFileInfo(path(QStringLiteral("target/shop"))).absoluteFilePath();
+    EXPECT_EQ(urlPaths(), QStringList({ shop + QStringLiteral("/de.json"), shop + QStringLiteral("/en.json") }));
+    EXPECT_TRUE(QFileInfo::exists(shop + QStringLiteral("/de.json")));
+    EXPECT_TRUE(QFileInfo::exists(shop + QStringLiteral("/en.json")));
+    EXPECT_FALSE(controller->project()->isTemplateProjectProperty()->value());
+}
+
+// Two codes with the same two letters keep their full codes, so neither file
+// overwrites the other.
+TEST_F(TemplateProjectTest, DemoFilesOfOneLanguageFamilyKeepTheirFullCodes)
+{
+    makeTemplate({ QStringLiteral("en-GB"), en });
+    EXPECT_EQ(urlPaths(), p({ "[DEMOPROJECT]/en-GB.json", "[DEMOPROJECT]/en-US.json" }));
+    ASSERT_TRUE(controller->saveAs(path(QStringLiteral("shop.verba"))));
+    const QString shop = QFileInfo(path(QStringLiteral("shop"))).absoluteFilePath();
+    EXPECT_TRUE(TestSupport::readBytes(shop + QStringLiteral("/en-GB.json")).contains("Hi en-GB"));
+    EXPECT_TRUE(TestSupport::readBytes(shop + QStringLiteral("/en-US.json")).contains("Hi en-US"));
+}
+
+class TextFormSaveTest : public ControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        // The text form leaves out what equals the prototypes, as main does.
+        createDefaultPrototypes();
+        makeGreetingProject();
+        // XML also where the environment makes new projects write the text form.
+        controller->project()->setWriteFormat(0);
+        QFile::remove(projectFile());
+        ASSERT_TRUE(controller->saveAs(projectFile()));
+        xmlBytes = TestSupport::readBytes(projectFile());
+        ASSERT_TRUE(xmlBytes.startsWith("<?xml") || xmlBytes.startsWith("<")) << xmlBytes.left(40).toStdString();
+    }
+    QString projectFile() const { return path(QStringLiteral("project.verba")); }
+
+    QByteArray xmlBytes;
+};
+
+// Registered again with VX_WRITE_PTF set: new projects then take the text
+// form, opened XML projects keep theirs.
+TEST_F(TextFormSaveTest, NewProjectOfTheEnvironmentSavesTextAndBacksTheXmlUp)
+{
+    if (!qEnvironmentVariableIsSet("VX_WRITE_PTF"))
+        GTEST_SKIP() << "needs VX_WRITE_PTF (registered as the ptf variant)";
+    ASSERT_TRUE(controller->openProject(projectFile()));
+    EXPECT_EQ(controller->project()->writeFormat(), 0);
+    ASSERT_TRUE(controller->saveAs(projectFile()));
+    EXPECT_TRUE(TestSupport::readBytes(projectFile()).startsWith("<"));
+    EXPECT_FALSE(QFileInfo::exists(projectFile() + QStringLiteral(".xml.old")));
+
+    const ProjectPtr project = controller->newProject(QStringLiteral("gettext"));
+    EXPECT_EQ(project->writeFormat(), 1);
+    ASSERT_TRUE(controller->saveAs(projectFile())) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(TestSupport::readBytes(projectFile()).startsWith("!ptf"));
+    EXPECT_EQ(TestSupport::readBytes(projectFile() + QStringLiteral(".xml.old")).startsWith("<"), true);
+}
+
+TEST_F(TextFormSaveTest, TextFormOverXmlLeavesABackup)
+{
+    controller->project()->setWriteFormat(1);
+    ASSERT_TRUE(controller->saveAs(projectFile()));
+    EXPECT_EQ(TestSupport::readBytes(projectFile() + QStringLiteral(".xml.old")), xmlBytes);
+    EXPECT_TRUE(TestSupport::readBytes(projectFile()).startsWith("!ptf"));
+    EXPECT_TRUE(ProjectController::isXmlProjectFile(projectFile() + QStringLiteral(".xml.old")));
+    EXPECT_FALSE(ProjectController::isXmlProjectFile(projectFile()));
+
+    // A text-form file is overwritten without a second backup.
+    QFile::remove(projectFile() + QStringLiteral(".xml.old"));
+    ASSERT_TRUE(controller->saveAs(projectFile()));
+    EXPECT_FALSE(QFileInfo::exists(projectFile() + QStringLiteral(".xml.old")));
+}
+
+TEST_F(TextFormSaveTest, FailedBackupWritesNothing)
+{
+    const QString backup = projectFile() + QStringLiteral(".xml.old");
+    ASSERT_TRUE(QDir().mkpath(backup)); // a folder cannot be replaced by the copy
+    concept(p({ "main", "greeting" }))->translations(de).first()->setText(QStringLiteral("Servus"), QString());
+    controller->project()->setWriteFormat(1);
+
+    EXPECT_FALSE(controller->saveAs(projectFile()));
+    EXPECT_EQ(TestSupport::readBytes(projectFile()), xmlBytes);
+    EXPECT_FALSE(TestSupport::readBytes(path(QStringLiteral("de-DE.po"))).contains("Servus"));
+    ASSERT_EQ(reporter.errors.size(), 1);
+    const QString message = reporter.errors.first().formattedMessage();
+    const QString expectedStart
+        = QStringLiteral("Could not save '%1': the previous XML project could not be backed up to the backup file "
+                         "'%2' (")
+              .arg(QDir::toNativeSeparators(projectFile()), QDir::toNativeSeparators(backup));
+    EXPECT_TRUE(message.startsWith(expectedStart)) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("). Nothing was written \u2014 your project file is unchanged. "
+                                                "Remove or rename that backup file and save again.")))
+        << message.toStdString();
+    EXPECT_TRUE(controller->hasUnsavedChanges());
+}
+
+class UpgradeTest : public ControllerTest
+{
+protected:
+    // An "arb" project as version 2.9.9 wrote it: the description "A" in the
+    // file, the comment "B" in the project.
+    void makeOldArbProject()
+    {
+        controller->newProject(QStringLiteral("arb"));
+        ASSERT_EQ(controller->project()->frameworkProperty()->value(), QStringLiteral("arb"))
+            << "the arb loader module is missing";
+        const QString arb = path(QStringLiteral("app_en.arb"));
+        const QByteArray arbBytes
+            = "{\n  \"greeting\": \"Hello\",\n  \"@greeting\": {\n    \"description\": \"A\"\n  }\n}\n";
+        TestSupport::writeBytes(arb, arbBytes);
+        ASSERT_TRUE(controller->addTranslationFiles(QStringLiteral("main"), { en }, { arb }))
+            << reporter.messages().join(QLatin1Char('\n')).toStdString();
+        // Descriptions belong to the source-language file.
+        controller->changeSourceLanguage(en, false);
+        ConceptNode* greeting = concept(p({ "main", "greeting" }));
+        ASSERT_NE(greeting, nullptr);
+        greeting->setComment(QStringLiteral("B"), QStringLiteral("set comment"));
+        ASSERT_TRUE(controller->saveAs(projectFile()));
+        QByteArray bytes = TestSupport::readBytes(projectFile());
+        const qsizetype start = bytes.indexOf("vx_version=\"");
+        ASSERT_GE(start, 0);
+        const qsizetype end = bytes.indexOf('"', start + 12);
+        bytes.replace(start, end + 1 - start, "vx_version=\"2.9.9\"");
+        TestSupport::writeBytes(projectFile(), bytes);
+        // The save wrote the comment into the file; before 3.0.0 the file kept
+        // its own description.
+        TestSupport::writeBytes(arb, arbBytes);
+        previous = controller->newProject(QString());
+    }
+    QString projectFile() const { return path(QStringLiteral("app.verba")); }
+
+    void TearDown() override { setUpgradeConfirmationCallback(UpgradeConfirmationCallback()); }
+
+    ProjectPtr previous;
+};
+
+TEST_F(UpgradeTest, ConfirmedUpgradeSavesAtOnceAndMergesOnce)
+{
+    makeOldArbProject();
+    QStringList asked;
+    setUpgradeConfirmationCallback([&asked](const QString& message) {
+        asked << message;
+        return true;
+    });
+    const ProjectPtr project = controller->openProject(projectFile());
+    ASSERT_TRUE(project) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(asked,
+        QStringList { QStringLiteral("ARB description texts can now be edited in Verbatrix. For this, the "
+                                     "description entries in the ARB files and the comments in Verbatrix "
+                                     "are now merged.") });
+    EXPECT_FALSE(TestSupport::readBytes(projectFile()).contains("2.9.9"));
+    EXPECT_FALSE(controller->hasUnsavedChanges());
+    EXPECT_EQ(concept(p({ "main", "greeting" }))->comment(), QStringLiteral("A\nB"));
+
+    EXPECT_TRUE(controller->reloadTranslationFiles());
+    EXPECT_EQ(concept(p({ "main", "greeting" }))->comment(), QStringLiteral("A\nB"));
+}
+
+TEST_F(UpgradeTest, RefusedOrUnaskedUpgradeFailsTheOpen)
+{
+    makeOldArbProject();
+    const QByteArray oldBytes = TestSupport::readBytes(projectFile());
+    struct Case
+    {
+        const char* name;
+        UpgradeConfirmationCallback callback;
+    };
+    const Case cases[] = {
+        { "refused", [](const QString&) { return false; } },
+        { "nobody to ask", UpgradeConfirmationCallback() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reporter.errors.clear();
+        setUpgradeConfirmationCallback(c.callback);
+        EXPECT_FALSE(controller->openProject(projectFile()));
+        EXPECT_EQ(controller->project(), previous);
+        ASSERT_EQ(reporter.errors.size(), 1);
+        EXPECT_EQ(reporter.errors.first().code(), 10);
+        EXPECT_EQ(reporter.errors.first().formattedMessage(),
+            QStringLiteral("Cannot load outdated verba project:\n") + QFileInfo(projectFile()).canonicalFilePath());
+        EXPECT_EQ(TestSupport::readBytes(projectFile()), oldBytes);
+    }
+}
+
+TEST_F(ProjectControllerTest, UnknownFrameworkKeepsThePreviousProject)
+{
+    const ProjectPtr first = controller->newProject(QStringLiteral("gettext"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(controller->newProject(QStringLiteral("no-such-framework")), first);
+    EXPECT_EQ(controller->project(), first);
+    EXPECT_FALSE(first->undoStack()->canUndo());
+}
+
+} // namespace
