@@ -36,22 +36,22 @@ export const keyFormats = {
 };
 
 // Builds a framework definition with the defaults every JSON module shares.
-// spec: name, description, formats (names in the order of preference, the
+// options: name, description, formats (names in the order of preference, the
 // first is the default; entries of formatCatalog, keyFormats by default),
 // and any other info keys, which override the defaults.
-export function makeInfo(spec, formatCatalog) {
+export function makeInfo(options, formatCatalog) {
     const catalog = formatCatalog || keyFormats;
     const values = {};
     const formats = {};
-    for (let i = 0; i < spec.formats.length; ++i) {
-        const name = spec.formats[i];
+    for (let i = 0; i < options.formats.length; ++i) {
+        const name = options.formats[i];
         values[name] = catalog[name].label;
         formats[name] = catalog[name].definition;
     }
     const info = {
-        name: spec.name,
+        name: options.name,
         version: "1.0.0",
-        description: spec.description,
+        description: options.description,
         "file-mode": "language-file",
         "file-extensions": ["json"],
         delimiter: ".",
@@ -67,15 +67,15 @@ export function makeInfo(spec, formatCatalog) {
             description: "How the translation IDs are laid out in the files",
             type: "enum",
             values: values,
-            default: spec.formats[0]
+            default: options.formats[0]
         }],
         formats: formats
     };
     const skip = ["name", "description", "formats"];
-    const keys = Object.keys(spec);
+    const keys = Object.keys(options);
     for (let i = 0; i < keys.length; ++i) {
         if (skip.indexOf(keys[i]) < 0)
-            info[keys[i]] = spec[keys[i]];
+            info[keys[i]] = options[keys[i]];
     }
     return info;
 }
@@ -228,17 +228,17 @@ function treeToNode(tree, existing, isRoot) {
 }
 
 // Builds a key/value fileio object.
-// spec: formats (names as in makeInfo), delimiter, indent (default "  "),
+// options: formats (names as in makeInfo), delimiter, indent (default "  "),
 // stringsOnly (a message that is no string is an error at its line),
 // inspectResult (properties added to every inspectFile answer).
-export function createKeyFileio(spec) {
-    const delimiter = spec.delimiter || ".";
-    const indent = spec.indent === undefined ? "  " : spec.indent;
+export function createKeyFileio(options) {
+    const delimiter = options.delimiter || ".";
+    const indent = options.indent === undefined ? "  " : options.indent;
     let save = null;
 
     function deliver(path, node, format) {
         if (node.kind === "object" || node.kind === "array") {
-            if (spec.stringsOnly) {
+            if (options.stringsOnly) {
                 verbatrix.addError("The message '" + path.join(delimiter) + "' is not a string", node.line);
                 return;
             }
@@ -250,7 +250,7 @@ export function createKeyFileio(spec) {
             }
             return;
         }
-        if (spec.stringsOnly && node.kind !== "string") {
+        if (options.stringsOnly && node.kind !== "string") {
             verbatrix.addError("The message '" + path.join(delimiter) + "' is not a string", node.line);
             return;
         }
@@ -263,8 +263,8 @@ export function createKeyFileio(spec) {
             const parsed = inspectTranslationFile(text);
             const result = {};
             if (parsed)
-                result.format = detectKeyFormat(parsed.root, delimiter, spec.formats);
-            const extra = spec.inspectResult || {};
+                result.format = detectKeyFormat(parsed.root, delimiter, options.formats);
+            const extra = options.inspectResult || {};
             const keys = Object.keys(extra);
             for (let i = 0; i < keys.length; ++i)
                 result[keys[i]] = extra[keys[i]];
@@ -277,7 +277,7 @@ export function createKeyFileio(spec) {
                 return;
             let format = formatName;
             if (!format) {
-                format = detectKeyFormat(parsed.root, delimiter, spec.formats);
+                format = detectKeyFormat(parsed.root, delimiter, options.formats);
                 verbatrix.setFileFormat(format);
             }
             const root = parsed.root;
@@ -288,8 +288,8 @@ export function createKeyFileio(spec) {
         },
 
         prepareExport: function (path, configuration, language) {
-            const format = configuration && spec.formats.indexOf(configuration.format) >= 0
-                ? configuration.format : spec.formats[0];
+            const format = configuration && options.formats.indexOf(configuration.format) >= 0
+                ? configuration.format : options.formats[0];
             save = { path: path, language: language, format: format, tree: new OrderedTree() };
         },
 

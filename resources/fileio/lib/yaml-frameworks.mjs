@@ -98,11 +98,11 @@ function readFile(text, rails) {
     return result;
 }
 
-// spec: formats (names, the first is the default), rails (the top level
+// options: formats (names, the first is the default), rails (the top level
 // holds the locale).
-export function createYamlFileio(spec) {
-    const formats = spec.formats;
-    const rails = !!spec.rails;
+export function createYamlFileio(options) {
+    const formats = options.formats;
+    const rails = !!options.rails;
     let save = null;
 
     function formatOf(name) {
