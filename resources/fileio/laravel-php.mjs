@@ -11,6 +11,7 @@
 import { fileError } from "./lib/file-errors.mjs";
 import { makeInfo } from "./lib/json-frameworks.mjs";
 import { KeyMap } from "./lib/json.mjs";
+import { insertText, OrderedTree } from "./lib/yaml-files.mjs";
 import { detectFormat, idPathOf } from "./lib/yaml-frameworks.mjs";
 import { Buffer } from "./vendor/buffer.mjs";
 import PhpParser from "./vendor/php-parser.mjs";
@@ -305,27 +306,6 @@ function indentOf(array, source) {
     return 4;
 }
 
-function OrderedTree() {
-    this.children = new KeyMap();
-    this.text = null;
-}
-
-function insert(root, keys, text) {
-    let node = root;
-    for (let i = 0; i < keys.length; ++i) {
-        let child = node.children.get(keys[i]);
-        if (child === undefined) {
-            child = new OrderedTree();
-            node.children.set(keys[i], child);
-        }
-        node = child;
-        if (i + 1 < keys.length)
-            node.text = null;
-    }
-    if (node.children.size === 0)
-        node.text = text;
-}
-
 // The items of an array by key (readItems leaves one per key).
 function itemIndex(items) {
     const index = new KeyMap();
@@ -344,7 +324,7 @@ function writePhp(entries, file) {
 
     const tree = new OrderedTree();
     for (let i = 0; i < entries.length; ++i)
-        insert(tree, entries[i].keys, entries[i].text);
+        insertText(tree, entries[i].keys, entries[i].text);
 
     const out = [];
 

@@ -29,11 +29,13 @@
 
 namespace {
 
-// The nodes a removal of the selection takes out of the tree: packages stay
-// and give up their children instead.
-QSet<TreeNode*> nodesLeavingTree(const QList<TreeNode*>& selection)
+// The nodes a removal of the selection takes out of the tree, in the order
+// they are removed, each once: packages stay and give up their children
+// instead.
+QList<TreeNode*> nodesLeavingTree(const QList<TreeNode*>& selection)
 {
-    QSet<TreeNode*> leaving;
+    QList<TreeNode*> leaving;
+    QSet<TreeNode*> seen;
     QQueue<TreeNode*> queue;
     for (TreeNode* node : selection)
         queue.enqueue(node);
@@ -47,9 +49,17 @@ QSet<TreeNode*> nodesLeavingTree(const QList<TreeNode*>& selection)
                 queue.enqueue(children->at(i));
             continue;
         }
-        leaving.insert(node);
+        if (!seen.contains(node)) {
+            seen.insert(node);
+            leaving.append(node);
+        }
     }
     return leaving;
+}
+
+QSet<TreeNode*> nodeSet(const QList<TreeNode*>& nodes)
+{
+    return QSet<TreeNode*>(nodes.begin(), nodes.end());
 }
 
 // The refusal createFolderPath would give for folderPath once the leaving
@@ -123,7 +133,7 @@ FolderNode* ProjectTools::moveSelectedConcepts(ItemSelectionModel* selectionMode
     // Refuse a blocked target before anything is removed, so a failed move
     // never leaves the IDs gone.
     const VerbaError refusal =
-        checkTargetPath(project, targetPath, firstName, copy ? QSet<TreeNode*>() : nodesLeavingTree(selection));
+        checkTargetPath(project, targetPath, firstName, copy ? QSet<TreeNode*>() : nodeSet(nodesLeavingTree(selection)));
     if (refusal.isError()) {
         m_errorReporter->reportError(refusal);
         return nullptr;
@@ -191,21 +201,8 @@ void ProjectTools::removeSelectedConcepts(ItemSelectionModel* selectionModel)
     selectionModel->clearSelection();
 
     TreeManipulator manipulator(m_project);
-    QQueue<TreeNode*> queue;
-    for (TreeNode* node : selection)
-        queue.enqueue(node);
-    while (!queue.isEmpty()) {
-        TreeNode* node = queue.dequeue();
-        if (!node)
-            continue;
-        if (node->isPackage()) {
-            const TreeNodeList* children = static_cast<FolderNode*>(node)->children();
-            for (int i = 0; i < children->count(); ++i)
-                queue.enqueue(children->at(i));
-            continue;
-        }
+    for (TreeNode* node : nodesLeavingTree(selection))
         manipulator.removeNode(node, true);
-    }
 }
 
 QList<ConceptNode*> ProjectTools::unusedConcepts() const

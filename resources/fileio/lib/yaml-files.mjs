@@ -429,17 +429,19 @@ export function spellValue(text, indent) {
 
 // --- writing ---------------------------------------------------------------
 
-function TreeNode() {
+// The texts to save as a tree of keys, in the order they were first given
+// (shared with the PHP module).
+export function OrderedTree() {
     this.children = new KeyMap();
     this.text = null;
 }
 
-function insert(root, keys, text) {
+export function insertText(root, keys, text) {
     let node = root;
     for (let i = 0; i < keys.length; ++i) {
         let child = node.children.get(keys[i]);
         if (child === undefined) {
-            child = new TreeNode();
+            child = new OrderedTree();
             node.children.set(keys[i], child);
         }
         node = child;
@@ -470,9 +472,9 @@ export function writeYaml(entries, existing, existingValue) {
     for (let i = 0; i < oldLeaves.length; ++i)
         existingTexts.set(pathKey(oldLeaves[i].keys), oldLeaves[i].text);
 
-    const root = new TreeNode();
+    const root = new OrderedTree();
     for (let i = 0; i < entries.length; ++i)
-        insert(root, entries[i].keys, entries[i].text);
+        insertText(root, entries[i].keys, entries[i].text);
 
     const out = scan.header.slice();
 
