@@ -2,15 +2,22 @@
 
 find_program(VERBATRIX_CCACHE ccache)
 if(VERBATRIX_CCACHE)
-    # Precompiled headers need these sloppiness settings, or ccache never hits;
-    # the base directory lets clones in other folders share cached objects.
+    # Clones in other folders share cached objects: the base directory makes
+    # the include paths on the command line relative, and since debug builds
+    # embed the compile directory (which ccache would then hash), the prefix
+    # maps below take it out of the objects and NOHASHDIR out of the hash.
     set(_vx_launcher ${CMAKE_COMMAND} -E env
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
         CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+        CCACHE_NOHASHDIR=true
         ${VERBATRIX_CCACHE})
     set(CMAKE_C_COMPILER_LAUNCHER ${_vx_launcher})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${_vx_launcher})
 endif()
+# Debug information and __FILE__ name files relative to the checkout, so
+# objects do not depend on where it lies; in gdb,
+# "set substitute-path . <checkout>" finds the sources again.
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.)
 
 add_compile_options(-Wall -Wextra)
 # Literals still become QString, but a QByteArray or const char* never turns
@@ -21,6 +28,8 @@ if(VERBATRIX_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+option(VERBATRIX_PCH "Precompile the Qt headers nearly every source includes" OFF)
 
 # The Qt headers nearly every translation unit includes.
 set(VERBATRIX_PCH_HEADERS
@@ -36,5 +45,7 @@ set(VERBATRIX_PCH_HEADERS
     <vector>)
 
 function(verbatrix_precompile target)
-    target_precompile_headers(${target} PRIVATE ${VERBATRIX_PCH_HEADERS})
+    if(VERBATRIX_PCH)
+        target_precompile_headers(${target} PRIVATE ${VERBATRIX_PCH_HEADERS})
+    endif()
 endfunction()

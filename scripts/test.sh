@@ -10,8 +10,17 @@ bash scripts/build.sh
 node_dir=tests/frameworks/fileio/node
 if [[ -f "$node_dir/package-lock.json" ]] &&
    [[ ! -d "$node_dir/node_modules" || "$node_dir/package-lock.json" -nt "$node_dir/node_modules" ]]; then
-    (cd "$node_dir" && npm ci --no-audit --no-fund && touch node_modules)
+    if ! (cd "$node_dir" && npm ci --no-audit --no-fund && touch node_modules); then
+        # Offline, say: the tests that need these packages skip. CI must have them.
+        if [[ "${CI:-}" == "true" ]]; then
+            echo "npm ci failed in $node_dir" >&2
+            exit 1
+        fi
+        echo "warning: npm ci failed in $node_dir; the tests that read files with node will skip" >&2
+    fi
 fi
 build_dir=${VERBATRIX_BUILD_DIR:-build}
 jobs=$(nproc 2>/dev/null || echo 2)
-ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" "$@"
+# Each test also carries its own timeout (VERBATRIX_TEST_TIMEOUT); this one
+# covers anything registered without it.
+ctest --test-dir "$build_dir" --output-on-failure --timeout 600 -j"$jobs" "$@"

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-std::atomic<int> GLogServer::s_levelMask{GLogServer::AllLevels};
+std::atomic<int> GLogLevels::s_levelMask{GLogLevels::AllLevels};
 
 namespace {
 

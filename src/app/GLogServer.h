@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/GLogLevels.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
@@ -19,30 +21,13 @@
 // lock; write takes none and emits each line with single calls per output.
 // setCategoryWidth and addIgnoredMessage are meant for start-up, before other
 // threads log.
-class GLogServer : public QObject
+class GLogServer : public QObject, public GLogLevels
 {
     Q_OBJECT
 
 public:
-    enum Level {
-        Debug = 1,
-        Warning = 2,
-        Critical = 4,
-        Fatal = 8,
-        Function = 16,
-        Info = 32,
-    };
-
-    static constexpr int AllLevels = 2147483647;
-
     // Created on first use; null once the static has been destroyed at exit.
     static GLogServer* instance();
-
-    static int levelMask() { return s_levelMask.load(std::memory_order_relaxed); }
-    static void setLevelMask(int mask) { s_levelMask.store(mask, std::memory_order_relaxed); }
-
-    // The cheap test a log statement makes before anything else.
-    static bool levelPasses(int level) { return level == Fatal || (levelMask() & level) != 0; }
 
     // Turns a function signature into "Class::method"; other texts pass unchanged.
     static QString categoryFromSignature(const QString& source);
@@ -76,7 +61,6 @@ private:
     std::FILE* m_logFile = nullptr;
     QElapsedTimer m_clock;
 
-    static std::atomic<int> s_levelMask;
 };
 
 // Installed with qInstallMessageHandler: routes Qt's messages into the log.

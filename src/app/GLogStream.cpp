@@ -1,5 +1,7 @@
 #include "app/GLogStream.h"
 
+#include "app/GLogServer.h"
+
 #include <QDateTime>
 #include <QEvent>
 #include <QIODevice>

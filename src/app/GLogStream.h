@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GLogServer.h"
+#include "app/GLogLevels.h"
 
 #include <QList>
 #include <QString>
@@ -171,15 +171,15 @@ inline const QString& logCategorySource(const QString& source) { return source; 
 // one bit test and renders nothing. The category source is either the enclosing
 // function's signature (Q_FUNC_INFO) or an explicit category name.
 #define G_LOG_CAT(level, categorySource)                                                           \
-    if (!GLogServer::levelPasses(level)) {                                                         \
+    if (!GLogLevels::levelPasses(level)) {                                                         \
     } else                                                                                         \
         makeLogStream((level), logCategorySource(categorySource))
 
 #define G_LOG(level) G_LOG_CAT(level, Q_FUNC_INFO)
 
-#define gDebug() G_LOG(GLogServer::Debug)
-#define gInfo() G_LOG(GLogServer::Info)
-#define gWarning() G_LOG(GLogServer::Warning)
-#define gCritical() G_LOG(GLogServer::Critical)
-#define gFatal() G_LOG(GLogServer::Fatal)
-#define gFunction() G_LOG(GLogServer::Function)
+#define gDebug() G_LOG(GLogLevels::Debug)
+#define gInfo() G_LOG(GLogLevels::Info)
+#define gWarning() G_LOG(GLogLevels::Warning)
+#define gCritical() G_LOG(GLogLevels::Critical)
+#define gFatal() G_LOG(GLogLevels::Fatal)
+#define gFunction() G_LOG(GLogLevels::Function)

@@ -114,7 +114,7 @@ bool FileLoader::inspectTranslationFile(const QString& path, const QString& enco
     VerbaWarning decodingWarning(QString{});
     const QString text = readTextFile(path, encoding, &decodingWarning);
     if (!decodingWarning.message().isEmpty()) {
-        G_LOG_CAT(GLogServer::Warning, "FileLoader::inspectTranslationFile") << decodingWarning.message();
+        G_LOG_CAT(GLogLevels::Warning, "FileLoader::inspectTranslationFile") << decodingWarning.message();
     }
 
     try {

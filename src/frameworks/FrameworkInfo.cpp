@@ -68,7 +68,7 @@ const FileFormat* FrameworkInfo::fileFormat(const QString& formatName) const
     const FileFormat* format = m_formatTable.value(formatName);
     // Not FATAL: that level ends the program, for a lookup that can answer null.
     if (!format) {
-        G_LOG_CAT(GLogServer::Critical, "FrameworkInfo::fileFormat")
+        G_LOG_CAT(GLogLevels::Critical, "FrameworkInfo::fileFormat")
             << QStringLiteral("Unknown file format '%1'").arg(formatName);
     }
     return format;

@@ -1,5 +1,6 @@
 #include "frameworks/GJSEngine.h"
 
+#include "app/GLogServer.h"
 #include "app/GLogStream.h"
 
 #include <QJSValueIterator>

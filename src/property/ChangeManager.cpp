@@ -130,11 +130,11 @@ void writeStatistics(const QHash<Key*, std::vector<Value*>>& entriesOf, IsLive i
         }
     }
 
-    G_LOG_CAT(GLogServer::Warning, s_category) << keysWithLive << keyWord;
+    G_LOG_CAT(GLogLevels::Warning, s_category) << keysWithLive << keyWord;
     for (size_t i = 0; i < std::size(thresholds); ++i)
-        G_LOG_CAT(GLogServer::Warning, s_category) << atLeast[i] << thresholdWord << thresholds[i] << valueWord;
-    G_LOG_CAT(GLogServer::Warning, s_category) << largeWord << largeClasses.join(QStringLiteral(", ")).toUtf8();
-    G_LOG_CAT(GLogServer::Warning, s_category) << "deleted entries:" << deadEntries;
+        G_LOG_CAT(GLogLevels::Warning, s_category) << atLeast[i] << thresholdWord << thresholds[i] << valueWord;
+    G_LOG_CAT(GLogLevels::Warning, s_category) << largeWord << largeClasses.join(QStringLiteral(", ")).toUtf8();
+    G_LOG_CAT(GLogLevels::Warning, s_category) << "deleted entries:" << deadEntries;
 }
 
 } // namespace
@@ -260,7 +260,7 @@ void ChangeManager::finishBulkOperation()
     // Left to itself an unmatched finish would take the depth below 0 and
     // queue every later change for good.
     if (m_bulkDepth == 0) {
-        G_LOG_CAT(GLogServer::Critical, s_category) << "finishBulkOperation without an open bulk operation; ignored";
+        G_LOG_CAT(GLogLevels::Critical, s_category) << "finishBulkOperation without an open bulk operation; ignored";
         return;
     }
     if (m_deletedEntries > s_purgeThreshold)

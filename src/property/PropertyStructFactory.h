@@ -2,6 +2,8 @@
 
 #include "property/PropertyDescriptionVisitor.h"
 
+#include <QString>
+
 class GProject;
 class Property;
 class PropertyStructDynamic;

@@ -9,7 +9,7 @@ int formatFromEnvironment()
     // Presence decides, not the value: "0" and "" select the text form too.
     if (!qEnvironmentVariableIsSet("VX_WRITE_PTF"))
         return int(ProjectWriteFormat::Xml);
-    G_LOG_CAT(GLogServer::Warning, "ProjectWriteFormat")
+    G_LOG_CAT(GLogLevels::Warning, "ProjectWriteFormat")
         << "ProjectWriteFormat: VX_WRITE_PTF is set (presence counts, any value \u2014 even \"0\" \u2014 unset it to "
            "write XML); writing PTF";
     return int(ProjectWriteFormat::Ptf);

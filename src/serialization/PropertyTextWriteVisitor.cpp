@@ -63,7 +63,7 @@ PropertyTextWriteVisitor::PropertyTextWriteVisitor(const QString& baseDirectory,
     if (!writeEveryField && noOmitFromEnvironment()) {
         static std::once_flag noticeGiven;
         std::call_once(noticeGiven, [] {
-            G_LOG_CAT(GLogServer::Info, "PropertyTextWriteVisitor")
+            G_LOG_CAT(GLogLevels::Info, "PropertyTextWriteVisitor")
                 << QStringLiteral("PropertyTextWriteVisitor: FNW_TEXT_NO_OMIT is set (presence counts, any value — "
                                   "unset to re-enable omission); writing every field explicitly")
                        .toUtf8();
@@ -164,7 +164,7 @@ void PropertyTextWriteVisitor::writeFieldsOmittingDefaults(PropertyStructStatic*
         const QByteArray className = demangled(typeid(*property).name());
         if (!m_warnedClasses.contains(className)) {
             m_warnedClasses.insert(className);
-            G_LOG_CAT(GLogServer::Warning, "PropertyTextWriteVisitor")
+            G_LOG_CAT(GLogLevels::Warning, "PropertyTextWriteVisitor")
                 << QStringLiteral("PropertyTextWriteVisitor: schema/prototype mismatch (%1) — omission disabled for "
                                   "this struct (register a prototype for the derived type)")
                        .arg(QString::fromUtf8(className))

@@ -22,11 +22,11 @@ void logCurrentException()
     try {
         throw;
     } catch (const Error& e) {
-        G_LOG_CAT(GLogServer::Critical, s_category) << "exception while changes were delivered:" << e.toString();
+        G_LOG_CAT(GLogLevels::Critical, s_category) << "exception while changes were delivered:" << e.toString();
     } catch (const std::exception& e) {
-        G_LOG_CAT(GLogServer::Critical, s_category) << "exception while changes were delivered:" << e.what();
+        G_LOG_CAT(GLogLevels::Critical, s_category) << "exception while changes were delivered:" << e.what();
     } catch (...) {
-        G_LOG_CAT(GLogServer::Critical, s_category) << "unknown exception while changes were delivered";
+        G_LOG_CAT(GLogLevels::Critical, s_category) << "unknown exception while changes were delivered";
     }
 }
 

@@ -34,14 +34,14 @@ bool undoStackIsEffectivelyClean(const QUndoStack* stack)
 void dumpUndoStack(const QUndoStack* stack)
 {
     const char* const category = "GUndoStack";
-    G_LOG_CAT(GLogServer::Warning, category) << "-----";
+    G_LOG_CAT(GLogLevels::Warning, category) << "-----";
     for (int i = 0; i < stack->index(); ++i) {
         if (const QUndoCommand* command = stack->command(i))
-            G_LOG_CAT(GLogServer::Warning, category) << i << command->text();
+            G_LOG_CAT(GLogLevels::Warning, category) << i << command->text();
         else
-            G_LOG_CAT(GLogServer::Warning, category) << i << "<nullptr>";
+            G_LOG_CAT(GLogLevels::Warning, category) << i << "<nullptr>";
     }
-    G_LOG_CAT(GLogServer::Warning, category) << "clean index:" << stack->cleanIndex();
+    G_LOG_CAT(GLogLevels::Warning, category) << "clean index:" << stack->cleanIndex();
 }
 
 void pushUndoCommand(QUndoStack* stack, QUndoCommand* command)

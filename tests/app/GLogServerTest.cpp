@@ -1,10 +1,11 @@
 #include "app/GLogServer.h"
 #include "app/GLogStream.h"
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <QRegularExpression>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,8 @@ TEST(GLogServer, ReadsTheLogFileFromTheEnvironment)
     const QString path = QString::fromUtf8(qgetenv("FNW_LOG_FILE"));
     if (path.isEmpty())
         GTEST_SKIP() << "registered again with FNW_LOG_FILE set";
-    GLogServer::instance()->write(QStringLiteral("EnvTest"), GLogServer::Info, QStringLiteral("to the env file"));
-    EXPECT_TRUE(TestSupport::readBytes(path).contains("EnvTest"));
+    // A token of this run, so a file left by an earlier run cannot pass the test.
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    GLogServer::instance()->write(QStringLiteral("EnvTest"), GLogServer::Info, token);
+    EXPECT_TRUE(TestSupport::readBytes(path).contains(token.toUtf8()));
 }

@@ -1,6 +1,6 @@
 #include "app/GLogStream.h"
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>

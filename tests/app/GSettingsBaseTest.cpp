@@ -1,6 +1,6 @@
 #include "app/GSettingsBase.h"
 
-#include "SettingsSandbox.h"
+#include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "app/SystemInquiryLinux.h"
 #include "app/UiLanguage.h"
 
-#include "SettingsSandbox.h"
+#include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>

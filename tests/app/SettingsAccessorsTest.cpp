@@ -6,7 +6,7 @@
 #include "model/Project.h"
 #include "property/PropertyValues.h"
 
-#include "SettingsSandbox.h"
+#include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
 
 #include <QFont>

@@ -2,9 +2,9 @@
 
 #include "app/GSettings.h"
 
-#include "SettingsSandbox.h"
-#include "UiTranslationsFixture.h"
+#include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
+#include "UiTranslationsFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>

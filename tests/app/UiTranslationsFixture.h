@@ -1,11 +1,13 @@
 #pragma once
 
+#include "support/TestSupport.h"
+
 #include <QResource>
 #include <QString>
 
 // Makes the test translation files visible under ":/translations" and
 // ":/fnw_translations" while it lives. The build compiles them into
-// VX_UI_TRANSLATIONS_RCC.
+// VX_UI_TRANSLATIONS_RCC (relative to the build folder).
 class UiTranslationsFixture
 {
 public:
@@ -21,7 +23,7 @@ public:
     bool registered() const { return m_registered; }
 
 private:
-    static QString path() { return QString::fromUtf8(VX_UI_TRANSLATIONS_RCC); }
+    static QString path() { return TestSupport::buildPath(QStringLiteral(VX_UI_TRANSLATIONS_RCC)); }
 
     bool m_registered;
 };

@@ -1,6 +1,5 @@
 #include "formats/FileLoaderPO.h"
 
-#include "app/GSettingsBase.h"
 #include "formats/PoEntry.h"
 #include "formats/PoParser.h"
 #include "frameworks/FileFormat.h"
@@ -16,6 +15,7 @@
 #include "model/VerbaError.h"
 #include "property/Error.h"
 #include "services/help/Metrics.h"
+#include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
 #include "ui/mainwindow/IErrorReporter.h"
 
@@ -420,7 +420,7 @@ TEST_F(FileLoaderPOTest, ReportsGettextUsage)
          QStringLiteral("source")},
     };
     // The client stores its user id and the opt-in; keep them out of the real store.
-    GSettingsBase::setInMemoryMode(true);
+    const SettingsSandbox sandbox;
     Metrics::init(QStringLiteral("12345678"));
     Metrics::instance()->setEnabled(true);
     for (const Case& c : cases) {
@@ -445,7 +445,6 @@ TEST_F(FileLoaderPOTest, ReportsGettextUsage)
     Metrics::shutdown();
     EXPECT_EQ(Metrics::instance(), nullptr);
     Metrics::trackEvent(QStringLiteral("ignored"));
-    GSettingsBase::setInMemoryMode(false);
 }
 
 // A project holding exactly a file's texts saves that file back unchanged.

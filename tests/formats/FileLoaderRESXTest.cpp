@@ -216,7 +216,6 @@ TEST(FileLoaderRESX, NewFileStartsFromTheTemplate)
 
 TEST(FileLoaderRESX, SavedFilesPassTheSchema)
 {
-    VX_REQUIRE_SCHEMAS();
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("strings.resx"));
     ResxProject resx(path, QStringLiteral("en"));

@@ -187,7 +187,6 @@ TEST(FileLoaderXLIFF, TargetFilesFollowTheSourceFile)
 
 TEST(FileLoaderXLIFF, SavedFilesPassTheSchema)
 {
-    VX_REQUIRE_SCHEMAS();
     QTemporaryDir dir;
     XliffProject xliff(dir);
     TestSupport::writeBytes(XliffProject::path(dir, QStringLiteral("en")),

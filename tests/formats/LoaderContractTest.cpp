@@ -1,6 +1,8 @@
 // The contract every translation-file loader keeps: inspect, load, save with
 // the same bytes, a clear error on damaged input, and the old file kept when
-// a save fails. Each loader joins through a traits class in LoaderTypes.
+// a save fails. Each loader joins through a traits class in LoaderTypes, and
+// in the lists of the cases that apply to it (InspectingLoaderTypes,
+// NarrowEncodingLoaderTypes).
 
 #include "formats/FileLoaderPO.h"
 #include "frameworks/FileLoaderFactory.h"
@@ -21,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <type_traits>
 
 namespace {
 
@@ -74,16 +75,6 @@ struct PoLoaderTraits {
         return {{{QStringLiteral("Hello")}, QStringLiteral("Hallo")},
                 {{QStringLiteral("World")}, QStringLiteral("Welt")}};
     }
-    // The header's charset decides; texts it cannot hold switch it to UTF-8.
-    QString narrowEncoding() const { return QString(); }
-};
-
-// Optional traits member: inspectsLanguage (default true).
-template <typename T, typename = void>
-struct InspectsLanguage : std::true_type {
-};
-template <typename T>
-struct InspectsLanguage<T, std::void_t<decltype(T::inspectsLanguage)>> : std::bool_constant<T::inspectsLanguage> {
 };
 
 // The built-in XML loaders; always UTF-8, so no save fails for the encoding.
@@ -91,7 +82,6 @@ struct ResxLoaderTraits {
     static constexpr const char* fixture = "contract/strings.resx";
     static constexpr const char* damagedFixture = "contract/damaged-line-3.resx";
     static constexpr int damagedLine = 3;
-    static constexpr bool inspectsLanguage = true;
 
     QSharedPointer<IFileLoader> createLoader() const { return createFileLoader(QStringLiteral("resx")); }
     QString fileName() const { return QStringLiteral("de.resx"); }
@@ -103,15 +93,12 @@ struct ResxLoaderTraits {
                 {{QStringLiteral("b"), QStringLiteral("c")},
                  QStringLiteral("Der Vorgang ist abgeschlossen und alle \u00c4nderungen wurden gespeichert.")}};
     }
-    QString narrowEncoding() const { return QString(); }
 };
 
 struct XliffLoaderTraits {
     static constexpr const char* fixture = "contract/strings.xlf";
     static constexpr const char* damagedFixture = "contract/damaged-line-3.xlf";
     static constexpr int damagedLine = 3;
-    // XLIFF files are not examined: inspection only tells that the file exists.
-    static constexpr bool inspectsLanguage = false;
 
     QSharedPointer<IFileLoader> createLoader() const { return createFileLoader(QStringLiteral("xliff")); }
     QString fileName() const { return QStringLiteral("de.xlf"); }
@@ -121,7 +108,6 @@ struct XliffLoaderTraits {
         return {{{QStringLiteral("a")}, QStringLiteral("Hallo")},
                 {{QStringLiteral("b"), QStringLiteral("c")}, QStringLiteral("Welt")}};
     }
-    QString narrowEncoding() const { return QString(); }
 };
 
 template <typename Traits>
@@ -189,12 +175,28 @@ protected:
 using LoaderTypes = ::testing::Types<ScriptLoaderTraits, PoLoaderTraits, ResxLoaderTraits, XliffLoaderTraits>;
 TYPED_TEST_SUITE(LoaderContract, LoaderTypes);
 
+// XLIFF files are not examined: inspection only tells that the file exists.
+template <typename Traits>
+class InspectingLoaderContract : public LoaderContract<Traits>
+{
+};
+using InspectingLoaderTypes = ::testing::Types<ScriptLoaderTraits, PoLoaderTraits, ResxLoaderTraits>;
+TYPED_TEST_SUITE(InspectingLoaderContract, InspectingLoaderTypes);
+
+// Loaders that write in the project's encoding, which may not hold a text.
+// The PO header's charset decides for PO files (texts it cannot hold switch
+// it to UTF-8); the XML loaders always write UTF-8.
+template <typename Traits>
+class NarrowEncodingLoaderContract : public LoaderContract<Traits>
+{
+};
+using NarrowEncodingLoaderTypes = ::testing::Types<ScriptLoaderTraits>;
+TYPED_TEST_SUITE(NarrowEncodingLoaderContract, NarrowEncodingLoaderTypes);
+
 } // namespace
 
-TYPED_TEST(LoaderContract, InspectsTheFileLanguage)
+TYPED_TEST(InspectingLoaderContract, InspectsTheFileLanguage)
 {
-    if (!InspectsLanguage<TypeParam>::value)
-        GTEST_SKIP() << "the loader does not examine its files for their language";
     const QString path = this->copyFixture(TypeParam::fixture);
     QString source, target, format;
     bool plain = true;
@@ -239,10 +241,8 @@ TYPED_TEST(LoaderContract, DamagedInputNamesFileAndLine)
     EXPECT_EQ(errors.at(0).line(), TypeParam::damagedLine) << qPrintable(errors.at(0).toString());
 }
 
-TYPED_TEST(LoaderContract, FailedSaveKeepsTheOldFile)
+TYPED_TEST(NarrowEncodingLoaderContract, FailedSaveKeepsTheOldFile)
 {
-    if (this->traits.narrowEncoding().isEmpty())
-        GTEST_SKIP() << "the loader does not write in the project's encoding";
     const QString path = this->copyFixture(TypeParam::fixture);
     const QByteArray original = TestSupport::readBytes(path);
     const QSharedPointer<IFileLoader> loader = this->traits.createLoader();

@@ -3,6 +3,7 @@
 #include "frameworks/ScriptLoaderSupport.h"
 #include "frameworks/TranslationImporterObject.h"
 #include "property/Error.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QProcess>
@@ -25,11 +26,10 @@ inline QStringList loadCalls(IFileLoader& loader, const QString& path, const QSt
     return consumer.calls;
 }
 
-// The schema folder that CI places beside the repository; empty when absent.
+// The XLIFF 1.2 and RESX schemas with their offline catalog (data/xsd).
 inline QString schemaDirectory()
 {
-    const QDir dir(QStringLiteral(VX_SOURCE_DIR "/../shared/xsd"));
-    return dir.exists() ? dir.absolutePath() : QString();
+    return VX_DATA("xsd");
 }
 
 // xmllint's verdict on path against schema, offline through the catalog.
@@ -51,9 +51,3 @@ inline QString schemaErrors(const QString& path, const QString& schema)
 }
 
 } // namespace XmlLoaderTestSupport
-
-#define VX_REQUIRE_SCHEMAS()                                                                                          \
-    do {                                                                                                              \
-        if (XmlLoaderTestSupport::schemaDirectory().isEmpty())                                                        \
-            GTEST_SKIP() << "schemas not found beside the repository (../shared/xsd)";                                \
-    } while (false)

@@ -1,11 +1,11 @@
 #include "frameworks/FrameworkInfo.h"
 
-#include "app/LogCapture.h"
 #include "frameworks/DefinitionSupport.h"
 #include "frameworks/FileFormat.h"
 #include "model/VerbaError.h"
 #include "property/PropertyDescriptionEnum.h"
 #include "property/PropertyDescriptions.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

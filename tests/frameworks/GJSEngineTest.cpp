@@ -1,7 +1,7 @@
 #include "frameworks/GJSEngine.h"
 
 #include "app/GLogServer.h"
-#include "app/LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "frameworks/SourceScannerExpression.h"
 
-#include "app/LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include "property/PropertyEnum.h"
 
 #include "ModelTestSupport.h"
-#include "app/LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 #include "model/PackageNode.h"
 
 #include "ModelTestSupport.h"
-#include "app/LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 
 #include <QDateTime>

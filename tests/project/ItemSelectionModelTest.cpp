@@ -6,7 +6,7 @@
 #include "widgets/GUndoStack.h"
 
 #include "OpsTestSupport.h"
-#include "app/LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <QObject>
 

@@ -19,8 +19,8 @@
 #include "services/help/Metrics.h"
 #include "ui/mainwindow/IErrorReporter.h"
 
-#include "app/SettingsSandbox.h"
 #include "model/ModelTestSupport.h"
+#include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,6 +1,5 @@
 #include "project/ProjectController.h"
 
-#include "app/SettingsSandbox.h"
 #include "model/DefaultPrototypes.h"
 #include "model/TranslationPackage.h"
 #include "project/ControllerTestSupport.h"
@@ -9,6 +8,7 @@
 #include "property/PropertyValues.h"
 #include "serialization/DataModelReader.h"
 #include "services/help/Metrics.h"
+#include "support/SettingsSandbox.h"
 #include "widgets/GUndoStack.h"
 
 #include <QFile>

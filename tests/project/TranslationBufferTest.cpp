@@ -2,9 +2,9 @@
 
 #include "project/PipelineTestSupport.h"
 
-#include "app/LogCapture.h"
 #include "model/ConceptParameters.h"
 #include "model/VerbaWarning.h"
+#include "support/LogCapture.h"
 #include "widgets/GUndoStack.h"
 
 #include <QJsonObject>
@@ -70,7 +70,7 @@ TEST(TranslationBuffer, SourceTextsOfASecondLanguageAreSkippedWithAWarning)
                                                                 QStringLiteral("Salut"), QString());
                                      });
     LogCapture log;
-    GLogServer::setLevelMask(GLogServer::levelMask() | GLogServer::Warning);
+    GLogLevels::setLevelMask(GLogLevels::levelMask() | GLogLevels::Warning);
     TranslationBuffer buffer(p.project, &p.reporter);
     ASSERT_TRUE(buffer.loadTranslationUrl(QStringLiteral("pkg"), QStringLiteral("de"), url));
 

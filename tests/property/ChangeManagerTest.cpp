@@ -1,8 +1,8 @@
 #include "property/ChangeManager.h"
 
-#include "app/LogCapture.h"
 #include "property/Error.h"
 #include "property/PropertyTestTypes.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "serialization/ProjectWriteFormat.h"
 
-#include "app/LogCapture.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <QRegularExpression>

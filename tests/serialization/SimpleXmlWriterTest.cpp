@@ -1,7 +1,7 @@
 #include "serialization/SimpleXmlWriter.h"
 
-#include "app/LogCapture.h"
 #include "serialization/XmlDocument.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <QDomDocument>

@@ -8,9 +8,19 @@
 
 namespace TestSupport {
 
+QString sourcePath(const QString& relative)
+{
+    return QDir(sourceDirectory()).absoluteFilePath(relative);
+}
+
+QString buildPath(const QString& relative)
+{
+    return QDir(buildDirectory()).absoluteFilePath(relative);
+}
+
 QString dataPath(const char* dataDir, const QString& name)
 {
-    return QDir(QString::fromUtf8(dataDir)).absoluteFilePath(name);
+    return QDir(sourcePath(QString::fromUtf8(dataDir))).absoluteFilePath(name);
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes)

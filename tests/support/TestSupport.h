@@ -9,7 +9,16 @@
 
 namespace TestSupport {
 
-// Absolute path of a fixture in the data folder of the calling test directory.
+// The checkout and the build folder (absolute).
+QString sourceDirectory();
+QString buildDirectory();
+
+// Absolute path of a file given relative to the checkout, or to the build folder.
+QString sourcePath(const QString& relative);
+QString buildPath(const QString& relative);
+
+// Absolute path of a fixture in the data folder of the calling test directory;
+// dataDir is relative to the checkout (VX_TEST_DATA_DIR).
 QString dataPath(const char* dataDir, const QString& name);
 
 // Writes bytes to a file, creating parent folders; fails the test on error.

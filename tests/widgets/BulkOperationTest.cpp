@@ -1,9 +1,9 @@
 #include "widgets/BulkOperation.h"
 
-#include "app/LogCapture.h"
 #include "property/ChangeManager.h"
 #include "property/Error.h"
 #include "property/PropertyTestTypes.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 #include "widgets/GUndoStack.h"
 

@@ -1,7 +1,7 @@
 #include "widgets/GUndoStack.h"
 
-#include "app/LogCapture.h"
 #include "property/PropertyTestTypes.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

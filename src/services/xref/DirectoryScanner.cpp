@@ -204,7 +204,7 @@ QString DirectoryScanner::findFileRecursive(const QString& directory, const QStr
                 return QDir::fromNativeSeparators(QFile::decodeName(QByteArray::fromStdString(path)));
         }
     } catch (const fs::filesystem_error& e) {
-        G_LOG_CAT(GLogServer::Warning, "DirectoryScanner")
+        G_LOG_CAT(GLogLevels::Warning, "DirectoryScanner")
             << "DirectoryScanner::findFileRecursive: unexpected error:" << e.what();
     }
     return QString();

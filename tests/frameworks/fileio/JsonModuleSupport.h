@@ -43,7 +43,7 @@ namespace JsonModuleSupport {
 class SourceModules
 {
 public:
-    SourceModules() { setResourcesDirectoryOverride(QStringLiteral(VX_SOURCE_RESOURCES_DIR)); }
+    SourceModules() { setResourcesDirectoryOverride(TestSupport::sourcePath(QStringLiteral(VX_SOURCE_RESOURCES_DIR))); }
     ~SourceModules() { setResourcesDirectoryOverride(QString()); }
 };
 
@@ -236,7 +236,7 @@ inline QString runNode(const QString& script, const QStringList& arguments)
     if (node.isEmpty())
         return QString();
     QProcess process;
-    process.setWorkingDirectory(QStringLiteral(VX_FILEIO_NODE_DIR));
+    process.setWorkingDirectory(TestSupport::sourcePath(QStringLiteral(VX_FILEIO_NODE_DIR)));
     process.start(node, QStringList{QStringLiteral("--input-type=module"), QStringLiteral("-e"), script,
                                     QStringLiteral("--")} + arguments);
     if (!process.waitForFinished(60000)) {
@@ -251,8 +251,8 @@ inline QString runNode(const QString& script, const QStringList& arguments)
 inline bool nodeAvailable()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty()
-        && QFileInfo::exists(QStringLiteral(VX_FILEIO_NODE_DIR "/node_modules/i18next"))
-        && QFileInfo::exists(QStringLiteral(VX_FILEIO_NODE_DIR "/node_modules/intl-messageformat"));
+        && QFileInfo::exists(TestSupport::sourcePath(QStringLiteral(VX_FILEIO_NODE_DIR "/node_modules/i18next")))
+        && QFileInfo::exists(TestSupport::sourcePath(QStringLiteral(VX_FILEIO_NODE_DIR "/node_modules/intl-messageformat")));
 }
 
 } // namespace JsonModuleSupport

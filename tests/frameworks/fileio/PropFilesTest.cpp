@@ -193,7 +193,7 @@ TEST_F(PropFiles, PropertiesFileReadsWhatWasSaved)
                             "const text = fs.readFileSync(process.argv[1], process.argv[2]);"
                             "process.stdout.write(JSON.stringify(getProperties(text)))"),
              path, encoding == s_utf8 ? QStringLiteral("utf8") : QStringLiteral("latin1")},
-            QStringLiteral(VX_FILEIO_NODE_DIR));
+            TestSupport::sourcePath(QStringLiteral(VX_FILEIO_NODE_DIR)));
         VX_REQUIRE_TOOL(read, "node");
         ASSERT_EQ(read.exitCode, 0) << read.errors.constData();
         const QJsonObject values = QJsonDocument::fromJson(read.output).object();

@@ -146,7 +146,7 @@ TEST(TextModules, VendorBundlesNeedNoNodeGlobals)
         QRegularExpression::MultilineOption);
     for (const char* bundle : {"js-yaml", "php-parser", "buffer"}) {
         SCOPED_TRACE(bundle);
-        const QString base = QStringLiteral(VX_SOURCE_RESOURCES_DIR "/fileio/vendor/") + QString::fromUtf8(bundle);
+        const QString base = TestSupport::sourcePath(QStringLiteral(VX_SOURCE_RESOURCES_DIR "/fileio/vendor/") + QString::fromUtf8(bundle));
         const QString text = QString::fromUtf8(TestSupport::readBytes(base + QStringLiteral(".mjs")));
         ASSERT_FALSE(text.isEmpty());
         const QRegularExpressionMatch match = nodeGlobals.match(text);

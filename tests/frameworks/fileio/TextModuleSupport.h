@@ -109,7 +109,7 @@ inline QStringList shown(const QList<VerbaError>& errors)
 class SourceModules
 {
 public:
-    SourceModules() { setResourcesDirectoryOverride(QStringLiteral(VX_SOURCE_RESOURCES_DIR)); }
+    SourceModules() { setResourcesDirectoryOverride(TestSupport::sourcePath(QStringLiteral(VX_SOURCE_RESOURCES_DIR))); }
     ~SourceModules() { setResourcesDirectoryOverride(QString()); }
 };
 
@@ -268,7 +268,7 @@ inline ToolResult runTool(const QString& program, const QStringList& arguments,
 // Whether the pinned node packages are installed (npm ci in node/).
 inline bool nodePackagesInstalled(const char* package)
 {
-    return QFileInfo::exists(QStringLiteral(VX_FILEIO_NODE_DIR "/node_modules/") + QString::fromUtf8(package));
+    return QFileInfo::exists(TestSupport::sourcePath(QStringLiteral(VX_FILEIO_NODE_DIR "/node_modules/") + QString::fromUtf8(package)));
 }
 
 } // namespace TextModuleSupport

@@ -341,7 +341,7 @@ TEST_F(YamlModules, JsYamlReadsWhatWasSaved)
                         "process.stdout.write(JSON.stringify(yaml.load(fs.readFileSync(process.argv[1], 'utf8'), "
                         "{schema: yaml.CORE_SCHEMA}).menu))"),
          path},
-        QStringLiteral(VX_FILEIO_NODE_DIR));
+        TestSupport::sourcePath(QStringLiteral(VX_FILEIO_NODE_DIR)));
     VX_REQUIRE_TOOL(read, "node");
     ASSERT_EQ(read.exitCode, 0) << read.errors.constData();
     const QJsonObject menu = QJsonDocument::fromJson(read.output).object();
