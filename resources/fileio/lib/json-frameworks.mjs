@@ -7,8 +7,9 @@
 // module instance serves every file of a project; prepareExport starts a
 // save afresh.
 
+import { fileError } from "./file-errors.mjs";
 import {
-    childNode, fileError, JsonSyntaxError, KeyMap, makeEntry, objectNode, parseExisting, parseJson, scalarText,
+    childNode, JsonSyntaxError, KeyMap, makeEntry, objectNode, parseExisting, parseJson, scalarText,
     textNode, writeFile
 } from "./json.mjs";
 

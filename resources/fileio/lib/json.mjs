@@ -16,6 +16,8 @@
 // Runs in the program's script engine as well as in node, so it keeps to
 // what both know (no object spread, named groups, lookbehind or flat()).
 
+import { fileError } from "./file-errors.mjs";
+
 // A string-keyed map with get, set and has like Map. The script engine's own
 // Map takes time linear in its size for every call (measured: 50,000 inserts
 // take seconds), which a file of many keys cannot afford; a prototype-free
@@ -56,15 +58,6 @@ export function JsonSyntaxError(message, line) {
     const error = new Error(message);
     error.name = "JsonSyntaxError";
     error.jsonLine = line;
-    return error;
-}
-
-// An error about a translation file rather than about this script: the
-// loader reports it with the file's path and this line, not the script's.
-export function fileError(message, line) {
-    const error = new Error(message);
-    error.fileName = "";
-    error.lineNumber = line > 0 ? line : -1;
     return error;
 }
 

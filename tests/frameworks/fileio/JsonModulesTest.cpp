@@ -27,7 +27,7 @@ struct DefinitionCase {
 const QStringList s_keyFormats{QStringLiteral("nested"), QStringLiteral("flat"), QStringLiteral("plain")};
 
 const DefinitionCase s_definitions[] = {
-    {"generic-json", s_keyFormats, QStringLiteral("json"), 0, true, false, {}},
+    {"generic-json", s_keyFormats, QStringLiteral("json"), 0, false, false, {}},
     {"i18next", s_keyFormats, QStringLiteral("json"), 1, false, true,
      {QStringLiteral("*.js"), QStringLiteral("*.jsx"), QStringLiteral("*.ts"), QStringLiteral("*.tsx"),
       QStringLiteral("*.mjs"), QStringLiteral("*.vue"), QStringLiteral("*.html")}},

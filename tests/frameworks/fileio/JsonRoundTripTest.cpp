@@ -161,12 +161,22 @@ TEST(JsonRoundTrip, ExistingFileThatDoesNotParseIsNeverOverwritten)
     struct Case {
         const char* framework;
         QByteArray broken;
+        QString message;
         int line;
     };
     const Case cases[] = {
-        {"generic-json", "{\n  \"a\": \"x\",\n  \"b\" \"y\"\n}\n", 3},
-        {"arb", "{\n  \"a\": \"x\"\n", 3},
-        {"react-formatjs-extract", "[\n]\n", 1},
+        {"generic-json", "{\n  \"a\": \"x\",\n  \"b\" \"y\"\n}\n",
+         QStringLiteral("Failed to save translation file: The existing file is no valid JSON (missing name "
+                        "separator); it was left unchanged"),
+         3},
+        {"arb", "{\n  \"a\": \"x\"\n",
+         QStringLiteral("Failed to save translation file: The existing file is no valid JSON (unterminated "
+                        "object); it was left unchanged"),
+         3},
+        {"react-formatjs-extract", "[\n]\n",
+         QStringLiteral("Failed to save translation file: The existing file holds no JSON object at its top "
+                        "level; it was left unchanged"),
+         1},
     };
     SourceModules modules;
     for (const Case& c : cases) {
@@ -184,9 +194,7 @@ TEST(JsonRoundTrip, ExistingFileThatDoesNotParseIsNeverOverwritten)
             ADD_FAILURE() << "saved";
         } catch (const VerbaError& error) {
             EXPECT_EQ(error.code(), 10);
-            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Failed to save translation file: ")))
-                << qPrintable(error.message());
-            EXPECT_TRUE(error.message().contains(QStringLiteral("left unchanged"))) << qPrintable(error.message());
+            EXPECT_EQ(error.message(), c.message);
             EXPECT_EQ(error.fileName(), json.filePath(s_de));
             EXPECT_EQ(error.line(), c.line);
         }

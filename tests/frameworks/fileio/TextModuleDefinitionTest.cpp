@@ -46,7 +46,7 @@ TEST(TextModules, DefinitionsLoadWithTheSharedDefaults)
         const char* excluded;
     };
     const Case cases[] = {
-        {"generic-yaml", "generic-yaml", "yaml,yml", "flat,nested,plain default nested", 0, true, false,
+        {"generic-yaml", "generic-yaml", "yaml,yml", "flat,nested,plain default nested", 0, false, false,
          "node_modules,dist,build"},
         {"ember-yaml", "ember-yaml", "yaml,yml", "flat,nested,plain default nested", 0, false, true,
          "node_modules,dist,build"},
