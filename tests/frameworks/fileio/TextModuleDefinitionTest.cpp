@@ -9,6 +9,7 @@
 #include "property/PropertyDescriptionEnum.h"
 
 #include <QRegularExpression>
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,14 @@ QString enumeration(const IFrameworkInfo* framework, const QString& name)
         return keys.join(QLatin1Char(',')) + QStringLiteral(" default ") + values->defaultValue().key();
     }
     return QStringLiteral("none");
+}
+
+QStringList s_compilerMessages;
+
+void recordCompilerMessage(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (QByteArray(context.category ? context.category : "").startsWith("qt.qml"))
+        s_compilerMessages << message;
 }
 
 } // namespace
@@ -153,4 +162,17 @@ TEST(TextModules, VendorBundlesNeedNoNodeGlobals)
         EXPECT_FALSE(match.hasMatch()) << qPrintable(match.captured());
         EXPECT_FALSE(TestSupport::readBytes(base + QStringLiteral(".LICENSE")).isEmpty());
     }
+}
+
+TEST(TextModules, ModulesAndBundlesCompileWithoutWarnings)
+{
+    // The engine's compiler writes its warnings to standard error, once per
+    // process and module; every user would see them.
+    SourceModules modules;
+    s_compilerMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordCompilerMessage);
+    for (const char* framework : {"rails-yaml", "laravel", "prop-files", "generic-json", "arb"})
+        createFileLoader(QString::fromUtf8(framework));
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(s_compilerMessages, QStringList());
 }
