@@ -6,7 +6,7 @@
 // blank lines before an entry with it, and each entry's separator.
 
 import { fileError } from "./lib/file-errors.mjs";
-import { excludeDirs, hasBlankSegment, makeInfo, readsAsText } from "./lib/json-frameworks.mjs";
+import { detectFormatOfKeys, excludeDirs, makeInfo } from "./lib/json-frameworks.mjs";
 import { KeyMap } from "./lib/json.mjs";
 
 const formats = ["flat", "plain"];
@@ -208,14 +208,11 @@ function readProperties(text) {
     return result;
 }
 
-// plain when a key reads as text or splits into a blank segment, else flat.
+// plain when a key reads as text, splits into a blank segment or nests in
+// another key, else flat.
 function detectFormat(entries) {
-    for (let i = 0; i < entries.length; ++i) {
-        const key = entries[i].key;
-        if (readsAsText(key, delimiter) || hasBlankSegment(key, delimiter))
-            return "plain";
-    }
-    return "flat";
+    const keys = entries.map(function (entry) { return entry.key; });
+    return detectFormatOfKeys(keys, false, delimiter) === "plain" ? "plain" : "flat";
 }
 
 // --- writing ---------------------------------------------------------------

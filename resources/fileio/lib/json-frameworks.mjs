@@ -112,28 +112,53 @@ export function hasBlankSegment(key, delimiter) {
     return false;
 }
 
-// The key format a file's top-level object suggests, among the given ones
-// (the first of them when the suggestion is not among them): any object or
-// array value means nested; else keys that read as texts or have blank
-// segments mean plain; else a key holding the delimiter means flat; else
-// nested.
-export function detectKeyFormat(root, delimiter, available) {
-    let format = null;
-    let hasDelimiter = false;
-    for (let i = 0; i < root.entries.length && format === null; ++i) {
-        const kind = root.entries[i].value.kind;
-        if (kind === "object" || kind === "array")
-            format = "nested";
+// Whether one key equals the part of another before a delimiter ("button"
+// beside "button.tooltip", usual in flat files): split at the delimiter, the
+// first would be a text and a folder at once.
+export function keysNestInEachOther(keys, delimiter) {
+    const all = new KeyMap();
+    for (let i = 0; i < keys.length; ++i)
+        all.set(keys[i], true);
+    for (let i = 0; i < keys.length; ++i) {
+        const key = keys[i];
+        for (let at = key.indexOf(delimiter); at >= 0; at = key.indexOf(delimiter, at + delimiter.length)) {
+            if (all.has(key.slice(0, at)))
+                return true;
+        }
     }
-    for (let i = 0; i < root.entries.length && format === null; ++i) {
-        const key = root.entries[i].key;
-        if (readsAsText(key, delimiter) || hasBlankSegment(key, delimiter))
-            format = "plain";
-        else if (key.indexOf(delimiter) >= 0)
+    return false;
+}
+
+// The key format of the top-level keys of a file, given whether a value is
+// an object or a list: any means nested; else keys that read as texts, have
+// blank segments, or nest in each other mean plain; else a key holding the
+// delimiter means flat; else nested.
+export function detectFormatOfKeys(keys, hasCollection, delimiter) {
+    if (hasCollection)
+        return "nested";
+    let hasDelimiter = false;
+    for (let i = 0; i < keys.length; ++i) {
+        if (readsAsText(keys[i], delimiter) || hasBlankSegment(keys[i], delimiter))
+            return "plain";
+        if (keys[i].indexOf(delimiter) >= 0)
             hasDelimiter = true;
     }
-    if (format === null)
-        format = hasDelimiter ? "flat" : "nested";
+    if (!hasDelimiter)
+        return "nested";
+    return keysNestInEachOther(keys, delimiter) ? "plain" : "flat";
+}
+
+// The key format a file's top-level object suggests, among the given ones
+// (the first of them when the suggestion is not among them).
+export function detectKeyFormat(root, delimiter, available) {
+    const keys = [];
+    let hasCollection = false;
+    for (let i = 0; i < root.entries.length; ++i) {
+        const kind = root.entries[i].value.kind;
+        hasCollection = hasCollection || kind === "object" || kind === "array";
+        keys.push(root.entries[i].key);
+    }
+    const format = detectFormatOfKeys(keys, hasCollection, delimiter);
     return available.indexOf(format) >= 0 ? format : available[0];
 }
 

@@ -6,33 +6,20 @@
 // afresh.
 
 import { fileError } from "./file-errors.mjs";
-import { hasBlankSegment, readsAsText } from "./json-frameworks.mjs";
+import { detectFormatOfKeys } from "./json-frameworks.mjs";
 import { KeyMap } from "./json.mjs";
 import { isMap, leavesOf, loadYaml, pathKey, scanYaml, spellKey, writeYaml } from "./yaml-files.mjs";
 
 const delimiter = ".";
 
-// The key format a file suggests, among the module's formats: any nested
-// map or sequence means nested; else keys that read as texts or split into
-// a blank segment mean plain; else a key holding the delimiter means flat;
-// else nested.
+// The key format a file suggests, among the module's formats (see
+// detectFormatOfKeys).
 export function detectFormat(value, formats) {
-    let format = null;
-    let hasDelimiter = false;
     const keys = isMap(value) ? Object.keys(value) : [];
-    for (let i = 0; i < keys.length && format === null; ++i) {
-        const child = value[keys[i]];
-        if (child !== null && typeof child === "object")
-            format = "nested";
-    }
-    for (let i = 0; i < keys.length && format === null; ++i) {
-        if (readsAsText(keys[i], delimiter) || hasBlankSegment(keys[i], delimiter))
-            format = "plain";
-        else if (keys[i].indexOf(delimiter) >= 0)
-            hasDelimiter = true;
-    }
-    if (format === null)
-        format = hasDelimiter ? "flat" : "nested";
+    let hasCollection = false;
+    for (let i = 0; i < keys.length && !hasCollection; ++i)
+        hasCollection = value[keys[i]] !== null && typeof value[keys[i]] === "object";
+    const format = detectFormatOfKeys(keys, hasCollection, delimiter);
     if (formats.indexOf(format) >= 0)
         return format;
     // Without a flat format, keys with the delimiter stay whole.

@@ -60,6 +60,8 @@ TEST_F(PropFiles, ReadsByTheJavaPropertiesRules)
         {"a surrogate pair joins", "smile=\\uD83D\\uDE00\n", lines({"smile=\xF0\x9F\x98\x80"}), "flat", {}},
         {"dotted keys split in the flat format", "menu.file.open=Öffnen\n", lines({"menu/file/open=Öffnen"}),
          "flat", {}},
+        {"a key that is another key's prefix is plain", "button=OK\nbutton.tooltip=Hint\n",
+         lines({"button=OK", "button.tooltip=Hint"}), "plain", {}},
         {"the later of two equal keys wins", "a=1\nb=2\na=3\n", lines({"b=2", "a=3"}), "flat", {}},
         {"a malformed \\u escape is an error at its line", "a=1\nb=\\u12G4\nc=3\n", lines({"a=1", "c=3"}), "flat",
          lines({"Malformed \\uxxxx encoding @2"})},

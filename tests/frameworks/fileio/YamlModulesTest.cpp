@@ -59,6 +59,8 @@ TEST_F(YamlModules, LoadsTextsAndDetectsTheFormat)
          lines({"a/b=x", "a/c=y"}), "flat", {}},
         {"keys that read as texts are plain", "ember-yaml", "Hello world: Hallo Welt\nok: OK\n", "",
          lines({"Hello world=Hallo Welt", "ok=OK"}), "plain", {}},
+        {"a key that is another key's prefix is plain", "generic-yaml", "button: OK\nbutton.tooltip: Hint\n", "",
+         lines({"button=OK", "button.tooltip=Hint"}), "plain", {}},
         {"a blank segment is plain", "generic-yaml", "a..b: x\n", "", lines({"a..b=x"}), "plain", {}},
         {"rails has no flat format: keys with the delimiter stay whole", "rails-yaml", "de:\n  a.b: x\n", "",
          lines({"a.b=x"}), "plain", {}},
