@@ -140,20 +140,30 @@ TEST(JsonRoundTrip, ArraysStayArraysAndIndexKeysBecomeArrays)
                                           "  \"n\": [\n    \"v0\",\n    \"v1\"\n  ]\n}\n"));
 }
 
-TEST(JsonRoundTrip, NullStaysWhileEmptyAndIsDroppedLikeAnyEmptyText)
+TEST(JsonRoundTrip, ExplicitEmptiesStayAndClearedTextsGo)
 {
     SourceModules modules;
     JsonProject json(QStringLiteral("vue-json"), {QStringLiteral("en"), s_de});
-    const QByteArray file = "{\n  \"a\": \"x\",\n  \"b\": null\n}\n";
+    const QByteArray file = "{\n  \"a\": \"x\",\n  \"b\": null,\n  \"c\": \"\",\n\n  \"d\": {},\n  \"e\": [],\n"
+                            "  \"n\": {\n    \"z\": \"\"\n  },\n  \"l\": [\n    \"p\",\n    \"\",\n    \"r\",\n    null\n  ]\n}\n";
     json.write(QStringLiteral("en"), file);
     json.write(s_de, file);
     ASSERT_TRUE(json.load(QStringLiteral("en")).isEmpty());
     ASSERT_TRUE(json.load(s_de, QStringLiteral("nested")).isEmpty());
     json.save(QStringLiteral("en"));
     json.save(s_de);
+    // save-empty off: what the file holds empty on purpose stays where it is.
     EXPECT_EQ(json.saved(QStringLiteral("en")), file);
-    // save-empty off: the empty text of a translation is left out.
-    EXPECT_EQ(json.saved(s_de), QByteArray("{\n  \"a\": \"x\"\n}\n"));
+    EXPECT_EQ(json.saved(s_de), file);
+
+    // A text the user clears goes, so the runtime falls back; a cleared list
+    // item becomes null, so the later items keep their indexes.
+    setText(json, {QStringLiteral("a")}, QString());
+    setText(json, {QStringLiteral("l"), QStringLiteral("0")}, QString());
+    json.save(s_de);
+    QByteArray expected = file;
+    expected.replace("  \"a\": \"x\",\n", "").replace("    \"p\",", "    null,");
+    EXPECT_EQ(json.saved(s_de), expected);
 }
 
 TEST(JsonRoundTrip, ExistingFileThatDoesNotParseIsNeverOverwritten)
