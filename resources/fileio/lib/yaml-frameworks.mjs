@@ -156,7 +156,7 @@ function shapePlurals(entries, body, language) {
 // Adds the entries of the existing file that hold nothing on purpose (an
 // empty or null text, an empty list or map) and receive no text, each in its
 // place. One that a saved entry now lies below, or above, gives way.
-function addKeptEntries(entries, leaves) {
+export function addKeptEntries(entries, leaves) {
     const prefixes = new KeyMap();
     const texts = new KeyMap();
     for (let i = 0; i < entries.length; ++i) {

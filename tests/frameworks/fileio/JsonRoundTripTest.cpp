@@ -51,6 +51,7 @@ TEST(JsonRoundTrip, UneditedFilesComeBackByteForByte)
         {"react-formatjs-extract", "formatjs-simple.json", {}},
         {"laravel-json", "laravel.json", {}},
         {"arb", "app_de.arb", {}},
+        {"arb", "arb-markers.arb", {}},
     };
     SourceModules modules;
     for (const Case& c : cases) {
@@ -251,6 +252,27 @@ TEST(JsonRoundTrip, ArbWritesCommentsAndParametersOfThePrimaryFile)
     json.save(s_de);
     EXPECT_TRUE(json.saved(s_de).contains("  \"hi\": \"Hallo {name}\",\n  \"bye\""))
         << json.saved(s_de).constData();
+}
+
+TEST(JsonRoundTrip, ArbTranslationKeepsMarkersBlocksAndNulls)
+{
+    SourceModules modules;
+    JsonProject json(QStringLiteral("arb"), {QStringLiteral("en"), s_de});
+    json.write(QStringLiteral("en"), "{\n  \"@@locale\": \"en\",\n  \"hello\": \"Hello\",\n  \"title\": \"Title\",\n"
+                                     "  \"empty\": \"Empty\",\n  \"save\": \"Save\"\n}\n");
+    const QByteArray german = fixture(QStringLiteral("json/arb-markers.arb"));
+    json.write(s_de, german);
+    ASSERT_TRUE(json.load(QStringLiteral("en")).isEmpty());
+    ASSERT_TRUE(json.load(s_de, QStringLiteral("arb")).isEmpty());
+    json.save(s_de);
+    EXPECT_EQ(json.saved(s_de), german);
+
+    // A message the translator removes takes its block along.
+    setText(json, {QStringLiteral("hello")}, QString());
+    json.save(s_de);
+    QByteArray expected = german;
+    expected.replace("  \"hello\": \"Hallo\",\n  \"@hello\": {\n    \"description\": \"Greeting\"\n  },\n", "");
+    EXPECT_EQ(json.saved(s_de), expected);
 }
 
 TEST(JsonRoundTrip, FormatjsKeepsTheEntrysOtherAttributes)
