@@ -228,3 +228,65 @@ TEST_F(ControllerProjects, ClearedTextFallsBackWhileEmptiesOnPurposeStay)
     ASSERT_EQ(read.exitCode, 0) << read.errors.constData();
     EXPECT_EQ(read.output, QByteArray(R"(["Hello","",["a","","c"]])"));
 }
+
+TEST_F(ControllerProjects, PropertiesEncodingFollowsTheFiles)
+{
+    const QByteArray utf8 = "k=\xc3\x9c" "ber\n";
+    const QByteArray latin1 = "k=\xdc" "ber\n";
+    struct Case {
+        const char* name;
+        QByteArray english;
+        QByteArray german;
+        QString encoding;
+        QString germanText;
+        QStringList warnings; // %1: the German file
+    };
+    const Case cases[] = {
+        {"a UTF-8 file beside an ASCII one", "k=Over\n", utf8, QStringLiteral("UTF-8"), QStringLiteral("Über"), {}},
+        {"ASCII only", "k=Over\n", "k=Uber\n", QStringLiteral("ISO-8859-1"), QStringLiteral("Uber"), {}},
+        {"a UTF-8 file beside a Latin-1 one", latin1, utf8, QStringLiteral("ISO-8859-1"),
+         QStringLiteral("\u00c3\u009cber"),
+         {QStringLiteral("Not every translation file is UTF-8, so the files are read as ISO-8859-1; these UTF-8 files "
+                         "will show garbled letters until they are converted or the encoding is changed: %1"),
+          QStringLiteral("File '%1' holds UTF-8 text but is read as ISO-8859-1, which garbles its letters; choose the "
+                         "encoding UTF-8 in the project configuration")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reporter.warnings.clear();
+        ASSERT_TRUE(create(QStringLiteral("prop-files"),
+                           {{"en-US", "m_en.properties", c.english}, {"de-DE", "m_de.properties", c.german}}));
+        EXPECT_EQ(controller.project()->encoding(), c.encoding);
+        ASSERT_TRUE(translation(p({"k"}), de));
+        EXPECT_EQ(translation(p({"k"}), de)->text(), c.germanText);
+        QStringList expected;
+        for (const QString& warning : c.warnings)
+            expected << warning.arg(file("m_de.properties"));
+        EXPECT_EQ(reporter.warnings, expected);
+    }
+}
+
+TEST_F(ControllerProjects, PropertiesFileThatDoesNotSuitTheEncodingIsNamedOnLoad)
+{
+    struct Case {
+        QByteArray german;
+        QString forced;
+        QString warning; // %1: the German file
+    };
+    const Case cases[] = {
+        {"k=\xc3\x9c" "ber\n", QStringLiteral("ISO-8859-1"),
+         QStringLiteral("File '%1' holds UTF-8 text but is read as ISO-8859-1, which garbles its letters; choose the "
+                        "encoding UTF-8 in the project configuration")},
+        {"k=\xdc" "ber\n", QStringLiteral("UTF-8"),
+         QStringLiteral("File '%1' is not valid UTF-8; choose the encoding ISO-8859-1 in the project configuration")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.forced));
+        ASSERT_TRUE(create(QStringLiteral("prop-files"),
+                           {{"en-US", "m_en.properties", "k=Over\n"}, {"de-DE", "m_de.properties", c.german}}));
+        controller.project()->setEncoding(c.forced);
+        reporter.warnings.clear();
+        controller.reloadTranslationFiles();
+        EXPECT_EQ(reporter.warnings, QStringList{c.warning.arg(file("m_de.properties"))});
+    }
+}

@@ -131,6 +131,8 @@ TEST_F(PropFiles, WritesWhatTheEncodingLacksAsEscapes)
         {"euro under UTF-8", s_utf8, "", "€", "k=\xE2\x82\xAC"},
         {"Latin-1 letters in an ASCII file", s_latin1, "a=b\n", "Grüße", "k=Gr\\u00FC\\u00DFe"},
         {"Latin-1 letters where the file has them raw", s_latin1, "a=\xE4\n", "Grüße", "k=Gr\xFC\xDF" "e"},
+        {"Latin-1 letters where the file is UTF-8: escaped, so it stays UTF-8", s_latin1, "a=\xC3\x9C" "ber\n",
+         "Grüße", "k=Gr\\u00FC\\u00DFe"},
         {"outside the BMP as two escapes", s_latin1, "", "\xF0\x9F\x98\x80", "k=\\uD83D\\uDE00"},
         {"control characters", s_utf8, "", "a\tb\x01\x7F", "k=a\\tb\\u0001\\u007F"},
         {"a leading blank and backslashes", s_utf8, "", " a b\\", "k=\\ a b\\\\"},
