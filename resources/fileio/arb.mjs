@@ -7,8 +7,10 @@ import {
     excludeDirs, inspectTranslationFile, makeInfo, readExistingFile, readTranslationFile
 } from "./lib/json-frameworks.mjs";
 import {
-    findEntry, findValue, fromValue, KeyMap, makeEntry, objectNode, scalarText, stringNode, textNode, toValue, writeFile
+    findValue, fromValue, isEmptyValue, KeyMap, makeEntry, objectNode, scalarText, stringNode, textNode, toValue,
+    writeFile
 } from "./lib/json.mjs";
+import { withKeptEntries } from "./lib/kept-entries.mjs";
 
 const arbFormats = { arb: { label: "ARB", definition: {} } };
 
@@ -52,7 +54,7 @@ function messageAttributes(metadata, old) {
             const value = fromValue(parameters[names[i]], findValue(oldPlaceholders, names[i]));
             placeholderEntries.push(makeEntry(names[i], value, oldPlaceholders));
         }
-        return objectNode(placeholderEntries);
+        return objectNode(placeholderEntries, oldPlaceholders);
     }
 
     if (oldObject) {
@@ -79,7 +81,7 @@ function messageAttributes(metadata, old) {
     // in the file stays as it was.
     if (entries.length === 0 && (!oldObject || oldObject.entries.length > 0))
         return null;
-    return objectNode(entries);
+    return objectNode(entries, oldObject);
 }
 
 let save = null;
@@ -150,36 +152,75 @@ export const fileio = {
         metadata[key] = value;
     },
 
+    // The file's entries stay in their order: "@@" attributes, "@key"
+    // blocks (where they stand, before or after their message), "@_"
+    // markers and the blocks of messages this file does not hold. A
+    // message's block goes with it when the message goes; a new message's
+    // block follows it.
     getSaveFile: function (existing) {
         const parsed = readExistingFile(existing);
         const root = parsed ? parsed.root : null;
-        const entries = [];
-        if (root) {
-            for (let i = 0; i < root.entries.length; ++i) {
-                if (isFileAttribute(root.entries[i].key))
-                    entries.push(root.entries[i]);
-            }
-        } else {
-            entries.push(makeEntry("@@locale", stringNode(save.language.replace(/-/g, "_"), null), null));
+        const current = save;
+        save = null;
+        const fileMessages = new KeyMap();
+        const fileBlocks = new KeyMap();
+        const fileEntries = root ? root.entries : [];
+        for (let i = 0; i < fileEntries.length; ++i) {
+            const key = fileEntries[i].key;
+            if (isMessageAttributes(key))
+                fileBlocks.set(key.slice(1), true);
+            else if (!isFileAttribute(key))
+                fileMessages.set(key, fileEntries[i]);
         }
-        for (let i = 0; i < save.keys.length; ++i) {
-            const key = save.keys[i];
+
+        function attributesEntry(key, old) {
+            const metadata = current.metadata.get(key);
+            if (metadata === undefined)
+                return old;
+            const attributes = messageAttributes(metadata, old ? old.value : null);
+            return attributes ? makeEntry("@" + key, attributes, root) : null;
+        }
+
+        const saved = [];
+        for (let i = 0; i < current.keys.length; ++i) {
+            const key = current.keys[i];
             if (isMessageAttributes(key) || isFileAttribute(key))
                 continue;
-            entries.push(makeEntry(key, textNode(save.texts.get(key), findValue(root, key)), root));
-            const oldAttributes = findEntry(root, "@" + key);
-            const metadata = save.metadata.get(key);
-            if (metadata === undefined) {
-                // Other languages keep what their file says about the message.
-                if (oldAttributes)
-                    entries.push(oldAttributes);
-                continue;
+            const entries = [makeEntry(key, textNode(current.texts.get(key), findValue(root, key)), root)];
+            if (!fileBlocks.has(key)) {
+                const attributes = attributesEntry(key, null);
+                if (attributes)
+                    entries.push(attributes);
             }
-            const attributes = messageAttributes(metadata, oldAttributes ? oldAttributes.value : null);
-            if (attributes)
-                entries.push(makeEntry("@" + key, attributes, root));
+            saved.push({ key: key, entries: entries });
         }
-        save = null;
-        return writeFile(objectNode(entries), parsed, "  ");
+        if (!root)
+            saved.unshift({ key: "@@locale", entries: [makeEntry("@@locale", stringNode(current.language.replace(/-/g, "_"), null), null)] });
+
+        // A message that the file holds empty or null on purpose stays.
+        function isKeptMessage(key) {
+            const entry = fileMessages.get(key);
+            return entry !== undefined && !current.texts.has(key) && isEmptyValue(entry.value);
+        }
+        function keep(entry) {
+            if (isFileAttribute(entry.key))
+                return { entries: [entry] };
+            if (!isMessageAttributes(entry.key))
+                return isKeptMessage(entry.key) ? { entries: [entry] } : null;
+            const message = entry.key.slice(1);
+            if (fileMessages.has(message) && !current.texts.has(message) && !isKeptMessage(message))
+                return null;
+            const attributes = current.texts.has(message) ? attributesEntry(message, entry) : entry;
+            return attributes ? { entries: [attributes] } : null;
+        }
+        const merged = withKeptEntries(saved, savedKey, fileEntries, savedKey, keep);
+        const entries = [];
+        for (let i = 0; i < merged.length; ++i)
+            Array.prototype.push.apply(entries, merged[i].entries);
+        return writeFile(objectNode(entries, root), parsed, "  ");
     }
 };
+
+function savedKey(item) {
+    return item.key;
+}

@@ -6,9 +6,6 @@ export const info = makeInfo({
     name: "generic-json",
     description: "JSON files with nested or flat keys",
     formats: formats,
-    // Without a fallback language an empty text hides nothing, and the file
-    // keeps every key the project has.
-    "save-empty-translations-default": true,
     "enable-id-extraction": false
 });
 

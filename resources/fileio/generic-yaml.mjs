@@ -10,9 +10,6 @@ export const info = makeInfo({
     description: "YAML files with nested or flat keys",
     formats: formats,
     "file-extensions": ["yaml", "yml"],
-    // Without a fallback language an empty text hides nothing, and the file
-    // keeps every key the project has.
-    "save-empty-translations-default": true,
     // There is no one way of using the IDs in source code to scan for.
     "enable-id-extraction": false
 });

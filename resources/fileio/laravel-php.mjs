@@ -12,7 +12,7 @@ import { fileError } from "./lib/file-errors.mjs";
 import { makeInfo } from "./lib/json-frameworks.mjs";
 import { KeyMap } from "./lib/json.mjs";
 import { insertText, OrderedTree } from "./lib/yaml-files.mjs";
-import { detectFormat, idPathOf } from "./lib/yaml-frameworks.mjs";
+import { addKeptEntries, detectFormat, idPathOf } from "./lib/yaml-frameworks.mjs";
 import { Buffer } from "./vendor/buffer.mjs";
 import PhpParser from "./vendor/php-parser.mjs";
 
@@ -193,15 +193,24 @@ function readItems(array, keys, source, errors) {
     return items;
 }
 
+// The leaves in file order: { keys, text, empty, item }; an empty array is a
+// leaf too, with empty "seq" and the text "".
 function leavesOf(items, keys, result) {
     for (let i = 0; i < items.length; ++i) {
         const path = keys.concat([items[i].key]);
-        if (items[i].children !== null)
-            leavesOf(items[i].children, path, result);
+        if (items[i].children === null)
+            result.push({ keys: path, text: items[i].text, empty: null, item: items[i] });
+        else if (items[i].children.length === 0)
+            result.push({ keys: path, text: "", empty: "seq", item: items[i] });
         else
-            result.push({ keys: path, text: items[i].text, item: items[i] });
+            leavesOf(items[i].children, path, result);
     }
     return result;
+}
+
+// The key PHP gives an integer-like key ("2" and 2 alike), or null.
+function integerKey(key) {
+    return /^(?:0|-?[1-9][0-9]*)$/.test(key) ? parseInt(key, 10) : null;
 }
 
 // A plain object of the keys, for the format detection.
@@ -316,6 +325,27 @@ function itemIndex(items) {
     return index;
 }
 
+// Whether the tree below node holds exactly the texts of the items.
+function holdsItems(node, items) {
+    if (node.children.size !== items.length)
+        return false;
+    for (let i = 0; i < items.length; ++i) {
+        const child = node.children.get(items[i].key);
+        if (child === undefined)
+            return false;
+        if (items[i].children === null) {
+            if (child.children.size > 0 || child.empty !== null || child.text !== items[i].text)
+                return false;
+        } else if (items[i].children.length === 0) {
+            if (child.empty === null)
+                return false;
+        } else if (!holdsItems(child, items[i].children)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 function writePhp(entries, file) {
     const source = file.source;
     const unit = file.root ? indentOf(file.root, source) : 4;
@@ -324,7 +354,7 @@ function writePhp(entries, file) {
 
     const tree = new OrderedTree();
     for (let i = 0; i < entries.length; ++i)
-        insertText(tree, entries[i].keys, entries[i].text);
+        insertText(tree, entries[i].keys, entries[i].text, entries[i].empty);
 
     const out = [];
 
@@ -332,23 +362,39 @@ function writePhp(entries, file) {
         return isShort ? "[" : "array(";
     }
 
+    // An item written without a key gets PHP's next index, so an item of a
+    // list that follows one left out gets its key written, as do all after it.
     function writeItems(node, array, items, level) {
         const layout = array ? layoutOf(array, items, source) : { items: new KeyMap(), closing: [] };
         const byKey = itemIndex(items);
         const indent = spaces(unit * level);
+        let nextIndex = 0;
+        let explicitKeys = false;
         node.children.forEach(function (child, key) {
             const found = byKey.get(key);
             const item = found !== undefined ? found : null;
             const place = item ? layout.items.get(key) : undefined;
             if (place)
                 Array.prototype.push.apply(out, place.leading);
+            const index = integerKey(key);
             let head = indent;
-            if (item && item.entry.key)
+            if (item && item.entry.key) {
                 head += sourceOf(source, item.entry.key)
                     + source.slice(item.entry.key.loc.end.offset, item.entry.value.loc.start.offset);
-            else if (!item)
+            } else if (!item) {
                 head += quotePhp(key) + " => ";
+            } else if (explicitKeys || index !== nextIndex) {
+                explicitKeys = true;
+                head += key + " => ";
+            }
+            if (index !== null && index >= nextIndex)
+                nextIndex = index + 1;
             const trailing = place ? place.trailing : "";
+            if (child.children.size > 0 && item && item.children !== null && holdsItems(child, item.children)) {
+                // Unchanged: as written, on one line or many.
+                out.push(head + sourceOf(source, item.entry.value) + "," + trailing);
+                return;
+            }
             if (child.children.size > 0) {
                 const nested = item && item.children !== null ? item.entry.value : null;
                 const isShort = nested ? nested.shortForm : short;
@@ -357,9 +403,13 @@ function writePhp(entries, file) {
                 out.push(indent + (isShort ? "]" : ")") + "," + trailing);
                 return;
             }
-            const text = child.text === null ? "" : child.text;
-            const value = item && item.children === null && item.text === text ? sourceOf(source, item.entry.value)
-                                                                                : quotePhp(text);
+            let value;
+            if (child.empty !== null)
+                value = item && item.children !== null ? sourceOf(source, item.entry.value) : open(short) + (short ? "]" : ")");
+            else if (item && item.children === null && item.text === child.text)
+                value = sourceOf(source, item.entry.value);
+            else
+                value = quotePhp(child.text === null ? "" : child.text);
             out.push(head + value + "," + trailing);
         });
         Array.prototype.push.apply(out, layout.closing);
@@ -396,8 +446,10 @@ export const fileio = {
                 verbatrix.setFileFormat(format);
         }
         const leaves = leavesOf(file.tree, [], []);
-        for (let i = 0; i < leaves.length; ++i)
-            verbatrix.addTranslation(idPathOf(leaves[i].keys, format), leaves[i].text);
+        for (let i = 0; i < leaves.length; ++i) {
+            if (leaves[i].empty === null)
+                verbatrix.addTranslation(idPathOf(leaves[i].keys, format), leaves[i].text);
+        }
     },
 
     prepareExport: function (path, configuration, language) {
@@ -436,6 +488,6 @@ export const fileio = {
                 : (current.format === "nested" ? entry.idPath : [entry.idPath.join(delimiter)]);
             entries.push({ keys: keys, text: entry.text });
         }
-        return writePhp(entries, file);
+        return writePhp(addKeptEntries(entries, leaves), file);
     }
 };

@@ -6,8 +6,9 @@
 // blank lines before an entry with it, and each entry's separator.
 
 import { fileError } from "./lib/file-errors.mjs";
-import { excludeDirs, hasBlankSegment, makeInfo, readsAsText } from "./lib/json-frameworks.mjs";
+import { detectFormatOfKeys, excludeDirs, makeInfo } from "./lib/json-frameworks.mjs";
 import { KeyMap } from "./lib/json.mjs";
+import { withKeptEntries } from "./lib/kept-entries.mjs";
 
 const formats = ["flat", "plain"];
 const delimiter = ".";
@@ -208,14 +209,11 @@ function readProperties(text) {
     return result;
 }
 
-// plain when a key reads as text or splits into a blank segment, else flat.
+// plain when a key reads as text, splits into a blank segment or nests in
+// another key, else flat.
 function detectFormat(entries) {
-    for (let i = 0; i < entries.length; ++i) {
-        const key = entries[i].key;
-        if (readsAsText(key, delimiter) || hasBlankSegment(key, delimiter))
-            return "plain";
-    }
-    return "flat";
+    const keys = entries.map(function (entry) { return entry.key; });
+    return detectFormatOfKeys(keys, false, delimiter) === "plain" ? "plain" : "flat";
 }
 
 // --- writing ---------------------------------------------------------------
@@ -268,8 +266,40 @@ function hasNonAscii(text) {
     return /[^\u0000-\u007f]/.test(text);
 }
 
+// Whether a text read as ISO-8859-1 is UTF-8 after all: its bytes form
+// valid multi-byte UTF-8 sequences, and nothing else above ASCII.
+export function readsAsUtf8(text) {
+    let multiByte = false;
+    for (let i = 0; i < text.length; ++i) {
+        const c = text.charCodeAt(i);
+        if (c < 0x80)
+            continue;
+        if (c > 0xff)
+            return false;
+        const length = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+        if (length === 0 || i + length > text.length)
+            return false;
+        for (let j = 1; j < length; ++j) {
+            const next = text.charCodeAt(i + j);
+            if (next < 0x80 || next > 0xbf)
+                return false;
+        }
+        const second = text.charCodeAt(i + 1);
+        if ((c === 0xe0 && second < 0xa0) || (c === 0xed && second > 0x9f) || (c === 0xf0 && second < 0x90)
+            || (c === 0xf4 && second > 0x8f))
+            return false;
+        multiByte = true;
+        i += length - 1;
+    }
+    return multiByte;
+}
+
 function fitsEncoding(text, encoding) {
     return encoding === utf8 || !/[^\u0000-\u00ff]/.test(text);
+}
+
+function entryKey(entry) {
+    return entry.key;
 }
 
 // --- fileio ----------------------------------------------------------------
@@ -327,15 +357,21 @@ export const fileio = {
         const byKey = new KeyMap();
         for (let i = 0; i < file.entries.length; ++i)
             byKey.set(file.entries[i].key, file.entries[i]);
-        const rawLatin1 = hasNonAscii(existing);
+        // Raw Latin-1 letters only where the file has them: in a file whose
+        // bytes are UTF-8 they would make it neither.
+        const rawLatin1 = hasNonAscii(existing) && !(current.encoding === latin1 && readsAsUtf8(existing));
         let separator = "=";
         if (file.entries.length > 0 && file.entries[0].separator !== "")
             separator = file.entries[0].separator;
 
+        // An entry the file holds with an empty value on purpose stays.
+        const entries = withKeptEntries(current.entries, entryKey, file.entries, entryKey, function (old) {
+            return old.value === "" ? { key: old.key, text: "" } : null;
+        });
         const out = [];
         const written = new KeyMap();
-        for (let i = 0; i < current.entries.length; ++i) {
-            const entry = current.entries[i];
+        for (let i = 0; i < entries.length; ++i) {
+            const entry = entries[i];
             if (written.has(entry.key))
                 continue;
             written.set(entry.key, true);

@@ -125,13 +125,13 @@ export const fileio = {
                 }
                 if (!hasMessage)
                     attributes.unshift(makeEntry("defaultMessage", stringNode(text, null), null));
-                value = objectNode(attributes);
+                value = objectNode(attributes, old);
             } else {
                 value = objectNode([makeEntry("defaultMessage", stringNode(text, null), null)]);
             }
             entries.push(makeEntry(key, value, root));
         }
         save = null;
-        return writeFile(objectNode(entries), parsed, "  ");
+        return writeFile(objectNode(entries, root), parsed, "  ");
     }
 };

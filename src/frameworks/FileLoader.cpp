@@ -2,6 +2,7 @@
 
 #include "app/FileTools.h"
 #include "app/GLogStream.h"
+#include "frameworks/TextEncodingChoice.h"
 #include "frameworks/TranslationImporterObject.h"
 #include "languages/LanguageCatalog.h"
 #include "model/ConceptNode.h"
@@ -141,7 +142,13 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& formatN
     }
     VerbaWarning decodingWarning(QString{});
     const QString text = readTextFile(path, encoding, &decodingWarning);
-    if (!decodingWarning.message().isEmpty())
+    // Where the framework offers encodings, the warning names the one to choose.
+    const TextEncodingChoice choice(&m_framework);
+    const QString mismatch =
+        choice.hasChoice() ? choice.mismatchWarning(path, FileTools::readFile(path, true), encoding) : QString();
+    if (!mismatch.isEmpty())
+        translationImporter->addWarning(VerbaWarning(mismatch));
+    else if (!decodingWarning.message().isEmpty())
         translationImporter->addWarning(decodingWarning);
     m_script.setGlobalObject(translationImporter);
     m_script.importData(path, text, formatName);

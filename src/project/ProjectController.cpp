@@ -4,6 +4,7 @@
 #include "app/GLogStream.h"
 #include "frameworks/FrameworkDetector.h"
 #include "frameworks/IFrameworkInfo.h"
+#include "frameworks/TextEncodingChoice.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/EditorConfiguration.h"
 #include "model/FolderNode.h"
@@ -12,6 +13,7 @@
 #include "model/TranslationPackage.h"
 #include "model/TreeNode.h"
 #include "model/VerbaError.h"
+#include "model/VerbaWarning.h"
 #include "project/ItemSelectionModel.h"
 #include "project/LanguageTools.h"
 #include "project/PackageLanguageTools.h"
@@ -217,6 +219,8 @@ bool ProjectController::addTranslationFiles(const QString& packageName, const QS
     int added = 0;
     {
         BulkOperation operation(m_project->undoStack(), QStringLiteral("set translation files"), true);
+        if (m_project->isFileFormatUndecided())
+            chooseEncoding(paths);
         bool replaced = false;
         for (int i = 0; i < paths.size(); ++i) {
             const QString language = languages.value(i);
@@ -240,6 +244,24 @@ bool ProjectController::addTranslationFiles(const QString& packageName, const QS
             Metrics::trackEvent(QStringLiteral("vx language files added"), {{QStringLiteral("count"), added}});
     }
     return added == paths.size();
+}
+
+void ProjectController::chooseEncoding(const QStringList& paths)
+{
+    const TextEncodingChoice choice(m_project->frameworkInfo());
+    if (!choice.hasChoice())
+        return;
+    QStringList utf8Files;
+    const QString encoding = choice.proposedEncoding(paths, m_project->encoding(), &utf8Files);
+    if (encoding != m_project->encoding())
+        m_project->setEncoding(encoding);
+    if (!utf8Files.isEmpty()) {
+        //: %1 is the name of a text encoding, %2 a list of file paths.
+        m_errorReporter->reportWarning(VerbaWarning(
+            tr("Not every translation file is UTF-8, so the files are read as %1; these UTF-8 files will show "
+               "garbled letters until they are converted or the encoding is changed: %2")
+                .arg(encoding, utf8Files.join(QStringLiteral(", ")))));
+    }
 }
 
 bool ProjectController::setTranslationFile(const QString& packageName, const QString& language, const QString& path)

@@ -114,6 +114,9 @@ public:
 
 private:
     void attachProject();
+    // At project creation: the text encoding the files suggest, with a
+    // warning naming the UTF-8 files when not all of them are UTF-8.
+    void chooseEncoding(const QStringList& paths);
 
     ProjectPtr m_project;
     std::unique_ptr<TranslationSaveTools> m_saveTools;

@@ -7,8 +7,10 @@
 // module instance serves every file of a project; prepareExport starts a
 // save afresh.
 
+import { fileError } from "./file-errors.mjs";
+import { withKeptEntries } from "./kept-entries.mjs";
 import {
-    childNode, fileError, JsonSyntaxError, KeyMap, makeEntry, objectNode, parseExisting, parseJson, scalarText,
+    childNode, isEmptyValue, JsonSyntaxError, KeyMap, makeEntry, objectNode, parseExisting, parseJson, scalarText,
     textNode, writeFile
 } from "./json.mjs";
 
@@ -111,28 +113,53 @@ export function hasBlankSegment(key, delimiter) {
     return false;
 }
 
-// The key format a file's top-level object suggests, among the given ones
-// (the first of them when the suggestion is not among them): any object or
-// array value means nested; else keys that read as texts or have blank
-// segments mean plain; else a key holding the delimiter means flat; else
-// nested.
-export function detectKeyFormat(root, delimiter, available) {
-    let format = null;
-    let hasDelimiter = false;
-    for (let i = 0; i < root.entries.length && format === null; ++i) {
-        const kind = root.entries[i].value.kind;
-        if (kind === "object" || kind === "array")
-            format = "nested";
+// Whether one key equals the part of another before a delimiter ("button"
+// beside "button.tooltip", usual in flat files): split at the delimiter, the
+// first would be a text and a folder at once.
+export function keysNestInEachOther(keys, delimiter) {
+    const all = new KeyMap();
+    for (let i = 0; i < keys.length; ++i)
+        all.set(keys[i], true);
+    for (let i = 0; i < keys.length; ++i) {
+        const key = keys[i];
+        for (let at = key.indexOf(delimiter); at >= 0; at = key.indexOf(delimiter, at + delimiter.length)) {
+            if (all.has(key.slice(0, at)))
+                return true;
+        }
     }
-    for (let i = 0; i < root.entries.length && format === null; ++i) {
-        const key = root.entries[i].key;
-        if (readsAsText(key, delimiter) || hasBlankSegment(key, delimiter))
-            format = "plain";
-        else if (key.indexOf(delimiter) >= 0)
+    return false;
+}
+
+// The key format of the top-level keys of a file, given whether a value is
+// an object or a list: any means nested; else keys that read as texts, have
+// blank segments, or nest in each other mean plain; else a key holding the
+// delimiter means flat; else nested.
+export function detectFormatOfKeys(keys, hasCollection, delimiter) {
+    if (hasCollection)
+        return "nested";
+    let hasDelimiter = false;
+    for (let i = 0; i < keys.length; ++i) {
+        if (readsAsText(keys[i], delimiter) || hasBlankSegment(keys[i], delimiter))
+            return "plain";
+        if (keys[i].indexOf(delimiter) >= 0)
             hasDelimiter = true;
     }
-    if (format === null)
-        format = hasDelimiter ? "flat" : "nested";
+    if (!hasDelimiter)
+        return "nested";
+    return keysNestInEachOther(keys, delimiter) ? "plain" : "flat";
+}
+
+// The key format a file's top-level object suggests, among the given ones
+// (the first of them when the suggestion is not among them).
+export function detectKeyFormat(root, delimiter, available) {
+    const keys = [];
+    let hasCollection = false;
+    for (let i = 0; i < root.entries.length; ++i) {
+        const kind = root.entries[i].value.kind;
+        hasCollection = hasCollection || kind === "object" || kind === "array";
+        keys.push(root.entries[i].key);
+    }
+    const format = detectFormatOfKeys(keys, hasCollection, delimiter);
     return available.indexOf(format) >= 0 ? format : available[0];
 }
 
@@ -204,27 +231,94 @@ function isIndexSequence(keys) {
     return keys.length > 0;
 }
 
-// The nodes of a tree of saved texts. An object becomes an array where the
-// existing file has an array of these indexes, or, with nothing to go by,
-// where its keys are "0".."n-1".
-// The top level stays an object whatever its keys.
+function isIndex(key) {
+    return /^(?:0|[1-9][0-9]*)$/.test(key);
+}
+
+// What an existing value keeps when the project gives no text for it: the
+// value itself where it holds nothing on purpose ("", null, {}, []) or only
+// such values; of an object, the entries that do; null when nothing stays.
+function keptValue(node) {
+    if (isEmptyValue(node))
+        return node;
+    if (node.kind === "array") {
+        for (let i = 0; i < node.items.length; ++i) {
+            if (keptValue(node.items[i]) !== node.items[i])
+                return null;
+        }
+        return node;
+    }
+    if (node.kind !== "object")
+        return null;
+    const entries = [];
+    let whole = true;
+    for (let i = 0; i < node.entries.length; ++i) {
+        const kept = keptValue(node.entries[i].value);
+        whole = whole && kept === node.entries[i].value;
+        if (kept !== null)
+            entries.push(kept === node.entries[i].value ? node.entries[i] : keptEntry(node.entries[i], kept));
+    }
+    if (whole)
+        return node;
+    return entries.length > 0 ? objectNode(entries, node) : null;
+}
+
+function keptEntry(entry, value) {
+    return { key: entry.key, rawKey: entry.rawKey, value: value, blank: entry.blank };
+}
+
+// The nodes of a tree of saved texts. An existing array stays an array while
+// the saved keys are indexes, up to the last index saved or kept; an index
+// that receives nothing is null, so the later items keep their indexes.
+// With nothing to go by, an object whose keys are "0".."n-1" becomes an
+// array. The top level stays an object whatever its keys. Existing entries
+// that hold nothing on purpose and receive no text stay in their place.
 function treeToNode(tree, existing, isRoot) {
     if (tree.keys.length === 0 && !isRoot)
         return textNode(tree.text === null ? "" : tree.text, existing);
-    const asArray = isRoot || (existing && existing.kind === "object") ? false : isIndexSequence(tree.keys);
+    const existingKind = existing ? existing.kind : null;
+    let asArray = false;
+    if (!isRoot && existingKind === "array")
+        asArray = tree.keys.every(isIndex);
+    else if (!isRoot && existingKind !== "object")
+        asArray = isIndexSequence(tree.keys);
     if (asArray) {
-        const items = [];
+        let last = -1;
         for (let i = 0; i < tree.keys.length; ++i)
-            items.push(treeToNode(tree.children.get(tree.keys[i]), childNode(existing, tree.keys[i])));
+            last = Math.max(last, Number(tree.keys[i]));
+        const oldItems = existingKind === "array" ? existing.items : [];
+        for (let i = last + 1; i < oldItems.length; ++i) {
+            if (keptValue(oldItems[i]) !== null)
+                last = i;
+        }
+        const items = [];
+        for (let i = 0; i <= last; ++i) {
+            const child = tree.children.get(String(i));
+            const old = i < oldItems.length ? oldItems[i] : null;
+            if (child !== undefined)
+                items.push(treeToNode(child, old));
+            else
+                items.push((old && keptValue(old)) || { kind: "null", raw: "null" });
+        }
         return { kind: "array", items: items };
     }
     const entries = [];
-    const existingObject = existing && existing.kind === "object" ? existing : null;
+    const existingObject = existingKind === "object" ? existing : null;
     for (let i = 0; i < tree.keys.length; ++i) {
         const key = tree.keys[i];
         entries.push(makeEntry(key, treeToNode(tree.children.get(key), childNode(existing, key)), existingObject));
     }
-    return objectNode(entries);
+    if (!existingObject)
+        return objectNode(entries);
+    const merged = withKeptEntries(entries, entryKey, existingObject.entries, entryKey, function (entry) {
+        const kept = keptValue(entry.value);
+        return kept === null ? null : keptEntry(entry, kept);
+    });
+    return objectNode(merged, existingObject);
+}
+
+function entryKey(entry) {
+    return entry.key;
 }
 
 // Builds a key/value fileio object.

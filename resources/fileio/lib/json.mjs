@@ -5,16 +5,19 @@
 // back byte for byte when it has the usual pretty-printed layout.
 //
 // A parsed value is a node:
-//   { kind: "object", entries: [{ key, rawKey, value, line }], line }
+//   { kind: "object", entries: [{ key, rawKey, value, line, blank }], line, blankEnd }
 //   { kind: "array", items: [node], line }
 //   { kind: "string", value, raw, line }   raw includes the quotes
 //   { kind: "number", raw, line }
 //   { kind: "boolean", raw, line }         raw is "true" or "false"
 //   { kind: "null", raw: "null", line }
-// Lines are 1-based. Nodes built for writing need no line.
+// Lines are 1-based; blank is the number of empty lines before an entry,
+// blankEnd before the closing brace. Nodes built for writing need neither.
 //
 // Runs in the program's script engine as well as in node, so it keeps to
 // what both know (no object spread, named groups, lookbehind or flat()).
+
+import { fileError } from "./file-errors.mjs";
 
 // A string-keyed map with get, set and has like Map. The script engine's own
 // Map takes time linear in its size for every call (measured: 50,000 inserts
@@ -56,15 +59,6 @@ export function JsonSyntaxError(message, line) {
     const error = new Error(message);
     error.name = "JsonSyntaxError";
     error.jsonLine = line;
-    return error;
-}
-
-// An error about a translation file rather than about this script: the
-// loader reports it with the file's path and this line, not the script's.
-export function fileError(message, line) {
-    const error = new Error(message);
-    error.fileName = "";
-    error.lineNumber = line > 0 ? line : -1;
     return error;
 }
 
@@ -146,10 +140,17 @@ Parser.prototype.parseValue = function () {
     return { kind: "number", raw: match[0], line: line };
 };
 
-Parser.prototype.parseObject = function () {
-    const node = { kind: "object", entries: [], line: this.line };
-    ++this.pos;
+// Skips white space and returns the number of empty lines in it.
+Parser.prototype.skipLines = function () {
+    const line = this.line;
     this.skipSpace();
+    return this.line - line > 1 ? this.line - line - 1 : 0;
+};
+
+Parser.prototype.parseObject = function () {
+    const node = { kind: "object", entries: [], line: this.line, blankEnd: 0 };
+    ++this.pos;
+    let blank = this.skipLines();
     if (this.text.charAt(this.pos) === "}") {
         ++this.pos;
         return node;
@@ -165,15 +166,17 @@ Parser.prototype.parseObject = function () {
         ++this.pos;
         this.skipSpace();
         const value = this.parseValue();
-        node.entries.push({ key: this.decode(rawKey), rawKey: rawKey, value: value, line: line });
-        this.skipSpace();
+        node.entries.push({ key: this.decode(rawKey), rawKey: rawKey, value: value, line: line, blank: blank });
+        const blankEnd = this.skipLines();
         const c = this.text.charAt(this.pos);
         ++this.pos;
-        if (c === "}")
+        if (c === "}") {
+            node.blankEnd = blankEnd;
             return node;
+        }
         if (c !== ",")
             this.fail(c === "" ? "unterminated object" : "missing value separator");
-        this.skipSpace();
+        blank = this.skipLines();
     }
 };
 
@@ -355,15 +358,35 @@ export function textNode(text, existing) {
     return stringNode(text, existing);
 }
 
-export function objectNode(entries) {
-    return { kind: "object", entries: entries || [] };
+// An object of entries; keeps the empty lines before the closing brace of
+// the existing object it replaces.
+export function objectNode(entries, existing) {
+    const blankEnd = existing && existing.kind === "object" ? existing.blankEnd : 0;
+    return { kind: "object", entries: entries || [], blankEnd: blankEnd };
 }
 
-// An object entry for key; keeps the raw key spelling of the existing
-// object's entry of the same key.
+// An object entry for key; keeps the raw key spelling and the empty lines
+// before it of the existing object's entry of the same key.
 export function makeEntry(key, value, existingObject) {
     const old = findEntry(existingObject, key);
-    return { key: key, rawKey: old ? old.rawKey : quoteString(key), value: value };
+    return { key: key, rawKey: old ? old.rawKey : quoteString(key), value: value, blank: old ? old.blank : 0 };
+}
+
+// Whether a node holds nothing on purpose: an empty string, null, or an
+// empty object or array.
+export function isEmptyValue(node) {
+    switch (node.kind) {
+    case "string":
+        return node.value === "";
+    case "null":
+        return true;
+    case "object":
+        return node.entries.length === 0;
+    case "array":
+        return node.items.length === 0;
+    default:
+        return false;
+    }
 }
 
 // Converts a plain JavaScript value (what the program hands a script) into
@@ -391,7 +414,7 @@ export function fromValue(value, existing) {
     const entries = [];
     for (let i = 0; i < keys.length; ++i)
         entries.push(makeEntry(keys[i], fromValue(value[keys[i]], childNode(existing, keys[i])), existing));
-    return objectNode(entries);
+    return objectNode(entries, existing);
 }
 
 // The keys of a plain object: those the existing object node has, in its
@@ -463,10 +486,14 @@ function writeNode(node, indent, current, parts) {
         parts.push("{\n");
         for (let i = 0; i < node.entries.length; ++i) {
             const entry = node.entries[i];
+            if (entry.blank > 0)
+                parts.push("\n".repeat(entry.blank));
             parts.push(inner, entry.rawKey, ": ");
             writeNode(entry.value, indent, inner, parts);
             parts.push(i + 1 < node.entries.length ? ",\n" : "\n");
         }
+        if (node.blankEnd > 0)
+            parts.push("\n".repeat(node.blankEnd));
         parts.push(current, "}");
     } else if (node.kind === "array") {
         if (node.items.length === 0) {

@@ -50,25 +50,60 @@ function scalarText(value) {
     return value === null || value === undefined ? "" : String(value);
 }
 
-// The leaves of a loaded value in document order: { keys, text, line }, keys
-// being the map keys down to the leaf, with "0", "1"... for sequence items.
-export function leavesOf(value, prefix) {
+// The leaves of a loaded value in document order: { keys, text, empty },
+// keys being the map keys down to the leaf, with "0", "1"... for sequence
+// items; empty is "map" or "seq" for an empty collection (whose text is "").
+// A JavaScript object lists integer-like keys ("404", "2") first, so the map
+// keys follow the order of a scan of the text (scanYaml) where it has them;
+// base is the path of value in that scan.
+export function leavesOf(value, scan, base) {
     const result = [];
-    collectLeaves(value, prefix || [], result);
+    collectLeaves(value, base || [], (base || []).length, scan || null, result);
     return result;
 }
 
-function collectLeaves(value, keys, result) {
+function collectLeaves(value, keys, skip, scan, result) {
     if (Array.isArray(value)) {
+        if (value.length === 0)
+            result.push({ keys: keys.slice(skip), text: "", empty: "seq" });
         for (let i = 0; i < value.length; ++i)
-            collectLeaves(value[i], keys.concat([String(i)]), result);
+            collectLeaves(value[i], keys.concat([String(i)]), skip, scan, result);
     } else if (isMap(value)) {
-        const names = Object.keys(value);
+        const names = mapKeys(value, keys, scan);
+        if (names.length === 0)
+            result.push({ keys: keys.slice(skip), text: "", empty: "map" });
         for (let i = 0; i < names.length; ++i)
-            collectLeaves(value[names[i]], keys.concat([names[i]]), result);
+            collectLeaves(value[names[i]], keys.concat([names[i]]), skip, scan, result);
     } else {
-        result.push({ keys: keys, text: scalarText(value) });
+        result.push({ keys: keys.slice(skip), text: scalarText(value), empty: null });
     }
+}
+
+// The keys of a loaded map at path in document order: the scan's order when
+// it holds exactly the map's keys (merge keys and flow maps it does not
+// follow), else the object's order.
+export function mapKeys(map, path, scan) {
+    const names = Object.keys(map);
+    const scanned = scan ? scan.children.get(pathKey(path)) : undefined;
+    if (scanned === undefined || scanned.length !== names.length)
+        return names;
+    for (let i = 0; i < scanned.length; ++i) {
+        if (!Object.prototype.hasOwnProperty.call(map, scanned[i]))
+            return names;
+    }
+    return scanned;
+}
+
+// The loaded value at a path of keys, or undefined.
+export function valueAt(value, keys) {
+    let current = value;
+    for (let i = 0; i < keys.length; ++i) {
+        if (current === null || typeof current !== "object"
+            || !Object.prototype.hasOwnProperty.call(current, keys[i]))
+            return undefined;
+        current = current[keys[i]];
+    }
+    return current;
 }
 
 export function pathKey(keys) {
@@ -199,6 +234,7 @@ function keyValue(raw) {
 function emptyScan() {
     return {
         entries: new KeyMap(),
+        children: new KeyMap(),
         sequences: new KeyMap(),
         maps: new KeyMap(),
         header: [],
@@ -233,6 +269,12 @@ export function scanYaml(text) {
         if (scan.entries.has(key))
             failed = true;
         scan.entries.set(key, entry);
+        const parent = pathKey(entry.path.slice(0, entry.path.length - 1));
+        const siblings = scan.children.get(parent);
+        if (siblings === undefined)
+            scan.children.set(parent, [entry.path[entry.path.length - 1]]);
+        else
+            siblings.push(entry.path[entry.path.length - 1]);
         last = entry;
     }
 
@@ -430,13 +472,15 @@ export function spellValue(text, indent) {
 // --- writing ---------------------------------------------------------------
 
 // The texts to save as a tree of keys, in the order they were first given
-// (shared with the PHP module).
+// (shared with the PHP module). A leaf has a text, or, for an empty list or
+// map that the existing file holds, empty ("seq" or "map").
 export function OrderedTree() {
     this.children = new KeyMap();
     this.text = null;
+    this.empty = null;
 }
 
-export function insertText(root, keys, text) {
+export function insertText(root, keys, text, empty) {
     let node = root;
     for (let i = 0; i < keys.length; ++i) {
         let child = node.children.get(keys[i]);
@@ -447,11 +491,20 @@ export function insertText(root, keys, text) {
         node = child;
         // A text and a nested block under one key cannot both be written;
         // the block keeps what is below it.
-        if (i + 1 < keys.length)
+        if (i + 1 < keys.length) {
             node.text = null;
+            node.empty = null;
+        }
     }
-    if (node.children.size === 0)
+    if (node.children.size === 0) {
         node.text = text;
+        node.empty = empty || null;
+    }
+}
+
+// Whether a key is a sequence index as YAML and JSON lists count them.
+export function isIndex(name) {
+    return /^(?:0|[1-9][0-9]*)$/.test(name);
 }
 
 function spaces(count) {
@@ -461,55 +514,95 @@ function spaces(count) {
     return result;
 }
 
-// Builds a YAML text. entries: { keys, text } in the order to write;
-// existing: the text of the file being replaced ("" for a new file), whose
-// parsed value is existingValue (already loaded by the caller).
-export function writeYaml(entries, existing, existingValue) {
-    const scan = existing.trim() === "" ? emptyScan() : scanYaml(existing);
+// What the text after "key:" or "-" holds once anchors and tags are skipped.
+function valueText(rest) {
+    let text = rest.trim();
+    while (text.charAt(0) === "&" || text.charAt(0) === "!") {
+        const space = text.search(/[ \t]/);
+        text = space < 0 ? "" : text.slice(space).trim();
+    }
+    return text;
+}
+
+// Whether the tree below node holds exactly the texts of a loaded value.
+function holdsValue(node, value) {
+    if (node.children.size === 0) {
+        if (Array.isArray(value) || isMap(value))
+            return node.empty !== null && Object.keys(value).length === 0;
+        return node.empty === null && node.text === scalarText(value);
+    }
+    if (!Array.isArray(value) && !isMap(value))
+        return false;
+    const names = Object.keys(value);
+    if (names.length !== node.children.size)
+        return false;
+    for (let i = 0; i < names.length; ++i) {
+        const child = node.children.get(names[i]);
+        if (child === undefined || !holdsValue(child, value[names[i]]))
+            return false;
+    }
+    return true;
+}
+
+// Builds a YAML text. entries: { keys, text, empty } in the order to write
+// (empty as for OrderedTree); existing: the text of the file being replaced
+// ("" for a new file), whose loaded value is existingValue and whose scan
+// (scanYaml) is existingScan, when the caller has them.
+export function writeYaml(entries, existing, existingValue, existingScan) {
+    const scan = existingScan || (existing.trim() === "" ? emptyScan() : scanYaml(existing));
     const indent = scan.indent > 0 ? scan.indent : 2;
     const existingTexts = new KeyMap();
     const oldLeaves = existingValue === undefined ? [] : leavesOf(existingValue);
-    for (let i = 0; i < oldLeaves.length; ++i)
-        existingTexts.set(pathKey(oldLeaves[i].keys), oldLeaves[i].text);
+    for (let i = 0; i < oldLeaves.length; ++i) {
+        if (oldLeaves[i].empty === null)
+            existingTexts.set(pathKey(oldLeaves[i].keys), oldLeaves[i].text);
+    }
 
     const root = new OrderedTree();
     for (let i = 0; i < entries.length; ++i)
-        insertText(root, entries[i].keys, entries[i].text);
+        insertText(root, entries[i].keys, entries[i].text, entries[i].empty);
 
     const out = scan.header.slice();
 
+    // A list of the existing file stays a list while all its keys are
+    // indexes; a new one is a list where its keys count from 0 in order.
     function isSequence(node, keys) {
-        const key = pathKey(keys);
-        if (scan.maps.has(key) || node.children.size === 0)
+        if (node.children.size === 0)
             return false;
+        const old = valueAt(existingValue, keys);
         let index = 0;
         let ordered = true;
+        let indexes = true;
         node.children.forEach(function (child, name) {
             ordered = ordered && name === String(index);
+            indexes = indexes && isIndex(name);
             ++index;
         });
-        return ordered;
+        if (Array.isArray(old))
+            return indexes;
+        return old === undefined && ordered;
     }
 
-    // The unchanged value of an entry as it was written, or null.
-    function rawValue(entry, text, col) {
+    // The unchanged value of an entry as it was written, or null. node is
+    // the leaf to write: a text, or an empty collection.
+    function rawValue(entry, node, col) {
         // Only a leaf of the existing file qualifies ("key:" alone is a null
         // leaf, or a nested block, which has no text here).
         if (!entry || entry.merge || entry.compact || entry.col !== col)
             return null;
-        if (existingTexts.get(pathKey(entry.path)) !== text)
+        if (node.empty === null && existingTexts.get(pathKey(entry.path)) !== node.text)
             return null;
         // Anchors and aliases are not kept: an alias to an anchor that is
         // no longer written would break the file.
-        const snippet = spaces(col) + (entry.keyPart === null ? "-" : "k:") + entry.rest
-            + (entry.cont.length > 0 ? "\n" + entry.cont.join("\n") : "");
         if (/(^|[ \t])[&*][^ \t]/.test(entry.rest))
             return null;
+        const snippet = spaces(col) + (entry.keyPart === null ? "-" : "k:") + entry.rest
+            + (entry.cont.length > 0 ? "\n" + entry.cont.join("\n") : "");
         try {
             const parsed = loadYaml(snippet);
             const value = entry.keyPart === null ? (Array.isArray(parsed) ? parsed[0] : undefined)
                                                  : (isMap(parsed) ? parsed.k : undefined);
-            if (value === undefined || (value !== null && typeof value === "object") || scalarText(value) !== text)
+            if (value === undefined || !holdsValue(node, value))
                 return null;
         } catch (error) {
             return null;
@@ -517,22 +610,42 @@ export function writeYaml(entries, existing, existingValue) {
         return entry;
     }
 
-    function writeLeaf(prefix, entry, text, col) {
-        const raw = rawValue(entry, text, col);
+    // An unchanged flow collection ("[a, b]", "{one: x}") as it was written,
+    // or null.
+    function rawFlow(entry, node, path, col) {
+        if (!entry || entry.merge || entry.compact || entry.col !== col || entry.kind !== "scalar")
+            return null;
+        const first = valueText(entry.rest).charAt(0);
+        if ((first !== "[" && first !== "{") || /(^|[ \t,\[{])[&*][^ \t]/.test(entry.rest))
+            return null;
+        return holdsValue(node, valueAt(existingValue, path)) ? entry : null;
+    }
+
+    function writeRaw(prefix, raw) {
+        out.push(prefix + raw.rest);
+        for (let i = 0; i < raw.cont.length; ++i)
+            out.push(raw.cont[i]);
+    }
+
+    function writeLeaf(prefix, entry, node, col) {
+        const raw = rawValue(entry, node, col);
         if (raw !== null) {
-            out.push(prefix + raw.rest);
-            for (let i = 0; i < raw.cont.length; ++i)
-                out.push(raw.cont[i]);
+            writeRaw(prefix, raw);
             return;
         }
-        const lines = spellValue(text, indent);
+        if (node.empty !== null) {
+            out.push(prefix + (node.empty === "seq" ? " []" : " {}"));
+            return;
+        }
+        const lines = spellValue(node.text === null ? "" : node.text, indent);
         out.push(prefix + " " + lines[0]);
         for (let i = 1; i < lines.length; ++i)
             out.push(lines[i] === "" ? "" : spaces(col) + lines[i]);
     }
 
     function writeCollection(node, keys, col) {
-        if (isSequence(node, keys))
+        // The top level is a map whatever its keys.
+        if (keys.length > 0 && isSequence(node, keys))
             writeSequence(node, keys, col);
         else
             writeMap(node, keys, col);
@@ -547,7 +660,12 @@ export function writeYaml(entries, existing, existingValue) {
                 Array.prototype.push.apply(out, entry.leading);
             const keyText = spaces(col) + (known ? entry.keyPart : spellKey(name)) + ":";
             if (child.children.size === 0) {
-                writeLeaf(keyText, known ? entry : null, child.text === null ? "" : child.text, col);
+                writeLeaf(keyText, known ? entry : null, child, col);
+                return;
+            }
+            const flow = known ? rawFlow(entry, child, path, col) : null;
+            if (flow !== null) {
+                writeRaw(keyText, flow);
                 return;
             }
             out.push(keyText + (known && entry.kind === "" && commentOnly(entry.rest) ? entry.rest : ""));
@@ -556,27 +674,45 @@ export function writeYaml(entries, existing, existingValue) {
         });
     }
 
+    function writeItem(child, path, col) {
+        const entry = scan.entries.get(pathKey(path));
+        const known = entry !== undefined && entry.keyPart === null;
+        if (known)
+            Array.prototype.push.apply(out, entry.leading);
+        if (child.children.size === 0) {
+            writeLeaf(spaces(col) + "-", known ? entry : null, child, col);
+            return;
+        }
+        const flow = known ? rawFlow(entry, child, path, col) : null;
+        if (flow !== null) {
+            writeRaw(spaces(col) + "-", flow);
+            return;
+        }
+        // "- key: value": the first line of the nested block goes on the dash line.
+        const start = out.length;
+        writeCollection(child, path, col + 2);
+        const first = out[start];
+        if (first !== undefined && first.slice(0, col + 2) === spaces(col + 2) && first.charAt(col + 2) !== "#"
+            && first.trim() !== "")
+            out[start] = spaces(col) + "- " + first.slice(col + 2);
+        else
+            out.splice(start, 0, spaces(col) + "-");
+    }
+
+    // Items up to the last index written; an index that receives nothing
+    // is null, so the later items keep their indexes.
     function writeSequence(node, keys, col) {
+        let last = -1;
         node.children.forEach(function (child, name) {
-            const path = keys.concat([name]);
-            const entry = scan.entries.get(pathKey(path));
-            const known = entry !== undefined && entry.keyPart === null;
-            if (known)
-                Array.prototype.push.apply(out, entry.leading);
-            if (child.children.size === 0) {
-                writeLeaf(spaces(col) + "-", known ? entry : null, child.text === null ? "" : child.text, col);
-                return;
-            }
-            // "- key: value": the first line of the nested block goes on the dash line.
-            const start = out.length;
-            writeCollection(child, path, col + 2);
-            const first = out[start];
-            if (first !== undefined && first.slice(0, col + 2) === spaces(col + 2) && first.charAt(col + 2) !== "#"
-                && first.trim() !== "")
-                out[start] = spaces(col) + "- " + first.slice(col + 2);
-            else
-                out.splice(start, 0, spaces(col) + "-");
+            last = Math.max(last, Number(name));
         });
+        for (let i = 0; i <= last; ++i) {
+            const child = node.children.get(String(i));
+            if (child === undefined)
+                out.push(spaces(col) + "- ~");
+            else
+                writeItem(child, keys.concat([String(i)]), col);
+        }
     }
 
     writeCollection(root, [], 0);

@@ -6,33 +6,22 @@
 // afresh.
 
 import { fileError } from "./file-errors.mjs";
-import { hasBlankSegment, readsAsText } from "./json-frameworks.mjs";
+import { detectFormatOfKeys } from "./json-frameworks.mjs";
 import { KeyMap } from "./json.mjs";
-import { isMap, leavesOf, loadYaml, pathKey, scanYaml, spellKey, writeYaml } from "./yaml-files.mjs";
+import { withKeptEntries } from "./kept-entries.mjs";
+import { allPluralCategories, pluralCategories } from "./plural-categories.mjs";
+import { isMap, leavesOf, loadYaml, mapKeys, pathKey, scanYaml, spellKey, valueAt, writeYaml } from "./yaml-files.mjs";
 
 const delimiter = ".";
 
-// The key format a file suggests, among the module's formats: any nested
-// map or sequence means nested; else keys that read as texts or split into
-// a blank segment mean plain; else a key holding the delimiter means flat;
-// else nested.
+// The key format a file suggests, among the module's formats (see
+// detectFormatOfKeys).
 export function detectFormat(value, formats) {
-    let format = null;
-    let hasDelimiter = false;
     const keys = isMap(value) ? Object.keys(value) : [];
-    for (let i = 0; i < keys.length && format === null; ++i) {
-        const child = value[keys[i]];
-        if (child !== null && typeof child === "object")
-            format = "nested";
-    }
-    for (let i = 0; i < keys.length && format === null; ++i) {
-        if (readsAsText(keys[i], delimiter) || hasBlankSegment(keys[i], delimiter))
-            format = "plain";
-        else if (keys[i].indexOf(delimiter) >= 0)
-            hasDelimiter = true;
-    }
-    if (format === null)
-        format = hasDelimiter ? "flat" : "nested";
+    let hasCollection = false;
+    for (let i = 0; i < keys.length && !hasCollection; ++i)
+        hasCollection = value[keys[i]] !== null && typeof value[keys[i]] === "object";
+    const format = detectFormatOfKeys(keys, hasCollection, delimiter);
     if (formats.indexOf(format) >= 0)
         return format;
     // Without a flat format, keys with the delimiter stay whole.
@@ -57,24 +46,28 @@ function defaultKeysOf(idPath, format) {
     return format === "nested" ? idPath.slice() : [idPath.join(delimiter)];
 }
 
-// Reads a file's text: { value, locale, body, errors } with body the part
-// that holds the IDs. errors lists { message, line } of problems that leave
-// the rest readable. YAML syntax errors are thrown (YAMLException, which the
-// program reports with the file's line).
+// Reads a file's text: { value, scan, locale, body, leaves, errors } with
+// body the part that holds the IDs and leaves its leaves in document order
+// (leavesOf). errors lists { message, line } of problems that leave the rest
+// readable. YAML syntax errors are thrown (YAMLException, which the program
+// reports with the file's line).
 function readFile(text, rails) {
     const value = loadYaml(text);
-    const result = { value: value, locale: "", body: undefined, errors: [] };
+    const result = { value: value, scan: null, locale: "", body: undefined, leaves: [], errors: [] };
     if (value === undefined || value === null)
         return result;
     if (!isMap(value)) {
         result.errors.push({ message: "The file must hold a map at its top level", line: 1 });
         return result;
     }
+    const scan = scanYaml(text);
+    result.scan = scan;
     if (!rails) {
         result.body = value;
+        result.leaves = leavesOf(value, scan);
         return result;
     }
-    const roots = Object.keys(value);
+    const roots = mapKeys(value, [], scan);
     if (roots.length === 0)
         return result;
     result.locale = roots[0];
@@ -84,18 +77,107 @@ function readFile(text, rails) {
         return result;
     }
     result.body = body === null ? undefined : body;
-    if (roots.length > 1) {
-        const scan = scanYaml(text);
-        for (let i = 1; i < roots.length; ++i) {
-            const entry = scan.entries.get(pathKey([roots[i]]));
-            result.errors.push({
-                message: "A Rails translation file holds one locale; the top-level key '" + roots[i]
-                    + "' after '" + roots[0] + "' is not read",
-                line: entry ? entry.line + 1 : -1
-            });
-        }
+    if (result.body !== undefined)
+        result.leaves = leavesOf(result.body, scan, [roots[0]]);
+    for (let i = 1; i < roots.length; ++i) {
+        const entry = scan.entries.get(pathKey([roots[i]]));
+        result.errors.push({
+            message: "A Rails translation file holds one locale; the top-level key '" + roots[i]
+                + "' after '" + roots[0] + "' is not read",
+            line: entry ? entry.line + 1 : -1
+        });
     }
     return result;
+}
+
+function isPluralCategory(name) {
+    return allPluralCategories.indexOf(name) >= 0;
+}
+
+// Plural forms are the keys zero, one, two, few, many and other below an ID;
+// entries hold { keys, text } in save order. A form stands as a map only
+// where the file had a map there or it holds texts in more than one form: an
+// ID that the file holds as a single text stays one (the project turns it
+// into the form "other" when another language has forms). An empty form that
+// the file's language does not use came from other languages and is left
+// out. Returns the entries to write.
+function shapePlurals(entries, body, language) {
+    const groups = new KeyMap();
+    for (let i = 0; i < entries.length; ++i) {
+        const keys = entries[i].keys;
+        if (keys.length < 2)
+            continue;
+        const parent = pathKey(keys.slice(0, keys.length - 1));
+        const group = groups.get(parent);
+        if (group === undefined)
+            groups.set(parent, { forms: true, entries: [entries[i]] });
+        else
+            group.entries.push(entries[i]);
+        const current = groups.get(parent);
+        current.forms = current.forms && isPluralCategory(keys[keys.length - 1]);
+    }
+    const used = pluralCategories(language);
+    const replaced = new KeyMap();
+    groups.forEach(function (group) {
+        if (!group.forms)
+            return;
+        const parentKeys = group.entries[0].keys.slice(0, group.entries[0].keys.length - 1);
+        const old = valueAt(body, parentKeys);
+        let other = null;
+        let otherForms = false;
+        for (let i = 0; i < group.entries.length; ++i) {
+            const entry = group.entries[i];
+            if (entry.keys[entry.keys.length - 1] === "other")
+                other = entry;
+            else if (entry.text !== "")
+                otherForms = true;
+        }
+        const scalar = old !== undefined && (old === null || typeof old !== "object");
+        for (let i = 0; i < group.entries.length; ++i) {
+            const entry = group.entries[i];
+            const form = entry.keys[entry.keys.length - 1];
+            if (scalar && !otherForms)
+                replaced.set(pathKey(entry.keys), entry === other ? { keys: parentKeys, text: other.text } : null);
+            else if (entry.text === "" && used !== null && used.indexOf(form) < 0)
+                replaced.set(pathKey(entry.keys), null);
+        }
+    });
+    const result = [];
+    for (let i = 0; i < entries.length; ++i) {
+        const key = pathKey(entries[i].keys);
+        if (!replaced.has(key))
+            result.push(entries[i]);
+        else if (replaced.get(key) !== null)
+            result.push(replaced.get(key));
+    }
+    return result;
+}
+
+// Adds the entries of the existing file that hold nothing on purpose (an
+// empty or null text, an empty list or map) and receive no text, each in its
+// place. One that a saved entry now lies below, or above, gives way.
+export function addKeptEntries(entries, leaves) {
+    const prefixes = new KeyMap();
+    const texts = new KeyMap();
+    for (let i = 0; i < entries.length; ++i) {
+        const keys = entries[i].keys;
+        texts.set(pathKey(keys), true);
+        for (let n = 1; n < keys.length; ++n)
+            prefixes.set(pathKey(keys.slice(0, n)), true);
+    }
+    function keep(leaf) {
+        if (leaf.text !== "" || prefixes.has(pathKey(leaf.keys)))
+            return null;
+        for (let n = 1; n < leaf.keys.length; ++n) {
+            if (texts.has(pathKey(leaf.keys.slice(0, n))))
+                return null;
+        }
+        return { keys: leaf.keys, text: "", empty: leaf.empty };
+    }
+    function keyOf(entry) {
+        return pathKey(entry.keys);
+    }
+    return withKeptEntries(entries, keyOf, leaves, keyOf, keep);
 }
 
 // options: formats (names, the first is the default), rails (the top level
@@ -130,9 +212,10 @@ export function createYamlFileio(options) {
                 if (!formatName)
                     verbatrix.setFileFormat(format);
             }
-            const leaves = leavesOf(file.body);
-            for (let i = 0; i < leaves.length; ++i)
-                verbatrix.addTranslation(idPathOf(leaves[i].keys, format), leaves[i].text);
+            for (let i = 0; i < file.leaves.length; ++i) {
+                if (file.leaves[i].empty === null)
+                    verbatrix.addTranslation(idPathOf(file.leaves[i].keys, format), file.leaves[i].text);
+            }
         },
 
         prepareExport: function (path, configuration, language) {
@@ -160,23 +243,31 @@ export function createYamlFileio(options) {
 
             // Where an ID already stands in the file, it stays there.
             const placed = new KeyMap();
-            const oldLeaves = file.body === undefined ? [] : leavesOf(file.body);
-            for (let i = 0; i < oldLeaves.length; ++i) {
-                const key = pathKey(idPathOf(oldLeaves[i].keys, current.format));
+            for (let i = 0; i < file.leaves.length; ++i) {
+                const key = pathKey(idPathOf(file.leaves[i].keys, current.format));
                 if (!placed.has(key))
-                    placed.set(key, oldLeaves[i].keys);
+                    placed.set(key, file.leaves[i].keys);
             }
             const locale = file.locale !== "" ? file.locale : current.language;
-            const entries = [];
+            let entries = [];
             for (let i = 0; i < current.entries.length; ++i) {
                 const entry = current.entries[i];
                 const known = placed.get(pathKey(entry.idPath));
-                const keys = known !== undefined ? known : defaultKeysOf(entry.idPath, current.format);
-                entries.push({ keys: rails ? [locale].concat(keys) : keys, text: entry.text });
+                entries.push({
+                    keys: known !== undefined ? known : defaultKeysOf(entry.idPath, current.format),
+                    text: entry.text
+                });
             }
+            if (rails)
+                entries = shapePlurals(entries, file.body, locale);
+            entries = addKeptEntries(entries, file.leaves);
             if (rails && entries.length === 0)
                 return spellKey(locale) + ": {}\n";
-            return writeYaml(entries, existing, file.value);
+            if (rails) {
+                for (let i = 0; i < entries.length; ++i)
+                    entries[i] = { keys: [locale].concat(entries[i].keys), text: entries[i].text, empty: entries[i].empty };
+            }
+            return writeYaml(entries, existing, file.value, file.scan || undefined);
         }
     };
 }

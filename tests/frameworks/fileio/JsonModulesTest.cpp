@@ -27,7 +27,7 @@ struct DefinitionCase {
 const QStringList s_keyFormats{QStringLiteral("nested"), QStringLiteral("flat"), QStringLiteral("plain")};
 
 const DefinitionCase s_definitions[] = {
-    {"generic-json", s_keyFormats, QStringLiteral("json"), 0, true, false, {}},
+    {"generic-json", s_keyFormats, QStringLiteral("json"), 0, false, false, {}},
     {"i18next", s_keyFormats, QStringLiteral("json"), 1, false, true,
      {QStringLiteral("*.js"), QStringLiteral("*.jsx"), QStringLiteral("*.ts"), QStringLiteral("*.tsx"),
       QStringLiteral("*.mjs"), QStringLiteral("*.vue"), QStringLiteral("*.html")}},
@@ -160,6 +160,8 @@ TEST(JsonModules, DetectsTheFormatAlikeInInspectionAndLoading)
         {"generic-json", R"({"a..b":"x","c.d":"y"})", QStringLiteral("plain"),
          {QStringLiteral("a..b = x"), QStringLiteral("c.d = y")}},
         {"generic-json", R"({"a.":"x"})", QStringLiteral("plain"), {QStringLiteral("a. = x")}},
+        {"generic-json", R"({"button":"OK","button.tooltip":"Hint"})", QStringLiteral("plain"),
+         {QStringLiteral("button = OK"), QStringLiteral("button.tooltip = Hint")}},
         {"generic-json", R"({"a":"x","b":"y"})", QStringLiteral("nested"),
          {QStringLiteral("a = x"), QStringLiteral("b = y")}},
         {"generic-json", R"({"a.b":"x","l":["p","q"]})", QStringLiteral("nested"),

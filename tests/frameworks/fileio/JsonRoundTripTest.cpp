@@ -51,6 +51,7 @@ TEST(JsonRoundTrip, UneditedFilesComeBackByteForByte)
         {"react-formatjs-extract", "formatjs-simple.json", {}},
         {"laravel-json", "laravel.json", {}},
         {"arb", "app_de.arb", {}},
+        {"arb", "arb-markers.arb", {}},
     };
     SourceModules modules;
     for (const Case& c : cases) {
@@ -140,20 +141,30 @@ TEST(JsonRoundTrip, ArraysStayArraysAndIndexKeysBecomeArrays)
                                           "  \"n\": [\n    \"v0\",\n    \"v1\"\n  ]\n}\n"));
 }
 
-TEST(JsonRoundTrip, NullStaysWhileEmptyAndIsDroppedLikeAnyEmptyText)
+TEST(JsonRoundTrip, ExplicitEmptiesStayAndClearedTextsGo)
 {
     SourceModules modules;
     JsonProject json(QStringLiteral("vue-json"), {QStringLiteral("en"), s_de});
-    const QByteArray file = "{\n  \"a\": \"x\",\n  \"b\": null\n}\n";
+    const QByteArray file = "{\n  \"a\": \"x\",\n  \"b\": null,\n  \"c\": \"\",\n\n  \"d\": {},\n  \"e\": [],\n"
+                            "  \"n\": {\n    \"z\": \"\"\n  },\n  \"l\": [\n    \"p\",\n    \"\",\n    \"r\",\n    null\n  ]\n}\n";
     json.write(QStringLiteral("en"), file);
     json.write(s_de, file);
     ASSERT_TRUE(json.load(QStringLiteral("en")).isEmpty());
     ASSERT_TRUE(json.load(s_de, QStringLiteral("nested")).isEmpty());
     json.save(QStringLiteral("en"));
     json.save(s_de);
+    // save-empty off: what the file holds empty on purpose stays where it is.
     EXPECT_EQ(json.saved(QStringLiteral("en")), file);
-    // save-empty off: the empty text of a translation is left out.
-    EXPECT_EQ(json.saved(s_de), QByteArray("{\n  \"a\": \"x\"\n}\n"));
+    EXPECT_EQ(json.saved(s_de), file);
+
+    // A text the user clears goes, so the runtime falls back; a cleared list
+    // item becomes null, so the later items keep their indexes.
+    setText(json, {QStringLiteral("a")}, QString());
+    setText(json, {QStringLiteral("l"), QStringLiteral("0")}, QString());
+    json.save(s_de);
+    QByteArray expected = file;
+    expected.replace("  \"a\": \"x\",\n", "").replace("    \"p\",", "    null,");
+    EXPECT_EQ(json.saved(s_de), expected);
 }
 
 TEST(JsonRoundTrip, ExistingFileThatDoesNotParseIsNeverOverwritten)
@@ -161,12 +172,22 @@ TEST(JsonRoundTrip, ExistingFileThatDoesNotParseIsNeverOverwritten)
     struct Case {
         const char* framework;
         QByteArray broken;
+        QString message;
         int line;
     };
     const Case cases[] = {
-        {"generic-json", "{\n  \"a\": \"x\",\n  \"b\" \"y\"\n}\n", 3},
-        {"arb", "{\n  \"a\": \"x\"\n", 3},
-        {"react-formatjs-extract", "[\n]\n", 1},
+        {"generic-json", "{\n  \"a\": \"x\",\n  \"b\" \"y\"\n}\n",
+         QStringLiteral("Failed to save translation file: The existing file is no valid JSON (missing name "
+                        "separator); it was left unchanged"),
+         3},
+        {"arb", "{\n  \"a\": \"x\"\n",
+         QStringLiteral("Failed to save translation file: The existing file is no valid JSON (unterminated "
+                        "object); it was left unchanged"),
+         3},
+        {"react-formatjs-extract", "[\n]\n",
+         QStringLiteral("Failed to save translation file: The existing file holds no JSON object at its top "
+                        "level; it was left unchanged"),
+         1},
     };
     SourceModules modules;
     for (const Case& c : cases) {
@@ -184,9 +205,7 @@ TEST(JsonRoundTrip, ExistingFileThatDoesNotParseIsNeverOverwritten)
             ADD_FAILURE() << "saved";
         } catch (const VerbaError& error) {
             EXPECT_EQ(error.code(), 10);
-            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Failed to save translation file: ")))
-                << qPrintable(error.message());
-            EXPECT_TRUE(error.message().contains(QStringLiteral("left unchanged"))) << qPrintable(error.message());
+            EXPECT_EQ(error.message(), c.message);
             EXPECT_EQ(error.fileName(), json.filePath(s_de));
             EXPECT_EQ(error.line(), c.line);
         }
@@ -233,6 +252,27 @@ TEST(JsonRoundTrip, ArbWritesCommentsAndParametersOfThePrimaryFile)
     json.save(s_de);
     EXPECT_TRUE(json.saved(s_de).contains("  \"hi\": \"Hallo {name}\",\n  \"bye\""))
         << json.saved(s_de).constData();
+}
+
+TEST(JsonRoundTrip, ArbTranslationKeepsMarkersBlocksAndNulls)
+{
+    SourceModules modules;
+    JsonProject json(QStringLiteral("arb"), {QStringLiteral("en"), s_de});
+    json.write(QStringLiteral("en"), "{\n  \"@@locale\": \"en\",\n  \"hello\": \"Hello\",\n  \"title\": \"Title\",\n"
+                                     "  \"empty\": \"Empty\",\n  \"save\": \"Save\"\n}\n");
+    const QByteArray german = fixture(QStringLiteral("json/arb-markers.arb"));
+    json.write(s_de, german);
+    ASSERT_TRUE(json.load(QStringLiteral("en")).isEmpty());
+    ASSERT_TRUE(json.load(s_de, QStringLiteral("arb")).isEmpty());
+    json.save(s_de);
+    EXPECT_EQ(json.saved(s_de), german);
+
+    // A message the translator removes takes its block along.
+    setText(json, {QStringLiteral("hello")}, QString());
+    json.save(s_de);
+    QByteArray expected = german;
+    expected.replace("  \"hello\": \"Hallo\",\n  \"@hello\": {\n    \"description\": \"Greeting\"\n  },\n", "");
+    EXPECT_EQ(json.saved(s_de), expected);
 }
 
 TEST(JsonRoundTrip, FormatjsKeepsTheEntrysOtherAttributes)

@@ -9,6 +9,7 @@
 #include "property/PropertyDescriptionEnum.h"
 
 #include <QRegularExpression>
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,14 @@ QString enumeration(const IFrameworkInfo* framework, const QString& name)
     return QStringLiteral("none");
 }
 
+QStringList s_compilerMessages;
+
+void recordCompilerMessage(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (QByteArray(context.category ? context.category : "").startsWith("qt.qml"))
+        s_compilerMessages << message;
+}
+
 } // namespace
 
 TEST(TextModules, DefinitionsLoadWithTheSharedDefaults)
@@ -46,7 +55,7 @@ TEST(TextModules, DefinitionsLoadWithTheSharedDefaults)
         const char* excluded;
     };
     const Case cases[] = {
-        {"generic-yaml", "generic-yaml", "yaml,yml", "flat,nested,plain default nested", 0, true, false,
+        {"generic-yaml", "generic-yaml", "yaml,yml", "flat,nested,plain default nested", 0, false, false,
          "node_modules,dist,build"},
         {"ember-yaml", "ember-yaml", "yaml,yml", "flat,nested,plain default nested", 0, false, true,
          "node_modules,dist,build"},
@@ -153,4 +162,17 @@ TEST(TextModules, VendorBundlesNeedNoNodeGlobals)
         EXPECT_FALSE(match.hasMatch()) << qPrintable(match.captured());
         EXPECT_FALSE(TestSupport::readBytes(base + QStringLiteral(".LICENSE")).isEmpty());
     }
+}
+
+TEST(TextModules, ModulesAndBundlesCompileWithoutWarnings)
+{
+    // The engine's compiler writes its warnings to standard error, once per
+    // process and module; every user would see them.
+    SourceModules modules;
+    s_compilerMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordCompilerMessage);
+    for (const char* framework : {"rails-yaml", "laravel", "prop-files", "generic-json", "arb"})
+        createFileLoader(QString::fromUtf8(framework));
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(s_compilerMessages, QStringList());
 }

@@ -59,6 +59,8 @@ TEST_F(YamlModules, LoadsTextsAndDetectsTheFormat)
          lines({"a/b=x", "a/c=y"}), "flat", {}},
         {"keys that read as texts are plain", "ember-yaml", "Hello world: Hallo Welt\nok: OK\n", "",
          lines({"Hello world=Hallo Welt", "ok=OK"}), "plain", {}},
+        {"a key that is another key's prefix is plain", "generic-yaml", "button: OK\nbutton.tooltip: Hint\n", "",
+         lines({"button=OK", "button.tooltip=Hint"}), "plain", {}},
         {"a blank segment is plain", "generic-yaml", "a..b: x\n", "", lines({"a..b=x"}), "plain", {}},
         {"rails has no flat format: keys with the delimiter stay whole", "rails-yaml", "de:\n  a.b: x\n", "",
          lines({"a.b=x"}), "plain", {}},
@@ -347,4 +349,28 @@ TEST_F(YamlModules, JsYamlReadsWhatWasSaved)
     const QJsonObject menu = QJsonDocument::fromJson(read.output).object();
     for (int i = 0; i < odd.size(); ++i)
         EXPECT_EQ(menu.value(QStringLiteral("odd%1").arg(i)).toString(), odd.at(i)) << i;
+}
+
+TEST_F(YamlModules, PluralCategoriesAreThoseOfCldr)
+{
+    // Compared with the CLDR rules of node's ICU for languages of every
+    // shape of the table.
+    const QString module = TestSupport::sourcePath(QStringLiteral(VX_SOURCE_RESOURCES_DIR "/fileio/lib/plural-categories.mjs"));
+    const ToolResult read = runTool(
+        QStringLiteral("node"),
+        {QStringLiteral("--input-type=module"), QStringLiteral("-e"),
+         QStringLiteral("const { pluralCategories } = await import('file://' + process.argv[1]);"
+                        "const order = ['zero', 'one', 'two', 'few', 'many', 'other'];"
+                        "const bad = process.argv.slice(2).filter((code) => {"
+                        "  const cldr = new Intl.PluralRules(code).resolvedOptions().pluralCategories"
+                        "    .sort((a, b) => order.indexOf(a) - order.indexOf(b));"
+                        "  return JSON.stringify(pluralCategories(code)) !== JSON.stringify(cldr); });"
+                        "process.stdout.write(bad.join(' '))"),
+         module, QStringLiteral("en"), QStringLiteral("de-AT"), QStringLiteral("pl"), QStringLiteral("ru"),
+         QStringLiteral("ar"), QStringLiteral("ja"), QStringLiteral("zh-CN"), QStringLiteral("fr"),
+         QStringLiteral("pt-BR"), QStringLiteral("cs"), QStringLiteral("lv"), QStringLiteral("sl"),
+         QStringLiteral("he"), QStringLiteral("ga"), QStringLiteral("hr"), QStringLiteral("cy")});
+    VX_REQUIRE_TOOL(read, "node");
+    ASSERT_EQ(read.exitCode, 0) << read.errors.constData();
+    EXPECT_EQ(read.output, QByteArray());
 }
