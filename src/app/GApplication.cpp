@@ -5,6 +5,8 @@
 #include "app/UiLanguage.h"
 #include "app/Version.h"
 
+#include <QEvent>
+
 namespace {
 
 class ActiveWindowExporterName : public IExporterNameSource
@@ -41,4 +43,11 @@ GApplication::~GApplication()
 GMainWindow* GApplication::activeMainWindow()
 {
     return qobject_cast<GMainWindow*>(QApplication::activeWindow());
+}
+
+bool GApplication::event(QEvent* event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        emit paletteChanged();
+    return QApplication::event(event);
 }

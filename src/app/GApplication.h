@@ -23,6 +23,14 @@ public:
     // The active window when it is a document window, else null.
     static GMainWindow* activeMainWindow();
 
+signals:
+    // The application's palette changed (a new palette was set, or the
+    // desktop's changed); emitted before Qt's own handling of the change.
+    void paletteChanged();
+
+protected:
+    bool event(QEvent* event) override;
+
 private:
     std::unique_ptr<IExporterNameSource> m_exporterNameSource;
 };

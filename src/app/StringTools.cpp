@@ -1,5 +1,7 @@
 #include "app/StringTools.h"
 
+#include <QCollator>
+
 QString escapeCString(const QString& text)
 {
     QString result;
@@ -169,4 +171,16 @@ int naturalCompare(const QString& left, const QString& right)
         ++i;
         ++j;
     }
+}
+
+const QCollator& displayCollator()
+{
+    static const QCollator collator = [] {
+        QCollator made;
+        made.setNumericMode(true);
+        made.setCaseSensitivity(Qt::CaseSensitive);
+        made.setIgnorePunctuation(false);
+        return made;
+    }();
+    return collator;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QCollator;
+
 // Backslash escapes of C string literals: the PO reader and writer and the
 // source-reference index rely on escapeCString/unescapeCString being inverse.
 QString escapeCString(const QString& text);
@@ -17,3 +19,9 @@ int naturalCompare(const QString& left, const QString& right);
 // The value of the decimal digit run at position (0 when there is none);
 // moves position past the run. Values beyond 64 bits wrap.
 quint64 parseDigitRun(const QString& text, qsizetype& position);
+
+// The one locale collation of the process: numeric mode (file2 before file10),
+// case-sensitive, punctuation counted. Made on first use for the default locale
+// of that moment; only read afterwards, so any thread may compare with it. The
+// data model's display order and the naturally sorted list items share it.
+const QCollator& displayCollator();

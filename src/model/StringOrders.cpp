@@ -6,24 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Made for the locale of its first use; only read afterwards, so any thread
-// may compare with it.
-const QCollator& displayCollator()
-{
-    static const QCollator collator = [] {
-        QCollator made;
-        made.setNumericMode(true);
-        made.setCaseSensitivity(Qt::CaseSensitive);
-        made.setIgnorePunctuation(false);
-        return made;
-    }();
-    return collator;
-}
-
-} // namespace
-
 int stringCompare(const QString& left, const QString& right, int mode)
 {
     if (mode == 1)

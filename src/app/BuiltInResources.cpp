@@ -1,0 +1,18 @@
+#include "app/BuiltInResources.h"
+
+#include <QtGlobal>
+
+// Q_INIT_RESOURCE must not stand inside a namespace.
+static void initIconResources()
+{
+    Q_INIT_RESOURCE(icons);
+}
+
+void registerBuiltInResources()
+{
+    static const bool registered = [] {
+        initIconResources();
+        return true;
+    }();
+    Q_UNUSED(registered)
+}

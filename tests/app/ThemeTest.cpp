@@ -1,0 +1,182 @@
+#include "app/Theme.h"
+
+#include "app/GApplication.h"
+#include "support/TestSupport.h"
+#include "support/ThemedTest.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A provider that counts its calls and answers with a sheet of the current
+// scheme, so a test sees whether and when it ran.
+struct CountingProvider {
+    QString light;
+    QString dark;
+    std::shared_ptr<int> calls = std::make_shared<int>(0);
+
+    StyleSheetProvider provider() const
+    {
+        return [light = light, dark = dark, calls = calls] {
+            ++*calls;
+            return themeIsDark ? dark : light;
+        };
+    }
+};
+
+using ThemeTest = ThemedTest;
+
+} // namespace
+
+TEST_F(ThemeTest, ShadesFollowTheWindowColourOfEachScheme)
+{
+    EXPECT_FALSE(themeIsDark);
+    EXPECT_EQ(QStringList({windowShade1, windowShade2, windowShade3, windowShade4}),
+              QStringList({"#ebebeb", "#e5e5e5", "#d1d1d1", "#a0a0a0"}));
+
+    switchTo(true);
+    EXPECT_TRUE(themeIsDark);
+    EXPECT_EQ(QStringList({windowShade1, windowShade2, windowShade3, windowShade4}),
+              QStringList({"#3e3e3e", "#474747", "#646464", "#7d7d7d"}));
+}
+
+TEST_F(ThemeTest, RecordsSheetsWithLowerCaseColoursOrWhenAskedAndReproducesThemAfterASwitch)
+{
+    struct Case {
+        const char* name;
+        const char* light;
+        bool keepInStep;
+        bool followsSwitch;
+    };
+    const Case cases[] = {
+        {"palette roles only", "QAbstractScrollArea { border: 1px solid palette(dark); }", false, false},
+        {"a lower-case colour", "GHelpBox { background: #3d7999 }", false, true},
+        {"capitals only", "QLabel { color: #FFFFFF }", false, false},
+        {"a selector that reads as a colour", "#about { border: 0 }", false, true},
+        {"a selector that does not", "#translationEditorContent { border: 0 }", false, false},
+        {"asked to keep in step", "QHeaderView { min-height: 24px }", true, true},
+    };
+    std::vector<std::unique_ptr<QWidget>> widgets;
+    std::vector<CountingProvider> providers;
+    for (const Case& c : cases) {
+        providers.push_back({QString::fromLatin1(c.light), QStringLiteral("QWidget { color: palette(text) }")});
+        widgets.push_back(std::make_unique<QWidget>());
+        setThemedStyleSheet(widgets.back().get(), providers.back().provider(), c.keepInStep);
+    }
+
+    scheme.toDark();
+    reapplyTheme();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(*providers[i].calls, c.followsSwitch ? 2 : 1);
+        EXPECT_EQ(widgets[i]->styleSheet(), c.followsSwitch ? providers[i].dark : providers[i].light);
+    }
+}
+
+TEST_F(ThemeTest, KeepsOnlyTheNewestProviderOfAWidget)
+{
+    QWidget widget;
+    CountingProvider first{QStringLiteral("QLabel { color: #111111 }"), QStringLiteral("QLabel { color: #222222 }")};
+    CountingProvider second{QStringLiteral("QLabel { color: #333333 }"), QStringLiteral("QLabel { color: #444444 }")};
+    setThemedStyleSheet(&widget, first.provider());
+    setThemedStyleSheet(&widget, second.provider());
+
+    scheme.toDark();
+    reapplyTheme();
+    EXPECT_EQ(*first.calls, 1);
+    EXPECT_EQ(widget.styleSheet(), second.dark);
+}
+
+TEST_F(ThemeTest, DropsDestroyedWidgetsWithoutCallingTheirProviders)
+{
+    CountingProvider gone{QStringLiteral("QLabel { color: #111111 }"), QStringLiteral("QLabel { color: #222222 }")};
+    setThemedStyleSheet(std::make_unique<QWidget>().get(), gone.provider());
+
+    scheme.toDark();
+    reapplyTheme();
+    scheme.toLight();
+    reapplyTheme();
+    EXPECT_EQ(*gone.calls, 1);
+}
+
+TEST_F(ThemeTest, PaletteChangeWithoutASwitchChangesNothing)
+{
+    QWidget widget;
+    CountingProvider sheet{QStringLiteral("QLabel { color: #111111 }"), QStringLiteral("QLabel { color: #222222 }")};
+    setThemedStyleSheet(&widget, sheet.provider());
+    const QString shade = windowShade4;
+
+    QPalette lighter = ColorSchemeSwitch::lightPalette();
+    lighter.setColor(QPalette::Window, QColor(250, 250, 250));
+    scheme.changePalette(lighter);
+    reapplyTheme();
+    EXPECT_EQ(*sheet.calls, 1);
+    EXPECT_EQ(windowShade4, shade);
+}
+
+// The application sheet is installed once per process, so one test covers it.
+TEST_F(ThemeTest, ApplicationSheetIsInstalledOnceAndFollowsSwitchesThroughThePaletteSignal)
+{
+    auto* app = qobject_cast<GApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    QWidget widget;
+    CountingProvider sheet{QStringLiteral("QLabel { color: #111111 }"), QStringLiteral("QLabel { color: #222222 }")};
+    setThemedStyleSheet(&widget, sheet.provider());
+
+    CountingProvider application{QStringLiteral("QToolTip { border: 1px solid #aaaaaa; }"),
+                                 QStringLiteral("QToolTip { border: 1px solid #555555; }")};
+    setApplicationStyleSheetProvider(app, application.provider());
+    EXPECT_EQ(app->styleSheet(), application.light);
+    CountingProvider later{QStringLiteral("QMenu { border: 0 }"), QStringLiteral("QMenu { border: 0 }")};
+    setApplicationStyleSheetProvider(app, later.provider());
+    EXPECT_EQ(app->styleSheet(), application.light);
+
+    // No direct call: the palette change itself re-themes.
+    scheme.toDark();
+    EXPECT_TRUE(themeIsDark);
+    EXPECT_EQ(app->styleSheet(), application.dark);
+    EXPECT_EQ(widget.styleSheet(), sheet.dark);
+    EXPECT_EQ(*later.calls, 0);
+
+    scheme.toLight();
+    EXPECT_FALSE(themeIsDark);
+    EXPECT_EQ(app->styleSheet(), application.light);
+}
+
+TEST_F(ThemeTest, SharedSheetsOfEachScheme)
+{
+    struct Case {
+        bool dark;
+        QStringList helpBoxes;
+        QString toolBar;
+        QString application;
+    };
+    const Case cases[] = {
+        {false,
+         {"#daedf6", "#fcf8e4", "#f2dede"},
+         QStringLiteral(
+             "QToolBar { border-bottom: none; }QToolButton { padding: 0px 2px 0px 2px; margin: 0px 0px 1px 0px; border: 1px solid transparent; border-radius: 4px; }QToolButton:hover { background-color: rgba(0, 0, 0, 0.04); }QToolButton:pressed { background-color: rgba(0, 0, 0, 0.07); }QToolButton:checked { background-color: rgba(0, 0, 0, 0.07); border-color: rgba(0, 0, 0, 0.13); }"),
+         QStringLiteral(
+             "QToolTip { color:palette(tooltip-text); background-color: palette(tooltip-base); border: 1px solid #a0a0a0; }QMenu { background-color: palette(window); border: 1px solid palette(dark); padding: 3px 0px 3px 0px; }QMenu::item { margin: 0px 3px 0px 3px; padding: 4px 12px 4px 14px; border: none; }QMenu::item:selected { background-color: palette(highlight); color: palette(highlighted-text) }QMenu::icon { padding: 8px; }QMenu::separator { height: 0px; border-bottom: 1px solid #d1d1d1; margin: 2px 3px 2px 3px; }QWidget[border-top=true] { border-top: 1px solid #a0a0a0; }")},
+        {true,
+         {"#3d7999", "#615200", "#993d3d"},
+         QStringLiteral(
+             "QToolBar { border-bottom: none; }QToolButton { padding: 0px 2px 0px 2px; margin: 0px 0px 1px 0px; border: 1px solid transparent; border-radius: 4px; }QToolButton:hover { background-color: rgba(255, 255, 255, 0.06); }QToolButton:pressed { background-color: rgba(255, 255, 255, 0.11); }QToolButton:checked { background-color: rgba(255, 255, 255, 0.11); border-color: rgba(255, 255, 255, 0.16); }"),
+         QStringLiteral(
+             "QToolTip { color:palette(tooltip-text); background-color: palette(tooltip-base); border: 1px solid #7d7d7d; }QMenu { background-color: palette(window); border: 1px solid palette(dark); padding: 3px 0px 3px 0px; }QMenu::item { margin: 0px 3px 0px 3px; padding: 4px 12px 4px 14px; border: none; }QMenu::item:selected { background-color: palette(highlight); color: palette(highlighted-text) }QMenu::icon { padding: 8px; }QMenu::separator { height: 0px; border-bottom: 1px solid #646464; margin: 2px 3px 2px 3px; }QWidget[border-top=true] { border-top: 1px solid #7d7d7d; }")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dark ? "dark" : "light");
+        switchTo(c.dark);
+        EXPECT_EQ(helpBoxColors(), c.helpBoxes);
+        EXPECT_EQ(toolBarStyleSheet(), c.toolBar);
+        EXPECT_EQ(applicationStyleSheet(), c.application);
+    }
+    EXPECT_EQ(flatButtonStyleSheet(),
+              QStringLiteral("QPushButton, QToolButton { border: 0; padding: 0 }QPushButton:pressed, QToolButton:pressed { background:palette(dark) }QPushButton:checked, QToolButton:checked { background:palette(dark) }"));
+}
