@@ -1,6 +1,5 @@
 #include "formats/PoParser.h"
 
-#include "app/FileTools.h"
 #include "app/StringTools.h"
 #include "formats/GStringConverter.h"
 #include "model/VerbaError.h"
@@ -45,7 +44,11 @@ bool isOctalDigit(QChar c)
 
 const PoCatalog& PoParser::parseFile(const QString& fileName)
 {
-    return parseData(FileTools::readFile(fileName, true), fileName);
+    // A byte-order mark stays in the content: gettext refuses such files, and
+    // so does the first pass, at line 1.
+    QByteArray content;
+    m_fileTraits = FileTraits::readFile(fileName, content, FileTraits::ByteOrderMark::Keep);
+    return parseData(content, fileName);
 }
 
 const PoCatalog& PoParser::parseData(const QByteArray& bytes, const QString& fileName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/FileTraits.h"
 #include "formats/PoCatalog.h"
 #include "formats/PoLineReader.h"
 #include "model/VerbaWarning.h"
@@ -39,6 +40,8 @@ public:
     bool parse(const QByteArray& bytes, const QString& encoding);
 
     const PoCatalog& catalog() const { return m_catalog; }
+    // The layout of the file parseFile read, for writing it back the same way.
+    const FileTraits& fileTraits() const { return m_fileTraits; }
     const QList<VerbaWarning>& warnings() const { return m_warnings; }
 
 private:
@@ -59,4 +62,5 @@ private:
     bool m_noWrap = false;
     QString m_encoding;
     QList<VerbaWarning> m_warnings;
+    FileTraits m_fileTraits;
 };

@@ -1,6 +1,5 @@
 #include "formats/PoWriter.h"
 
-#include "app/FileTools.h"
 #include "app/StringTools.h"
 #include "formats/GStringConverter.h"
 #include "formats/TextMeasure.h"
@@ -66,10 +65,9 @@ qsizetype matchLengthAt(const QRegularExpression& rx, const QString& text, qsize
 
 } // namespace
 
-void PoWriter::save(const QString& fileName, const PoCatalog& catalog)
+void PoWriter::save(const QString& fileName, const PoCatalog& catalog, const FileTraits& traits)
 {
-    const QByteArray bytes = encodeCatalog(fileName, catalog);
-    FileTools::writeFileAtomic(fileName, bytes, true);
+    traits.writeFile(fileName, encodeCatalog(fileName, catalog));
 }
 
 QByteArray PoWriter::encodeCatalog(const QString& fileName, const PoCatalog& catalog)

@@ -419,6 +419,39 @@ QString LanguageCatalog::languageCodeFromPath(const QString& path, const QString
     return m_aliases.value(bestAlias);
 }
 
+bool LanguageCatalog::namesLanguage(const QString& written, const QString& code) const
+{
+    if (written.isEmpty())
+        return false;
+    if (written == code)
+        return true;
+    const QString normalized = normalizedLanguageCode(written);
+    return !normalized.isEmpty() && normalized == normalizedLanguageCode(code);
+}
+
+QString LanguageCatalog::spellingLike(const QString& code, const QStringList& examples) const
+{
+    if (examples.isEmpty())
+        return code;
+    qsizetype bare = 0;
+    bool underscore = false;
+    for (const QString& example : examples) {
+        if (!example.contains(QLatin1Char('-')) && !example.contains(QLatin1Char('_')))
+            ++bare;
+        underscore = underscore || example.contains(QLatin1Char('_'));
+    }
+    QString spelled = code;
+    if (2 * bare > examples.size()) {
+        const QString language = code.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0);
+        // "pt" stands for pt-PT: a Brazilian file keeps its region.
+        if (namesLanguage(language, code))
+            spelled = language;
+    }
+    if (underscore)
+        spelled.replace(QLatin1Char('-'), QLatin1Char('_'));
+    return spelled;
+}
+
 QString LanguageCatalog::guessLanguageFromText(const QString& text) const
 {
     const QByteArray utf8 = text.toUtf8();

@@ -49,6 +49,14 @@ public:
     // when the path starts with it in the same letter case. Custom languages
     // are never recognised in paths.
     QString languageCodeFromPath(const QString& path, const QString& root) const;
+    // Whether a code as a file writes it ("de", "de_DE", "de-DE") names the
+    // language code: both normalise to one code, or they are equal.
+    bool namesLanguage(const QString& written, const QString& code) const;
+    // code written the way examples (codes as other files of a project write
+    // theirs) are: the bare language where most of them are bare and it still
+    // names code, "_" for "-" where they use it; code itself without examples.
+    QString spellingLike(const QString& code, const QStringList& examples) const;
+
     // The canonical code of the language detected in the text, or empty when
     // the detection is not reliable or its code name is no alias.
     QString guessLanguageFromText(const QString& text) const;
