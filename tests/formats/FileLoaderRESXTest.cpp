@@ -255,3 +255,40 @@ TEST(FileLoaderRESX, SaveUpdatesOnlyStringEntries)
                   fixtureText(c.expected));
     }
 }
+
+// A satellite file as .NET tools write it (byte-order mark, CRLF, "utf-8",
+// " />"): entries it has stay, an explicit empty value included; a missing
+// translation is added only with save-empty-translations, since an empty
+// entry hides the neutral file's text; deleted IDs go.
+TEST(FileLoaderRESX, SatelliteFilesKeepTheirEntriesAndLayout)
+{
+    auto file = [](const QByteArray& entries) {
+        QByteArray bytes = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n" + entries + "</root>\n";
+        return bytes.replace("\n", "\r\n");
+    };
+    const QByteArray a = "  <data name=\"a\" xml:space=\"preserve\">\n    <value>A</value>\n  </data>\n";
+    const QByteArray b = "  <data name=\"b\" xml:space=\"preserve\">\n    <value />\n  </data>\n";
+    const QByteArray gone = "  <data name=\"gone\">\n    <value>weg</value>\n  </data>\n";
+    const QByteArray missing = "  <data name=\"missing\">\n    <value />\n  </data>\n";
+    const QByteArray added = "  <data name=\"added\">\n    <value>neu</value>\n  </data>\n";
+    const struct {
+        bool saveEmpty;
+        QByteArray expected;
+    } cases[] = {{false, file(a + b + added)}, {true, file(a + b + added + missing)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saveEmpty);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("strings.de.resx"));
+        TestSupport::writeBytes(path, file(a + b + gone));
+        ResxProject resx(path);
+        resx.project->editorConfiguration()->setTranslationOrder(2);
+        resx.project->editorConfiguration()->saveEmptyTranslationsProperty()->setValue(c.saveEmpty);
+        resx.add(QStringLiteral("a"), QStringLiteral("de"), QStringLiteral("A"));
+        resx.add(QStringLiteral("b"), QStringLiteral("de"), QString());
+        addTranslation(resx.add(QStringLiteral("missing"), QStringLiteral("de"), QString()), QStringLiteral("en"),
+                       QString(), QStringLiteral("Missing"));
+        resx.add(QStringLiteral("added"), QStringLiteral("de"), QStringLiteral("neu"));
+        EXPECT_EQ(resx.save(QStringLiteral("de")), c.expected);
+    }
+    EXPECT_FALSE(FileLoaderRESX(QStringLiteral("resx")).frameworkInfo()->saveEmptyTranslationsDefault());
+}
