@@ -2,6 +2,7 @@
 
 #include "app/StringTools.h"
 #include "formats/GStringConverter.h"
+#include "formats/PoEscapes.h"
 #include "formats/TextMeasure.h"
 #include "model/EncoderError.h"
 
@@ -48,10 +49,11 @@ const QRegularExpression& genericExpression()
     return rx;
 }
 
-// Exactly the escapes that escapeCString writes.
+// The escapes that escapeCString writes, and the octal and hex escapes of
+// bytes the charset cannot decode, which are written back as they were read.
 const QRegularExpression& escapeExpression()
 {
-    static const QRegularExpression rx(QStringLiteral("\\\\[abfnrtv\"\\\\]"));
+    static const QRegularExpression rx(QStringLiteral("\\\\(?:[abfnrtv\"\\\\]|[0-7]{1,3}|x[0-9a-fA-F]+)"));
     return rx;
 }
 
@@ -128,7 +130,7 @@ QStringList PoWriter::formatString(const QString& prefix, const QString& text, i
 {
     QStringList pieces = splitAfterNewlines(text);
     for (QString& piece : pieces)
-        piece = escapeCString(piece);
+        piece = PoEscapes::restore(escapeCString(piece));
 
     if (width == -1 || m_flags.contains(QStringLiteral("no-wrap"))) {
         if (pieces.size() == 1)
