@@ -56,8 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (first.entryCount() != second.entryCount())
         differs("number of entries", written);
     for (qsizetype i = 0; i < first.entryCount(); ++i) {
-        if (!sameEntry(first.entry(i), second.entry(i)))
+        if (!sameEntry(first.entry(i), second.entry(i))) {
+            const PoEntry& a = first.entry(i);
+            const PoEntry& b = second.entry(i);
+            std::fprintf(stderr, "msgid:\n%s\n%s\nmsgstrs:\n%s\n%s\n", a.msgid().toUtf8().toHex(' ').constData(),
+                         b.msgid().toUtf8().toHex(' ').constData(), a.msgstrs().join(QLatin1Char('|')).toUtf8().toHex(' ').constData(),
+                         b.msgstrs().join(QLatin1Char('|')).toUtf8().toHex(' ').constData());
             differs(qPrintable(QStringLiteral("entry %1").arg(i)), written);
+        }
     }
     if (first.obsoleteBlockCount() != second.obsoleteBlockCount())
         differs("obsolete blocks", written);

@@ -4,9 +4,12 @@ namespace {
 
 constexpr char16_t markBase = 0xDC00;
 
-bool isMark(QChar c)
+// A low surrogate of the range that follows no high surrogate: the second
+// half of a real character (U+E5C24 is D957 DC24) is no mark.
+bool isMarkAt(const QString& text, qsizetype i)
 {
-    return c.unicode() >= markBase && c.unicode() < markBase + 0x80;
+    const char16_t c = text.at(i).unicode();
+    return c >= markBase && c < markBase + 0x80 && (i == 0 || !text.at(i - 1).isHighSurrogate());
 }
 
 } // namespace
@@ -27,17 +30,17 @@ QString restore(const QString& text)
     if (!containsKept(text))
         return text;
     QString restored = text;
-    for (QChar& c : restored) {
-        if (isMark(c))
-            c = QChar(char16_t(c.unicode() - markBase));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isMarkAt(text, i))
+            restored[i] = QChar(char16_t(text.at(i).unicode() - markBase));
     }
     return restored;
 }
 
 bool containsKept(const QString& text)
 {
-    for (const QChar c : text) {
-        if (isMark(c))
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isMarkAt(text, i))
             return true;
     }
     return false;

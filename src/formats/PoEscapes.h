@@ -7,7 +7,8 @@
 // U+FFFD, the reader keeps each such escape as written, one lone low
 // surrogate U+DC00 + c per ASCII character c: no decoded text holds a lone
 // surrogate, so the marks cannot clash with a real character, and the writer
-// turns them back into the same escape. Stateless.
+// turns them back into the same escape (a low surrogate that completes a
+// pair is part of a real character, never a mark). Stateless.
 namespace PoEscapes {
 
 // The marks of an escape as written (ASCII only).

@@ -328,3 +328,12 @@ TEST(PoParser, ReadsFilesWithCrLfLineEnds)
 
     EXPECT_THROW(PoParser().parseFile(dir.filePath(QStringLiteral("missing.po"))), Error);
 }
+
+// The second half of a character beyond the BMP lies in the marks' range.
+TEST(PoParser, KeepsCharactersBeyondTheBasicPlaneAsTheyAre)
+{
+    const QByteArray input = "msgid \"a\"\nmsgstr \"\xf3\xa5\xb0\xa4 \xf0\x9f\x98\x80\"\n";
+    PoParser parser;
+    const PoCatalog catalog = parser.parseData(input, fileName);
+    EXPECT_EQ(PoWriter().encodeCatalog(fileName, catalog), input);
+}
