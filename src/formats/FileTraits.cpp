@@ -90,8 +90,11 @@ bool looksLikeXml(const QByteArray& content)
 FileTraits FileTraits::fromBytes(const QByteArray& bytes, QByteArray& content, ByteOrderMark byteOrderMark)
 {
     FileTraits traits;
-    traits.m_known = true;
     content = bytes;
+    // An empty file shows no layout: it is written like a new one.
+    if (bytes.isEmpty())
+        return traits;
+    traits.m_known = true;
     if (byteOrderMark == ByteOrderMark::TakeOff && content.startsWith(utf8ByteOrderMark)) {
         traits.m_byteOrderMark = true;
         content.remove(0, utf8ByteOrderMark.size());

@@ -9,7 +9,7 @@
 // elements end in " />" or "/>". Reading takes them off, so every reader
 // parses LF text without a mark; writing puts them back on what the writer
 // built, so an unedited save gives the file's own bytes. A file that does not
-// exist yet has no traits and is written as its writer built it.
+// exist yet, or is empty, has no traits and is written as its writer built it.
 //
 // Files are read in binary. A CR that is not part of the file's line-end style
 // stays in the content, for the format's reader to treat as it does (kept in

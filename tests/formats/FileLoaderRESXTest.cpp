@@ -334,8 +334,9 @@ TEST(FileLoaderRESX, DeeplyNestedFilesAreRefusedCleanly)
             EXPECT_EQ(error.fileName(), path);
             EXPECT_TRUE(bounded) << qPrintable(error.toString());
         }
-        if (bounded && QByteArray(c.name).endsWith(".resx"))
+        if (bounded && QByteArray(c.name).endsWith(".resx")) {
             EXPECT_FALSE(inspected);
+        }
     }
     if (!bounded)
         GTEST_SKIP() << "loadXmlDocument has no depth bound in this build: the files loaded without harm, "

@@ -50,6 +50,8 @@ TEST(FileTraits, NewFilesAndKeptMarksAreWrittenAsBuilt)
 {
     const QByteArray built("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r/>\n");
     EXPECT_EQ(FileTraits().apply(built), built);
+    QByteArray none;
+    EXPECT_EQ(FileTraits::fromBytes(QByteArray(), none).apply(built), built);
 
     QByteArray content;
     const FileTraits po = FileTraits::fromBytes("\xEF\xBB\xBFmsgid \"\"\r\n", content, FileTraits::ByteOrderMark::Keep);
