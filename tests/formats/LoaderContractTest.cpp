@@ -283,6 +283,19 @@ TYPED_TEST(LoaderContract, KeepsTheFileLayout)
     }
 }
 
+// Every loader refuses an importer of another class rather than loading nothing.
+TYPED_TEST(LoaderContract, RefusesAnImporterOfAnotherClass)
+{
+    const QString path = this->copyFixture(TypeParam::fixture);
+    QObject notAnImporter;
+    try {
+        this->traits.createLoader()->loadTranslationFile(path, QString(), &notAnImporter, QString());
+        ADD_FAILURE() << "loaded";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Cannot load %1: no translation importer was given").arg(path));
+    }
+}
+
 TYPED_TEST(LoaderContract, DamagedInputNamesFileAndLine)
 {
     const QString path = this->copyFixture(TypeParam::damagedFixture);
