@@ -2,7 +2,7 @@
 
 #include "frameworks/IFileLoader.h"
 #include "frameworks/TranslationImporterObject.h"
-#include "project/ITranslationsConsumer.h"
+#include "common/LoaderWorkload.h"
 #include "property/Error.h"
 
 #include <QByteArray>
@@ -15,21 +15,8 @@
 #include <memory>
 
 // What the loader fuzz targets share: one application object, a scratch file
-// the loaders read their input from, and a consumer that takes every call.
+// the loaders read their input from, and one inspection and load per input.
 namespace FuzzSupport {
-
-class NullConsumer : public ITranslationsConsumer
-{
-public:
-    void setSourceText(const QStringList&, const QString&, const QString&, const QString&) override {}
-    void addTranslation(const QStringList&, const QString&, const QString&, const QString&) override {}
-    void setDescription(const QStringList&, const QString&) override {}
-    void setComment(const QStringList&, const QString&) override {}
-    void setParameters(const QStringList&, const QList<ConceptParameter>&) override {}
-    void setSourceChanged(const QStringList&) override {}
-    void setFileFormat(const QString&) override {}
-    void proposeAsSourceLanguage(const QString&) override {}
-};
 
 inline void initialize()
 {
@@ -62,7 +49,7 @@ inline void inspectAndLoad(IFileLoader& loader, const QString& path, const QStri
     loader.inspectTranslationFile(path, QString(), source, target, format, plain);
     for (const QString& formatName : formats) {
         for (const bool primary : {true, false}) {
-            NullConsumer consumer;
+            LoaderWorkload::CountingConsumer consumer;
             TranslationImporterObject importer(&consumer);
             importer.setFilePath(path);
             importer.setLanguage(QStringLiteral("de"), primary);
@@ -73,6 +60,16 @@ inline void inspectAndLoad(IFileLoader& loader, const QString& path, const QStri
             }
         }
     }
+}
+
+// One input through a loader of the class, built once for the run.
+template <typename Loader>
+int fuzzLoader(const char* framework, const char* fileName, const QStringList& formats, const uint8_t* data,
+               size_t size)
+{
+    static Loader loader{QString::fromUtf8(framework)};
+    inspectAndLoad(loader, writeInput(fileName, data, size), formats);
+    return 0;
 }
 
 } // namespace FuzzSupport

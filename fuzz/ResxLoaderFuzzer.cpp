@@ -11,8 +11,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static FileLoaderRESX loader(QStringLiteral("resx"));
-    const QString path = FuzzSupport::writeInput("input.resx", data, size);
-    FuzzSupport::inspectAndLoad(loader, path, {QString(), QStringLiteral("plaintext-resx")});
-    return 0;
+    return FuzzSupport::fuzzLoader<FileLoaderRESX>("resx", "input.resx", {QString(), QStringLiteral("plaintext-resx")},
+                                                  data, size);
 }

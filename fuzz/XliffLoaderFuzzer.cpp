@@ -1,4 +1,4 @@
-// Loads arbitrary bytes as an XLIFF 1.2 file; sanitizers and the stack guard
+// Inspects and loads arbitrary bytes as an XLIFF 1.2 file; the sanitizers
 // report what a hostile file does to the loader.
 #include "FuzzSupport.h"
 
@@ -12,8 +12,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static FileLoaderXLIFF loader(QStringLiteral("xliff"));
-    const QString path = FuzzSupport::writeInput("input.xlf", data, size);
-    FuzzSupport::inspectAndLoad(loader, path, {QString(), QStringLiteral("xliff-1.2-flat")});
-    return 0;
+    return FuzzSupport::fuzzLoader<FileLoaderXLIFF>("xliff", "input.xlf", {QString(), QStringLiteral("xliff-1.2-flat")},
+                                                   data, size);
 }

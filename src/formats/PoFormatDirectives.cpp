@@ -40,6 +40,20 @@ bool isDigit(char16_t c)
     return c >= '0' && c <= '9';
 }
 
+// An argument number "m$" at i: m, with i moved past the "$"; 0 for "0$",
+// which every parser refuses; -1, with i unmoved, where none stands.
+long long argumentNumber(const Cursor& s, qsizetype& i)
+{
+    qsizetype f = i;
+    long long m = 0;
+    while (isDigit(s.at(f)) && m < (1LL << 40))
+        m = 10 * m + (s.at(f++) - '0');
+    if (f == i || s.at(f) != '$')
+        return -1;
+    i = f + 1;
+    return m;
+}
+
 // format-c-parse.h: stops at the first invalid directive, whose span is left
 // unprotected like every one after it.
 QList<Span> cSpans(const QString& text, bool msgstr, bool objc)
@@ -53,19 +67,10 @@ QList<Span> cSpans(const QString& text, bool msgstr, bool objc)
         if (s.at(i++) != '%')
             continue;
         const qsizetype start = i - 1;
-        bool hasNumber = false;
-        if (isDigit(s.at(i))) {
-            qsizetype f = i;
-            unsigned long long m = 0;
-            while (isDigit(s.at(f)))
-                m = 10 * m + (s.at(f++) - '0');
-            if (s.at(f) == '$') {
-                if (m == 0)
-                    return spans;
-                hasNumber = true;
-                i = f + 1;
-            }
-        }
+        const long long number = argumentNumber(s, i);
+        if (number == 0)
+            return spans;
+        const bool hasNumber = number > 0;
         for (;;) {
             const char16_t c = s.at(i);
             if (c == ' ' || c == '+' || c == '-' || c == '#' || c == '0' || c == '\'' || (msgstr && c == 'I'))
@@ -82,19 +87,10 @@ QList<Span> cSpans(const QString& text, bool msgstr, bool objc)
             }
             if (s.at(i) == '*') {
                 ++i;
-                bool argNumbered = false;
-                if (isDigit(s.at(i))) {
-                    qsizetype f = i;
-                    unsigned long long m = 0;
-                    while (isDigit(s.at(f)))
-                        m = 10 * m + (s.at(f++) - '0');
-                    if (s.at(f) == '$') {
-                        if (m == 0)
-                            return spans;
-                        argNumbered = true;
-                        i = f + 1;
-                    }
-                }
+                const long long argument = argumentNumber(s, i);
+                if (argument == 0)
+                    return spans;
+                const bool argNumbered = argument > 0;
                 if (argNumbered ? unnumbered : numbered)
                     return spans;
                 (argNumbered ? numbered : unnumbered) = true;
@@ -233,17 +229,8 @@ QList<Span> phpSpans(const QString& text)
             continue;
         const qsizetype start = i - 1;
         if (s.at(i) != '%') {
-            if (isDigit(s.at(i))) {
-                qsizetype f = i;
-                unsigned long long m = 0;
-                while (isDigit(s.at(f)))
-                    m = 10 * m + (s.at(f++) - '0');
-                if (s.at(f) == '$') {
-                    if (m == 0)
-                        return spans;
-                    i = f + 1;
-                }
-            }
+            if (argumentNumber(s, i) == 0)
+                return spans;
             for (;;) {
                 if (s.at(i) == '0' || s.at(i) == '-' || s.at(i) == ' ') {
                     ++i;
