@@ -269,6 +269,36 @@ QList<Span> phpSpans(const QString& text)
     return spans;
 }
 
+// format-qt.c: "%" with an optional "L" and one or two digits; format-kde.c:
+// "%" with a digit from 1 and every digit after it. Neither knows errors.
+QList<Span> numberedSpans(const QString& text, bool qt)
+{
+    const Cursor s(text);
+    QList<Span> spans;
+    qsizetype i = 0;
+    while (i < s.size()) {
+        if (s.at(i++) != '%')
+            continue;
+        const qsizetype start = i - 1;
+        if (qt && s.at(i) == 'L')
+            ++i;
+        if (!isDigit(s.at(i)) || (!qt && s.at(i) == '0')) {
+            // Not a directive: scanning goes on after the "%" (and an "L").
+            continue;
+        }
+        if (qt) {
+            if (isDigit(s.at(i + 1)))
+                ++i;
+        } else {
+            while (isDigit(s.at(i + 1)))
+                ++i;
+        }
+        spans.append({start, i});
+        ++i;
+    }
+    return spans;
+}
+
 } // namespace
 
 Language languageOf(const QStringList& flags)
@@ -304,6 +334,10 @@ Language languageOf(const QStringList& flags)
             return Language::Python;
         if (language == QLatin1String("php"))
             return Language::Php;
+        if (language == QLatin1String("qt"))
+            return Language::Qt;
+        if (language == QLatin1String("kde"))
+            return Language::Kde;
         return Language::OtherKnown;
     }
     return Language::None;
@@ -323,6 +357,10 @@ QByteArray noBreakMask(const QString& text, Language language, bool msgstr)
         break;
     case Language::Php:
         spans = phpSpans(text);
+        break;
+    case Language::Qt:
+    case Language::Kde:
+        spans = numberedSpans(text, language == Language::Qt);
         break;
     case Language::None:
     case Language::OtherKnown:

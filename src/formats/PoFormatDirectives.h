@@ -22,6 +22,8 @@ enum class Language {
     ObjectiveC,
     Python,
     Php,
+    Qt,
+    Kde,
     // A format gettext knows whose directive rules are not built here.
     OtherKnown,
 };
@@ -30,7 +32,7 @@ Language languageOf(const QStringList& flags);
 
 // One byte per UTF-16 unit of text: "x" where no break may fall before that
 // unit, " " elsewhere. msgstr enables what translations alone may use (the
-// "I" flag of C directives). Only for C, ObjectiveC, Python and Php.
+// "I" flag of C directives). All spaces for None and OtherKnown.
 QByteArray noBreakMask(const QString& text, Language language, bool msgstr);
 
 } // namespace PoFormatDirectives

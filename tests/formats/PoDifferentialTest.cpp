@@ -33,7 +33,7 @@ const char* const words[] = {
 const char* const directives[] = {
     "%s", "%d", "%.250s", "%.100s", "%1$s", "%2$d", "%5.2f", "%-10s", "%lu", "%zu", "%%", "% d", "%'d",
     "%#x", "%+.3e", "%c", "%p", "%ld", "%lld", "%hhd", "%jd", "%td", "%Lf", "%*d", "%.*s", "%i", "%o", "%X",
-    "%g", "%G", "%E", "%a",
+    "%g", "%G", "%E", "%a", "%1", "%2", "%L1", "%10", "%123", "%0",
 };
 const char* const flagSets[][3] = {
     {"c-format", nullptr, nullptr},
@@ -41,6 +41,8 @@ const char* const flagSets[][3] = {
     {"no-c-format", nullptr, nullptr},
     {"python-format", nullptr, nullptr},
     {"php-format", nullptr, nullptr},
+    {"qt-format", nullptr, nullptr},
+    {"kde-format", nullptr, nullptr},
     {"fuzzy", nullptr, nullptr},
     {nullptr, nullptr, nullptr},
 };
