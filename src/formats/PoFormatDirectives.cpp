@@ -299,6 +299,45 @@ QList<Span> numberedSpans(const QString& text, bool qt)
     return spans;
 }
 
+bool isAsciiLetter(char16_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// format-sh.c: "$name" and "${name}"; "$" before anything else, a complex
+// "${...}" form and a non-ASCII name are errors.
+QList<Span> shellSpans(const QString& text)
+{
+    const Cursor s(text);
+    QList<Span> spans;
+    auto isNameCharacter = [](char16_t c) { return isAsciiLetter(c) || isDigit(c) || c == '_'; };
+    qsizetype i = 0;
+    while (i < s.size()) {
+        if (s.at(i++) != '$')
+            continue;
+        const qsizetype start = i - 1;
+        if (s.at(i) == '{') {
+            const qsizetype nameStart = ++i;
+            for (; s.at(i) != 0 && s.at(i) != '}'; ++i) {
+                const char16_t c = s.at(i);
+                if (c > 0x7F || !isNameCharacter(c) || (i == nameStart && isDigit(c)))
+                    return spans;
+            }
+            if (s.at(i) == 0 || i == nameStart)
+                return spans;
+            spans.append({start, i});
+            ++i;
+        } else if (isAsciiLetter(s.at(i)) || s.at(i) == '_') {
+            while (isNameCharacter(s.at(i)))
+                ++i;
+            spans.append({start, i - 1});
+        } else {
+            return spans;
+        }
+    }
+    return spans;
+}
+
 } // namespace
 
 Language languageOf(const QStringList& flags)
@@ -338,6 +377,8 @@ Language languageOf(const QStringList& flags)
             return Language::Qt;
         if (language == QLatin1String("kde"))
             return Language::Kde;
+        if (language == QLatin1String("sh"))
+            return Language::Shell;
         return Language::OtherKnown;
     }
     return Language::None;
@@ -357,6 +398,9 @@ QByteArray noBreakMask(const QString& text, Language language, bool msgstr)
         break;
     case Language::Php:
         spans = phpSpans(text);
+        break;
+    case Language::Shell:
+        spans = shellSpans(text);
         break;
     case Language::Qt:
     case Language::Kde:

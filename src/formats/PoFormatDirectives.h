@@ -24,6 +24,7 @@ enum class Language {
     Php,
     Qt,
     Kde,
+    Shell,
     // A format gettext knows whose directive rules are not built here.
     OtherKnown,
 };

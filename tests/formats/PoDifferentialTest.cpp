@@ -29,6 +29,7 @@ const char* const words[] = {
     "\u03b1\u03b2\u03b3", "\u00b7", "\u2014", "(package:", "'", "\"quoted\"", "back\\slash", "tab\there",
     "https://example.org/a/very/long/path/that/does/not/break/anywhere/at/all/index.html",
     "--option=value", "a/b/c", "x-y-z", "e.g.", "%", "100%", "50%.", "{0}", "{name}", "%(name)s", "$1",
+    "$HOME", "${USER}", "${a-b}", "$", "${}", "$_x1",
 };
 const char* const directives[] = {
     "%s", "%d", "%.250s", "%.100s", "%1$s", "%2$d", "%5.2f", "%-10s", "%lu", "%zu", "%%", "% d", "%'d",
@@ -43,6 +44,7 @@ const char* const flagSets[][3] = {
     {"php-format", nullptr, nullptr},
     {"qt-format", nullptr, nullptr},
     {"kde-format", nullptr, nullptr},
+    {"sh-format", nullptr, nullptr},
     {"fuzzy", nullptr, nullptr},
     {nullptr, nullptr, nullptr},
 };
