@@ -29,6 +29,16 @@ if(VERBATRIX_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz build instruments everything the targets reach; only the targets
+# themselves link libFuzzer's main.
+if(VERBATRIX_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "VERBATRIX_FUZZ needs clang: -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 option(VERBATRIX_PCH "Precompile the Qt headers nearly every source includes" OFF)
 
 # The Qt headers nearly every translation unit includes.

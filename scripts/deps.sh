@@ -9,6 +9,8 @@ packages=(
     libyaml-cpp-dev libcld2-dev libsodium-dev libunistring-dev
     libhunspell-dev libcsv-dev libgtest-dev libgmock-dev
     libxml2-utils
+    # msgcat: the reference of the PO wrapping tests.
+    gettext
     # Reference readers that the loader-module tests check saved files with.
     php-cli ruby ruby-i18n
 )

@@ -142,11 +142,7 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
                                        const QString& encoding)
 {
     Q_UNUSED(encoding)
-    auto* translationImporter = qobject_cast<TranslationImporterObject*>(importer);
-    if (!translationImporter) {
-        //: %1 is a file path.
-        throw Error(tr("Cannot load %1: no translation importer was given").arg(path));
-    }
+    TranslationImporterObject* translationImporter = requireTranslationImporter(importer, path);
 
     bool split = false;
     if (!formatName.isEmpty()) {
@@ -198,10 +194,12 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
 
     PoCatalog catalog;
     QList<VerbaWarning> warnings;
+    FileTraits traits;
     if (QFileInfo::exists(path)) {
         PoParser parser;
         catalog = parser.parseFile(path);
         warnings = parser.warnings();
+        traits = parser.fileTraits();
     }
 
     using Key = QPair<QString, QString>;
@@ -233,12 +231,12 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
     }
 
     try {
-        PoWriter().save(path, catalog);
+        PoWriter().save(path, catalog, traits);
     } catch (const EncoderError&) {
         const QString oldCharset = catalog.charset();
         const QString newCharset = QStringLiteral("UTF-8");
         catalog.setCharset(newCharset);
-        PoWriter().save(path, catalog);
+        PoWriter().save(path, catalog, traits);
         const EncodingChangedWarning warning(
             tr("Translations contain characters which are not part of the currently used %2 charset.\n"
                "Changed encoding of file '%1' to %3 to avoid data loss."),

@@ -1,11 +1,11 @@
 #include "formats/FileLoaderRESX.h"
 
-#include "app/FileTools.h"
 #include "formats/IdStyle.h"
 #include "formats/XmlLoaderSupport.h"
 #include "frameworks/SaveTranslationFileVisitor.h"
 #include "frameworks/TranslationImporterObject.h"
 #include "languages/LanguageCatalog.h"
+#include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
 #include "model/EditorConfiguration.h"
 #include "model/FolderNode.h"
@@ -16,6 +16,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -29,6 +30,7 @@ var info = {
     "delimiter": ".",
     "requires-reload-on-source-language-change": true,
     "translation-order-default": "keep_original",
+    "save-empty-translations-default": false,
     "configuration": [{
         "name": "format",
         "displayName": "Format",
@@ -63,7 +65,7 @@ constexpr int orderPrimaryLanguage = 1;
 QString firstChildContent(const QDomElement& element, const QString& tagName)
 {
     const QDomElement child = element.firstChildElement(tagName);
-    return child.isNull() ? QString() : xmlNodeContentToString(child);
+    return child.isNull() ? QString() : XmlLoaderSupport::contentToString(child);
 }
 
 } // namespace
@@ -84,7 +86,7 @@ IFrameworkInfo* FileLoaderRESX::frameworkInfo()
 
 void FileLoaderRESX::parseFile(const QString& path)
 {
-    XmlLoaderSupport::readXmlFile(path, m_document, m_attributeOrder);
+    m_fileTraits = XmlLoaderSupport::readXmlFile(path, m_document, m_attributeOrder);
     const QDomElement root = m_document.documentElement();
     if (root.tagName() != QLatin1String("root"))
         throw VerbaError(9, QStringLiteral("File does not contain valid resource data"), path, -1);
@@ -136,11 +138,9 @@ bool FileLoaderRESX::inspectTranslationFile(const QString& path, const QString& 
 void FileLoaderRESX::loadTranslationFile(const QString& path, const QString& formatName, QObject* importer,
                                          const QString& /*encoding*/)
 {
-    auto* target = qobject_cast<TranslationImporterObject*>(importer);
+    TranslationImporterObject* target = requireTranslationImporter(importer, path);
     const bool split = XmlLoaderSupport::splitsIds(m_framework, formatName);
     parseFile(path);
-    if (!target)
-        return;
     for (const QDomElement& data : stringDataElements()) {
         const QStringList idPath =
             XmlLoaderSupport::idPath(data.attribute(QStringLiteral("name")), m_framework.delimiter(), split);
@@ -160,13 +160,14 @@ void FileLoaderRESX::saveTranslationFile(const QSharedPointer<Project>& project,
     updateDocument(project, language, node);
     const QByteArray bytes = saveXmlDocument(m_document, m_attributeOrder, {QStringLiteral("value")}, 2);
     // Atomic: a failed write must not leave a truncated resource file behind.
-    FileTools::writeFileAtomic(path, bytes, true);
+    m_fileTraits.writeFile(path, bytes);
 }
 
 void FileLoaderRESX::resetToTemplate()
 {
     m_document = QDomDocument();
     m_attributeOrder.clear();
+    m_fileTraits = FileTraits();
     m_document.setContent(QString::fromUtf8(templateText));
     m_root = m_document.documentElement();
 }
@@ -199,8 +200,24 @@ void FileLoaderRESX::updateDocument(const QSharedPointer<Project>& project, cons
         if (primary)
             setChildContent(data, QStringLiteral("comment"), entry.conceptNode->comment());
     }
-    for (QDomElement& stale : elements)
-        m_root.removeChild(stale);
+    // An entry of the file whose ID the project still has keeps its place and
+    // takes the project's text, empty or not; only deleted IDs go. Adding an
+    // empty entry for a missing translation is left to the collected entries
+    // (save-empty-translations), since in a satellite file it hides the
+    // neutral file's text.
+    QSet<QString> ids;
+    for (ConceptNode* concept : CollectNodesVisitor::collectConceptNodes(node))
+        ids.insert(concept->translationId(2));
+    for (auto it = elements.begin(); it != elements.end(); ++it) {
+        QDomElement& data = it.value();
+        if (!ids.contains(it.key())) {
+            m_root.removeChild(data);
+            continue;
+        }
+        const QDomElement value = data.firstChildElement(QStringLiteral("value"));
+        if (!value.isNull() && !XmlLoaderSupport::contentToString(value).isEmpty())
+            setChildContent(data, QStringLiteral("value"), QString());
+    }
 }
 
 void FileLoaderRESX::setChildContent(QDomElement& parent, const QString& tagName, const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/FileTraits.h"
 #include "frameworks/FrameworkInfo.h"
 #include "frameworks/IFileLoader.h"
 #include "serialization/XmlDocument.h"
@@ -43,4 +44,6 @@ private:
     QDomDocument m_document;
     XmlAttributeOrder m_attributeOrder;
     QDomElement m_root;
+    // Of the file the document was read from; none for the template.
+    FileTraits m_fileTraits;
 };

@@ -1,8 +1,8 @@
 #include "formats/FileLoaderXLIFF.h"
 
-#include "app/FileTools.h"
 #include "formats/XmlLoaderSupport.h"
 #include "frameworks/TranslationImporterObject.h"
+#include "languages/LanguageCatalog.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
 #include "model/EditorConfiguration.h"
@@ -12,6 +12,7 @@
 #include "model/VerbaError.h"
 #include "property/Error.h"
 
+#include <QDomNamedNodeMap>
 #include <QDomNodeList>
 #include <QFileInfo>
 
@@ -133,9 +134,9 @@ IFrameworkInfo* FileLoaderXLIFF::frameworkInfo()
     return &m_framework;
 }
 
-void FileLoaderXLIFF::parseFile(const QString& path)
+FileTraits FileLoaderXLIFF::parseFile(const QString& path)
 {
-    XmlLoaderSupport::readXmlFile(path, m_document, m_attributeOrder);
+    const FileTraits traits = XmlLoaderSupport::readXmlFile(path, m_document, m_attributeOrder);
     m_body = firstBody(m_document);
     if (m_document.documentElement().tagName() != QLatin1String("xliff") || m_body.isNull())
         throw VerbaError(9, QStringLiteral("File does not contain valid XLIFF v1.2 data"), path, -1);
@@ -153,6 +154,99 @@ void FileLoaderXLIFF::parseFile(const QString& path)
         m_units.insert(id, unit);
         m_unitOrder << unit;
     }
+    return traits;
+}
+
+void FileLoaderXLIFF::readOldTargetFile(const QString& path)
+{
+    m_targetTraits = FileTraits();
+    m_oldTargets.clear();
+    m_oldTargetLanguages.clear();
+    m_oldAttributeOrder.clear();
+    m_oldDocument = QDomDocument();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    try {
+        m_targetTraits = XmlLoaderSupport::readXmlFile(path, m_oldDocument, m_oldAttributeOrder);
+    } catch (const Error&) {
+        // The file is rebuilt from the source file anyway; a damaged one only
+        // lends nothing.
+        m_oldDocument = QDomDocument();
+        m_oldAttributeOrder.clear();
+        return;
+    }
+    const QDomElement root = m_oldDocument.documentElement();
+    for (QDomElement file = root.firstChildElement(QStringLiteral("file")); !file.isNull();
+         file = file.nextSiblingElement(QStringLiteral("file")))
+        m_oldTargetLanguages << file.attribute(QStringLiteral("target-language"));
+    const QDomNodeList units = m_oldDocument.elementsByTagName(QStringLiteral("trans-unit"));
+    for (int i = 0; i < units.size(); ++i) {
+        const QDomElement unit = units.at(i).toElement();
+        const QString id = unit.attribute(QStringLiteral("id"));
+        if (!id.isEmpty())
+            m_oldTargets.insert(id, unit.firstChildElement(QStringLiteral("target")));
+    }
+}
+
+void FileLoaderXLIFF::takeOldTargetAttributes(const QString& id, QDomElement& target, const QString& text)
+{
+    const auto found = m_oldTargets.constFind(id);
+    if (found == m_oldTargets.constEnd() || found->isNull())
+        return;
+    const QDomElement& old = found.value();
+    const QDomNamedNodeMap current = target.attributes();
+    while (current.count() > 0)
+        target.removeAttribute(current.item(0).nodeName());
+    const QDomNamedNodeMap attributes = old.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomAttr attribute = attributes.item(i).toAttr();
+        target.setAttribute(attribute.name(), attribute.value());
+    }
+    // An edited text is no longer what the state (and its qualifier, such as
+    // "mt-suggestion") described; XLIFF 1.2 section 2.5.3 names "translated".
+    const QString stateName = QStringLiteral("state");
+    if (target.hasAttribute(stateName) && XmlLoaderSupport::contentToString(old) != text) {
+        target.setAttribute(stateName, QStringLiteral("translated"));
+        target.removeAttribute(QStringLiteral("state-qualifier"));
+    }
+}
+
+QString FileLoaderXLIFF::declaredTargetLanguage(int fileIndex) const
+{
+    const LanguageCatalog catalog(m_project);
+    const QString old = m_oldTargetLanguages.value(fileIndex);
+    if (catalog.namesLanguage(old, m_language))
+        return old;
+    if (!m_oldTargetLanguages.isEmpty())
+        return m_language;
+    // A new file writes its language as the project's other files of this
+    // format write theirs.
+    QStringList examples;
+    for (QDomElement file = m_document.documentElement().firstChildElement(QStringLiteral("file")); !file.isNull();
+         file = file.nextSiblingElement(QStringLiteral("file"))) {
+        if (catalog.namesLanguage(file.attribute(QStringLiteral("source-language")), m_sourceLanguage))
+            examples << file.attribute(QStringLiteral("source-language"));
+    }
+    const QStringList languages = m_project->languageCodes(1);
+    for (const QString& language : languages) {
+        if (language == m_language || language == m_sourceLanguage)
+            continue;
+        const QString path = m_project->translationFilePath(language, m_savedNode);
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            continue;
+        try {
+            QDomDocument other;
+            XmlAttributeOrder ignored;
+            XmlLoaderSupport::readXmlFile(path, other, ignored);
+            const QString written = other.documentElement()
+                                        .firstChildElement(QStringLiteral("file"))
+                                        .attribute(QStringLiteral("target-language"));
+            if (catalog.namesLanguage(written, language))
+                examples << written;
+        } catch (const Error&) {
+        }
+    }
+    return catalog.spellingLike(m_language, examples);
 }
 
 QString FileLoaderXLIFF::noteDescription(const QDomElement& unit)
@@ -161,7 +255,7 @@ QString FileLoaderXLIFF::noteDescription(const QDomElement& unit)
     for (int i = 0; i < notes.size(); ++i) {
         const QDomElement note = notes.at(i).toElement();
         if (note.attribute(QStringLiteral("from")) == QLatin1String("description"))
-            return note.text();
+            return XmlLoaderSupport::plainText(note);
     }
     return QString();
 }
@@ -169,11 +263,9 @@ QString FileLoaderXLIFF::noteDescription(const QDomElement& unit)
 void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& formatName, QObject* importer,
                                           const QString& /*encoding*/)
 {
-    auto* target = qobject_cast<TranslationImporterObject*>(importer);
+    TranslationImporterObject* target = requireTranslationImporter(importer, path);
     const bool split = XmlLoaderSupport::splitsIds(m_framework, formatName);
     parseFile(path);
-    if (!target)
-        return;
     const QString textElement = target->isSourceLanguage() ? QStringLiteral("source") : QStringLiteral("target");
     // File order, so the texts' sort keys do not change from run to run; each
     // ID once, at the unit that counts (the later of two with one ID).
@@ -183,7 +275,7 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
             continue;
         const QStringList idPath = XmlLoaderSupport::idPath(id, m_framework.delimiter(), split);
         const QDomElement text = unit.firstChildElement(textElement);
-        target->addTranslation(idPath, text.isNull() ? QString() : xmlNodeContentToString(text), QString());
+        target->addTranslation(idPath, text.isNull() ? QString() : XmlLoaderSupport::contentToString(text), QString());
         target->setDescription(idPath, noteDescription(unit));
     }
 }
@@ -198,15 +290,26 @@ void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project
         m_sourceLanguage.isEmpty() ? QString() : project->translationFilePath(m_sourceLanguage, node);
     const QString targetPath = project->translationFilePath(language, node);
 
-    if (sourcePath.isEmpty() || !QFileInfo::exists(sourcePath))
+    readOldTargetFile(targetPath == sourcePath ? QString() : targetPath);
+    if (sourcePath.isEmpty() || !QFileInfo::exists(sourcePath)) {
         resetToTemplate();
-    else
-        parseFile(sourcePath);
+    } else {
+        const FileTraits sourceTraits = parseFile(sourcePath);
+        if (targetPath == sourcePath)
+            m_targetTraits = sourceTraits;
+    }
+    // The old targets' attributes are written in the order that file had.
+    for (auto it = m_oldAttributeOrder.cbegin(); it != m_oldAttributeOrder.cend(); ++it) {
+        if (!m_attributeOrder.contains(it.key()))
+            m_attributeOrder.insert(it.key(), it.value());
+    }
     updateDocument(node);
     const QByteArray bytes =
         saveXmlDocument(m_document, m_attributeOrder, {QStringLiteral("source"), QStringLiteral("target")}, 2);
     // Atomic: a failed write must not leave a truncated language file behind.
-    FileTools::writeFileAtomic(targetPath, bytes, true);
+    m_targetTraits.writeFile(targetPath, bytes);
+    m_oldTargets.clear();
+    m_oldDocument = QDomDocument();
 }
 
 void FileLoaderXLIFF::resetToTemplate()
@@ -222,12 +325,22 @@ void FileLoaderXLIFF::resetToTemplate()
 
 void FileLoaderXLIFF::updateDocument(FolderNode* node)
 {
+    m_savedNode = node;
+    int fileIndex = 0;
+    QString newFileLanguage;
     for (QDomElement file = m_document.documentElement().firstChildElement(QStringLiteral("file")); !file.isNull();
-         file = file.nextSiblingElement()) {
+         file = file.nextSiblingElement(), ++fileIndex) {
         if (file.attribute(QStringLiteral("source-language")).isEmpty())
             file.setAttribute(QStringLiteral("source-language"), m_sourceLanguage);
-        if (m_language != m_sourceLanguage)
-            file.setAttribute(QStringLiteral("target-language"), m_language);
+        if (m_language == m_sourceLanguage)
+            continue;
+        if (m_oldTargetLanguages.isEmpty()) {
+            if (newFileLanguage.isEmpty())
+                newFileLanguage = declaredTargetLanguage(fileIndex);
+            file.setAttribute(QStringLiteral("target-language"), newFileLanguage);
+        } else {
+            file.setAttribute(QStringLiteral("target-language"), declaredTargetLanguage(fileIndex));
+        }
     }
 
     const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(node);
@@ -274,6 +387,7 @@ void FileLoaderXLIFF::updateTransUnit(ConceptNode* concept)
             unit.insertAfter(target, source);
     }
     setXmlNodeContent(m_document, target, text);
+    takeOldTargetAttributes(unit.attribute(QStringLiteral("id")), target, text);
 }
 
 QDomElement FileLoaderXLIFF::transUnitFor(ConceptNode* concept)

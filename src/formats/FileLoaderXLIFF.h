@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/FileTraits.h"
 #include "frameworks/FrameworkInfo.h"
 #include "frameworks/IFileLoader.h"
 #include "serialization/XmlDocument.h"
@@ -18,6 +19,10 @@ class ConceptNode;
 // every other file its "target" texts. Each save rebuilds the language's file
 // from the source language's file as it is on disk, so all files follow its
 // units; what only an old target file held is dropped.
+// The old file of the language lends what is data to peers rather than
+// structure: its layout (FileTraits), each unit's target attributes (a state
+// that the save keeps while the text is unchanged and turns into "translated"
+// when the text was edited) and its own spelling of its language.
 // Inspection is the IFileLoader default. Holds the document of the last
 // operation: GUI thread only, no overlapping calls. Throws the Error family.
 class FileLoaderXLIFF : public IFileLoader
@@ -36,12 +41,15 @@ public:
                              IErrorReporter* errorReporter) override;
 
 private:
-    void parseFile(const QString& path);
+    FileTraits parseFile(const QString& path);
     void resetToTemplate();
     static QString noteDescription(const QDomElement& unit);
     void updateDocument(FolderNode* node);
     void updateTransUnit(ConceptNode* concept);
     QDomElement transUnitFor(ConceptNode* concept);
+    void readOldTargetFile(const QString& path);
+    void takeOldTargetAttributes(const QString& id, QDomElement& target, const QString& text);
+    QString declaredTargetLanguage(int fileIndex) const;
 
     Project* m_project = nullptr;
     FrameworkInfo m_framework;
@@ -54,4 +62,12 @@ private:
     QSet<QString> m_unwrittenIds;
     QString m_language;
     QString m_sourceLanguage;
+
+    // From the old file of the language being saved; empty when it had none.
+    FileTraits m_targetTraits;
+    QHash<QString, QDomElement> m_oldTargets;
+    QStringList m_oldTargetLanguages;
+    QDomDocument m_oldDocument;
+    XmlAttributeOrder m_oldAttributeOrder;
+    FolderNode* m_savedNode = nullptr;
 };

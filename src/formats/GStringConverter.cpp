@@ -123,13 +123,21 @@ QByteArray GStringEncoder::encode(const QString& text, bool* error)
 
 GStringDecoder::GStringDecoder(const QString& encoding)
     : GStringConverter(encoding, QStringLiteral("UTF-8"))
+    , m_latin1(encoding.compare(QLatin1String("ISO-8859-1"), Qt::CaseInsensitive) == 0 && isValid())
 {
 }
 
 QString GStringDecoder::decode(const QByteArray& bytes, bool* error)
 {
+    if (m_latin1) {
+        if (error)
+            *error = false;
+        return QString::fromLatin1(bytes);
+    }
     if (isPassThrough()) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
+        // Stateless: a sequence cut off at the end is an error, not held back
+        // for input that never comes.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
         QString text = utf8(bytes);
         if (error)
             *error = utf8.hasError();

@@ -59,4 +59,10 @@ public:
     // *error (when given) tells whether invalid bytes were dropped, or in
     // pass-through replaced by U+FFFD; either way they are gone from the text.
     QString decode(const QByteArray& bytes, bool* error = nullptr);
+
+private:
+    // ISO-8859-1 maps every byte to the code point of its value: decoded
+    // directly, without iconv's output buffer of four bytes per input byte,
+    // which for a huge file is what the first pass of a PO read would cost.
+    bool m_latin1 = false;
 };

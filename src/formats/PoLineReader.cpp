@@ -7,6 +7,9 @@
 void PoLineReader::setData(const QByteArray& bytes, const QString& encoding,
                            const QString& fileName)
 {
+    // The lines of a pass before are dropped first, so two passes over a huge
+    // file never hold their texts at once.
+    m_lines.clear();
     GStringDecoder decoder(encoding);
     if (!decoder.isValid())
         throw VerbaError(9, tr("Unsupported encoding: %1").arg(encoding), fileName, -1);

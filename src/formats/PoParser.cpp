@@ -1,8 +1,8 @@
 #include "formats/PoParser.h"
 
-#include "app/FileTools.h"
 #include "app/StringTools.h"
 #include "formats/GStringConverter.h"
+#include "formats/PoEscapes.h"
 #include "model/VerbaError.h"
 
 #include <QRegularExpression>
@@ -10,6 +10,21 @@
 namespace {
 
 const int parseErrorCode = 9;
+// No language has near this many forms; a stray huge index must not make the
+// entry hold millions of empty ones.
+const int maxPluralFormIndex = 99;
+// The most of an offending line a message quotes.
+const qsizetype lineExcerptLength = 80;
+
+QString excerpt(const QString& line)
+{
+    if (line.size() <= lineExcerptLength)
+        return line;
+    qsizetype length = lineExcerptLength;
+    if (line.at(length - 1).isHighSurrogate())
+        --length;
+    return line.left(length) + QStringLiteral("...");
+}
 
 // The empty string of a present field (an empty msgctxt is a context) must not
 // turn into the null string of an absent one.
@@ -45,7 +60,11 @@ bool isOctalDigit(QChar c)
 
 const PoCatalog& PoParser::parseFile(const QString& fileName)
 {
-    return parseData(FileTools::readFile(fileName, true), fileName);
+    // A byte-order mark stays in the content: gettext refuses such files, and
+    // so does the first pass, at line 1.
+    QByteArray content;
+    m_fileTraits = FileTraits::readFile(fileName, content, FileTraits::ByteOrderMark::Keep);
+    return parseData(content, fileName);
 }
 
 const PoCatalog& PoParser::parseData(const QByteArray& bytes, const QString& fileName)
@@ -72,11 +91,14 @@ bool PoParser::parse(const QByteArray& bytes, const QString& encoding)
     }
     m_catalog.clear();
     m_noWrap = false;
+    m_pluralForms.clear();
+    m_invalidEscapeLine = 0;
     PoEntry entry;
     QString line = m_reader.readLine(m_noWrap);
     for (;;) {
         if (line.isEmpty() && m_reader.atEnd()) {
             m_catalog.setWrapWidth(m_reader.wrapWidth());
+            warnAboutInvalidEscapes();
             return true;
         }
         if (line.trimmed().isEmpty()) {
@@ -86,7 +108,7 @@ bool PoParser::parse(const QByteArray& bytes, const QString& encoding)
         QString keyword;
         QString value;
         if (!parseLine(line, keyword, value))
-            raiseError(tr("Unexpected token: '%1'").arg(line));
+            raiseError(tr("Unexpected token: '%1'").arg(excerpt(line)));
 
         if (keyword == QLatin1String("#")) {
             entry.addTranslatorComment(value);
@@ -110,18 +132,21 @@ bool PoParser::parse(const QByteArray& bytes, const QString& encoding)
         } else if (keyword == QLatin1String("msgstr")) {
             if (entry.isPlural())
                 raiseError(tr("Singular form msgstr used together with msgid_plural"));
+            // A second one would be lost on the next save; gettext refuses it.
+            if (entry.hasMsgstr())
+                raiseError(tr("Singular form msgstr given twice"));
             entry.addMsgstr(readString(value));
         } else if (keyword.startsWith(QLatin1String("msgstr["))) {
-            // Forms are stored in file order; the index in brackets is not checked.
             if (!entry.isPlural())
                 raiseError(tr("Plural form msgstr used without msgid_plural"));
-            entry.addMsgstr(readString(value));
+            storePluralForm(entry, keyword, readString(value));
         } else if (keyword == QLatin1String("#~")) {
             QStringList lines{line};
             while (!m_reader.atEnd() && m_reader.peekLine().startsWith(QLatin1String("#~")))
                 lines.append(m_reader.readLine(m_noWrap));
             storeObsoleteBlock(entry, lines);
             entry.clear();
+            m_pluralForms.clear();
             m_noWrap = false;
         }
 
@@ -132,9 +157,29 @@ bool PoParser::parse(const QByteArray& bytes, const QString& encoding)
             if (!finishEntry(entry))
                 return false;
             entry.clear();
+            m_pluralForms.clear();
             m_noWrap = false;
         }
     }
+}
+
+void PoParser::storePluralForm(PoEntry& entry, const QString& keyword, const QString& text)
+{
+    // Each form at its own index whatever the order of the lines, so that
+    // msgstr[1] before msgstr[0] does not swap the texts; a gap is an empty form.
+    const QString digits = keyword.mid(7, keyword.size() - 8);
+    bool ok = false;
+    const int index = digits.toInt(&ok);
+    if (!ok || index > maxPluralFormIndex)
+        raiseError(tr("Plural form index %1 is out of range").arg(digits));
+    if (m_pluralForms.contains(index))
+        raiseError(tr("Plural form %1 given twice").arg(keyword));
+    m_pluralForms.insert(index);
+    QStringList forms = entry.msgstrs();
+    while (forms.size() <= index)
+        forms.append(QStringLiteral(""));
+    forms[index] = text;
+    entry.setMsgstrs(forms);
 }
 
 bool PoParser::parseLine(const QString& line, QString& keyword, QString& value)
@@ -192,7 +237,7 @@ QString PoParser::readString(const QString& value)
     return result;
 }
 
-QString PoParser::unescape(const QString& text) const
+QString PoParser::unescape(const QString& text)
 {
     if (!text.contains(QLatin1Char('\\')))
         return text;
@@ -202,20 +247,30 @@ QString PoParser::unescape(const QString& text) const
     QString result;
     QString plain;
     QByteArray bytes;
+    qsizetype bytesStart = 0;
     auto flushPlain = [&]() {
         if (!plain.isEmpty()) {
             result += unescapeCString(plain);
             plain.clear();
         }
     };
+    qsizetype i = 0;
     auto flushBytes = [&]() {
-        if (!bytes.isEmpty()) {
-            result += GStringDecoder(m_encoding).decode(bytes);
-            bytes.clear();
+        if (bytes.isEmpty())
+            return;
+        bool invalid = false;
+        const QString decoded = GStringDecoder(m_encoding).decode(bytes, &invalid);
+        if (invalid) {
+            // Bytes the charset cannot decode stay the escapes they were.
+            result += PoEscapes::keep(text.mid(bytesStart, i - bytesStart));
+            if (m_invalidEscapeLine == 0)
+                m_invalidEscapeLine = m_reader.lineNumber();
+        } else {
+            result += decoded;
         }
+        bytes.clear();
     };
     const qsizetype n = text.size();
-    qsizetype i = 0;
     while (i < n) {
         const QChar c = text.at(i);
         if (c != QLatin1Char('\\') || i + 1 == n) {
@@ -231,6 +286,8 @@ QString PoParser::unescape(const QString& text) const
             for (; j < n && j < i + 4 && isOctalDigit(text.at(j)); ++j)
                 byte = byte * 8 + (text.at(j).unicode() - '0');
             flushPlain();
+            if (bytes.isEmpty())
+                bytesStart = i;
             bytes.append(char(byte & 0xFF));
             i = j;
         } else if (next == QLatin1Char('x') && i + 2 < n && hexValue(text.at(i + 2)) >= 0) {
@@ -239,6 +296,8 @@ QString PoParser::unescape(const QString& text) const
             for (; j < n && hexValue(text.at(j)) >= 0; ++j)
                 byte = (byte * 16 + hexValue(text.at(j))) & 0xFF;
             flushPlain();
+            if (bytes.isEmpty())
+                bytesStart = i;
             bytes.append(char(byte));
             i = j;
         } else {
@@ -251,6 +310,17 @@ QString PoParser::unescape(const QString& text) const
     flushBytes();
     flushPlain();
     return result;
+}
+
+void PoParser::warnAboutInvalidEscapes()
+{
+    if (m_firstPass || m_invalidEscapeLine == 0)
+        return;
+    //: %1 is the file path, %2 a line number, %3 the name of the file's charset
+    m_warnings.append(VerbaWarning(tr("%1:%2: escapes of bytes that are not valid %3 are kept as they are written")
+                                       .arg(m_fileName)
+                                       .arg(m_invalidEscapeLine)
+                                       .arg(m_encoding)));
 }
 
 bool PoParser::finishEntry(const PoEntry& entry)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/FileTraits.h"
 #include "formats/PoCatalog.h"
 #include "formats/PoLineReader.h"
 #include "model/VerbaWarning.h"
@@ -7,6 +8,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 // Reads a PO or POT file into a PoCatalog. The file is read twice: first as
@@ -21,7 +23,11 @@
 // filled: discard the parser.
 //
 // Bytes that are invalid in the charset do not stop the parse; they are lost
-// and warnings() holds a VerbaWarning that says so. One parser per file, used
+// and warnings() holds a VerbaWarning that says so. Octal and hex escapes of
+// such bytes are kept as written (PoEscapes) with a warning, and written back
+// unchanged. A singular msgstr given twice, a plural index given twice or
+// above 99 are syntax errors; plural forms are stored at their index in any
+// order. A message quotes at most 80 characters of an offending line. One parser per file, used
 // by one thread at a time.
 class PoParser
 {
@@ -39,6 +45,8 @@ public:
     bool parse(const QByteArray& bytes, const QString& encoding);
 
     const PoCatalog& catalog() const { return m_catalog; }
+    // The layout of the file parseFile read, for writing it back the same way.
+    const FileTraits& fileTraits() const { return m_fileTraits; }
     const QList<VerbaWarning>& warnings() const { return m_warnings; }
 
 private:
@@ -46,9 +54,11 @@ private:
     static bool parseLine(const QString& line, QString& keyword, QString& value);
     // The quoted value of a keyword line with the continuation lines after it.
     QString readString(const QString& value);
-    QString unescape(const QString& text) const;
+    QString unescape(const QString& text);
     // False when the first pass has read the header and may stop.
     bool finishEntry(const PoEntry& entry);
+    void storePluralForm(PoEntry& entry, const QString& keyword, const QString& text);
+    void warnAboutInvalidEscapes();
     void storeObsoleteBlock(const PoEntry& entry, const QStringList& lines);
     [[noreturn]] void raiseError(const QString& message) const;
 
@@ -59,4 +69,9 @@ private:
     bool m_noWrap = false;
     QString m_encoding;
     QList<VerbaWarning> m_warnings;
+    FileTraits m_fileTraits;
+    // The plural indexes the entry being read has.
+    QSet<int> m_pluralForms;
+    // The first line with an escape of bytes the charset cannot decode.
+    int m_invalidEscapeLine = 0;
 };

@@ -1,8 +1,9 @@
 #include "formats/PoWriter.h"
 
-#include "app/FileTools.h"
 #include "app/StringTools.h"
 #include "formats/GStringConverter.h"
+#include "formats/PoEscapes.h"
+#include "formats/PoFormatDirectives.h"
 #include "formats/TextMeasure.h"
 #include "model/EncoderError.h"
 
@@ -49,10 +50,11 @@ const QRegularExpression& genericExpression()
     return rx;
 }
 
-// Exactly the escapes that escapeCString writes.
+// The escapes that escapeCString writes, and the octal and hex escapes of
+// bytes the charset cannot decode, which are written back as they were read.
 const QRegularExpression& escapeExpression()
 {
-    static const QRegularExpression rx(QStringLiteral("\\\\[abfnrtv\"\\\\]"));
+    static const QRegularExpression rx(QStringLiteral("\\\\(?:[abfnrtv\"\\\\]|[0-7]{1,3}|x[0-9a-fA-F]+)"));
     return rx;
 }
 
@@ -66,10 +68,9 @@ qsizetype matchLengthAt(const QRegularExpression& rx, const QString& text, qsize
 
 } // namespace
 
-void PoWriter::save(const QString& fileName, const PoCatalog& catalog)
+void PoWriter::save(const QString& fileName, const PoCatalog& catalog, const FileTraits& traits)
 {
-    const QByteArray bytes = encodeCatalog(fileName, catalog);
-    FileTools::writeFileAtomic(fileName, bytes, true);
+    traits.writeFile(fileName, encodeCatalog(fileName, catalog));
 }
 
 QByteArray PoWriter::encodeCatalog(const QString& fileName, const PoCatalog& catalog)
@@ -128,26 +129,47 @@ void PoWriter::writeEntry(const PoEntry& entry, int width)
 
 QStringList PoWriter::formatString(const QString& prefix, const QString& text, int width) const
 {
+    // gettext's directive spans are found in the whole unescaped text, as its
+    // writer finds them, then carried over to each escaped piece.
+    const PoFormatDirectives::Language language = PoFormatDirectives::languageOf(m_flags);
+    const QByteArray directives =
+        PoFormatDirectives::noBreakMask(text, language, prefix.startsWith(QLatin1String("msgstr")));
     QStringList pieces = splitAfterNewlines(text);
-    for (QString& piece : pieces)
-        piece = escapeCString(piece);
+    QList<QByteArray> masks;
+    qsizetype offset = 0;
+    for (QString& piece : pieces) {
+        QByteArray mask;
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            mask.append(directives.at(offset + i));
+            if (escapeCString(QString(piece.at(i))).size() == 2)
+                mask.append('x');
+        }
+        offset += piece.size();
+        piece = PoEscapes::restore(escapeCString(piece));
+        const QByteArray rules = noBreakMask(piece);
+        for (qsizetype i = 0; i < mask.size() && i < rules.size(); ++i) {
+            if (rules.at(i) == 'x')
+                mask[i] = 'x';
+        }
+        masks.append(mask);
+    }
 
     if (width == -1 || m_flags.contains(QStringLiteral("no-wrap"))) {
         if (pieces.size() == 1)
             return {prefix + quote + pieces.first() + quote};
         return wrappedLines(prefix, pieces);
     }
+    const bool cjk = isCjkEncoding(m_encoding);
     if (pieces.size() == 1) {
         const QStringList segments =
-            breakLine(pieces.first(), width - int(prefix.size()) - 2);
+            lineBreakSegments(pieces.first(), width - int(prefix.size()) - 2, 0, 0, masks.first(), cjk);
         if (segments.size() == 1)
             return {prefix + quote + pieces.first() + quote};
     }
-    const bool cjk = isCjkEncoding(m_encoding);
     const int lineWidth = qMax(width, 10) - 2;
     QStringList segments;
-    for (const QString& piece : pieces)
-        segments.append(lineBreakSegments(piece, lineWidth, 0, 0, noBreakMask(piece), cjk));
+    for (qsizetype i = 0; i < pieces.size(); ++i)
+        segments.append(lineBreakSegments(pieces.at(i), lineWidth, 0, 0, masks.at(i), cjk));
     return wrappedLines(prefix, segments);
 }
 
@@ -195,15 +217,23 @@ QByteArray PoWriter::noBreakMask(const QString& escapedText) const
 void PoWriter::buildNoBreakMask(const QString& escapedText, QByteArray& mask) const
 {
     mask = QByteArray(escapedText.size(), ' ');
-    const bool cFormat = m_flags.contains(QStringLiteral("c-format"));
-    const bool cppFormat = m_flags.contains(QStringLiteral("c++-format"));
-    const bool phpFormat = m_flags.contains(QStringLiteral("php-format"));
-    bool otherFormat = false;
-    if (!cFormat && !cppFormat && !phpFormat) {
-        for (const QString& flag : m_flags)
-            otherFormat = otherFormat || flag.contains(QLatin1String("-format"));
+    // The directives of the formats gettext parses come from its own rules
+    // (PoFormatDirectives); these expressions serve the others: c++-format,
+    // which gettext 0.21 does not know, and formats without rules of their own.
+    using PoFormatDirectives::Language;
+    const Language language = PoFormatDirectives::languageOf(m_flags);
+    const bool cFormat = false;
+    const bool phpFormat = false;
+    const bool cppFormat = language == Language::None && m_flags.contains(QStringLiteral("c++-format"));
+    bool otherFormat = language == Language::OtherKnown;
+    if (language == Language::None && !cppFormat) {
+        for (const QString& flag : m_flags) {
+            otherFormat = otherFormat
+                          || (flag.endsWith(QLatin1String("-format")) && !flag.startsWith(QLatin1String("no-"))
+                              && !flag.startsWith(QLatin1String("impossible-")));
+        }
     }
-    const bool anyFormat = cFormat || cppFormat || phpFormat || otherFormat;
+    const bool anyFormat = cppFormat || otherFormat;
 
     const qsizetype n = escapedText.size();
     qsizetype i = 0;

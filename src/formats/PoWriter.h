@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/FileTraits.h"
 #include "formats/PoCatalog.h"
 
 #include <QByteArray>
@@ -22,8 +23,9 @@ public:
     // written when encoding fails and a failed write leaves the old file. Throws
     // EncoderError "Failed to save file '<file>' with encoding '<charset>': ..."
     // when the charset cannot hold a text or cannot be used, and the Error of
-    // FileTools::writeFileAtomic.
-    void save(const QString& fileName, const PoCatalog& catalog);
+    // FileTools::writeFileAtomic. traits are those of the file read before
+    // (line ends, final line end); a new file takes none.
+    void save(const QString& fileName, const PoCatalog& catalog, const FileTraits& traits = FileTraits());
     // The bytes save would write; fileName only names the file in the message.
     QByteArray encodeCatalog(const QString& fileName, const PoCatalog& catalog);
 

@@ -24,33 +24,37 @@ namespace {
 // The file mode of a framework whose files sit in one folder per language.
 constexpr int s_languageDirMode = 1;
 
-QStringDecoder decoderFor(const QString& encoding)
+// Converters are made where they are used and never moved: in Qt 6.4 a moved
+// converter of an ICU encoding (windows-1252, Shift_JIS...) stops reporting
+// errors, so a lost character would go unnoticed.
+bool isUsableEncoding(const QString& encoding)
 {
-    if (!encoding.isEmpty()) {
-        QStringDecoder decoder(encoding.toLatin1().constData());
-        if (decoder.isValid())
-            return decoder;
-    }
-    return QStringDecoder(QStringConverter::Utf8);
+    if (encoding.isEmpty())
+        return false;
+    const QStringDecoder decoder(encoding.toLatin1().constData());
+    return decoder.isValid();
 }
 
-QStringEncoder encoderFor(const QString& encoding)
+// The encoding's own name, or UTF-8 for an empty or unknown one.
+QByteArray encodingName(const QString& encoding)
 {
-    if (!encoding.isEmpty()) {
-        QStringEncoder encoder(encoding.toLatin1().constData());
-        if (encoder.isValid())
-            return encoder;
-    }
-    return QStringEncoder(QStringConverter::Utf8);
+    return isUsableEncoding(encoding) ? encoding.toLatin1() : QByteArray("UTF-8");
+}
+
+bool isUtf8(const QString& encoding)
+{
+    const std::optional<QStringConverter::Encoding> known =
+        QStringConverter::encodingForName(encodingName(encoding).constData());
+    return known && *known == QStringConverter::Utf8;
 }
 
 // The first character (a whole surrogate pair) that the encoding cannot hold.
-QString firstUnencodable(const QString& text, const QString& encoding)
+QString firstUnencodable(const QString& text, const QByteArray& name)
 {
     for (int i = 0; i < text.size(); ++i) {
         const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString character = text.mid(i, length);
-        QStringEncoder encoder = encoderFor(encoding);
+        QStringEncoder encoder(name.constData());
         const QByteArray ignored = encoder(character);
         Q_UNUSED(ignored);
         if (encoder.hasError())
@@ -62,10 +66,18 @@ QString firstUnencodable(const QString& text, const QString& encoding)
 
 } // namespace
 
-QString readTextFile(const QString& path, const QString& encoding, VerbaWarning* decodingWarning)
+QString readTextFile(const QString& path, const QString& encoding, VerbaWarning* decodingWarning,
+                     FileTraits* traits)
 {
-    const QByteArray bytes = FileTools::readFile(path, true);
-    QStringDecoder decoder = decoderFor(encoding);
+    // A UTF-8 byte-order mark is layout, not text; in any other encoding
+    // those bytes are text.
+    QByteArray bytes;
+    const FileTraits fileTraits = FileTraits::readFile(
+        path, bytes, isUtf8(encoding) ? FileTraits::ByteOrderMark::TakeOff : FileTraits::ByteOrderMark::Keep);
+    if (traits)
+        *traits = fileTraits;
+    const QByteArray name = encodingName(encoding);
+    QStringDecoder decoder(name.constData());
     const QString text = decoder(bytes);
     if (decoder.hasError() && decodingWarning) {
         //: %1 is a file path, %2 the name of a text encoding.
@@ -77,11 +89,12 @@ QString readTextFile(const QString& path, const QString& encoding, VerbaWarning*
     return text;
 }
 
-void writeTextFile(const QString& path, const QString& text, const QString& encoding)
+void writeTextFile(const QString& path, const QString& text, const QString& encoding, const FileTraits& traits)
 {
     if (text.isNull())
         return;
-    QStringEncoder encoder = encoderFor(encoding);
+    const QByteArray name = encodingName(encoding);
+    QStringEncoder encoder(name.constData());
     const QByteArray bytes = encoder(text);
     if (encoder.hasError()) {
         // Writing anyway would turn the text into replacement bytes for good;
@@ -89,9 +102,9 @@ void writeTextFile(const QString& path, const QString& text, const QString& enco
         //: %1 is a file path, %2 the name of a text encoding, %3 one character.
         throw EncoderError(QCoreApplication::translate("FileLoader", "Cannot save '%1' in the encoding %2: it cannot "
                                                                      "hold the character '%3'")
-                               .arg(path, QLatin1String(encoder.name()), firstUnencodable(text, encoding)));
+                               .arg(path, QLatin1String(encoder.name()), firstUnencodable(text, name)));
     }
-    FileTools::writeFileAtomic(path, bytes, true);
+    traits.writeFile(path, bytes);
 }
 
 FileLoader::FileLoader() = default;
@@ -135,11 +148,7 @@ bool FileLoader::inspectTranslationFile(const QString& path, const QString& enco
 void FileLoader::loadTranslationFile(const QString& path, const QString& formatName, QObject* importer,
                                      const QString& encoding)
 {
-    auto* translationImporter = qobject_cast<TranslationImporterObject*>(importer);
-    if (!translationImporter) {
-        //: %1 is a file path.
-        throw Error(tr("Cannot load %1: no translation importer was given").arg(path));
-    }
+    TranslationImporterObject* translationImporter = requireTranslationImporter(importer, path);
     VerbaWarning decodingWarning(QString{});
     const QString text = readTextFile(path, encoding, &decodingWarning);
     // Where the framework offers encodings, the warning names the one to choose.
@@ -167,18 +176,47 @@ void FileLoader::saveTranslationFile(const QSharedPointer<Project>& project, con
     const QString encoding = project->encoding();
     QString existing;
     VerbaWarning decodingWarning(QString{});
+    FileTraits traits;
+    const bool exists = QFileInfo::exists(path);
     // Only a file that is not there yet reads as empty: any other failure
     // would make the module rebuild the file from nothing and drop its content.
-    if (m_framework.modifiesExistingFiles() && QFileInfo::exists(path))
-        existing = readTextFile(path, encoding, &decodingWarning);
+    if (m_framework.modifiesExistingFiles() && exists)
+        existing = readTextFile(path, encoding, &decodingWarning, &traits);
+    else if (exists)
+        readTextFile(path, encoding, nullptr, &traits);
 
+    // A module writes the code it is given where a new file declares its
+    // language (ARB "@@locale", the Rails root key); existing files keep
+    // their own, which the modules read back.
+    const QString declared = exists ? language : spellingOfNewFile(project, language, node);
     const QList<TranslationFileEntry> entries = collectTranslationFileEntries(node, project, language);
-    const QString content = buildFileContent(project, path, existing, language, entries);
+    const QString content = buildFileContent(project, path, existing, declared, entries);
     if (content.isNull())
         return;
     if (!decodingWarning.message().isEmpty() && errorReporter)
         errorReporter->reportWarning(decodingWarning);
-    writeTextFile(path, content, encoding);
+    writeTextFile(path, content, encoding, traits);
+}
+
+QString FileLoader::spellingOfNewFile(const ProjectPtr& project, const QString& language, FolderNode* node)
+{
+    const LanguageCatalog catalog(project);
+    QStringList examples;
+    for (const QString& other : project->languageCodes(1)) {
+        const QString path = project->translationFilePath(other, node);
+        if (other == language || path.isEmpty() || !QFileInfo::exists(path))
+            continue;
+        try {
+            const QString written = m_script.inspectFile(path, readTextFile(path, project->encoding(), nullptr))
+                                        .value(QStringLiteral("targetLanguage"))
+                                        .toString();
+            if (catalog.namesLanguage(written, other))
+                examples << written;
+        } catch (const Error&) {
+            // A file that cannot be read or inspected shows no spelling.
+        }
+    }
+    return catalog.spellingLike(language, examples);
 }
 
 QString FileLoader::buildFileContent(const ProjectPtr& project, const QString& path, const QString& existing,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/FileTraits.h"
 #include "frameworks/FrameworkInfo.h"
 #include "frameworks/IFileLoader.h"
 #include "frameworks/LoaderScriptEngine.h"
@@ -13,8 +14,10 @@ class VerbaWarning;
 
 // The loader of every framework that a loader module serves: the module reads
 // and builds the file's text; this class reads and writes the bytes and
-// converts the encoding. Files are read and written in text mode, so "\n"
-// stands for the platform's line end; no byte-order mark is written.
+// converts the encoding. Files are read in binary with their traits taken
+// off (FileTraits: byte-order mark, line ends, final line end) and written
+// with them put back, so a module sees LF text and an unedited save keeps
+// the file's bytes.
 //
 // Script failures throw VerbaError code 10 (inspection turns them into a
 // false result); file failures throw the Error of FileTools; a text the
@@ -45,6 +48,9 @@ public:
 private:
     Q_DISABLE_COPY_MOVE(FileLoader)
 
+    // The language code a new file declares, spelled as the package's other
+    // files of this framework declare theirs.
+    QString spellingOfNewFile(const ProjectPtr& project, const QString& language, FolderNode* node);
     QString buildFileContent(const ProjectPtr& project, const QString& path, const QString& existing,
                              const QString& language, const QList<TranslationFileEntry>& entries);
     // The key path the module sees: below the package and, in language-dir
@@ -56,11 +62,14 @@ private:
     LoaderScriptEngine m_script;
 };
 
-// Decodes with the named encoding (UTF-8 when the name is empty or unknown).
-// Bytes that do not decode are replaced and reported in decodingWarning, which
-// is left as it was when there are none. Read errors throw.
-QString readTextFile(const QString& path, const QString& encoding, VerbaWarning* decodingWarning);
+// Decodes with the named encoding (UTF-8 when the name is empty or unknown),
+// the file's traits taken off first (into traits, when given). Bytes that do
+// not decode are replaced and reported in decodingWarning, which is left as it
+// was when there are none. Read errors throw.
+QString readTextFile(const QString& path, const QString& encoding, VerbaWarning* decodingWarning,
+                     FileTraits* traits = nullptr);
 // Nothing for a null text. Throws EncoderError, naming the first character the
 // encoding cannot hold, before anything is written; a failed write keeps the
-// old file.
-void writeTextFile(const QString& path, const QString& text, const QString& encoding);
+// old file. traits are those of the file read before; a new file takes none.
+void writeTextFile(const QString& path, const QString& text, const QString& encoding,
+                   const FileTraits& traits = FileTraits());

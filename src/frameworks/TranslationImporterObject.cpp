@@ -2,8 +2,10 @@
 
 #include "model/ConceptParameters.h"
 #include "model/TranslationId.h"
+#include "property/Error.h"
 #include "project/ITranslationsConsumer.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -138,4 +140,16 @@ void TranslationImporterObject::proposeAsSourceLanguage()
 {
     if (!m_isPrimaryLanguage)
         m_consumer->proposeAsSourceLanguage(m_language);
+}
+
+TranslationImporterObject* requireTranslationImporter(QObject* importer, const QString& path)
+{
+    auto* translationImporter = qobject_cast<TranslationImporterObject*>(importer);
+    if (!translationImporter) {
+        //: %1 is a file path.
+        throw Error(QCoreApplication::translate("TranslationImporterObject",
+                                                "Cannot load %1: no translation importer was given")
+                        .arg(path));
+    }
+    return translationImporter;
 }

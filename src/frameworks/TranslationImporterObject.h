@@ -76,3 +76,8 @@ private:
     bool m_isPrimaryLanguage = false;
     QList<VerbaWarning> m_warnings;
 };
+
+// The importer a loader was handed, as its class. Throws Error "Cannot load
+// <path>: no translation importer was given" for null or another class, so a
+// wrong caller fails loudly instead of loading nothing.
+TranslationImporterObject* requireTranslationImporter(QObject* importer, const QString& path);

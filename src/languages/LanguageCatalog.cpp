@@ -7,8 +7,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QList>
-#include <QRegularExpression>
-#include <QRegularExpressionMatch>
+#include <QSet>
 
 // The detector's header uses FILE without including <cstdio> itself.
 #include <cstdio>
@@ -284,10 +283,6 @@ struct SharedTables
     QStringList codes;
     QHash<QString, QString> names;
     QHash<QString, QString> aliases;
-    // Three per alias, in the order the aliases were inserted: the full codes
-    // (both spellings) before the bare languages, which the choice of the
-    // best match in a path relies on.
-    QList<QRegularExpression> pathExpressions;
 
     SharedTables()
     {
@@ -302,10 +297,8 @@ struct SharedTables
 
     void buildLanguageAliasTables()
     {
-        QStringList aliasOrder;
         const auto insertAlias = [&](const QString& alias, const QString& code) {
             aliases.insert(alias, code);
-            aliasOrder.append(alias);
         };
         for (const CodeRow& row : codeTable) {
             const QString code = QLatin1String(row.code);
@@ -316,23 +309,151 @@ struct SharedTables
         for (const DefaultLocaleRow& row : defaultLocaleTable)
             insertAlias(QString(QLatin1String(row.language)).toLower(), QLatin1String(row.code));
 
-        // No pattern options: case-sensitive against the lower-cased path, and
-        // without Unicode properties "\W" keeps its ASCII meaning, so any
-        // non-ASCII letter counts as a delimiter. Aliases hold only a-z, "-"
-        // and "_", which need no escaping.
-        pathExpressions.reserve(aliasOrder.size() * 3);
-        for (const QString& alias : aliasOrder) {
-            pathExpressions.append(QRegularExpression(QStringLiteral("[_\\W](") + alias + QStringLiteral(")[_\\W]")));
-            pathExpressions.append(QRegularExpression(QStringLiteral("[_\\W](") + alias + QStringLiteral(")$")));
-            pathExpressions.append(QRegularExpression(QStringLiteral("^(") + alias + QStringLiteral(")[_\\W]")));
+        for (const CodeRow& row : codeTable) {
+            const QString code = QLatin1String(row.code);
+            codesByLanguage[code.section(QLatin1Char('-'), 0, 0).toLower()].append(code);
         }
+        for (const DefaultLocaleRow& row : defaultLocaleTable)
+            bareLanguages.insert(QLatin1String(row.language));
     }
+
+    // Lower-case language subtag to its codes, in table order.
+    QHash<QString, QStringList> codesByLanguage;
+    // The languages the default-locale table names.
+    QSet<QString> bareLanguages;
 };
 
 const SharedTables& sharedTables()
 {
     static const SharedTables tables;
     return tables;
+}
+
+// A code found in a path: where it starts and the catalogue's code for it,
+// empty when the path names a language the catalogue lacks in that form.
+struct PathLanguage
+{
+    qsizetype position = -1;
+    QString code;
+};
+
+bool isLetters(const QString& text, qsizetype length)
+{
+    if (text.size() != length)
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() < 'a' || c.unicode() > 'z')
+            return false;
+    }
+    return true;
+}
+
+bool isRegionSubtag(const QString& subtag)
+{
+    if (isLetters(subtag, 2))
+        return true;
+    if (subtag.size() != 3)
+        return false;
+    for (const QChar c : subtag) {
+        if (!c.isDigit())
+            return false;
+    }
+    return true;
+}
+
+// The script of a catalogue code: its own script subtag, or for Chinese the
+// one its region writes; empty where the table does not tell.
+QString scriptOf(const QString& code)
+{
+    const QStringList subtags = code.toLower().split(QLatin1Char('-'));
+    if (subtags.size() == 3)
+        return subtags.at(1);
+    static const QHash<QString, QString> chinese = {
+        {QStringLiteral("zh-chs"), QStringLiteral("hans")}, {QStringLiteral("zh-cn"), QStringLiteral("hans")},
+        {QStringLiteral("zh-sg"), QStringLiteral("hans")},  {QStringLiteral("zh-cht"), QStringLiteral("hant")},
+        {QStringLiteral("zh-tw"), QStringLiteral("hant")},  {QStringLiteral("zh-hk"), QStringLiteral("hant")},
+        {QStringLiteral("zh-mo"), QStringLiteral("hant")},
+    };
+    return chinese.value(code.toLower());
+}
+
+// A language with a script and/or region subtag, as the catalogue holds it;
+// never another script or region.
+QString resolveSubtags(const SharedTables& tables, const QString& language, const QString& script,
+                       const QString& region)
+{
+    const QStringList codes = tables.codesByLanguage.value(language);
+    if (script.isEmpty())
+        return tables.aliases.value(language + QLatin1Char('-') + region);
+    QStringList matching;
+    for (const QString& code : codes) {
+        if (scriptOf(code) != script)
+            continue;
+        if (region.isEmpty() || code.toLower().endsWith(QLatin1Char('-') + region))
+            matching.append(code);
+    }
+    if (!region.isEmpty())
+        return matching.size() == 1 ? matching.first() : QString();
+    // The language's default code where it has that script, else the first.
+    const QString defaultCode = tables.aliases.value(language);
+    if (matching.contains(defaultCode))
+        return defaultCode;
+    matching.sort(Qt::CaseSensitive);
+    return matching.value(0);
+}
+
+// The codes in one word of a path ("app_pt_br", "el-cy", "sr_cyrl"): a code
+// of the catalogue spelled whole, else a known language with the script and
+// region subtags that follow it, which are never read as languages
+// themselves. The rightmost of each kind counts.
+void findLanguagesInWord(const SharedTables& tables, const QString& word, qsizetype wordStart,
+                         PathLanguage& best, PathLanguage& bestBare)
+{
+    QStringList subtags;
+    QList<qsizetype> positions;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= word.size(); ++i) {
+        if (i == word.size() || word.at(i) == QLatin1Char('-') || word.at(i) == QLatin1Char('_')) {
+            subtags.append(word.mid(from, i - from));
+            positions.append(wordStart + from);
+            from = i + 1;
+        }
+    }
+    const qsizetype n = subtags.size();
+    qsizetype i = 0;
+    while (i < n) {
+        bool matched = false;
+        for (qsizetype last = qMin(i + 2, n - 1); last > i && !matched; --last) {
+            const QString alias = subtags.mid(i, last - i + 1).join(QLatin1Char('-'));
+            const QString code = tables.aliases.value(alias);
+            if (!code.isEmpty()) {
+                best = {positions.at(i), code};
+                i = last + 1;
+                matched = true;
+            }
+        }
+        if (matched)
+            continue;
+        const QString& language = subtags.at(i);
+        const bool known = (isLetters(language, 2) || isLetters(language, 3))
+                           && (tables.bareLanguages.contains(language) || tables.codesByLanguage.contains(language));
+        if (!known) {
+            ++i;
+            continue;
+        }
+        qsizetype next = i + 1;
+        QString script;
+        QString region;
+        if (next < n && isLetters(subtags.at(next), 4))
+            script = subtags.at(next++);
+        if (next < n && isRegionSubtag(subtags.at(next)))
+            region = subtags.at(next++);
+        if (!script.isEmpty() || !region.isEmpty())
+            best = {positions.at(i), resolveSubtags(tables, language, script, region)};
+        else if (tables.bareLanguages.contains(language))
+            bestBare = {positions.at(i), tables.aliases.value(language)};
+        i = next;
+    }
 }
 
 } // namespace
@@ -395,28 +516,65 @@ QString LanguageCatalog::normalizedLanguageCode(const QString& code) const
 
 QString LanguageCatalog::languageCodeFromPath(const QString& path, const QString& root) const
 {
-    // The root is cut off as given, separator kept, so that a code standing
-    // right below it still has its leading delimiter.
+    // The root is cut off as given, separator kept.
     QString rest = path.startsWith(root, Qt::CaseSensitive) ? path.mid(root.size()) : path;
     rest = rest.toLower();
-    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
 
-    // A match replaces the best one only when it starts further right and its
-    // alias is not shorter. Full codes come first in the order, so a bare
-    // language, always shorter, never beats a code once one is found.
-    QString bestAlias;
-    qsizetype bestIndex = -1;
-    for (const QRegularExpression& expression : sharedTables().pathExpressions) {
-        QRegularExpressionMatch match;
-        const qsizetype index = rest.lastIndexOf(expression, -1, &match);
-        if (index > bestIndex && match.capturedLength(1) >= bestAlias.size()) {
-            bestAlias = match.captured(1);
-            bestIndex = index;
+    const SharedTables& tables = sharedTables();
+    PathLanguage best;
+    PathLanguage bestBare;
+    // Words are runs of ASCII letters, digits, "-" and "_"; everything else
+    // delimits (a non-ASCII letter too).
+    auto isWordCharacter = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '_';
+    };
+    qsizetype start = 0;
+    while (start < rest.size()) {
+        if (!isWordCharacter(rest.at(start))) {
+            ++start;
+            continue;
         }
+        qsizetype end = start;
+        while (end < rest.size() && isWordCharacter(rest.at(end)))
+            ++end;
+        findLanguagesInWord(tables, rest.mid(start, end - start), start, best, bestBare);
+        start = end;
     }
-    if (bestAlias.isEmpty())
-        return QString();
-    return m_aliases.value(bestAlias);
+    return best.position >= 0 ? best.code : bestBare.code;
+}
+
+bool LanguageCatalog::namesLanguage(const QString& written, const QString& code) const
+{
+    if (written.isEmpty())
+        return false;
+    if (written == code)
+        return true;
+    const QString normalized = normalizedLanguageCode(written);
+    return !normalized.isEmpty() && normalized == normalizedLanguageCode(code);
+}
+
+QString LanguageCatalog::spellingLike(const QString& code, const QStringList& examples) const
+{
+    if (examples.isEmpty())
+        return code;
+    qsizetype bare = 0;
+    bool underscore = false;
+    for (const QString& example : examples) {
+        if (!example.contains(QLatin1Char('-')) && !example.contains(QLatin1Char('_')))
+            ++bare;
+        underscore = underscore || example.contains(QLatin1Char('_'));
+    }
+    QString spelled = code;
+    if (2 * bare > examples.size()) {
+        const QString language = code.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0);
+        // "pt" stands for pt-PT: a Brazilian file keeps its region.
+        if (namesLanguage(language, code))
+            spelled = language;
+    }
+    if (underscore)
+        spelled.replace(QLatin1Char('-'), QLatin1Char('_'));
+    return spelled;
 }
 
 QString LanguageCatalog::guessLanguageFromText(const QString& text) const

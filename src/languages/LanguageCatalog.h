@@ -43,12 +43,24 @@ public:
     // name: stored data relies on it.
     QString normalizedLanguageCode(const QString& code) const;
 
-    // The canonical code of the best built-in code or bare language that
-    // stands delimited in the path ("locales/de-DE/app.json",
-    // "messages_fr.properties", "en.json"). A leading root is removed only
-    // when the path starts with it in the same letter case. Custom languages
-    // are never recognised in paths.
+    // The canonical code of the language a path names ("locales/de-DE/app.json",
+    // "messages_fr.properties", "en.json", "validators.sr_Cyrl.xlf"): the
+    // rightmost code, else the rightmost bare language, each delimited by
+    // anything but ASCII letters and digits. A script or region subtag after a
+    // language is never read as a language of its own, and maps only to a
+    // catalogue code of that script and region: "el-CY", "en-IN" and "es-419"
+    // give an empty string rather than another language or region. A leading
+    // root is removed only when the path starts with it in the same letter
+    // case. Custom languages are never recognised in paths.
     QString languageCodeFromPath(const QString& path, const QString& root) const;
+    // Whether a code as a file writes it ("de", "de_DE", "de-DE") names the
+    // language code: both normalise to one code, or they are equal.
+    bool namesLanguage(const QString& written, const QString& code) const;
+    // code written the way examples (codes as other files of a project write
+    // theirs) are: the bare language where most of them are bare and it still
+    // names code, "_" for "-" where they use it; code itself without examples.
+    QString spellingLike(const QString& code, const QStringList& examples) const;
+
     // The canonical code of the language detected in the text, or empty when
     // the detection is not reliable or its code name is no alias.
     QString guessLanguageFromText(const QString& text) const;

@@ -5,6 +5,7 @@
 #include "frameworks/FrameworkDetector.h"
 #include "frameworks/IFrameworkInfo.h"
 #include "frameworks/TextEncodingChoice.h"
+#include "languages/LanguageCatalog.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/EditorConfiguration.h"
 #include "model/FolderNode.h"
@@ -207,10 +208,40 @@ bool ProjectController::loadTranslationFiles(const QStringList& paths, bool relo
     return read && merged;
 }
 
-bool ProjectController::addTranslationFiles(const QString& packageName, const QStringList& languages,
-                                            const QStringList& paths)
+bool ProjectController::addTranslationFiles(const QString& packageName, const QStringList& offeredLanguages,
+                                            const QStringList& offeredPaths)
 {
-    Metrics::trackEvent(QStringLiteral("vx language file prepare add"), {{QStringLiteral("count"), paths.size()}});
+    Metrics::trackEvent(QStringLiteral("vx language file prepare add"),
+                        {{QStringLiteral("count"), offeredPaths.size()}});
+    // A file whose language is unknown (or was not guessed) is left out, so
+    // one such file does not keep the others from being added.
+    QStringList languages;
+    QStringList paths;
+    QStringList leftOut;
+    const QStringList codes = LanguageCatalog(m_project).languageCodes();
+    for (int i = 0; i < offeredPaths.size(); ++i) {
+        const QString language = offeredLanguages.value(i);
+        if (codes.contains(language)) {
+            languages << language;
+            paths << offeredPaths.at(i);
+        } else {
+            //: %1 is a file path, %2 a language code
+            leftOut << (language.isEmpty() ? tr("%1 (no language recognised)").arg(offeredPaths.at(i))
+                                           : tr("%1 (unknown language %2)").arg(offeredPaths.at(i), language));
+        }
+    }
+    if (leftOut.size() == 1) {
+        //: %1 is a file path with its language code
+        m_errorReporter->reportWarning(VerbaWarning(tr("Not added, choose its language: %1").arg(leftOut.first())));
+    } else if (!leftOut.isEmpty()) {
+        //: %1 is a list of file paths with their language codes, one per line
+        m_errorReporter->reportWarning(
+            VerbaWarning(tr("Not added, choose their languages:\n%1").arg(leftOut.join(QLatin1Char('\n')))));
+    }
+    if (paths.isEmpty() && !leftOut.isEmpty()) {
+        Metrics::trackEvent(QStringLiteral("vx language files add failed"));
+        return false;
+    }
     for (int i = 0; i < paths.size(); ++i) {
         if (!m_packageTools->checkTranslationUrl(packageName, languages.value(i), paths.at(i)))
             return false;
@@ -238,12 +269,12 @@ bool ProjectController::addTranslationFiles(const QString& packageName, const QS
             if (PackageNode* node = m_project->folderNode()->childPackage(packageName))
                 m_loadTools->removeEmptyConcepts(CollectNodesVisitor(node).conceptNodes());
         }
-        if (added < paths.size())
+        if (added < offeredPaths.size())
             Metrics::trackEvent(QStringLiteral("vx language files add failed"));
         if (added > 0)
             Metrics::trackEvent(QStringLiteral("vx language files added"), {{QStringLiteral("count"), added}});
     }
-    return added == paths.size();
+    return added == offeredPaths.size();
 }
 
 void ProjectController::chooseEncoding(const QStringList& paths)

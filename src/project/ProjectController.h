@@ -88,7 +88,9 @@ public:
 
     // --- Translation files, languages and packages ---
 
-    // languages and paths run in parallel with each other.
+    // languages and paths run in parallel with each other. A file whose
+    // language is empty or unknown is left out with one warning naming every
+    // such file; the others are added. True when every file was added.
     bool addTranslationFiles(const QString& packageName, const QStringList& languages, const QStringList& paths);
     bool setTranslationFile(const QString& packageName, const QString& language, const QString& path);
     bool assignTranslationFile(const QString& packageName, const QString& language, const QString& path);

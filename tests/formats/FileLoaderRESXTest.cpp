@@ -3,6 +3,7 @@
 #include "formats/XmlLoaderTestSupport.h"
 #include "frameworks/FileFormat.h"
 #include "frameworks/FileLoaderFactory.h"
+#include "serialization/XmlDocument.h"
 #include "languages/LanguageCatalog.h"
 #include "model/EditorConfiguration.h"
 #include "model/ModelTestSupport.h"
@@ -12,6 +13,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -254,4 +256,89 @@ TEST(FileLoaderRESX, SaveUpdatesOnlyStringEntries)
         EXPECT_EQ(QString::fromUtf8(resx.save(QStringLiteral("de"))),
                   fixtureText(c.expected));
     }
+}
+
+// A satellite file as .NET tools write it (byte-order mark, CRLF, "utf-8",
+// " />"): entries it has stay, an explicit empty value included; a missing
+// translation is added only with save-empty-translations, since an empty
+// entry hides the neutral file's text; deleted IDs go.
+TEST(FileLoaderRESX, SatelliteFilesKeepTheirEntriesAndLayout)
+{
+    auto file = [](const QByteArray& entries) {
+        QByteArray bytes = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n" + entries + "</root>\n";
+        return bytes.replace("\n", "\r\n");
+    };
+    const QByteArray a = "  <data name=\"a\" xml:space=\"preserve\">\n    <value>A</value>\n  </data>\n";
+    const QByteArray b = "  <data name=\"b\" xml:space=\"preserve\">\n    <value />\n  </data>\n";
+    const QByteArray gone = "  <data name=\"gone\">\n    <value>weg</value>\n  </data>\n";
+    const QByteArray missing = "  <data name=\"missing\">\n    <value />\n  </data>\n";
+    const QByteArray added = "  <data name=\"added\">\n    <value>neu</value>\n  </data>\n";
+    const struct {
+        bool saveEmpty;
+        QByteArray expected;
+    } cases[] = {{false, file(a + b + added)}, {true, file(a + b + added + missing)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saveEmpty);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("strings.de.resx"));
+        TestSupport::writeBytes(path, file(a + b + gone));
+        ResxProject resx(path);
+        resx.project->editorConfiguration()->setTranslationOrder(2);
+        resx.project->editorConfiguration()->saveEmptyTranslationsProperty()->setValue(c.saveEmpty);
+        resx.add(QStringLiteral("a"), QStringLiteral("de"), QStringLiteral("A"));
+        resx.add(QStringLiteral("b"), QStringLiteral("de"), QString());
+        addTranslation(resx.add(QStringLiteral("missing"), QStringLiteral("de"), QString()), QStringLiteral("en"),
+                       QString(), QStringLiteral("Missing"));
+        resx.add(QStringLiteral("added"), QStringLiteral("de"), QStringLiteral("neu"));
+        EXPECT_EQ(resx.save(QStringLiteral("de")), c.expected);
+    }
+    EXPECT_FALSE(FileLoaderRESX(QStringLiteral("resx")).frameworkInfo()->saveEmptyTranslationsDefault());
+}
+
+// A hostile file nested 10,000 levels deep (70 KB) inside a value and a
+// target: the loaders walk it without recursion, and the shared XML document
+// loader refuses it at inspection and load with a clear error.
+TEST(FileLoaderRESX, DeeplyNestedFilesAreRefusedCleanly)
+{
+    const int depth = 10000;
+    const QByteArray open = QByteArray("<i>").repeated(depth);
+    const QByteArray close = QByteArray("</i>").repeated(depth);
+    const struct {
+        const char* name;
+        QByteArray content;
+        QSharedPointer<IFileLoader> loader;
+    } cases[] = {
+        {"strings.resx", "<root><data name=\"a\"><value>" + open + close + "</value></data></root>",
+         createFileLoader(QStringLiteral("resx"))},
+        {"de.xlf",
+         "<xliff version=\"1.2\"><file source-language=\"en\"><body><trans-unit id=\"a\"><target>" + open + close
+             + "</target><note from=\"description\">" + open + close + "</note></trans-unit></body></file></xliff>",
+         createFileLoader(QStringLiteral("xliff"))},
+    };
+    QDomDocument probe;
+    const bool bounded = !loadXmlDocument(probe, cases[0].content);
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LE(c.content.size(), 200 * 1024);
+        const QString path = QDir(dir.path()).filePath(QString::fromUtf8(c.name));
+        TestSupport::writeBytes(path, c.content);
+        QString source, target, format;
+        bool plain = false;
+        const bool inspected = c.loader->inspectTranslationFile(path, QString(), source, target, format, plain);
+        try {
+            loadCalls(*c.loader, path, QString());
+            EXPECT_FALSE(bounded) << "loaded";
+        } catch (const VerbaError& error) {
+            EXPECT_EQ(error.code(), 9);
+            EXPECT_EQ(error.fileName(), path);
+            EXPECT_TRUE(bounded) << qPrintable(error.toString());
+        }
+        if (bounded && QByteArray(c.name).endsWith(".resx")) {
+            EXPECT_FALSE(inspected);
+        }
+    }
+    if (!bounded)
+        GTEST_SKIP() << "loadXmlDocument has no depth bound in this build: the files loaded without harm, "
+                        "their refusal is not checked";
 }

@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,16 +21,18 @@ namespace {
 
 // A project with "en" as primary language and one package whose files lie in dir.
 struct XliffProject {
-    explicit XliffProject(const QTemporaryDir& dir, const QString& framework = QStringLiteral("xliff"))
+    explicit XliffProject(const QTemporaryDir& dir, const QString& framework = QStringLiteral("xliff"),
+                          const QStringList& languages = {QStringLiteral("en"), QStringLiteral("de")})
         : loader(new FileLoaderXLIFF(framework))
         , project(new Project(loader))
     {
-        addLanguage(project.data(), QStringLiteral("en"));
-        addLanguage(project.data(), QStringLiteral("de"));
-        project->primaryLanguageProperty()->setValue(QStringLiteral("en"));
-        addTranslationPackage(project.data(), QStringLiteral("main"),
-                              {{QStringLiteral("en"), path(dir, QStringLiteral("en"))},
-                               {QStringLiteral("de"), path(dir, QStringLiteral("de"))}});
+        QList<QPair<QString, QString>> urls;
+        for (const QString& language : languages) {
+            addLanguage(project.data(), language);
+            urls.append({language, path(dir, language)});
+        }
+        project->primaryLanguageProperty()->setValue(languages.first());
+        addTranslationPackage(project.data(), QStringLiteral("main"), urls);
         package = addPathNode<PackageNode>(project->folderNode(), QStringLiteral("main"));
     }
     static QString path(const QTemporaryDir& dir, const QString& language)
@@ -200,5 +203,70 @@ TEST(FileLoaderXLIFF, SavedFilesPassTheSchema)
         EXPECT_EQ(XmlLoaderTestSupport::schemaErrors(XliffProject::path(dir, QString::fromUtf8(language)),
                                                      QStringLiteral("xliff-core-1.2-strict.xsd")),
                   QString());
+    }
+}
+
+// The old target file lends its targets' attributes and its spelling of the
+// language; an edited text turns the state into "translated".
+TEST(FileLoaderXLIFF, TargetsKeepTheirStatesAndTheFileItsLanguageSpelling)
+{
+    const QByteArray german = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+                              "  <file source-language=\"en\" target-language=\"de\" datatype=\"plaintext\">\n"
+                              "    <body>\n"
+                              "      <trans-unit id=\"a\">\n"
+                              "        <source>One</source>\n"
+                              "        <target state=\"needs-review-translation\" state-qualifier=\"mt-suggestion\">"
+                              "Eins</target>\n"
+                              "      </trans-unit>\n"
+                              "      <trans-unit id=\"b\">\n"
+                              "        <source>Two</source>\n"
+                              "        <target state=\"new\">Zwei</target>\n"
+                              "      </trans-unit>\n"
+                              "    </body>\n"
+                              "  </file>\n"
+                              "</xliff>\n";
+    QString english = QString::fromUtf8(german);
+    english.remove(QStringLiteral(" target-language=\"de\""));
+    english.remove(QRegularExpression(QStringLiteral("\\s*<target[^\\n]*</target>")));
+    QTemporaryDir dir;
+    XliffProject xliff(dir, QStringLiteral("xliff"), {QStringLiteral("en-US"), QStringLiteral("de-DE"),
+                                                      QStringLiteral("fr-FR"), QStringLiteral("pt-BR")});
+    TestSupport::writeBytes(XliffProject::path(dir, QStringLiteral("en-US")), english.toUtf8());
+    TestSupport::writeBytes(XliffProject::path(dir, QStringLiteral("de-DE")), german);
+    const struct {
+        const char* id;
+        const char* english;
+        const char* german;
+    } texts[] = {{"a", "One", "Eins"}, {"b", "Two", "Zwei"}};
+    ConceptNode* a = nullptr;
+    for (const auto& text : texts) {
+        auto* concept = addPathNode<ConceptNode>(xliff.package, QString::fromUtf8(text.id));
+        addTranslation(concept, QStringLiteral("en-US"), QString(), QString::fromUtf8(text.english));
+        addTranslation(concept, QStringLiteral("de-DE"), QString(), QString::fromUtf8(text.german));
+        for (const char* language : {"fr-FR", "pt-BR"})
+            addTranslation(concept, QString::fromUtf8(language), QString(), QStringLiteral("x"));
+        a = a ? a : concept;
+    }
+
+    xliff.loader->saveTranslationFile(xliff.project, QStringLiteral("de-DE"), xliff.package, nullptr);
+    EXPECT_EQ(TestSupport::readBytes(XliffProject::path(dir, QStringLiteral("de-DE"))), german);
+
+    a->translation(QStringLiteral("de-DE"), QString())->textProperty()->setValue(QStringLiteral("Eins!"));
+    xliff.loader->saveTranslationFile(xliff.project, QStringLiteral("de-DE"), xliff.package, nullptr);
+    QByteArray edited = german;
+    edited.replace("<target state=\"needs-review-translation\" state-qualifier=\"mt-suggestion\">Eins</target>",
+                   "<target state=\"translated\">Eins!</target>");
+    EXPECT_EQ(TestSupport::readBytes(XliffProject::path(dir, QStringLiteral("de-DE"))), edited);
+
+    // New files follow the others: bare where the bare code still names the
+    // language, the full code where it would not (pt is pt-PT).
+    const struct {
+        const char* language;
+        const char* declared;
+    } newFiles[] = {{"fr-FR", "target-language=\"fr\""}, {"pt-BR", "target-language=\"pt-BR\""}};
+    for (const auto& c : newFiles) {
+        SCOPED_TRACE(c.language);
+        EXPECT_TRUE(xliff.save(QString::fromUtf8(c.language)).contains(QString::fromUtf8(c.declared)));
     }
 }

@@ -34,6 +34,7 @@ struct ContractText {
 // The loader that runs a loader module, on the flat JSON fixture module.
 struct ScriptLoaderTraits {
     static constexpr const char* fixture = "contract/flat.json";
+    static constexpr bool takesByteOrderMark = true;
     static constexpr const char* damagedFixture = "contract/damaged-line-3.json";
     static constexpr int damagedLine = 3;
 
@@ -59,6 +60,8 @@ struct ScriptLoaderTraits {
 // The built-in gettext loader; a PO file's msgid is its whole ID.
 struct PoLoaderTraits {
     static constexpr const char* fixture = "contract/de.po";
+    // gettext refuses a PO file that starts with a byte-order mark.
+    static constexpr bool takesByteOrderMark = false;
     static constexpr const char* damagedFixture = "contract/damaged-line-3.po";
     static constexpr int damagedLine = 3;
 
@@ -80,6 +83,7 @@ struct PoLoaderTraits {
 // The built-in XML loaders; always UTF-8, so no save fails for the encoding.
 struct ResxLoaderTraits {
     static constexpr const char* fixture = "contract/strings.resx";
+    static constexpr bool takesByteOrderMark = true;
     static constexpr const char* damagedFixture = "contract/damaged-line-3.resx";
     static constexpr int damagedLine = 3;
 
@@ -97,6 +101,7 @@ struct ResxLoaderTraits {
 
 struct XliffLoaderTraits {
     static constexpr const char* fixture = "contract/strings.xlf";
+    static constexpr bool takesByteOrderMark = true;
     static constexpr const char* damagedFixture = "contract/damaged-line-3.xlf";
     static constexpr int damagedLine = 3;
 
@@ -229,6 +234,66 @@ TYPED_TEST(LoaderContract, SavesTheSameBytes)
     const ProjectPtr project = this->makeProject(loader, path, &package);
     loader->saveTranslationFile(project, this->traits.language(), package, nullptr);
     EXPECT_EQ(TestSupport::readBytes(path), original);
+}
+
+// Line ends, a byte-order mark and the final line end belong to the file, not
+// to the format: an unedited save gives them back, an edited one keeps them.
+TYPED_TEST(LoaderContract, KeepsTheFileLayout)
+{
+    const struct {
+        const char* name;
+        bool crLf;
+        bool byteOrderMark;
+        bool finalLineBreak;
+    } layouts[] = {
+        {"crlf", true, false, true},
+        {"bom", false, true, true},
+        {"no final line end", false, false, false},
+        {"bom, crlf, no final line end", true, true, false},
+    };
+    const QByteArray fixture = TestSupport::readBytes(this->fixturePath(TypeParam::fixture));
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        if (layout.byteOrderMark && !TypeParam::takesByteOrderMark)
+            continue;
+        QByteArray bytes = fixture;
+        if (!layout.finalLineBreak)
+            bytes.chop(1);
+        if (layout.crLf)
+            bytes.replace("\n", "\r\n");
+        if (layout.byteOrderMark)
+            bytes.prepend("\xEF\xBB\xBF");
+        const QString path = QDir(this->files.path()).filePath(this->traits.fileName());
+        TestSupport::writeBytes(path, bytes);
+
+        const QSharedPointer<IFileLoader> loader = this->traits.createLoader();
+        PackageNode* package = nullptr;
+        const ProjectPtr project = this->makeProject(loader, path, &package);
+        loader->saveTranslationFile(project, this->traits.language(), package, nullptr);
+        EXPECT_EQ(TestSupport::readBytes(path), bytes);
+
+        ModelTestSupport::addTranslation(ModelTestSupport::addPathNode<ConceptNode>(package, QStringLiteral("zz")),
+                                         this->traits.language(), QString(), QStringLiteral("Neu"));
+        loader->saveTranslationFile(project, this->traits.language(), package, nullptr);
+        const QByteArray edited = TestSupport::readBytes(path);
+        EXPECT_EQ(edited.startsWith("\xEF\xBB\xBF"), layout.byteOrderMark);
+        EXPECT_EQ(edited.endsWith('\n'), layout.finalLineBreak);
+        EXPECT_EQ(edited.count("\r\n"), layout.crLf ? edited.count('\n') : 0);
+        EXPECT_TRUE(edited.contains("Neu"));
+    }
+}
+
+// Every loader refuses an importer of another class rather than loading nothing.
+TYPED_TEST(LoaderContract, RefusesAnImporterOfAnotherClass)
+{
+    const QString path = this->copyFixture(TypeParam::fixture);
+    QObject notAnImporter;
+    try {
+        this->traits.createLoader()->loadTranslationFile(path, QString(), &notAnImporter, QString());
+        ADD_FAILURE() << "loaded";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Cannot load %1: no translation importer was given").arg(path));
+    }
 }
 
 TYPED_TEST(LoaderContract, DamagedInputNamesFileAndLine)

@@ -1,5 +1,7 @@
 #include "formats/PoLineReader.h"
+#include "formats/PoEscapes.h"
 #include "formats/PoParser.h"
+#include "formats/PoWriter.h"
 #include "model/VerbaError.h"
 
 #include "support/TestSupport.h"
@@ -47,6 +49,14 @@ TEST(PoParser, ReportsSyntaxErrorsWithTheirLine)
          QStringLiteral("Unexpected token: 'msgfoo \"c\"'"), 7},
         {"byte-order mark", "\xef\xbb\xbfmsgid \"\"\nmsgstr \"\"\n",
          QString::fromUtf8("Unexpected token: '\u00ef\u00bb\u00bfmsgid \"\"'"), 1},
+        {"a second singular msgstr would be lost", "msgid \"a\"\nmsgstr \"one\"\nmsgstr \"two\"\n",
+         QStringLiteral("Singular form msgstr given twice"), 3},
+        {"a plural index given twice", "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[0] \"x\"\nmsgstr[0] \"y\"\n",
+         QStringLiteral("Plural form msgstr[0] given twice"), 4},
+        {"a plural index no language has", "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[4000000000] \"x\"\n",
+         QStringLiteral("Plural form index 4000000000 is out of range"), 3},
+        {"a long line is quoted in part", "msgid \"a\"\nmsgstr \"b\"\n" + QByteArray(100000, 'x') + "\n",
+         QStringLiteral("Unexpected token: '%1...'").arg(QString(80, QLatin1Char('x'))), 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,11 +155,10 @@ TEST(PoParser, ReadsEntries)
           "msgid_plural \"%d files\"\n"
           "msgstr[1] \"second\"\n"
           "msgstr[0] \"first\"\n"
-          "msgstr[7] \"third\"\n"
+          "msgstr[3] \"third\"\n"
           "\n"
-          "msgid \"two values\"\n"
+          "msgid \"one value\"\n"
           "msgstr \"one\"\n"
-          "msgstr \"two\"\n"
           "\n"
           "msgid \"overwritten\"\n"
           "msgid \"kept\"\n"
@@ -180,13 +189,34 @@ TEST(PoParser, ReadsEntries)
     EXPECT_FALSE(plural.msgctxt().isNull());
     EXPECT_TRUE(plural.msgctxt().isEmpty());
     EXPECT_TRUE(plural.isPlural());
-    EXPECT_EQ(plural.msgstrs(),
-              (QStringList{QStringLiteral("second"), QStringLiteral("first"), QStringLiteral("third")}));
+    // Forms by their index, whatever the order of the lines; a gap is empty.
+    EXPECT_EQ(plural.msgstrs(), (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral(""),
+                                             QStringLiteral("third")}));
 
-    EXPECT_EQ(catalog.entry(2).msgstrs(), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_EQ(catalog.entry(2).msgstrs(), QStringList{QStringLiteral("one")});
     EXPECT_EQ(catalog.entry(3).msgid(), QStringLiteral("kept"));
     EXPECT_EQ(catalog.entry(3).msgstrs(), QStringList{QString()});
     EXPECT_EQ(catalog.header().fieldNames(), QStringList{QStringLiteral("Content-Type")});
+}
+
+// gettext drops such bytes with an error; keeping the escape loses nothing
+// and saves the file as it was.
+TEST(PoParser, KeepsEscapesOfBytesTheCharsetCannotDecode)
+{
+    const QByteArray input = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                             "msgid \"a\"\nmsgstr \"\\377x\\303\\251 \\xC3\"\n";
+    PoParser parser;
+    const PoCatalog catalog = parser.parseData(input, fileName);
+    ASSERT_EQ(catalog.entryCount(), 1);
+    const QString text = catalog.entry(0).msgstrs().value(0);
+    EXPECT_EQ(PoEscapes::restore(text), QString::fromUtf8("\\377x\u00e9 \\xC3"));
+    EXPECT_FALSE(text.contains(QChar(0xFFFD)));
+    ASSERT_EQ(parser.warnings().size(), 1);
+    EXPECT_EQ(parser.warnings().first().message(),
+              QStringLiteral("de.po:5: escapes of bytes that are not valid UTF-8 are kept as they are written"));
+    QByteArray expected = input;
+    expected.replace("\\303\\251", "\xc3\xa9");
+    EXPECT_EQ(PoWriter().encodeCatalog(fileName, catalog), expected);
 }
 
 TEST(PoParser, UnescapesStrings)
@@ -285,7 +315,7 @@ TEST(PoParser, CjkFlagFollowsTheExactName)
     EXPECT_FALSE(reader.isCjk());
 }
 
-TEST(PoParser, ReadsFilesInTextMode)
+TEST(PoParser, ReadsFilesWithCrLfLineEnds)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("crlf.po"));
@@ -297,4 +327,13 @@ TEST(PoParser, ReadsFilesInTextMode)
     EXPECT_EQ(catalog.entry(0).msgstrs(), QStringList{QStringLiteral("b")});
 
     EXPECT_THROW(PoParser().parseFile(dir.filePath(QStringLiteral("missing.po"))), Error);
+}
+
+// The second half of a character beyond the BMP lies in the marks' range.
+TEST(PoParser, KeepsCharactersBeyondTheBasicPlaneAsTheyAre)
+{
+    const QByteArray input = "msgid \"a\"\nmsgstr \"\xf3\xa5\xb0\xa4 \xf0\x9f\x98\x80\"\n";
+    PoParser parser;
+    const PoCatalog catalog = parser.parseData(input, fileName);
+    EXPECT_EQ(PoWriter().encodeCatalog(fileName, catalog), input);
 }

@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(GettextToolOutput, PoRoundTrip,
                          testing::Values("every-line-kind.po", "msgmerge-previous.po",
                                          "latin1-charset.po", "no-wrap.po", "wrapped-at-79.po",
                                          "wrapped-at-60.po", "directives-at-wrap-column.po",
-                                         "template.pot", "euc-jp-charset.po"),
+                                         "template.pot", "euc-jp-charset.po",
+                                         "python-format-flag-at-wrap-column.po"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              for (char& c : name) {
@@ -53,16 +54,3 @@ INSTANTIATE_TEST_SUITE_P(GettextToolOutput, PoRoundTrip,
                          });
 
 } // namespace
-
-// gettext keeps a Python directive with a flag ("% d") whole; the generic
-// directive rule of other formats has no flags, so such a directive may be
-// broken after its blank.
-TEST(PoRoundTrip, OtherFormatsFollowTheGenericDirectiveRule)
-{
-    const QString path = VX_DATA("python-format-flag-at-wrap-column.po");
-    PoParser parser;
-    const QByteArray saved = PoWriter().encodeCatalog(path, parser.parseFile(path));
-    const QByteArray expected =
-        TestSupport::readBytes(VX_DATA("python-format-flag-at-wrap-column.expected.po"));
-    EXPECT_TRUE(saved == expected) << firstDifference(expected, saved);
-}

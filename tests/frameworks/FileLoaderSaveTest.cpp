@@ -6,11 +6,13 @@
 #include "model/ModelTestSupport.h"
 #include "model/PackageNode.h"
 #include "model/VerbaError.h"
+#include "model/VerbaWarning.h"
 #include "ScriptLoaderSupport.h"
 #include "ui/mainwindow/IErrorReporter.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -279,4 +281,42 @@ TEST_F(FileLoaderSave, WritesTheProjectEncodingOrRefusesBeforeWriting)
         EXPECT_TRUE(error.message().contains(QStringLiteral("'\u0436'"))) << qPrintable(error.message());
     }
     EXPECT_EQ(saved(), QByteArray("old\n"));
+}
+
+// Encodings that Qt serves through ICU report their errors only from a
+// converter that was never moved: a text they cannot hold is refused before
+// anything is written, bytes they cannot decode give the warning.
+TEST(TextFileEncoding, ReportsLossInEveryEncoding)
+{
+    const struct {
+        const char* encoding;
+        QString encodable;
+        QByteArray encoded;
+        QString unencodable;
+        QByteArray undecodable;
+    } cases[] = {
+        {"windows-1252", QStringLiteral("caf\u00e9 \u20ac"), "caf\xe9 \x80\n", QStringLiteral("\u0101"), QByteArray()},
+        {"Shift_JIS", QStringLiteral("\u65e5\u672c"), "\x93\xfa\x96\x7b\n", QStringLiteral("\u00e9"), "a\x80\xff\n"},
+        {"ISO-8859-15", QStringLiteral("\u20ac"), "\xa4\n", QStringLiteral("\u00a4"), QByteArray()},
+    };
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("file.txt"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const QString encoding = QString::fromUtf8(c.encoding);
+        writeTextFile(path, c.encodable + QLatin1Char('\n'), encoding);
+        EXPECT_EQ(TestSupport::readBytes(path), c.encoded);
+        VerbaWarning warning{QString()};
+        EXPECT_EQ(readTextFile(path, encoding, &warning), c.encodable + QLatin1Char('\n'));
+        EXPECT_TRUE(warning.message().isEmpty());
+
+        EXPECT_THROW(writeTextFile(path, c.unencodable, encoding), EncoderError);
+        EXPECT_EQ(TestSupport::readBytes(path), c.encoded);
+
+        if (c.undecodable.isEmpty())
+            continue;
+        TestSupport::writeBytes(path, c.undecodable);
+        readTextFile(path, encoding, &warning);
+        EXPECT_TRUE(warning.message().contains(QStringLiteral("not valid"))) << qPrintable(warning.message());
+    }
 }

@@ -1,6 +1,7 @@
 #include "project/ProjectController.h"
 
 #include "model/DefaultPrototypes.h"
+#include "languages/TranslationFileCandidates.h"
 #include "model/TranslationPackage.h"
 #include "project/ControllerTestSupport.h"
 #include "project/ItemSelectionModel.h"
@@ -230,6 +231,33 @@ TEST_F(ProjectControllerTest, AddingTwoFilesOfWhichOneFailsKeepsTheFirst)
     EXPECT_TRUE(properties.at(1).isEmpty());
     EXPECT_EQ(properties.at(2).value(QStringLiteral("count")).toInt(), 1);
     Metrics::shutdown();
+}
+
+// One file whose language the catalogue does not know ("az" stands for
+// "az-AZ", which it lacks) is left out with a message; the others are added.
+TEST_F(ProjectControllerTest, AddingFilesLeavesOutTheOnesOfUnknownLanguage)
+{
+    const ProjectPtr project = controller->newProject(QStringLiteral("generic-json"));
+    ASSERT_EQ(project->frameworkProperty()->value(), QStringLiteral("generic-json")) << "the JSON module is missing";
+    QStringList paths;
+    QStringList languages;
+    const TranslationFileCandidates candidates(project);
+    for (const char* name : {"de", "fr", "az"}) {
+        const QString file = path(QString::fromUtf8(name) + QStringLiteral(".json"));
+        TestSupport::writeBytes(file, QByteArray("{\n  \"greeting\": \"") + name + "\"\n}\n");
+        paths << file;
+        languages << candidates.inspectFile(file, dir.path()).language;
+    }
+    EXPECT_EQ(languages, p({ "de-DE", "fr-FR", "az-AZ" }));
+
+    EXPECT_FALSE(controller->addTranslationFiles(QStringLiteral("main"), languages, paths));
+    EXPECT_EQ(text(concept(p({ "main", "greeting" })), QStringLiteral("de-DE")), QStringLiteral("de"));
+    EXPECT_EQ(text(concept(p({ "main", "greeting" })), QStringLiteral("fr-FR")), QStringLiteral("fr"));
+    EXPECT_EQ(project->languageCodes(0), p({ "de-DE", "fr-FR" }));
+    EXPECT_TRUE(reporter.errors.isEmpty()) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(reporter.warnings.size(), 1);
+    EXPECT_TRUE(reporter.warnings.first().contains(paths.last())) << reporter.warnings.first().toStdString();
+    EXPECT_TRUE(reporter.warnings.first().contains(QStringLiteral("az-AZ")));
 }
 
 // Files already at the new path are not deleted when the path is set: they

@@ -374,3 +374,22 @@ TEST_F(YamlModules, PluralCategoriesAreThoseOfCldr)
     ASSERT_EQ(read.exitCode, 0) << read.errors.constData();
     EXPECT_EQ(read.output, QByteArray());
 }
+
+// A new file declares its language as the package's other files do: an
+// ARB set writing "en" gets "de", not "de_DE".
+TEST(LanguageSpelling, NewArbFilesSpellTheirLanguageLikeTheOthers)
+{
+    QTemporaryDir dir;
+    const QString english = QDir(dir.path()).filePath(QStringLiteral("app_en.arb"));
+    const QString german = QDir(dir.path()).filePath(QStringLiteral("app_de.arb"));
+    TestSupport::writeBytes(english, "{\n  \"@@locale\": \"en\",\n  \"hello\": \"Hello\"\n}\n");
+    ModuleProject arb(QStringLiteral("arb"), QStringLiteral("de-DE"), german);
+    ModelTestSupport::addLanguage(arb.project().data(), QStringLiteral("en-US"));
+    auto* url = new TranslationUrl(arb.project().data());
+    url->languageProperty()->setValue(QStringLiteral("en-US"));
+    url->pathProperty()->setValue(GFileName(english));
+    arb.project()->translationPackage(QStringLiteral("main"))->translationUrls()->add(static_cast<Property*>(url));
+    arb.setText({QStringLiteral("hello")}, QStringLiteral("Hallo"));
+    arb.save();
+    EXPECT_TRUE(TestSupport::readBytes(german).contains("\"@@locale\": \"de\"")) << TestSupport::readBytes(german).toStdString();
+}
