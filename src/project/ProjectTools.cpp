@@ -27,6 +27,8 @@
 #include <QQueue>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // The nodes a removal of the selection takes out of the tree, in the order
@@ -205,6 +207,13 @@ void ProjectTools::removeSelectedConcepts(ItemSelectionModel* selectionModel)
         manipulator.removeNode(node, true);
 }
 
+bool ProjectTools::hasNoText(const ConceptNode* concept, const QString& language)
+{
+    const QList<Translation*> translations = concept->translations(language);
+    return std::all_of(translations.cbegin(), translations.cend(),
+                       [](const Translation* translation) { return translation->text().isEmpty(); });
+}
+
 QList<ConceptNode*> ProjectTools::unusedConcepts() const
 {
     QList<ConceptNode*> unused;
@@ -212,14 +221,7 @@ QList<ConceptNode*> ProjectTools::unusedConcepts() const
         return unused;
     const QString primary = m_project->primaryLanguageProperty()->value();
     for (ConceptNode* concept : CollectNodesVisitor::collectConceptNodes(m_project->folderNode())) {
-        bool empty = true;
-        for (const Translation* translation : concept->translations(primary)) {
-            if (!translation->text().isEmpty()) {
-                empty = false;
-                break;
-            }
-        }
-        if (empty)
+        if (hasNoText(concept, primary))
             unused << concept;
     }
     return unused;

@@ -54,6 +54,9 @@ public:
     // The concepts whose primary-language texts are all empty (or missing),
     // in tree order; empty without a primary language.
     QList<ConceptNode*> unusedConcepts() const;
+    // True when every text of the concept in the language is empty, also when
+    // it has none there: the last test of an unused concept.
+    static bool hasNoText(const ConceptNode* concept, const QString& language);
     // Removes unusedConcepts in "Delete unused translations", emptied folders
     // with them. Asking the user is the caller's part.
     void deleteUnusedTranslations();

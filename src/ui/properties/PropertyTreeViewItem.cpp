@@ -1,0 +1,211 @@
+#include "ui/properties/PropertyTreeViewItem.h"
+
+#include "property/PropertyList.h"
+#include "ui/properties/PropertyTreeViewModel.h"
+#include "ui/properties/PropertyTreeViewSpecification.h"
+
+namespace {
+
+using Group = QList<PropertyTreeViewItem*>;
+
+// True when every list element from first to last is shown by the group's
+// item shift places away.
+bool rangeMatchesShifted(const PropertyList* list, const Group& group, int first, int last, int shift)
+{
+    for (int x = first; x <= last; ++x) {
+        if (list->at(x) != group.at(x + shift)->property())
+            return false;
+    }
+    return true;
+}
+
+// Finds a change that is one element taken out and put in elsewhere. With two
+// neighbours swapped both readings fit; the move to the front is tried first.
+bool detectSingleMove(const PropertyList* list, const Group& group, int* from, int* to)
+{
+    const int count = list->count();
+    if (group.size() != count || count < 2)
+        return false;
+    int first = 0;
+    while (first < count && list->at(first) == group.at(first)->property())
+        ++first;
+    int last = count - 1;
+    while (last >= 0 && list->at(last) == group.at(last)->property())
+        --last;
+    if (first >= count || last < 0 || first == last)
+        return false;
+    if (group.at(last)->property() == list->at(first) && rangeMatchesShifted(list, group, first + 1, last, -1)) {
+        *from = last;
+        *to = first;
+        return true;
+    }
+    if (group.at(first)->property() == list->at(last) && rangeMatchesShifted(list, group, first, last - 1, 1)) {
+        *from = first;
+        *to = last;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+PropertyTreeViewItemChildren::PropertyTreeViewItemChildren()
+    : m_groups(1)
+{
+}
+
+PropertyTreeViewItemChildren::~PropertyTreeViewItemChildren()
+{
+    for (const Group& group : qAsConst(m_groups))
+        qDeleteAll(group);
+}
+
+void PropertyTreeViewItemChildren::addSingle(PropertyTreeViewItem* item)
+{
+    m_groups.first().append(item);
+}
+
+void PropertyTreeViewItemChildren::addList(PropertyList* list, const QList<PropertyTreeViewItem*>& items)
+{
+    m_groups.append(items);
+    m_lists.append(list);
+}
+
+int PropertyTreeViewItemChildren::count() const
+{
+    int total = 0;
+    for (const Group& group : m_groups)
+        total += int(group.size());
+    return total;
+}
+
+PropertyTreeViewItem* PropertyTreeViewItemChildren::at(int row) const
+{
+    if (row < 0)
+        return nullptr;
+    for (const Group& group : m_groups) {
+        if (row < group.size())
+            return group.at(row);
+        row -= int(group.size());
+    }
+    return nullptr;
+}
+
+int PropertyTreeViewItemChildren::rowOf(const PropertyTreeViewItem* item) const
+{
+    int offset = 0;
+    for (const Group& group : m_groups) {
+        const qsizetype position = group.indexOf(item);
+        if (position >= 0)
+            return offset + int(position);
+        offset += int(group.size());
+    }
+    return -1;
+}
+
+void PropertyTreeViewItemChildren::synchronize(PropertyTreeViewModel* model, PropertyTreeViewItem* owner,
+                                               PropertyList* list)
+{
+    const qsizetype k = list ? m_lists.indexOf(list) : -1;
+    if (k < 0)
+        return;
+    Group& group = m_groups[k + 1];
+    int offset = 0;
+    for (qsizetype i = 0; i <= k; ++i)
+        offset += int(m_groups.at(i).size());
+
+    int from = 0;
+    int to = 0;
+    if (detectSingleMove(list, group, &from, &to)) {
+        model->beginMoveItemRow(owner, offset + from, offset + (to < from ? to : to + 1));
+        group.move(from, to);
+        model->endMoveItemRow();
+        return;
+    }
+
+    const int listCount = list->count();
+    const int groupCount = int(group.size());
+    const int common = qMin(listCount, groupCount);
+    int prefix = 0;
+    while (prefix < common && list->at(prefix) == group.at(prefix)->property())
+        ++prefix;
+    int suffix = 0;
+    while (suffix < common - prefix
+           && list->at(listCount - 1 - suffix) == group.at(groupCount - 1 - suffix)->property())
+        ++suffix;
+
+    // Whole blocks at once: one row at a time is quadratic on long lists.
+    const int removeCount = groupCount - prefix - suffix;
+    if (removeCount > 0) {
+        model->beginRemoveItemRows(owner, offset + prefix, offset + prefix + removeCount - 1);
+        const Group removed = group.mid(prefix, removeCount);
+        group.remove(prefix, removeCount);
+        qDeleteAll(removed);
+        model->endRemoveItemRows();
+    }
+    const int insertCount = listCount - prefix - suffix;
+    if (insertCount > 0) {
+        model->beginInsertItemRows(owner, offset + prefix, offset + prefix + insertCount - 1);
+        Group inserted;
+        inserted.reserve(insertCount);
+        for (int j = prefix; j < prefix + insertCount; ++j)
+            inserted.append(new PropertyTreeViewItem(model, owner, list->at(j), owner->specification()));
+        group.insert(prefix, insertCount, nullptr);
+        std::copy(inserted.cbegin(), inserted.cend(), group.begin() + prefix);
+        model->endInsertItemRows();
+    }
+}
+
+PropertyTreeViewItem::PropertyTreeViewItem(PropertyTreeViewModel* model, PropertyTreeViewItem* parent,
+                                           Property* property, PropertyTreeViewSpecification* specification)
+    : m_model(model)
+    , m_parentItem(parent)
+    , m_property(property)
+    , m_specification(specification)
+{
+    m_specification->observe(m_property, this);
+    for (Property* child : m_specification->children(m_property)) {
+        if (auto* list = dynamic_cast<PropertyList*>(child)) {
+            QList<PropertyTreeViewItem*> items;
+            items.reserve(list->count());
+            for (int i = 0; i < list->count(); ++i)
+                items.append(new PropertyTreeViewItem(m_model, this, list->at(i), m_specification));
+            m_children.addList(list, items);
+            list->addObserver(this);
+        } else {
+            m_children.addSingle(new PropertyTreeViewItem(m_model, this, child, m_specification));
+        }
+    }
+    // Last, so the items below are entered first.
+    m_model->registerItem(m_property, this);
+}
+
+PropertyTreeViewItem::~PropertyTreeViewItem()
+{
+    m_model->unregisterItem(this);
+    // The children go with m_children; the observer registrations with the
+    // Observer base.
+}
+
+QModelIndex PropertyTreeViewItem::index() const
+{
+    if (!m_parentItem)
+        return QModelIndex();
+    return m_model->index(m_parentItem->rowOf(this), 0, m_parentItem->index());
+}
+
+QVariant PropertyTreeViewItem::data(int role) const
+{
+    return m_specification->data(m_property, role);
+}
+
+bool PropertyTreeViewItem::isEditable() const
+{
+    return m_specification->isEditable(m_property);
+}
+
+void PropertyTreeViewItem::observableChanged(Observable* observable)
+{
+    m_children.synchronize(m_model, this, dynamic_cast<PropertyList*>(observable));
+    m_model->itemChanged(this);
+}

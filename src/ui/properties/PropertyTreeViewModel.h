@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QPersistentModelIndex>
+#include <QString>
+
+class Property;
+class PropertyTreeViewItem;
+class PropertyTreeViewSpecification;
+
+// A one-column item model over a property tree. One item per shown property
+// observes the tree and announces inserted, removed and moved rows and changed
+// data, so the model never resets itself; a caller that replaces the root
+// brackets setRootProperty with a reset. The model never writes a property:
+// in-place name edits are queued by setData and handed out by submit as
+// rename, for the owner to carry out as an undoable change.
+class PropertyTreeViewModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    // The specification stays its creator's and must outlive the model.
+    explicit PropertyTreeViewModel(PropertyTreeViewSpecification* specification);
+    ~PropertyTreeViewModel() override;
+
+    // Builds the whole tree below the property, then drops the old one.
+    // Emits nothing.
+    void setRootProperty(Property* property);
+    // Invalid for the root property and for a property no row shows.
+    QModelIndex indexForProperty(Property* property) const;
+    Property* propertyForIndex(const QModelIndex& index) const;
+    PropertyTreeViewSpecification* specification() const { return m_specification; }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& index) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Queues the value as a new name for the row; changes nothing.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Emits rename for every queued edit whose row and parent still exist,
+    // in the order of the setData calls.
+    bool submit() override;
+
+    // What the items announce through.
+    void beginInsertItemRows(PropertyTreeViewItem* parent, int first, int last);
+    void endInsertItemRows();
+    void beginRemoveItemRows(PropertyTreeViewItem* parent, int first, int last);
+    void endRemoveItemRows();
+    // Qt's move protocol: destination is the row the moved row goes before,
+    // counted before the move.
+    void beginMoveItemRow(PropertyTreeViewItem* parent, int from, int destination);
+    void endMoveItemRow();
+    // A data change of the item's row, all roles; nothing for the root.
+    void itemChanged(PropertyTreeViewItem* item);
+    void registerItem(Property* property, PropertyTreeViewItem* item);
+    // Removes the property's entry only while it names this item.
+    void unregisterItem(PropertyTreeViewItem* item);
+
+signals:
+    void rename(Property* property, const QString& name);
+
+private:
+    PropertyTreeViewItem* itemOf(const QModelIndex& index) const;
+
+    PropertyTreeViewItem* m_rootItem = nullptr;
+    PropertyTreeViewSpecification* const m_specification;
+    QHash<Property*, PropertyTreeViewItem*> m_items;
+    QList<QPair<QPersistentModelIndex, QString>> m_pendingRenames;
+};

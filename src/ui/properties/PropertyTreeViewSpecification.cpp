@@ -1,0 +1,6 @@
+#include "ui/properties/PropertyTreeViewSpecification.h"
+
+bool PropertyTreeViewSpecification::isEditable(Property*)
+{
+    return false;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// Projects for the ID tree's models: packages, folders and IDs built raw, the
+// way loaders build them, in a framework of a given name and format flags.
+
+#include "model/ConceptNode.h"
+#include "model/FileNode.h"
+#include "model/FolderNode.h"
+#include "model/PackageNode.h"
+#include "model/Project.h"
+#include "model/TreeNodeList.h"
+
+#include "model/ModelTestSupport.h"
+
+namespace IdTreeTestSupport {
+
+using namespace ModelTestSupport;
+
+struct IdTreeProject {
+    // "gettext" gets the gettext traits by its name alone.
+    explicit IdTreeProject(const QString& framework = QStringLiteral("json"), bool addRemoveRename = true)
+        : project(makeProject(definition(
+              framework, QStringLiteral(R"("formats": {"default": {"flags": {"add-remove-rename-concepts": %1}}})")
+                             .arg(addRemoveRename ? QLatin1String("true") : QLatin1String("false")))))
+    {
+        project->frameworkProperty()->setValue(framework);
+        addLanguage(project.data(), QStringLiteral("en"));
+        addLanguage(project.data(), QStringLiteral("de"));
+        project->primaryLanguageProperty()->setValue(QStringLiteral("en"));
+    }
+
+    PackageNode* addPackage(const QString& name)
+    {
+        addTranslationPackage(project.data(), name);
+        return addPathNode<PackageNode>(project->folderNode(), name);
+    }
+
+    FolderNode* addFolder(FolderNode* parent, const QString& name) { return addPathNode<FolderNode>(parent, name); }
+
+    ConceptNode* addConcept(FolderNode* folder, const QString& name, const QString& primaryText = QStringLiteral("x"))
+    {
+        auto* concept = addPathNode<ConceptNode>(folder, name);
+        addTranslation(concept, QStringLiteral("en"), QString(), primaryText);
+        addTranslation(concept, QStringLiteral("de"), QString(), QString());
+        return concept;
+    }
+
+    ProjectPtr project;
+};
+
+} // namespace IdTreeTestSupport
