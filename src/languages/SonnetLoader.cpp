@@ -4,11 +4,22 @@
 #include "formats/GStringConverter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <hunspell.h>
 
 namespace Sonnet {
+
+namespace {
+
+bool isReadableFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable();
+}
+
+} // namespace
 
 // One opened dictionary. Hunspell takes and gives words in the dictionary's
 // own encoding.
@@ -16,8 +27,12 @@ class Speller
 {
 public:
     explicit Speller(const DictFiles& files)
-        : m_handle(Hunspell_create(QFile::encodeName(files.affPath).constData(),
-                                   QFile::encodeName(files.dicPath).constData()))
+        // Hunspell makes an empty dictionary of missing files, which would
+        // call every word wrong.
+        : m_handle(isReadableFile(files.affPath) && isReadableFile(files.dicPath)
+                       ? Hunspell_create(QFile::encodeName(files.affPath).constData(),
+                                         QFile::encodeName(files.dicPath).constData())
+                       : nullptr)
     {
         const char* encoding = m_handle ? Hunspell_get_dic_encoding(m_handle) : nullptr;
         const QString name = encoding && *encoding ? QString::fromLatin1(encoding) : QStringLiteral("ISO8859-1");

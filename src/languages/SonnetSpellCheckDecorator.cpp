@@ -17,8 +17,8 @@ constexpr int s_maxSuggestions = 8;
 } // namespace
 
 SpellCheckDecorator::SpellCheckDecorator(QTextEdit* textEdit, const QString& language)
-    : QObject(textEdit)
-    , m_textEdit(textEdit)
+    : m_textEdit(textEdit)
+    , m_viewport(textEdit->viewport())
     , m_language(language)
 {
     // Mouse menus arrive at the viewport, the menu key at the field.
@@ -28,10 +28,10 @@ SpellCheckDecorator::SpellCheckDecorator(QTextEdit* textEdit, const QString& lan
 
 SpellCheckDecorator::~SpellCheckDecorator()
 {
-    if (m_textEdit) {
+    if (m_textEdit)
         m_textEdit->removeEventFilter(this);
-        m_textEdit->viewport()->removeEventFilter(this);
-    }
+    if (m_viewport)
+        m_viewport->removeEventFilter(this);
 }
 
 QMenu* SpellCheckDecorator::createContextMenu(const QPoint& position)

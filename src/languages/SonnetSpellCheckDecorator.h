@@ -9,7 +9,8 @@ class QTextEdit;
 
 namespace Sonnet {
 
-// Adds spelling suggestions to a text field's context menu while it exists:
+// Adds spelling suggestions to a text field's context menu while it exists
+// (its creator deletes it; a field that goes first leaves it idle):
 // for a misspelled word under the click, the dictionary's suggestions come
 // first, and choosing one replaces the word in one edit. The highlighter that
 // marks the words is the field's own; this adds none.
@@ -30,6 +31,7 @@ protected:
 
 private:
     QPointer<QTextEdit> m_textEdit;
+    QPointer<QWidget> m_viewport;
     const QString m_language;
 };
 

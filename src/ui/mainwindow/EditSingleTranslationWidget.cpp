@@ -37,9 +37,9 @@ EditSingleTranslationWidget::EditSingleTranslationWidget(QWidget* parent, const 
 
 EditSingleTranslationWidget::~EditSingleTranslationWidget()
 {
-    // The decorator and the highlighter work on the editor and go with it.
-    m_spellCheckDecorator = nullptr;
-    m_highlighter = nullptr;
+    // The decorator and the highlighter work on the editor: they go first.
+    delete m_spellCheckDecorator;
+    delete m_highlighter;
     delete m_textEdit;
 }
 

@@ -21,12 +21,12 @@ QAction* makeAction(QObject* parent, const QString& text, const char* shortcut, 
 
 TextEditTools::TextEditTools()
     : m_uppercaseFirstLetterAction(
-        makeAction(this, tr("Uppercase first letter"), "Shift+Ctrl+U", [this] { uppercaseFirstLetter(); }))
-    , m_uppercaseAction(makeAction(this, tr("Uppercase"), "Shift+Ctrl+Alt+U", [this] { toUppercase(); }))
-    , m_lowercaseAction(makeAction(this, tr("Lowercase"), "Shift+Ctrl+L", [this] { toLowercase(); }))
-    , m_trimAction(makeAction(this, tr("Trim"), "Shift+Ctrl+T", [this] { trim(); }))
-    , m_trimLinesAction(makeAction(this, tr("Trim line by line"), "Shift+Ctrl+Alt+T", [this] { trimLineByLine(); }))
-    , m_simplifyAction(makeAction(this, tr("Simplify"), "Shift+Ctrl+Y", [this] { simplify(); }))
+        makeAction(this, QObject::tr("Uppercase first letter"), "Shift+Ctrl+U", [this] { uppercaseFirstLetter(); }))
+    , m_uppercaseAction(makeAction(this, QObject::tr("Uppercase"), "Shift+Ctrl+Alt+U", [this] { toUppercase(); }))
+    , m_lowercaseAction(makeAction(this, QObject::tr("Lowercase"), "Shift+Ctrl+L", [this] { toLowercase(); }))
+    , m_trimAction(makeAction(this, QObject::tr("Trim"), "Shift+Ctrl+T", [this] { trim(); }))
+    , m_trimLinesAction(makeAction(this, QObject::tr("Trim line by line"), "Shift+Ctrl+Alt+T", [this] { trimLineByLine(); }))
+    , m_simplifyAction(makeAction(this, QObject::tr("Simplify"), "Shift+Ctrl+Y", [this] { simplify(); }))
 {
 }
 
