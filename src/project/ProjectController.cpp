@@ -44,7 +44,7 @@
 
 namespace {
 
-const QString s_demoPrefix = QStringLiteral("[DEMOPROJECT]/");
+const QString s_demoPrefix = TranslationLoadTools::demoPathPrefix();
 const QString s_demoPackage = QStringLiteral("main");
 
 // Keeps the reports of one load step together, also when the step throws.

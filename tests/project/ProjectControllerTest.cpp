@@ -281,6 +281,78 @@ TEST_F(ProjectControllerTest, SetTranslationFileKeepsTheFileAtTheNewPath)
     EXPECT_TRUE(saved.contains("msgstr \"Hallo\"")) << saved.toStdString();
 }
 
+// The German file alone holds "extra", which the project marks approved: the
+// IDs and texts a file that cannot be read held must survive a reload.
+class HeldFileTest : public ControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        makePoProject({ de, en },
+            { { { QStringLiteral("greeting"), QStringLiteral("Hallo"), QStringLiteral("On the start page") },
+                  { QStringLiteral("extra"), QStringLiteral("Zusatz"), QString() } },
+                { { QStringLiteral("greeting"), QStringLiteral("Hello"), QString() } } });
+        concept(p({ "main", "extra" }))->translations(de).first()->setApproved(true, QStringLiteral("approve"));
+        ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))));
+        writePo(QStringLiteral("en-US.po"), en, { { QStringLiteral("greeting"), QStringLiteral("Hi"), QString() } });
+    }
+
+    void expectGermanKept(const ProjectPtr& project) const
+    {
+        auto* extra = dynamic_cast<ConceptNode*>(project->nodeAtPath(p({ "main", "extra" })));
+        auto* greeting = dynamic_cast<ConceptNode*>(project->nodeAtPath(p({ "main", "greeting" })));
+        ASSERT_TRUE(extra && greeting);
+        EXPECT_TRUE(extra->translations(de).first()->isApproved());
+        EXPECT_EQ(greeting->comment(), QStringLiteral("On the start page"));
+        // The other language merged as usual.
+        EXPECT_EQ(text(greeting, en), QStringLiteral("Hi"));
+    }
+};
+
+TEST_F(HeldFileTest, UnreadableFileKeepsItsIdsAndTextsOnReload)
+{
+    TestSupport::writeBytes(path(QStringLiteral("de-DE.po")), brokenPo);
+    EXPECT_FALSE(controller->reloadTranslationFiles());
+    expectGermanKept(controller->project());
+    EXPECT_EQ(text(concept(p({ "main", "extra" })), de), QStringLiteral("Zusatz"));
+    EXPECT_EQ(text(concept(p({ "main", "greeting" })), de), QStringLiteral("Hallo"));
+    ASSERT_FALSE(reporter.errors.isEmpty());
+    EXPECT_TRUE(reporter.errors.first().fileName().endsWith(QStringLiteral("de-DE.po")))
+        << reporter.errors.first().toString().toStdString();
+
+    // Once the file reads again, it decides as usual.
+    writePo(QStringLiteral("de-DE.po"), de, { { QStringLiteral("greeting"), QStringLiteral("Servus"), QString() } });
+    EXPECT_TRUE(controller->reloadTranslationFiles());
+    EXPECT_EQ(node(p({ "main", "extra" })), nullptr);
+    EXPECT_EQ(text(concept(p({ "main", "greeting" })), de), QStringLiteral("Servus"));
+}
+
+TEST_F(HeldFileTest, MissingFileAtOpenKeepsItsIdsWithAWarningNamingIt)
+{
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("de-DE.po"))));
+    RecordingReporter otherReporter;
+    ProjectController other(&otherReporter);
+    const ProjectPtr project = other.openProject(path(QStringLiteral("project.verba")));
+    ASSERT_TRUE(project) << otherReporter.messages().join(QLatin1Char('\n')).toStdString();
+    expectGermanKept(project);
+    EXPECT_TRUE(otherReporter.errors.isEmpty());
+    ASSERT_EQ(otherReporter.warnings.size(), 1);
+    EXPECT_TRUE(otherReporter.warnings.first().contains(path(QStringLiteral("de-DE.po"))))
+        << otherReporter.warnings.first().toStdString();
+}
+
+TEST_F(HeldFileTest, FileOfAnUnsavedLanguageIsAbsentSilently)
+{
+    ASSERT_TRUE(controller->addLanguage(QStringLiteral("fr-FR")));
+    ASSERT_TRUE(controller->setTranslationFile(QStringLiteral("main"), QStringLiteral("fr-FR"),
+                                               path(QStringLiteral("fr-FR.po"))));
+    reporter.warnings.clear();
+    EXPECT_TRUE(controller->reloadTranslationFiles());
+    EXPECT_TRUE(reporter.warnings.isEmpty()) << reporter.warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reporter.errors.isEmpty());
+    EXPECT_EQ(text(concept(p({ "main", "greeting" })), en), QStringLiteral("Hi"));
+}
+
 class TemplateProjectTest : public ControllerTest
 {
 protected:
