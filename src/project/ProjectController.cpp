@@ -15,6 +15,7 @@
 #include "model/TreeNode.h"
 #include "model/VerbaError.h"
 #include "model/VerbaWarning.h"
+#include "project/DeferredReports.h"
 #include "project/ItemSelectionModel.h"
 #include "project/LanguageTools.h"
 #include "project/PackageLanguageTools.h"
@@ -46,22 +47,6 @@ namespace {
 
 const QString s_demoPrefix = TranslationLoadTools::demoPathPrefix();
 const QString s_demoPackage = QStringLiteral("main");
-
-// Keeps the reports of one load step together, also when the step throws.
-class DeferredReports
-{
-public:
-    explicit DeferredReports(IErrorReporter* reporter)
-        : m_reporter(reporter)
-    {
-        m_reporter->beginDeferring();
-    }
-    ~DeferredReports() { m_reporter->endDeferring(); }
-
-private:
-    Q_DISABLE_COPY_MOVE(DeferredReports)
-    IErrorReporter* m_reporter;
-};
 
 // The file name (without ".json") of each demo URL: the two-letter language,
 // or the whole code where two URLs share those two letters (en-US and en-GB
@@ -140,22 +125,31 @@ ProjectPtr ProjectController::openProject(const QString& path)
         applyPendingUpgrade();
         return m_project;
     } catch (const Error& error) {
-        m_project = previous;
-        if (m_project) {
-            attachProject();
-        } else {
-            // No tool may keep the project that failed alive.
-            m_selectionModel->setProject(nullptr);
-            m_xrefDatabase->setProject(ProjectPtr());
-            m_saveTools.reset();
-            m_packageTools.reset();
-            m_loadTools.reset();
-            m_projectTools.reset();
-        }
+        restoreProject(previous);
         if (error.toString() != QLatin1String("none"))
             m_errorReporter->reportError(VerbaError(error));
         return ProjectPtr();
+    } catch (...) {
+        // Whatever went wrong, a half-opened project must not stay current.
+        restoreProject(previous);
+        throw;
     }
+}
+
+void ProjectController::restoreProject(const ProjectPtr& previous)
+{
+    m_project = previous;
+    if (m_project) {
+        attachProject();
+        return;
+    }
+    // No tool may keep the project that failed alive.
+    m_selectionModel->setProject(nullptr);
+    m_xrefDatabase->setProject(ProjectPtr());
+    m_saveTools.reset();
+    m_packageTools.reset();
+    m_loadTools.reset();
+    m_projectTools.reset();
 }
 
 void ProjectController::attachProject()

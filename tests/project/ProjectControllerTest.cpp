@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace ControllerTestSupport;
 
 namespace {
@@ -351,6 +353,40 @@ TEST_F(HeldFileTest, FileOfAnUnsavedLanguageIsAbsentSilently)
     EXPECT_TRUE(reporter.warnings.isEmpty()) << reporter.warnings.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(reporter.errors.isEmpty());
     EXPECT_EQ(text(concept(p({ "main", "greeting" })), en), QStringLiteral("Hi"));
+}
+
+// A reporter that fails with an exception outside the Error family.
+class ThrowingReporter : public RecordingReporter
+{
+public:
+    void reportError(const Error&) override { throw std::runtime_error("reporter failed"); }
+    void reportWarning(const Error&) override { throw std::runtime_error("reporter failed"); }
+};
+
+TEST_F(HeldFileTest, ForeignExceptionDuringOpenBringsThePreviousProjectBack)
+{
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("de-DE.po"))));
+    ThrowingReporter throwing;
+    ProjectController other(&throwing);
+    const ProjectPtr previous = other.newProject(QStringLiteral("gettext"));
+    // The missing file's warning throws in the middle of the load.
+    EXPECT_THROW(other.openProject(path(QStringLiteral("project.verba"))), std::runtime_error);
+    EXPECT_EQ(other.project(), previous);
+    EXPECT_EQ(throwing.depth, 0);
+    EXPECT_TRUE(other.addPackage(QStringLiteral("second")));
+    EXPECT_NE(previous->translationPackage(QStringLiteral("second")), nullptr);
+}
+
+TEST_F(HeldFileTest, ForeignExceptionDuringSaveEndsTheDeferral)
+{
+    ThrowingReporter throwing;
+    ProjectController other(&throwing);
+    ASSERT_TRUE(other.openProject(path(QStringLiteral("project.verba"))));
+    // A folder where the file goes cannot be written, and its error throws.
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("de-DE.po"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("de-DE.po"))));
+    EXPECT_THROW(other.saveAs(path(QStringLiteral("project.verba"))), std::runtime_error);
+    EXPECT_EQ(throwing.depth, 0);
 }
 
 class TemplateProjectTest : public ControllerTest
