@@ -55,18 +55,23 @@ void LanguageTools::renameLanguage(const QString& oldCode, const QString& newCod
     }
 }
 
+bool LanguageTools::changesSourceLanguage(const QString& code, bool embedded) const
+{
+    if (!embedded && !code.isEmpty() && !m_project->language(code))
+        return false;
+    if (embedded && code.isEmpty())
+        return false;
+    return code != m_project->primaryLanguageProperty()->value() || embedded != m_project->embeddedSourceTexts();
+}
+
 void LanguageTools::setSourceLanguage(const QString& code, bool embedded, bool& reloadNeeded)
 {
     reloadNeeded = false;
-    if (!embedded && !code.isEmpty() && !m_project->language(code))
-        return;
-    if (embedded && code.isEmpty())
+    if (!changesSourceLanguage(code, embedded))
         return;
 
     const QString oldSource = m_project->primaryLanguageProperty()->value();
     const bool oldEmbedded = m_project->embeddedSourceTexts();
-    if (code == oldSource && embedded == oldEmbedded)
-        return;
 
     m_project->primaryLanguageProperty()->setValue(
         code, code.isEmpty() ? QStringLiteral("clear source language") : QStringLiteral("set source language"));

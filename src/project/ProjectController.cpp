@@ -319,11 +319,15 @@ bool ProjectController::assignTranslationFile(const QString& packageName, const 
 
 void ProjectController::changeSourceLanguage(const QString& code, bool embedded)
 {
+    LanguageTools tools(m_project);
+    // Refused before the macro opens: on a full history closing even an
+    // empty macro drops the oldest step.
+    if (!tools.changesSourceLanguage(code, embedded))
+        return;
     BulkOperation operation(m_project->undoStack(), QStringLiteral("change source language"), true);
     // A refused change must not leave an empty step that marks the project
     // unsaved.
     operation.discardIfEmpty();
-    LanguageTools tools(m_project);
     bool reloadNeeded = false;
     tools.setSourceLanguage(code, embedded, reloadNeeded);
     if (reloadNeeded)

@@ -189,10 +189,16 @@ TEST_F(ProjectControllerTest, RefusedSourceLanguageChangesNothing)
 {
     makeGreetingProject();
     QUndoStack* stack = controller->project()->undoStack();
+    // A full history: closing even an empty macro would drop the oldest step.
+    while (stack->count() < stack->undoLimit())
+        pushUndoCommand(stack, new QUndoCommand(QStringLiteral("step")));
+    stack->setClean();
+    const QUndoCommand* oldest = stack->command(0);
     const int count = stack->count();
     controller->changeSourceLanguage(QStringLiteral("fr-FR"), false);
     EXPECT_TRUE(controller->project()->primaryLanguageProperty()->value().isEmpty());
     EXPECT_EQ(stack->count(), count);
+    EXPECT_EQ(stack->command(0), oldest);
     EXPECT_FALSE(controller->hasUnsavedChanges());
 
     controller->changeSourceLanguage(en, false);
