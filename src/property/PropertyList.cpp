@@ -257,6 +257,11 @@ void PropertyList::assignItemsKeepingParents(const Items& items)
     notifyObservers();
 }
 
+void PropertyList::releaseItemsKeepingParents()
+{
+    m_items.clear();
+}
+
 PropertyList::Items PropertyList::sortedByKey(const Items& items)
 {
     // Each key is read once: key() builds a string, often a whole tree path.

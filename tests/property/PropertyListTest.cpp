@@ -460,4 +460,6 @@ TEST_F(PropertyListTest, ListWithoutParentHandlingLeavesParentsToTheRealOwner)
     EXPECT_EQ(a->parent(), &owner);
     mirror.reset();
     EXPECT_EQ(a->parent(), &owner);
+    // A list being destroyed tells nobody: its observers would meet half an object.
+    EXPECT_EQ(observer.changes, 1);
 }
