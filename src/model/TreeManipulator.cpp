@@ -56,10 +56,10 @@ void sortByKey(PropertyList::Items& items)
                      });
 }
 
-// Every undoable list edit keeps the whole list before and after, so moving
-// the IDs of a large folder one command each would hold a quadratic number of
-// entries. The conversions add the concepts bound for a folder in one
-// command instead; the names waiting for a folder still count as taken.
+// Added one at a time, the concepts bound for a folder would cost one command
+// each and be inserted into the sorted list one by one. The conversions add
+// them with one command per folder instead, holding that folder's list before
+// and after; the names waiting for a folder still count as taken.
 class PendingInserts
 {
 public:
@@ -375,8 +375,8 @@ void TreeManipulator::flattenConcepts(FolderNode* node)
 {
     const QList<FolderNode*> folders = CollectNodesVisitor(node).folderNodes();
     const QStringList base = node->treePath();
-    // Taken off each folder and added to the node with one command each,
-    // for the reason PendingInserts gives.
+    // Taken off each folder, and added to the node, with one command per list
+    // rather than one per concept, as PendingInserts does.
     PropertyList::Items arrivals;
     for (FolderNode* folder : folders) {
         if (folder == node)
