@@ -66,6 +66,14 @@ QHash<TranslationUrl*, QString> demoFileNames(const TranslationPackage* package)
     return names;
 }
 
+// A relative path names a file of the working folder now, but the project
+// file stores paths relative to itself and the next open resolves them
+// there: the absolute path is what names the same file both times.
+QString resolvedPath(const QString& path)
+{
+    return path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
 } // namespace
 
 ProjectController::ProjectController(IErrorReporter* errorReporter)
@@ -217,7 +225,7 @@ bool ProjectController::addTranslationFiles(const QString& packageName, const QS
         const QString language = offeredLanguages.value(i);
         if (codes.contains(language)) {
             languages << language;
-            paths << offeredPaths.at(i);
+            paths << resolvedPath(offeredPaths.at(i));
         } else {
             //: %1 is a file path, %2 a language code
             leftOut << (language.isEmpty() ? tr("%1 (no language recognised)").arg(offeredPaths.at(i))
@@ -289,8 +297,10 @@ void ProjectController::chooseEncoding(const QStringList& paths)
     }
 }
 
-bool ProjectController::setTranslationFile(const QString& packageName, const QString& language, const QString& path)
+bool ProjectController::setTranslationFile(const QString& packageName, const QString& language,
+                                           const QString& offeredPath)
 {
+    const QString path = resolvedPath(offeredPath);
     bool assigned = false;
     {
         BulkOperation operation(m_project->undoStack(), QStringLiteral("set new file"), true);
@@ -308,8 +318,9 @@ bool ProjectController::setTranslationFile(const QString& packageName, const QSt
 }
 
 bool ProjectController::assignTranslationFile(const QString& packageName, const QString& language,
-                                              const QString& path)
+                                              const QString& offeredPath)
 {
+    const QString path = resolvedPath(offeredPath);
     if (!m_packageTools->checkTranslationUrl(packageName, language, path))
         return false;
     m_packageTools->assignTranslationUrl(packageName, language, path);

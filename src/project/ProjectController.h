@@ -91,7 +91,8 @@ public:
 
     // languages and paths run in parallel with each other. A file whose
     // language is empty or unknown is left out with one warning naming every
-    // such file; the others are added. True when every file was added.
+    // such file; the others are added. True when every file was added. These
+    // three store a relative path made absolute against the working folder.
     bool addTranslationFiles(const QString& packageName, const QStringList& languages, const QStringList& paths);
     bool setTranslationFile(const QString& packageName, const QString& language, const QString& path);
     bool assignTranslationFile(const QString& packageName, const QString& language, const QString& path);

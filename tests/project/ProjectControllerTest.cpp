@@ -268,6 +268,31 @@ TEST_F(ProjectControllerTest, AddingFilesLeavesOutTheOnesOfUnknownLanguage)
     EXPECT_TRUE(reporter.warnings.first().contains(QStringLiteral("az-AZ")));
 }
 
+// A relative path names a file of the working folder; the project file lies
+// elsewhere and resolves its paths against its own folder.
+TEST_F(ProjectControllerTest, RelativeFilePathIsStoredAsTheFileItNamesNow)
+{
+    writePo(QStringLiteral("de-DE.po"), de, { { QStringLiteral("greeting"), QStringLiteral("Hallo"), QString() } });
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("proj"))));
+    const QString previousFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    controller->newProject(QStringLiteral("gettext"));
+    const bool added = controller->addTranslationFiles(QStringLiteral("main"), { de }, { QStringLiteral("de-DE.po") });
+    QDir::setCurrent(previousFolder);
+    ASSERT_TRUE(added) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(controller->project()->translationUrl(QStringLiteral("main"), de)->path(), path(QStringLiteral("de-DE.po")));
+    ASSERT_TRUE(controller->saveAs(path(QStringLiteral("proj/project.verba"))));
+
+    RecordingReporter otherReporter;
+    ProjectController reopened(&otherReporter);
+    const ProjectPtr project = reopened.openProject(path(QStringLiteral("proj/project.verba")));
+    ASSERT_TRUE(project) << otherReporter.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(project->translationUrl(QStringLiteral("main"), de)->path(), path(QStringLiteral("de-DE.po")));
+    EXPECT_EQ(text(dynamic_cast<ConceptNode*>(project->nodeAtPath(p({ "main", "greeting" }))), de),
+              QStringLiteral("Hallo"));
+    EXPECT_TRUE(otherReporter.warnings.isEmpty()) << otherReporter.warnings.join(QLatin1Char('\n')).toStdString();
+}
+
 // Files already at the new path are not deleted when the path is set: they
 // stay until a save writes over them.
 TEST_F(ProjectControllerTest, SetTranslationFileKeepsTheFileAtTheNewPath)
