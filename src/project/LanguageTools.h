@@ -49,6 +49,10 @@ public:
     // reloadNeeded starts false.
     void chooseSourceLanguage(const QStringList& paths, const QStringList& languages,
                               const TranslationFileCandidates& candidates, bool& reloadNeeded);
+    // The choice chooseSourceLanguage makes, without making it: false when it
+    // would pick none, else code and embedded hold the pick.
+    bool proposedSourceLanguage(const QStringList& paths, const QStringList& languages,
+                                const TranslationFileCandidates& candidates, QString& code, bool& embedded) const;
 
 private:
     ProjectPtr m_project;

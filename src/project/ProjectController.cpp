@@ -348,11 +348,17 @@ void ProjectController::changeSourceLanguage(const QString& code, bool embedded)
 void ProjectController::setSourceLanguage(const QStringList& paths, const QStringList& languages,
                                           const TranslationFileCandidates& candidates)
 {
+    LanguageTools tools(m_project);
+    QString code;
+    bool embedded = false;
+    // Nothing to change opens no macro, for the reason changeSourceLanguage gives.
+    if (!tools.proposedSourceLanguage(paths, languages, candidates, code, embedded)
+        || !tools.changesSourceLanguage(code, embedded))
+        return;
     BulkOperation operation(m_project->undoStack(), QStringLiteral("set source language"), true);
     operation.discardIfEmpty();
-    LanguageTools tools(m_project);
     bool reloadNeeded = false;
-    tools.chooseSourceLanguage(paths, languages, candidates, reloadNeeded);
+    tools.setSourceLanguage(code, embedded, reloadNeeded);
     if (reloadNeeded)
         reloadTranslationFiles();
 }

@@ -200,6 +200,10 @@ TEST_F(ProjectControllerTest, RefusedSourceLanguageChangesNothing)
     EXPECT_EQ(stack->count(), count);
     EXPECT_EQ(stack->command(0), oldest);
     EXPECT_FALSE(controller->hasUnsavedChanges());
+    // No files to choose from: nothing to set, no step.
+    controller->setSourceLanguage({}, {}, TranslationFileCandidates(controller->project()));
+    EXPECT_EQ(stack->count(), count);
+    EXPECT_EQ(stack->command(0), oldest);
 
     controller->changeSourceLanguage(en, false);
     EXPECT_EQ(controller->project()->primaryLanguageProperty()->value(), en);
