@@ -1,17 +1,10 @@
 #include "app/DependencyRegistry.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
+#include "property/DemangledTypeName.h"
 
 QString ConstructorBase::classNameOf(const std::type_info& type)
 {
-    // GCC spells type names mangled; the registry records them readable.
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    const QString name = status == 0 && demangled ? QString::fromUtf8(demangled) : QString::fromUtf8(type.name());
-    std::free(demangled);
-    return QStringLiteral("class ") + name;
+    return QStringLiteral("class ") + demangledTypeName(type);
 }
 
 DependencyRegistry* DependencyRegistry::instance()

@@ -260,7 +260,8 @@ QStringList collectFiles(const QStringList& paths, const QStringList& nameFilter
 void touchFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
+    // Touching marks a file changed; a missing one is not to be made.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         return;
     char byte = 0;
     if (file.read(&byte, 1) != 1)

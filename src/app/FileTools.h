@@ -48,6 +48,8 @@ QStringList distinguishingSuffixes(const QStringList& paths);
 // Expands folders breadth first and keeps the files whose name matches a filter.
 QStringList collectFiles(const QStringList& paths, const QStringList& nameFilters);
 
+// Rewrites the first byte of an existing non-empty file in place, so it
+// counts as modified; a missing or empty file is left as it is.
 void touchFile(const QString& path);
 void touchFiles(const QStringList& paths);
 

@@ -139,6 +139,9 @@ GLogStreamPtr operator<<(GLogStreamPtr s, unsigned long long value);
 GLogStreamPtr operator<<(GLogStreamPtr s, float value);
 GLogStreamPtr operator<<(GLogStreamPtr s, double value);
 GLogStreamPtr operator<<(GLogStreamPtr s, bool value);
+// Any other object pointer, as its address in hex ("0x0" for null); without
+// this overload a pointer would take the bool one and log "true".
+GLogStreamPtr operator<<(GLogStreamPtr s, const void* pointer);
 GLogStreamPtr operator<<(GLogStreamPtr s, QChar c);
 GLogStreamPtr operator<<(GLogStreamPtr s, const QStringList& list);
 GLogStreamPtr operator<<(GLogStreamPtr s, const QVariantList& list);

@@ -238,7 +238,7 @@ void GlobalSettings::setTranslationSuggestionsAgreementAccepted(bool accepted)
 
 QStringList GlobalSettings::lastExportLanguages(const Project* project) const
 {
-    return value(kLastExportLanguages, project->languageCodes(0)).toStringList();
+    return value(kLastExportLanguages, project ? project->languageCodes(0) : QStringList()).toStringList();
 }
 
 void GlobalSettings::setLastExportLanguages(const QStringList& codes)
@@ -248,7 +248,7 @@ void GlobalSettings::setLastExportLanguages(const QStringList& codes)
 
 QStringList GlobalSettings::lastImportLanguages(const Project* project) const
 {
-    return value(kLastImportLanguages, project->languageCodes(0)).toStringList();
+    return value(kLastImportLanguages, project ? project->languageCodes(0) : QStringList()).toStringList();
 }
 
 void GlobalSettings::setLastImportLanguages(const QStringList& codes)

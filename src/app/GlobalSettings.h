@@ -41,7 +41,7 @@ public:
     void setLastAddLanguagePath(const QString& folder);
 
     // The project's language codes (mode 0, without embedded source texts'
-    // primary language) when nothing is stored.
+    // primary language) when nothing is stored; none for a null project.
     QStringList lastExportLanguages(const Project* project) const;
     void setLastExportLanguages(const QStringList& codes);
     QStringList lastImportLanguages(const Project* project) const;

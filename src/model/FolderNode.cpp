@@ -144,7 +144,7 @@ void convertToFileNode(QSharedPointer<TreeNode>& node, Project* project)
 QString forbiddenFileNameCharacters(const IFrameworkInfo* framework)
 {
     QString characters = QStringLiteral("*\"?<>|/\\:");
-    const QString namespaceDelimiter = framework->namespaceDelimiter();
+    const QString namespaceDelimiter = framework ? framework->namespaceDelimiter() : QString();
     if (namespaceDelimiter != QLatin1String(":"))
         characters += namespaceDelimiter;
     return characters;

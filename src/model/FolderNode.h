@@ -73,5 +73,6 @@ void convertToFolderNode(QSharedPointer<TreeNode>& node, Project* project);
 void convertToFileNode(QSharedPointer<TreeNode>& node, Project* project);
 
 // The characters a file node's name may not hold: *"?<>|/\: followed by the
-// framework's namespace delimiter, unless that is ":".
+// framework's namespace delimiter, unless that is ":". A null framework adds
+// nothing.
 QString forbiddenFileNameCharacters(const IFrameworkInfo* framework);

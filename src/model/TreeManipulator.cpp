@@ -56,10 +56,10 @@ void sortByKey(PropertyList::Items& items)
                      });
 }
 
-// Every undoable list edit keeps the whole list before and after, so moving
-// the IDs of a large folder one command each would hold a quadratic number of
-// entries. The conversions add the concepts bound for a folder in one
-// command instead; the names waiting for a folder still count as taken.
+// Added one at a time, the concepts bound for a folder would cost one command
+// each and be inserted into the sorted list one by one. The conversions add
+// them with one command per folder instead, holding that folder's list before
+// and after; the names waiting for a folder still count as taken.
 class PendingInserts
 {
 public:
@@ -375,8 +375,8 @@ void TreeManipulator::flattenConcepts(FolderNode* node)
 {
     const QList<FolderNode*> folders = CollectNodesVisitor(node).folderNodes();
     const QStringList base = node->treePath();
-    // Taken off each folder and added to the node with one command each,
-    // for the reason PendingInserts gives.
+    // Taken off each folder, and added to the node, with one command per list
+    // rather than one per concept, as PendingInserts does.
     PropertyList::Items arrivals;
     for (FolderNode* folder : folders) {
         if (folder == node)
@@ -420,28 +420,51 @@ ErrorOr<ConceptNode*> TreeManipulator::addConcept(const QStringList& path)
                               + QLatin1Char(')'),
                           QStringList{buildTranslationId(m_project, path, 1)});
 
-    BulkOperation operation(m_project->undoStack(), QStringLiteral("add translation id"), true);
-    // A refusal below changes nothing; without this its empty macro would
-    // stay on the stack and make an unchanged project look modified.
-    operation.discardIfEmpty();
-
     const QString name = path.constLast();
     const QStringList folderPath = path.mid(0, path.size() - 1);
+
+    // Every refusal is found before the macro opens: on a full history the
+    // stack drops its oldest step when a macro closes, also one that is
+    // dropped right after.
+    FolderNode* existingFolder = m_project->folderNode();
+    for (const QString& segment : folderPath) {
+        TreeNode* child = existingFolder->childNode(segment);
+        // createFolderPath refuses a missing package or a concept on the way
+        // before it creates anything, so asking it changes nothing.
+        if ((!child && existingFolder == m_project->folderNode()) || (child && !child->isFolder()))
+            return createFolderPath(m_project, folderPath, name).error();
+        existingFolder = dynamic_cast<FolderNode*>(child);
+        if (!existingFolder)
+            break;
+    }
+    if (existingFolder) {
+        if (const TreeNode* existing = existingFolder->childNode(name))
+            return existingNodeError(existing);
+    }
+
+    BulkOperation operation(m_project->undoStack(), QStringLiteral("add translation id"), true);
+    // Should a refusal still come up below, its empty macro must not stay on
+    // the stack and make an unchanged project look modified.
+    operation.discardIfEmpty();
+
     const ErrorOr<FolderNode*> created = createFolderPath(m_project, folderPath, name);
     if (created.isError())
         return created.error();
     FolderNode* folder = created.value();
 
-    TreeNode* existing = folder->childNode(name);
-    if (!existing) {
-        QSharedPointer<ConceptNode> concept(new ConceptNode(m_project));
-        concept->nameProperty()->setValue(name);
-        concept->treePathProperty()->setValue(path);
-        CreateEmptyTranslationsVisitor visitor(m_project, m_project->languageCodes(1), folder);
-        concept->accept(&visitor);
-        folder->children()->add(concept, QStringLiteral("add translation id"));
-        return concept.data();
-    }
+    if (const TreeNode* existing = folder->childNode(name))
+        return existingNodeError(existing);
+    QSharedPointer<ConceptNode> concept(new ConceptNode(m_project));
+    concept->nameProperty()->setValue(name);
+    concept->treePathProperty()->setValue(path);
+    CreateEmptyTranslationsVisitor visitor(m_project, m_project->languageCodes(1), folder);
+    concept->accept(&visitor);
+    folder->children()->add(concept, QStringLiteral("add translation id"));
+    return concept.data();
+}
+
+VerbaError TreeManipulator::existingNodeError(const TreeNode* existing)
+{
     if (existing->isFolder()) {
         const QString id = existing->translationId(3);
         return VerbaError(2,

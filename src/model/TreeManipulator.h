@@ -160,6 +160,8 @@ private:
     QString delimiter() const;
     int fileMode() const;
     bool hasNestedKeys() const;
+    // Code 2 for a folder where a concept is to go, code 15 for a concept.
+    static VerbaError existingNodeError(const TreeNode* existing);
     // The message why a pasted node, or a node below it, cannot take its name
     // here; empty when every name fits.
     QString pastedNameProblem(TreeNode* node) const;

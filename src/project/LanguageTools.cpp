@@ -55,18 +55,23 @@ void LanguageTools::renameLanguage(const QString& oldCode, const QString& newCod
     }
 }
 
+bool LanguageTools::changesSourceLanguage(const QString& code, bool embedded) const
+{
+    if (!embedded && !code.isEmpty() && !m_project->language(code))
+        return false;
+    if (embedded && code.isEmpty())
+        return false;
+    return code != m_project->primaryLanguageProperty()->value() || embedded != m_project->embeddedSourceTexts();
+}
+
 void LanguageTools::setSourceLanguage(const QString& code, bool embedded, bool& reloadNeeded)
 {
     reloadNeeded = false;
-    if (!embedded && !code.isEmpty() && !m_project->language(code))
-        return;
-    if (embedded && code.isEmpty())
+    if (!changesSourceLanguage(code, embedded))
         return;
 
     const QString oldSource = m_project->primaryLanguageProperty()->value();
     const bool oldEmbedded = m_project->embeddedSourceTexts();
-    if (code == oldSource && embedded == oldEmbedded)
-        return;
 
     m_project->primaryLanguageProperty()->setValue(
         code, code.isEmpty() ? QStringLiteral("clear source language") : QStringLiteral("set source language"));
@@ -106,18 +111,28 @@ void LanguageTools::chooseSourceLanguage(const QStringList& paths, const QString
                                          const TranslationFileCandidates& candidates, bool& reloadNeeded)
 {
     reloadNeeded = false;
+    QString source;
+    bool embedded = false;
+    if (proposedSourceLanguage(paths, languages, candidates, source, embedded))
+        setSourceLanguage(source, embedded, reloadNeeded);
+}
+
+bool LanguageTools::proposedSourceLanguage(const QStringList& paths, const QStringList& languages,
+                                           const TranslationFileCandidates& candidates, QString& source,
+                                           bool& embedded) const
+{
+    source.clear();
+    embedded = false;
     if (m_project->hasPrimaryLanguage() || paths.isEmpty())
-        return;
+        return false;
     const IFrameworkInfo* framework = m_project->frameworkInfo();
     if (!framework || framework->name() != QLatin1String("gettext"))
-        return;
+        return false;
 
     const QStringList projectCodes = m_project->languageCodes(0);
     const QString reported = candidates.mostCommonSourceLanguage();
     const bool idsArePlainText = candidates.firstCandidateFlag();
 
-    QString source;
-    bool embedded = false;
     if (!idsArePlainText) {
         source = paths.size() == 1 ? languages.value(0) : preferredSourceLanguage(projectCodes);
     } else if (!reported.isEmpty()) {
@@ -125,12 +140,11 @@ void LanguageTools::chooseSourceLanguage(const QStringList& paths, const QString
         embedded = !projectCodes.contains(reported);
     } else if (paths.size() == 1) {
         if (projectCodes.contains(QStringLiteral("en-US")))
-            return;
+            return false;
         source = QStringLiteral("en-US");
         embedded = true;
     } else {
         source = preferredSourceLanguage(projectCodes);
     }
-    if (!source.isEmpty())
-        setSourceLanguage(source, embedded, reloadNeeded);
+    return !source.isEmpty();
 }

@@ -39,6 +39,9 @@ public:
     // project language, and with embedding for an empty code. reloadNeeded
     // tells whether the translation files must be read again.
     void setSourceLanguage(const QString& code, bool embedded, bool& reloadNeeded);
+    // Whether setSourceLanguage would change anything (not refused, not the
+    // current setting).
+    bool changesSourceLanguage(const QString& code, bool embedded) const;
     // setSourceLanguage with an empty code and embedding off.
     void clearSourceLanguage();
     // Picks a source language for a gettext project without one from the files
@@ -46,6 +49,10 @@ public:
     // reloadNeeded starts false.
     void chooseSourceLanguage(const QStringList& paths, const QStringList& languages,
                               const TranslationFileCandidates& candidates, bool& reloadNeeded);
+    // The choice chooseSourceLanguage makes, without making it: false when it
+    // would pick none, else code and embedded hold the pick.
+    bool proposedSourceLanguage(const QStringList& paths, const QStringList& languages,
+                                const TranslationFileCandidates& candidates, QString& code, bool& embedded) const;
 
 private:
     ProjectPtr m_project;

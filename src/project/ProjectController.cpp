@@ -15,6 +15,7 @@
 #include "model/TreeNode.h"
 #include "model/VerbaError.h"
 #include "model/VerbaWarning.h"
+#include "project/DeferredReports.h"
 #include "project/ItemSelectionModel.h"
 #include "project/LanguageTools.h"
 #include "project/PackageLanguageTools.h"
@@ -44,24 +45,8 @@
 
 namespace {
 
-const QString s_demoPrefix = QStringLiteral("[DEMOPROJECT]/");
+const QString s_demoPrefix = TranslationLoadTools::demoPathPrefix();
 const QString s_demoPackage = QStringLiteral("main");
-
-// Keeps the reports of one load step together, also when the step throws.
-class DeferredReports
-{
-public:
-    explicit DeferredReports(IErrorReporter* reporter)
-        : m_reporter(reporter)
-    {
-        m_reporter->beginDeferring();
-    }
-    ~DeferredReports() { m_reporter->endDeferring(); }
-
-private:
-    Q_DISABLE_COPY_MOVE(DeferredReports)
-    IErrorReporter* m_reporter;
-};
 
 // The file name (without ".json") of each demo URL: the two-letter language,
 // or the whole code where two URLs share those two letters (en-US and en-GB
@@ -79,6 +64,14 @@ QHash<TranslationUrl*, QString> demoFileNames(const TranslationPackage* package)
         names.insert(url, shortNameUse.value(shortName) > 1 ? url->language() : shortName);
     }
     return names;
+}
+
+// A relative path names a file of the working folder now, but the project
+// file stores paths relative to itself and the next open resolves them
+// there: the absolute path is what names the same file both times.
+QString resolvedPath(const QString& path)
+{
+    return path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 } // namespace
@@ -140,22 +133,31 @@ ProjectPtr ProjectController::openProject(const QString& path)
         applyPendingUpgrade();
         return m_project;
     } catch (const Error& error) {
-        m_project = previous;
-        if (m_project) {
-            attachProject();
-        } else {
-            // No tool may keep the project that failed alive.
-            m_selectionModel->setProject(nullptr);
-            m_xrefDatabase->setProject(ProjectPtr());
-            m_saveTools.reset();
-            m_packageTools.reset();
-            m_loadTools.reset();
-            m_projectTools.reset();
-        }
+        restoreProject(previous);
         if (error.toString() != QLatin1String("none"))
             m_errorReporter->reportError(VerbaError(error));
         return ProjectPtr();
+    } catch (...) {
+        // Whatever went wrong, a half-opened project must not stay current.
+        restoreProject(previous);
+        throw;
     }
+}
+
+void ProjectController::restoreProject(const ProjectPtr& previous)
+{
+    m_project = previous;
+    if (m_project) {
+        attachProject();
+        return;
+    }
+    // No tool may keep the project that failed alive.
+    m_selectionModel->setProject(nullptr);
+    m_xrefDatabase->setProject(ProjectPtr());
+    m_saveTools.reset();
+    m_packageTools.reset();
+    m_loadTools.reset();
+    m_projectTools.reset();
 }
 
 void ProjectController::attachProject()
@@ -223,7 +225,7 @@ bool ProjectController::addTranslationFiles(const QString& packageName, const QS
         const QString language = offeredLanguages.value(i);
         if (codes.contains(language)) {
             languages << language;
-            paths << offeredPaths.at(i);
+            paths << resolvedPath(offeredPaths.at(i));
         } else {
             //: %1 is a file path, %2 a language code
             leftOut << (language.isEmpty() ? tr("%1 (no language recognised)").arg(offeredPaths.at(i))
@@ -295,8 +297,10 @@ void ProjectController::chooseEncoding(const QStringList& paths)
     }
 }
 
-bool ProjectController::setTranslationFile(const QString& packageName, const QString& language, const QString& path)
+bool ProjectController::setTranslationFile(const QString& packageName, const QString& language,
+                                           const QString& offeredPath)
 {
+    const QString path = resolvedPath(offeredPath);
     bool assigned = false;
     {
         BulkOperation operation(m_project->undoStack(), QStringLiteral("set new file"), true);
@@ -314,8 +318,9 @@ bool ProjectController::setTranslationFile(const QString& packageName, const QSt
 }
 
 bool ProjectController::assignTranslationFile(const QString& packageName, const QString& language,
-                                              const QString& path)
+                                              const QString& offeredPath)
 {
+    const QString path = resolvedPath(offeredPath);
     if (!m_packageTools->checkTranslationUrl(packageName, language, path))
         return false;
     m_packageTools->assignTranslationUrl(packageName, language, path);
@@ -325,11 +330,15 @@ bool ProjectController::assignTranslationFile(const QString& packageName, const 
 
 void ProjectController::changeSourceLanguage(const QString& code, bool embedded)
 {
+    LanguageTools tools(m_project);
+    // Refused before the macro opens: on a full history closing even an
+    // empty macro drops the oldest step.
+    if (!tools.changesSourceLanguage(code, embedded))
+        return;
     BulkOperation operation(m_project->undoStack(), QStringLiteral("change source language"), true);
     // A refused change must not leave an empty step that marks the project
     // unsaved.
     operation.discardIfEmpty();
-    LanguageTools tools(m_project);
     bool reloadNeeded = false;
     tools.setSourceLanguage(code, embedded, reloadNeeded);
     if (reloadNeeded)
@@ -339,11 +348,17 @@ void ProjectController::changeSourceLanguage(const QString& code, bool embedded)
 void ProjectController::setSourceLanguage(const QStringList& paths, const QStringList& languages,
                                           const TranslationFileCandidates& candidates)
 {
+    LanguageTools tools(m_project);
+    QString code;
+    bool embedded = false;
+    // Nothing to change opens no macro, for the reason changeSourceLanguage gives.
+    if (!tools.proposedSourceLanguage(paths, languages, candidates, code, embedded)
+        || !tools.changesSourceLanguage(code, embedded))
+        return;
     BulkOperation operation(m_project->undoStack(), QStringLiteral("set source language"), true);
     operation.discardIfEmpty();
-    LanguageTools tools(m_project);
     bool reloadNeeded = false;
-    tools.chooseSourceLanguage(paths, languages, candidates, reloadNeeded);
+    tools.setSourceLanguage(code, embedded, reloadNeeded);
     if (reloadNeeded)
         reloadTranslationFiles();
 }

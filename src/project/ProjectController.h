@@ -53,7 +53,8 @@ public:
     // Reads, validates and upgrades the project file and loads its
     // translation files; the undo stack ends empty and clean. On failure the
     // previous project stays (attached again), the error is reported once
-    // and the result is null.
+    // and the result is null. An exception outside the Error family also
+    // brings the previous project back, then passes on.
     ProjectPtr openProject(const QString& path);
     // Reads every translation file again as one undo step that does not
     // count as a modification. True when every file was read and merged.
@@ -90,7 +91,8 @@ public:
 
     // languages and paths run in parallel with each other. A file whose
     // language is empty or unknown is left out with one warning naming every
-    // such file; the others are added. True when every file was added.
+    // such file; the others are added. True when every file was added. These
+    // three store a relative path made absolute against the working folder.
     bool addTranslationFiles(const QString& packageName, const QStringList& languages, const QStringList& paths);
     bool setTranslationFile(const QString& packageName, const QString& language, const QString& path);
     bool assignTranslationFile(const QString& packageName, const QString& language, const QString& path);
@@ -116,6 +118,8 @@ public:
 
 private:
     void attachProject();
+    // Makes previous current again after a failed open, attached when not null.
+    void restoreProject(const ProjectPtr& previous);
     // At project creation: the text encoding the files suggest, with a
     // warning naming the UTF-8 files when not all of them are UTF-8.
     void chooseEncoding(const QStringList& paths);

@@ -93,6 +93,24 @@ VerbaError checkTargetPath(Project* project, const QStringList& folderPath, cons
     return noError;
 }
 
+// A target that is a moved node's own path, or lies inside a moved node,
+// would be created anew once the node is gone: the node would come back
+// renamed beside an empty copy of itself, and every ID in it would change.
+VerbaError checkMoveIntoItself(Project* project, const QStringList& targetPath, const QList<TreeNode*>& leaving)
+{
+    for (const TreeNode* node : leaving) {
+        const QStringList nodePath = node->treePath();
+        if (targetPath.size() >= nodePath.size() && targetPath.mid(0, nodePath.size()) == nodePath) {
+            //: %1 is the moved translation ID, %2 the target path.
+            return VerbaError(16,
+                              ProjectTools::tr("'%1' cannot be moved to '%2', which is the node itself or lies "
+                                               "inside it. Nothing was changed."),
+                              QStringList{node->translationId(3), buildTranslationId(project, targetPath, 3)});
+        }
+    }
+    return noError;
+}
+
 int childCount(const FolderNode* folder)
 {
     return folder ? folder->children()->count() : 0;
@@ -134,8 +152,10 @@ FolderNode* ProjectTools::moveSelectedConcepts(ItemSelectionModel* selectionMode
 
     // Refuse a blocked target before anything is removed, so a failed move
     // never leaves the IDs gone.
-    const VerbaError refusal =
-        checkTargetPath(project, targetPath, firstName, copy ? QSet<TreeNode*>() : nodeSet(nodesLeavingTree(selection)));
+    const QList<TreeNode*> leaving = copy ? QList<TreeNode*>() : nodesLeavingTree(selection);
+    VerbaError refusal = checkMoveIntoItself(project, targetPath, leaving);
+    if (!refusal.isError())
+        refusal = checkTargetPath(project, targetPath, firstName, nodeSet(leaving));
     if (refusal.isError()) {
         m_errorReporter->reportError(refusal);
         return nullptr;

@@ -18,12 +18,15 @@
 #include "model/TreeConflictHandler.h"
 #include "model/TreeManipulator.h"
 #include "model/VerbaError.h"
+#include "model/VerbaWarning.h"
 #include "project/ProjectUpgrades.h"
 #include "property/PropertyValues.h"
 #include "ui/mainwindow/IErrorReporter.h"
 #include "widgets/BulkOperation.h"
 #include "widgets/GUndoStack.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 TranslationLoadTools::TranslationLoadTools(const ProjectPtr& project, IErrorReporter* errorReporter)
@@ -37,6 +40,13 @@ TranslationLoadTools::~TranslationLoadTools() = default;
 
 bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
 {
+    struct MissingFile
+    {
+        QString package;
+        QString language;
+        QString path;
+    };
+    QList<MissingFile> missing;
     bool allRead = true;
     for (const QString& path : paths) {
         QString packageName;
@@ -46,10 +56,79 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
             allRead = false;
             continue;
         }
-        if (!m_buffer->loadTranslationUrl(packageName, url->language(), path))
+        const QString language = url->language();
+        if (path.startsWith(demoPathPrefix())) {
+            // A template's placeholder files never exist on disk.
+            hold(packageName, language);
+            continue;
+        }
+        if (!QFileInfo::exists(path)) {
+            // Decided once every file is read: whether the others deliver
+            // what the project holds.
+            missing.append({packageName, language, path});
+            continue;
+        }
+        if (!m_buffer->loadTranslationUrl(packageName, language, path)) {
+            // A half-written file must not remove what it held from the tree.
+            hold(packageName, language);
             allRead = false;
+        }
+    }
+
+    // Loaded as empty, a missing file would take every ID only it held with
+    // it, and the next save would make that final.
+    const QSet<QStringList> delivered = deliveredTreePaths();
+    for (const MissingFile& file : std::as_const(missing)) {
+        if (projectHoldsDataFor(file.package, file.language, delivered)) {
+            hold(file.package, file.language);
+            if (m_errorReporter) {
+                //: %1 is the path of a translation file
+                m_errorReporter->reportWarning(VerbaWarning(
+                    tr("The translation file '%1' is missing; the translation IDs and texts it held are kept.")
+                        .arg(QDir::toNativeSeparators(file.path))));
+            }
+        } else if (!m_buffer->loadTranslationUrl(file.package, file.language, file.path)) {
+            allRead = false;
+        }
     }
     return allRead;
+}
+
+void TranslationLoadTools::hold(const QString& package, const QString& language)
+{
+    m_held[package].insert(language);
+    // Embedded source texts come from the files of the package: those the
+    // held file delivered would be emptied by the merge.
+    const QString primaryLanguage = m_project->primaryLanguageProperty()->value();
+    if (m_project->embeddedSourceTexts() && !primaryLanguage.isEmpty())
+        m_held[package].insert(primaryLanguage);
+}
+
+bool TranslationLoadTools::projectHoldsDataFor(const QString& package, const QString& language,
+                                              const QSet<QStringList>& delivered) const
+{
+    PackageNode* packageNode = m_project->folderNode()->childPackage(package);
+    if (!packageNode)
+        return false;
+    const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(packageNode);
+    for (const ConceptNode* concept : concepts) {
+        // An ID no other file delivers would be removed.
+        if (!delivered.contains(concept->treePath()))
+            return true;
+        // A new language has empty translations everywhere; one with a flag,
+        // a text or a place in a file came from somewhere.
+        for (const Translation* translation : concept->translations(language)) {
+            if (translation->isApproved() || !translation->text().isEmpty()
+                || translation->sortId() != Translation::noSortId)
+                return true;
+        }
+    }
+    return false;
+}
+
+QString TranslationLoadTools::demoPathPrefix()
+{
+    return QStringLiteral("[DEMOPROJECT]/");
 }
 
 QString TranslationLoadTools::proposedFileFormat() const
@@ -95,7 +174,7 @@ bool TranslationLoadTools::handleConflicts(bool reload)
 bool TranslationLoadTools::loadTranslations(bool reload)
 {
     if (reload)
-        clearTranslations(prepareReload(), QString());
+        clearUnheldTranslations(prepareReload());
 
     m_firstLanguageCode = m_project->languageCodes(0).value(0);
 
@@ -144,6 +223,7 @@ bool TranslationLoadTools::loadSourceTexts()
 void TranslationLoadTools::clearBuffer()
 {
     m_buffer->clear();
+    m_held.clear();
 }
 
 void TranslationLoadTools::rememberFileStates()
@@ -189,7 +269,7 @@ void TranslationLoadTools::clearTranslations(const QList<ConceptNode*>& concepts
     }
 }
 
-QList<ConceptNode*> TranslationLoadTools::prepareReload()
+QSet<QStringList> TranslationLoadTools::deliveredTreePaths() const
 {
     // Compare with the paths applyEntries will put the concepts at: flat
     // formats keep a multi-segment ID as one name, and a concept compared by
@@ -209,17 +289,61 @@ QList<ConceptNode*> TranslationLoadTools::prepareReload()
             }
         }
     }
+    return loadedPaths;
+}
 
+QList<ConceptNode*> TranslationLoadTools::prepareReload()
+{
+    const QSet<QStringList> loadedPaths = deliveredTreePaths();
     TreeManipulator manipulator(m_project.data());
     QList<ConceptNode*> kept;
     const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(m_project->folderNode());
     for (ConceptNode* concept : concepts) {
-        if (loadedPaths.contains(concept->treePath()))
+        if (loadedPaths.contains(concept->treePath()) || hasHeldTranslation(concept))
             kept.append(concept);
         else
             manipulator.removeNode(concept, true);
     }
     return kept;
+}
+
+bool TranslationLoadTools::hasHeldTranslation(const ConceptNode* concept) const
+{
+    if (m_held.isEmpty())
+        return false;
+    const QSet<QString> languages = m_held.value(concept->treePath().value(0));
+    if (languages.isEmpty())
+        return false;
+    const PropertyListT<Translation>* translations = concept->translationsProperty();
+    for (int i = 0; i < translations->count(); ++i) {
+        if (languages.contains(translations->at(i)->language()))
+            return true;
+    }
+    return false;
+}
+
+void TranslationLoadTools::clearUnheldTranslations(const QList<ConceptNode*>& concepts)
+{
+    if (m_held.isEmpty()) {
+        clearTranslations(concepts, QString());
+        return;
+    }
+    for (ConceptNode* concept : concepts) {
+        const QSet<QString> held = m_held.value(concept->treePath().value(0));
+        if (held.isEmpty()) {
+            clearTranslations({concept}, QString());
+            continue;
+        }
+        QStringList languages;
+        const PropertyListT<Translation>* translations = concept->translationsProperty();
+        for (int i = 0; i < translations->count(); ++i) {
+            const QString language = translations->at(i)->language();
+            if (!held.contains(language) && !languages.contains(language))
+                languages << language;
+        }
+        for (const QString& language : std::as_const(languages))
+            clearTranslations({concept}, language);
+    }
 }
 
 void TranslationLoadTools::removeEmptyConcepts(const QList<ConceptNode*>& concepts)

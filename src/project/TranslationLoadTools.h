@@ -3,7 +3,9 @@
 #include "project/TranslationBuffer.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -37,7 +39,14 @@ public:
     TranslationBuffer* buffer() const { return m_buffer.get(); }
 
     // Each path must be the path of one of the project's translation URLs.
-    // Every path is read, also after a failure; true when all were.
+    // Every path is read, also after a failure; true when all were. A URL
+    // that fails to read, or whose file is missing while the project holds
+    // data for it (an ID of its package no other file delivers, or a
+    // translation in its language with a flag, text or sort id), is held: the
+    // merge leaves that package's IDs and texts in that language as they are.
+    // A missing file of that kind is a warning naming it, not a failure; one
+    // the project holds nothing for (a language not saved yet) loads as
+    // empty, silently.
     bool readTranslationFiles(const QStringList& paths);
     // The format the loaders reported last; empty when none did.
     QString proposedFileFormat() const;
@@ -49,7 +58,8 @@ public:
     // Resolves IDs that clash with the tree; false when the load must stop.
     bool handleConflicts(bool reload);
     // Writes every loaded URL into the tree. A reload first drops the IDs
-    // that no file holds any more and clears the texts of the others. False
+    // that no file holds any more and clears the texts of the others, except
+    // what a held URL keeps. False
     // when an entry could not be placed in the tree (it was reported and
     // skipped; the rest is merged).
     bool loadTranslations(bool reload);
@@ -60,6 +70,7 @@ public:
     // The merged source texts in the primary language, when there is one;
     // false when an entry was skipped.
     bool loadSourceTexts();
+    // Also ends the holds of the step.
     void clearBuffer();
 
     void rememberFileStates();
@@ -71,12 +82,17 @@ public:
     // singular translation keeps its place with no text and no position, a
     // plural form is removed. Approved flags and concept data stay.
     void clearTranslations(const QList<ConceptNode*>& concepts, const QString& language);
-    // Removes every concept that no buffered entry names; returns the others
+    // Removes every concept that no buffered entry names, unless it has a
+    // translation in a language its package is held in; returns the others
     // in tree order.
     QList<ConceptNode*> prepareReload();
     // Removes the concepts that have no translation a file delivered or a
     // user wrote.
     void removeEmptyConcepts(const QList<ConceptNode*>& concepts);
+    // The placeholder prefix of a template project's paths: such files never
+    // exist on disk, and are held without a warning.
+    static QString demoPathPrefix();
+
     // Writes the entries of one language into the tree, creating concepts and
     // translations as needed; later entries win. An entry whose path cannot
     // hold a concept is reported and skipped; false then.
@@ -89,10 +105,22 @@ private:
     Q_DISABLE_COPY_MOVE(TranslationLoadTools)
 
     bool hasNestedKeys() const;
+    void hold(const QString& package, const QString& language);
+    bool hasHeldTranslation(const ConceptNode* concept) const;
+    // Whether the package has an ID no delivered path names, or a translation
+    // in the language with an approved flag, a text or a sort id.
+    bool projectHoldsDataFor(const QString& package, const QString& language,
+                             const QSet<QStringList>& delivered) const;
+    // The tree paths at which applyEntries places the buffered entries.
+    QSet<QStringList> deliveredTreePaths() const;
+    // clearTranslations for every language of the concepts that is not held.
+    void clearUnheldTranslations(const QList<ConceptNode*>& concepts);
 
     ProjectPtr m_project;
     IErrorReporter* m_errorReporter = nullptr;
     std::unique_ptr<TranslationBuffer> m_buffer;
     int m_sortCounter = 0;
     QString m_firstLanguageCode;
+    // Package name to the languages held in the current step.
+    QHash<QString, QSet<QString>> m_held;
 };

@@ -10,6 +10,7 @@
 #include "model/Project.h"
 #include "model/TranslationPackage.h"
 #include "model/VerbaError.h"
+#include "project/DeferredReports.h"
 #include "property/PropertyValues.h"
 #include "ui/mainwindow/IErrorReporter.h"
 
@@ -53,8 +54,7 @@ bool TranslationSaveTools::saveTranslationFiles()
     const QList<TreeNode*> units = saveUnits();
     const bool skipSource = skipsSourceLanguage();
 
-    if (m_errorReporter)
-        m_errorReporter->beginDeferring();
+    const DeferredReports deferred(m_errorReporter);
     bool allSaved = true;
     const QStringList languages = m_project->languageCodes(0);
     for (const QString& language : languages) {
@@ -64,8 +64,6 @@ bool TranslationSaveTools::saveTranslationFiles()
             allSaved = false;
     }
     removeStaleFiles();
-    if (m_errorReporter)
-        m_errorReporter->endDeferring();
     return allSaved;
 }
 

@@ -1,6 +1,7 @@
 #include "property/ChangeManager.h"
 
 #include "app/GLogStream.h"
+#include "property/DemangledTypeName.h"
 #include "property/Observable.h"
 #include "property/Observer.h"
 
@@ -9,13 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <iterator>
 #include <typeinfo>
-
-#if defined(__GNUG__)
-#include <cxxabi.h>
-#endif
 
 namespace {
 
@@ -84,20 +80,6 @@ void compactEntries(std::vector<T*>& entries, IsLive isLive)
     entries.erase(entries.begin(), write);
 }
 
-QString runTimeClassName(const std::type_info& type)
-{
-#if defined(__GNUG__)
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    if (status == 0 && demangled) {
-        const QString name = QString::fromUtf8(demangled);
-        std::free(demangled);
-        return name;
-    }
-#endif
-    return QString::fromUtf8(type.name());
-}
-
 // One block of dumpStatistics, over observersOf (keys observables) or
 // observablesOf (keys observers).
 template <typename Key, typename Value, typename IsLive>
@@ -124,7 +106,7 @@ void writeStatistics(const QHash<Key*, std::vector<Value*>>& entriesOf, IsLive i
                 ++atLeast[i];
         }
         if (live >= 100) {
-            const QString name = runTimeClassName(typeid(*it.key()));
+            const QString name = demangledTypeName(typeid(*it.key()));
             if (!largeClasses.contains(name))
                 largeClasses.append(name);
         }

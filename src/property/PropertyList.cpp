@@ -74,6 +74,11 @@ void PropertyList::pushItems(const Items& newItems, const QString& undoText)
 // Inserts (or, the other way round, removes) one item at one index. Undo and
 // redo use the raw edits, which fix the item's parent and notify once, as
 // setItems does for the whole-list commands.
+//
+// Raw edits in between (a rule that keeps one item per type, say) may have
+// shifted the items, so the recorded index is a hint: a removal takes the
+// command's own item, found by identity when the index holds another one,
+// and an insertion goes back to the index only where it keeps the order.
 class PropertyList::ItemCommand : public GenericUndoCommandBase
 {
 public:
@@ -92,10 +97,30 @@ public:
 private:
     void apply(bool insert)
     {
-        if (insert)
-            m_list->insertRawAt(m_index, m_item);
-        else
-            m_list->PropertyList::remove(m_index);
+        if (insert) {
+            m_list->insertRawAt(insertionIndex(), m_item);
+            return;
+        }
+        const Items& items = m_list->m_items;
+        int index = m_index;
+        if (index < 0 || index >= items.size() || items.at(index) != m_item)
+            index = int(items.indexOf(m_item));
+        // Gone already (a raw removal took it): nothing else may go instead.
+        if (index >= 0)
+            m_list->PropertyList::remove(index);
+    }
+
+    int insertionIndex() const
+    {
+        const Items& items = m_list->m_items;
+        const int count = int(items.size());
+        if (!m_list->m_sorted)
+            return qBound(0, m_index, count);
+        const bool inRange = m_index >= 0 && m_index <= count;
+        const bool afterPrevious = inRange && (m_index == 0 || !m_item->keyLessThan(items.at(m_index - 1)->key()));
+        const bool beforeNext =
+            inRange && (m_index == count || !items.at(m_index)->keyLessThan(m_item->key()));
+        return afterPrevious && beforeNext ? m_index : m_list->insertionIndex(m_item.data());
     }
 
     PropertyList* const m_list;
@@ -230,6 +255,11 @@ void PropertyList::assignItemsKeepingParents(const Items& items)
 {
     m_items = items;
     notifyObservers();
+}
+
+void PropertyList::releaseItemsKeepingParents()
+{
+    m_items.clear();
 }
 
 PropertyList::Items PropertyList::sortedByKey(const Items& items)

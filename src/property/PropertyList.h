@@ -82,6 +82,9 @@ public:
 protected:
     // Replaces the items without touching any parent, then notifies once.
     void assignItemsKeepingParents(const Items& items);
+    // Lets go of every item without touching a parent and without notifying:
+    // for a destructor, whose observers must not hear of a dying list.
+    void releaseItemsKeepingParents();
     // The items in key order (the ordering of sort()).
     static Items sortedByKey(const Items& items);
 

@@ -8,7 +8,7 @@ PropertyListWithoutParentHandling::PropertyListWithoutParentHandling(GProject* p
 PropertyListWithoutParentHandling::~PropertyListWithoutParentHandling()
 {
     // Empty first, so the base destructor finds no parent to clear.
-    assignItemsKeepingParents(Items());
+    releaseItemsKeepingParents();
 }
 
 void PropertyListWithoutParentHandling::assignItems(const Items& items)

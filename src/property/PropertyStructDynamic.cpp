@@ -1,5 +1,6 @@
 #include "property/PropertyStructDynamic.h"
 
+#include "property/DemangledTypeName.h"
 #include "property/Error.h"
 #include "property/PropertyDescription.h"
 #include "property/PropertyStructFactory.h"
@@ -52,7 +53,7 @@ Property* PropertyStructDynamic::addProperty(const QString& name, Property* prop
 {
     if (m_propertiesByName.contains(name))
         throw ErrorAlreadyExists(QCoreApplication::translate("QObject", "property '%1' already exists in struct '%2'")
-                                     .arg(name, QString::fromLatin1(typeid(*this).name())));
+                                     .arg(name, demangledTypeName(typeid(*this))));
     m_names.append(name);
     m_propertiesByName.insert(name, property);
     property->setParent(this);

@@ -1,6 +1,7 @@
 #include "serialization/PropertyTextWriteVisitor.h"
 
 #include "app/GLogStream.h"
+#include "property/DemangledTypeName.h"
 #include "property/Error.h"
 #include "property/GProject.h"
 #include "property/PropertyByteArray.h"
@@ -21,10 +22,7 @@
 #include <QLocale>
 #include <QUuid>
 
-#include <cxxabi.h>
-
 #include <cmath>
-#include <cstdlib>
 #include <mutex>
 #include <typeinfo>
 
@@ -34,15 +32,6 @@ bool noOmitFromEnvironment()
 {
     static const bool present = qEnvironmentVariableIsSet("FNW_TEXT_NO_OMIT");
     return present;
-}
-
-QByteArray demangled(const char* name)
-{
-    int status = 0;
-    char* readable = abi::__cxa_demangle(name, nullptr, nullptr, &status);
-    const QByteArray result = status == 0 && readable ? QByteArray(readable) : QByteArray(name);
-    std::free(readable);
-    return result;
 }
 
 PropertyTextSink::Layout layoutFor(const PropertyStruct* property)
@@ -161,7 +150,7 @@ void PropertyTextWriteVisitor::writeFieldsOmittingDefaults(PropertyStructStatic*
 {
     const PropertyStructSchema* schema = property->schema();
     if (prototype->schema() != schema) {
-        const QByteArray className = demangled(typeid(*property).name());
+        const QByteArray className = demangledTypeName(typeid(*property)).toUtf8();
         if (!m_warnedClasses.contains(className)) {
             m_warnedClasses.insert(className);
             G_LOG_CAT(GLogLevels::Warning, "PropertyTextWriteVisitor")

@@ -15,7 +15,9 @@ class QUndoStack;
 // always (discard) or only when it holds nothing of its own (discardIfEmpty).
 // Only the outermost guard can drop: while an enclosing macro is open the
 // stack refuses the undo with a warning, so a nested guard's discard does
-// nothing.
+// nothing. On a stack at its undo limit, closing the outermost macro drops the
+// oldest step before the guard can drop its own, and opening one drops the
+// redo steps: an operation that can be refused checks before it opens a guard.
 //
 // The destructor never throws; it also runs while an exception unwinds the
 // operation. An exception from an observer during delivery is logged there.

@@ -216,7 +216,7 @@ TEST(FileTools, CollectFilesExpandsFoldersBreadthFirst)
     EXPECT_EQ(found.value(2), dir.filePath(QStringLiteral("t/sub/b.po")));
 }
 
-TEST(FileTools, TouchKeepsContent)
+TEST(FileTools, TouchKeepsContentAndCreatesNothing)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.txt"));
@@ -226,6 +226,7 @@ TEST(FileTools, TouchKeepsContent)
     FileTools::touchFiles({path, empty, dir.filePath(QStringLiteral("missing"))});
     EXPECT_EQ(readBytes(path), QByteArray("content"));
     EXPECT_EQ(readBytes(empty), QByteArray());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
 }
 
 TEST(FileTools, WildcardToRegularExpression)

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QLine>
+#include <QObject>
 #include <QPoint>
 #include <QPolygon>
 #include <QRect>
@@ -38,6 +39,11 @@ TEST(GLogStream, SimpleValuesAreEachFollowedByABlank)
     EXPECT_EQ(render([](GLogStreamPtr s) { s << true << 'c' << QChar(u'q') << 2.5 << qint64(-7) << 7u; }),
               QStringLiteral("true c 'q' 2.5 -7 7 "));
     EXPECT_EQ(render([](GLogStreamPtr s) { s << 1234567.0 << 0.1f; }), QStringLiteral("1.23457e+06 0.1 "));
+    // Pointers show their address, not the bool they would otherwise become.
+    int object = 0;
+    const QString address = QStringLiteral("0x") + QString::number(quintptr(&object), 16);
+    EXPECT_EQ(render([&](GLogStreamPtr s) { s << &object << static_cast<QObject*>(nullptr); }),
+              address + QStringLiteral(" 0x0 "));
 }
 
 TEST(GLogStream, CompositeForms)

@@ -316,5 +316,9 @@ TEST(SettingsAccessors, LanguageListsDefaultToTheProjectsOwnLanguages)
         (settings.*list.write)(stored);
         EXPECT_EQ(settings.allKeys(), QStringList{QString::fromUtf8(list.key)});
         EXPECT_EQ((GlobalSettings().*list.read)(&project), stored);
+        // Without an open project: what is stored, and nothing by default.
+        EXPECT_EQ((GlobalSettings().*list.read)(nullptr), stored);
+        settings.remove(QString::fromUtf8(list.key));
+        EXPECT_EQ((GlobalSettings().*list.read)(nullptr), QStringList());
     }
 }

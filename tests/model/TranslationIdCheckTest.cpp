@@ -89,6 +89,8 @@ TEST(TranslationIdCheck, MessagesAndSyntaxVerdicts)
         {dot.data(), 3, QStringLiteral("ID is in conflict with an existing translation."), true},
         {dot.data(), 4, QStringLiteral("Invalid namespace (namespace must not contain *\"?<>|/\\:.)"), false},
         {colon.data(), 4, QStringLiteral("Invalid namespace (namespace must not contain *\"?<>|/\\:)"), false},
+        // A message is asked for also where no project (or framework) is open.
+        {nullptr, 4, QStringLiteral("Invalid namespace (namespace must not contain *\"?<>|/\\:)"), false},
         {colon.data(), 5, QStringLiteral("Namespace required (e.g. <namespace>:<id>)"), false},
         {dot.data(), 6, QStringLiteral("A translation for this ID already exists."), true},
         {dot.data(), 7, QStringLiteral("ID is already part of another translation's ID."), true},

@@ -14,6 +14,8 @@
 #include "TreeTestSupport.h"
 #include "support/QtPrinters.h"
 
+#include <QUndoCommand>
+
 #include <gtest/gtest.h>
 
 using namespace TreeTestSupport;
@@ -263,21 +265,31 @@ TEST(TreeManipulatorEdits, AddConceptRefusalsLeaveTheStackClean)
          QStringLiteral("Failed to create translation '%2': There is already a translation ID '%1'."),
          {QStringLiteral("x"), QStringLiteral("x.y")}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TreeProject tree;
-        tree.addConcept(tree.app, QStringLiteral("x"));
-        auto* folder = addPathNode<FolderNode>(tree.app, QStringLiteral("f"));
-        tree.addConcept(folder, QStringLiteral("g"));
-        tree.stack()->setClean();
-        const QStringList before = treeShape(tree.project->folderNode());
+    // With a full history the stack drops its oldest step whenever a macro
+    // closes, so a refusal must come before one opens.
+    for (const bool fullHistory : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(fullHistory ? "full history" : "empty history");
+            TreeProject tree;
+            tree.addConcept(tree.app, QStringLiteral("x"));
+            auto* folder = addPathNode<FolderNode>(tree.app, QStringLiteral("f"));
+            tree.addConcept(folder, QStringLiteral("g"));
+            const int steps = fullHistory ? tree.stack()->undoLimit() : 0;
+            for (int i = 0; i < steps; ++i)
+                pushUndoCommand(tree.stack(), new QUndoCommand(QStringLiteral("step %1").arg(i)));
+            const QUndoCommand* oldest = tree.stack()->command(0);
+            tree.stack()->setClean();
+            const QStringList before = treeShape(tree.project->folderNode());
 
-        const ErrorOr<ConceptNode*> result = TreeManipulator(tree.project).addConcept(c.path);
-        EXPECT_EQ(result.value(), nullptr);
-        expectError(result.error(), c.code, c.message, c.details);
-        EXPECT_EQ(treeShape(tree.project->folderNode()), before);
-        EXPECT_EQ(tree.stack()->count(), 0);
-        EXPECT_TRUE(undoStackIsEffectivelyClean(tree.stack()));
+            const ErrorOr<ConceptNode*> result = TreeManipulator(tree.project).addConcept(c.path);
+            EXPECT_EQ(result.value(), nullptr);
+            expectError(result.error(), c.code, c.message, c.details);
+            EXPECT_EQ(treeShape(tree.project->folderNode()), before);
+            EXPECT_EQ(tree.stack()->count(), steps);
+            EXPECT_EQ(tree.stack()->command(0), oldest);
+            EXPECT_TRUE(undoStackIsEffectivelyClean(tree.stack()));
+        }
     }
 }
 

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace ControllerTestSupport;
 
 namespace {
@@ -187,11 +189,21 @@ TEST_F(ProjectControllerTest, RefusedSourceLanguageChangesNothing)
 {
     makeGreetingProject();
     QUndoStack* stack = controller->project()->undoStack();
+    // A full history: closing even an empty macro would drop the oldest step.
+    while (stack->count() < stack->undoLimit())
+        pushUndoCommand(stack, new QUndoCommand(QStringLiteral("step")));
+    stack->setClean();
+    const QUndoCommand* oldest = stack->command(0);
     const int count = stack->count();
     controller->changeSourceLanguage(QStringLiteral("fr-FR"), false);
     EXPECT_TRUE(controller->project()->primaryLanguageProperty()->value().isEmpty());
     EXPECT_EQ(stack->count(), count);
+    EXPECT_EQ(stack->command(0), oldest);
     EXPECT_FALSE(controller->hasUnsavedChanges());
+    // No files to choose from: nothing to set, no step.
+    controller->setSourceLanguage({}, {}, TranslationFileCandidates(controller->project()));
+    EXPECT_EQ(stack->count(), count);
+    EXPECT_EQ(stack->command(0), oldest);
 
     controller->changeSourceLanguage(en, false);
     EXPECT_EQ(controller->project()->primaryLanguageProperty()->value(), en);
@@ -260,6 +272,31 @@ TEST_F(ProjectControllerTest, AddingFilesLeavesOutTheOnesOfUnknownLanguage)
     EXPECT_TRUE(reporter.warnings.first().contains(QStringLiteral("az-AZ")));
 }
 
+// A relative path names a file of the working folder; the project file lies
+// elsewhere and resolves its paths against its own folder.
+TEST_F(ProjectControllerTest, RelativeFilePathIsStoredAsTheFileItNamesNow)
+{
+    writePo(QStringLiteral("de-DE.po"), de, { { QStringLiteral("greeting"), QStringLiteral("Hallo"), QString() } });
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("proj"))));
+    const QString previousFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    controller->newProject(QStringLiteral("gettext"));
+    const bool added = controller->addTranslationFiles(QStringLiteral("main"), { de }, { QStringLiteral("de-DE.po") });
+    QDir::setCurrent(previousFolder);
+    ASSERT_TRUE(added) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(controller->project()->translationUrl(QStringLiteral("main"), de)->path(), path(QStringLiteral("de-DE.po")));
+    ASSERT_TRUE(controller->saveAs(path(QStringLiteral("proj/project.verba"))));
+
+    RecordingReporter otherReporter;
+    ProjectController reopened(&otherReporter);
+    const ProjectPtr project = reopened.openProject(path(QStringLiteral("proj/project.verba")));
+    ASSERT_TRUE(project) << otherReporter.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(project->translationUrl(QStringLiteral("main"), de)->path(), path(QStringLiteral("de-DE.po")));
+    EXPECT_EQ(text(dynamic_cast<ConceptNode*>(project->nodeAtPath(p({ "main", "greeting" }))), de),
+              QStringLiteral("Hallo"));
+    EXPECT_TRUE(otherReporter.warnings.isEmpty()) << otherReporter.warnings.join(QLatin1Char('\n')).toStdString();
+}
+
 // Files already at the new path are not deleted when the path is set: they
 // stay until a save writes over them.
 TEST_F(ProjectControllerTest, SetTranslationFileKeepsTheFileAtTheNewPath)
@@ -279,6 +316,112 @@ TEST_F(ProjectControllerTest, SetTranslationFileKeepsTheFileAtTheNewPath)
     ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))));
     const QByteArray saved = TestSupport::readBytes(other);
     EXPECT_TRUE(saved.contains("msgstr \"Hallo\"")) << saved.toStdString();
+}
+
+// The German file alone holds "extra", which the project marks approved: the
+// IDs and texts a file that cannot be read held must survive a reload.
+class HeldFileTest : public ControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        makePoProject({ de, en },
+            { { { QStringLiteral("greeting"), QStringLiteral("Hallo"), QStringLiteral("On the start page") },
+                  { QStringLiteral("extra"), QStringLiteral("Zusatz"), QString() } },
+                { { QStringLiteral("greeting"), QStringLiteral("Hello"), QString() } } });
+        concept(p({ "main", "extra" }))->translations(de).first()->setApproved(true, QStringLiteral("approve"));
+        ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))));
+        writePo(QStringLiteral("en-US.po"), en, { { QStringLiteral("greeting"), QStringLiteral("Hi"), QString() } });
+    }
+
+    void expectGermanKept(const ProjectPtr& project) const
+    {
+        auto* extra = dynamic_cast<ConceptNode*>(project->nodeAtPath(p({ "main", "extra" })));
+        auto* greeting = dynamic_cast<ConceptNode*>(project->nodeAtPath(p({ "main", "greeting" })));
+        ASSERT_TRUE(extra && greeting);
+        EXPECT_TRUE(extra->translations(de).first()->isApproved());
+        EXPECT_EQ(greeting->comment(), QStringLiteral("On the start page"));
+        // The other language merged as usual.
+        EXPECT_EQ(text(greeting, en), QStringLiteral("Hi"));
+    }
+};
+
+TEST_F(HeldFileTest, UnreadableFileKeepsItsIdsAndTextsOnReload)
+{
+    TestSupport::writeBytes(path(QStringLiteral("de-DE.po")), brokenPo);
+    EXPECT_FALSE(controller->reloadTranslationFiles());
+    expectGermanKept(controller->project());
+    EXPECT_EQ(text(concept(p({ "main", "extra" })), de), QStringLiteral("Zusatz"));
+    EXPECT_EQ(text(concept(p({ "main", "greeting" })), de), QStringLiteral("Hallo"));
+    ASSERT_FALSE(reporter.errors.isEmpty());
+    EXPECT_TRUE(reporter.errors.first().fileName().endsWith(QStringLiteral("de-DE.po")))
+        << reporter.errors.first().toString().toStdString();
+
+    // Once the file reads again, it decides as usual.
+    writePo(QStringLiteral("de-DE.po"), de, { { QStringLiteral("greeting"), QStringLiteral("Servus"), QString() } });
+    EXPECT_TRUE(controller->reloadTranslationFiles());
+    EXPECT_EQ(node(p({ "main", "extra" })), nullptr);
+    EXPECT_EQ(text(concept(p({ "main", "greeting" })), de), QStringLiteral("Servus"));
+}
+
+TEST_F(HeldFileTest, MissingFileAtOpenKeepsItsIdsWithAWarningNamingIt)
+{
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("de-DE.po"))));
+    RecordingReporter otherReporter;
+    ProjectController other(&otherReporter);
+    const ProjectPtr project = other.openProject(path(QStringLiteral("project.verba")));
+    ASSERT_TRUE(project) << otherReporter.messages().join(QLatin1Char('\n')).toStdString();
+    expectGermanKept(project);
+    EXPECT_TRUE(otherReporter.errors.isEmpty());
+    ASSERT_EQ(otherReporter.warnings.size(), 1);
+    EXPECT_TRUE(otherReporter.warnings.first().contains(path(QStringLiteral("de-DE.po"))))
+        << otherReporter.warnings.first().toStdString();
+}
+
+TEST_F(HeldFileTest, FileOfAnUnsavedLanguageIsAbsentSilently)
+{
+    ASSERT_TRUE(controller->addLanguage(QStringLiteral("fr-FR")));
+    ASSERT_TRUE(controller->setTranslationFile(QStringLiteral("main"), QStringLiteral("fr-FR"),
+                                               path(QStringLiteral("fr-FR.po"))));
+    reporter.warnings.clear();
+    EXPECT_TRUE(controller->reloadTranslationFiles());
+    EXPECT_TRUE(reporter.warnings.isEmpty()) << reporter.warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reporter.errors.isEmpty());
+    EXPECT_EQ(text(concept(p({ "main", "greeting" })), en), QStringLiteral("Hi"));
+}
+
+// A reporter that fails with an exception outside the Error family.
+class ThrowingReporter : public RecordingReporter
+{
+public:
+    void reportError(const Error&) override { throw std::runtime_error("reporter failed"); }
+    void reportWarning(const Error&) override { throw std::runtime_error("reporter failed"); }
+};
+
+TEST_F(HeldFileTest, ForeignExceptionDuringOpenBringsThePreviousProjectBack)
+{
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("de-DE.po"))));
+    ThrowingReporter throwing;
+    ProjectController other(&throwing);
+    const ProjectPtr previous = other.newProject(QStringLiteral("gettext"));
+    // The missing file's warning throws in the middle of the load.
+    EXPECT_THROW(other.openProject(path(QStringLiteral("project.verba"))), std::runtime_error);
+    EXPECT_EQ(other.project(), previous);
+    EXPECT_EQ(throwing.depth, 0);
+    EXPECT_TRUE(other.addPackage(QStringLiteral("second")));
+    EXPECT_NE(previous->translationPackage(QStringLiteral("second")), nullptr);
+}
+
+TEST_F(HeldFileTest, ForeignExceptionDuringSaveEndsTheDeferral)
+{
+    ThrowingReporter throwing;
+    ProjectController other(&throwing);
+    ASSERT_TRUE(other.openProject(path(QStringLiteral("project.verba"))));
+    // A folder where the file goes cannot be written, and its error throws.
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("de-DE.po"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("de-DE.po"))));
+    EXPECT_THROW(other.saveAs(path(QStringLiteral("project.verba"))), std::runtime_error);
+    EXPECT_EQ(throwing.depth, 0);
 }
 
 class TemplateProjectTest : public ControllerTest

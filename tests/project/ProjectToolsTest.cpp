@@ -180,6 +180,47 @@ TEST_F(ProjectToolsTest, MoveToABlockedTargetChangesNothing)
     }
 }
 
+// Moved onto its own path or into itself, a folder would come back renamed
+// beside an empty copy of itself.
+TEST_F(ProjectToolsTest, MoveOntoOrIntoAMovedNodeIsRefusedBeforeAnythingChanges)
+{
+    ASSERT_NE(controller->findOrAddConcept(p({"main", "menu", "a"})), nullptr);
+    struct Case
+    {
+        const char* name;
+        QStringList selected;
+        QStringList target;
+        QString message;
+    };
+    const Case cases[] = {
+        {"folder onto its own path", p({"main", "menu"}), p({"main", "menu"}),
+         QStringLiteral("'menu' cannot be moved to 'menu', which is the node itself or lies inside it. Nothing "
+                        "was changed.")},
+        {"folder into itself", p({"main", "menu"}), p({"main", "menu", "sub"}),
+         QStringLiteral("'menu' cannot be moved to 'menu.sub', which is the node itself or lies inside it. "
+                        "Nothing was changed.")},
+        {"package into one of its folders", p({"main"}), p({"main", "menu", "sub"}),
+         QStringLiteral("'menu' cannot be moved to 'menu.sub', which is the node itself or lies inside it. "
+                        "Nothing was changed.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reporter.errors.clear();
+        selection()->setSelection({node(c.selected)});
+        const int count = stack()->count();
+        EXPECT_EQ(controller->moveSelectedConcepts(c.target, false), nullptr);
+        ASSERT_EQ(reporter.errors.size(), 1);
+        EXPECT_EQ(reporter.errors.first().code(), 16);
+        EXPECT_EQ(reporter.errors.first().formattedMessage(), c.message);
+        EXPECT_EQ(stack()->count(), count);
+        EXPECT_EQ(conceptPaths(), p({"main/farewell", "main/greeting", "main/menu/a"}));
+    }
+    // Beside itself is a rename, and a copy may go anywhere.
+    selection()->setSelection({node(p({"main", "menu"}))});
+    EXPECT_NE(controller->moveSelectedConcepts(p({"main", "menu2"}), false), nullptr);
+    EXPECT_EQ(conceptPaths(), p({"main/farewell", "main/greeting", "main/menu2/a"}));
+}
+
 // gettext has no nested keys, so a pasted folder is skipped: the move is
 // dropped as a whole instead of losing the folder's IDs.
 TEST_F(ProjectToolsTest, MoveWhosePasteFallsShortIsDropped)

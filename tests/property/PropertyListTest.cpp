@@ -161,6 +161,63 @@ TEST_F(PropertyListTest, RunOfAddsAndRemovalsUndoesAndRedoesStepByStep)
         EXPECT_EQ(list.at(i)->parent(), &list);
 }
 
+// A raw edit between an index command and its undo (a rule that keeps one
+// item per type does that) shifts the items under the recorded index.
+TEST_F(PropertyListTest, IndexCommandsFindTheirItemAfterARawEditInBetween)
+{
+    struct Case
+    {
+        const char* name;
+        bool sorted;
+        QStringList start;
+        // The undoable edit: add the key, or remove the item at the index.
+        QString added;
+        int removedAt;
+        std::function<void(PropertyList&)> rawEdit;
+        QStringList afterUndo;
+        QStringList afterRedo;
+    };
+    const auto k = [](std::initializer_list<const char*> names) {
+        QStringList list;
+        for (const char* name : names)
+            list << QString::fromLatin1(name);
+        return list;
+    };
+    const Case cases[] = {
+        {"undo of an add after a raw removal in front", false, k({"x", "a"}), QStringLiteral("b"), -1,
+         [](PropertyList& list) { list.remove(1); }, k({"x"}), k({"x", "b"})},
+        {"undo of an add whose item a raw removal took", false, k({"x", "a"}), QStringLiteral("b"), -1,
+         [](PropertyList& list) { list.remove(2); }, k({"x", "a"}), k({"x", "a", "b"})},
+        {"undo of a removal after a raw removal: clamped", false, k({"x", "a", "b"}), QString(), 2,
+         [](PropertyList& list) { list.remove(0); }, k({"a", "b"}), k({"a"})},
+        {"sorted: the recorded index would break the order", true, k({"a", "c", "e"}), QString(), 1,
+         [this](PropertyList& list) { list.add(item(QStringLiteral("b"))); }, k({"a", "b", "c", "e"}),
+         k({"a", "b", "e"})},
+        {"sorted: the recorded index still fits", true, k({"a", "c", "e"}), QString(), 1,
+         [this](PropertyList& list) { list.add(item(QStringLiteral("f"))); }, k({"a", "c", "e", "f"}),
+         k({"a", "e", "f"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GProject local;
+        PropertyList list(&local, c.sorted, QStringLiteral("item"));
+        for (const QString& key : c.start)
+            list.add(QSharedPointer<Property>(new KeyedItem(&local, key)));
+        if (c.removedAt >= 0)
+            list.remove(c.removedAt, QStringLiteral("remove"));
+        else
+            list.add(QSharedPointer<Property>(new KeyedItem(&local, c.added)), QStringLiteral("add"));
+        c.rawEdit(list);
+
+        local.undoStack()->undo();
+        EXPECT_EQ(keys(list), c.afterUndo);
+        local.undoStack()->redo();
+        EXPECT_EQ(keys(list), c.afterRedo);
+        for (int i = 0; i < list.count(); ++i)
+            EXPECT_EQ(list.at(i)->parent(), &list);
+    }
+}
+
 TEST_F(PropertyListTest, RemovingAnItemHeldTwiceIsOneStepAndUndoRestoresBothPlaces)
 {
     PropertyList list(&project, false, QStringLiteral("item"));
@@ -403,4 +460,6 @@ TEST_F(PropertyListTest, ListWithoutParentHandlingLeavesParentsToTheRealOwner)
     EXPECT_EQ(a->parent(), &owner);
     mirror.reset();
     EXPECT_EQ(a->parent(), &owner);
+    // A list being destroyed tells nobody: its observers would meet half an object.
+    EXPECT_EQ(observer.changes, 1);
 }

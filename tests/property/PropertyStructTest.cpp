@@ -138,9 +138,8 @@ TEST_F(PropertyStructTest, SecondFieldOfANameIsRefusedAndTheFirstStays)
         s.addProperty(QStringLiteral("a"), &second);
         ADD_FAILURE() << "no exception";
     } catch (const ErrorAlreadyExists& error) {
-        // The struct's class name is the compiler's.
-        EXPECT_TRUE(error.message().startsWith(QStringLiteral("property 'a' already exists in struct '")))
-            << error.message().toStdString();
+        // The class name as the source spells it, not the compiler's "21PropertyStructDynamic".
+        EXPECT_EQ(error.message(), QStringLiteral("property 'a' already exists in struct 'PropertyStructDynamic'"));
     }
     EXPECT_EQ(s.findProperty(QStringLiteral("a")), first);
     EXPECT_EQ(s.names(), QStringList({QStringLiteral("a")}));
