@@ -9,6 +9,8 @@ packages=(
     libyaml-cpp-dev libcld2-dev libsodium-dev libunistring-dev
     libhunspell-dev libcsv-dev libgtest-dev libgmock-dev
     libxml2-utils
+    # xdg-mime: the desktop's text editor that source files open in.
+    xdg-utils
     # msgcat: the reference of the PO wrapping tests.
     gettext
     # Reference readers that the loader-module tests check saved files with.
