@@ -95,20 +95,17 @@ bool fileManagerAvailable(QDBusConnection& bus)
         && reply.arguments().first().toStringList().contains(fileManagerService);
 }
 
-void askFileManager(const QString& method, const QString& path, const QString& folderIfNone)
+} // namespace
+
+XdgDesktopPlatform::XdgDesktopPlatform()
+    : m_bus(QDBusConnection::sessionBus())
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (fileManagerAvailable(bus)) {
-        QDBusMessage message = QDBusMessage::createMethodCall(
-            fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"), fileManagerService, method);
-        message << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
-        bus.send(message);
-        return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folderIfNone));
 }
 
-} // namespace
+XdgDesktopPlatform::XdgDesktopPlatform(const QDBusConnection& bus)
+    : m_bus(bus)
+{
+}
 
 QString XdgDesktopPlatform::associatedExecutable(const QString&)
 {
@@ -146,6 +143,18 @@ void XdgDesktopPlatform::showFileSelected(const QString& path)
 void XdgDesktopPlatform::showFolder(const QString& path)
 {
     askFileManager(QStringLiteral("ShowFolders"), path, path);
+}
+
+void XdgDesktopPlatform::askFileManager(const QString& method, const QString& path, const QString& folderIfNone)
+{
+    if (fileManagerAvailable(m_bus)) {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"), fileManagerService, method);
+        message << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+        m_bus.send(message);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folderIfNone));
 }
 
 QStringList XdgDesktopPlatform::textEditorCommand()

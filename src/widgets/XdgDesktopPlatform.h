@@ -2,6 +2,7 @@
 
 #include "widgets/IDesktopPlatform.h"
 
+#include <QDBusConnection>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,11 @@
 class XdgDesktopPlatform : public IDesktopPlatform
 {
 public:
+    // The file manager is looked for on the user's session bus, or on the
+    // given one.
+    XdgDesktopPlatform();
+    explicit XdgDesktopPlatform(const QDBusConnection& bus);
+
     QString associatedExecutable(const QString& extension) override;
     bool startDetached(const QString& program, const QStringList& arguments) override;
     bool openInTextEditor(const QString& path) override;
@@ -36,4 +42,9 @@ public:
     // and %U), appended when there is no such code; "%%" becomes "%", other
     // field codes are dropped, and so is an argument that held nothing else.
     static QStringList expandFieldCodes(const QStringList& arguments, const QString& path);
+
+private:
+    void askFileManager(const QString& method, const QString& path, const QString& folderIfNone);
+
+    QDBusConnection m_bus;
 };

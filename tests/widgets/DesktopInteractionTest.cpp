@@ -4,10 +4,14 @@
 #include "widgets/IDesktopPlatform.h"
 #include "widgets/XdgDesktopPlatform.h"
 
+#include <QDBusConnection>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -289,3 +293,118 @@ TEST(XdgDesktopPlatform, TheTextEditorIsTheDefaultApplicationForPlainText)
     EXPECT_EQ(desktop.associatedExecutable(QStringLiteral("js")), QString());
     EXPECT_FALSE(desktop.openInTextEditor(QStringLiteral("/w/a.js"))) << "no text editor to start";
 }
+
+namespace {
+
+// A message bus of the test's own, with no service folders, so no real file
+// manager is reached or started.
+class PrivateBus
+{
+public:
+    PrivateBus()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (program.isEmpty())
+            return;
+        // libdbus ends the process on a misused connection; a failed bus
+        // should fail this test, not every test of the executable.
+        qputenv("DBUS_FATAL_WARNINGS", "0");
+        const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
+        TestSupport::writeBytes(config,
+                                "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                "<busconfig><type>session</type><auth>EXTERNAL</auth><listen>unix:dir="
+                                    + m_dir.path().toUtf8()
+                                    + "</listen><policy context=\"default\"><allow send_destination=\"*\"/>"
+                                      "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+        m_daemon.start(program, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                                 QStringLiteral("--print-address=1")});
+        if (!m_daemon.waitForStarted() || !m_daemon.waitForReadyRead(10000))
+            return;
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("vx-file-manager"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("vx-desktop"));
+        m_daemon.kill();
+        m_daemon.waitForFinished();
+    }
+
+    bool isRunning() const { return !m_address.isEmpty(); }
+    QDBusConnection connect(const QString& name) const { return QDBusConnection::connectToBus(m_address, name); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QString m_address;
+};
+
+} // namespace
+
+class FakeFileManager : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    QStringList calls;
+
+public slots:
+    void ShowItems(const QStringList& uris, const QString&) { calls.append(QStringLiteral("items ") + uris.join(u' ')); }
+    void ShowFolders(const QStringList& uris, const QString&)
+    {
+        calls.append(QStringLiteral("folders ") + uris.join(u' '));
+    }
+};
+
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+
+public:
+    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+TEST(XdgDesktopPlatform, RevealsThroughTheFileManagerOnTheBus)
+{
+    PrivateBus bus;
+    if (!bus.isRunning())
+        GTEST_SKIP() << "no dbus-daemon to run a bus of the test's own";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("my file.po"));
+    TestSupport::writeBytes(file, "");
+    QDBusConnection desktopBus = bus.connect(QStringLiteral("vx-desktop"));
+    ASSERT_TRUE(desktopBus.isConnected());
+    XdgDesktopPlatform desktop(desktopBus);
+
+    SCOPED_TRACE("no file manager: the folder opens as a URL");
+    {
+        OpenedUrls opened;
+        desktop.showFileSelected(file);
+        desktop.showFolder(dir.path());
+        EXPECT_EQ(opened.urls, QList<QUrl>({QUrl::fromLocalFile(dir.path()), QUrl::fromLocalFile(dir.path())}));
+    }
+
+    SCOPED_TRACE("a file manager on the bus");
+    QDBusConnection managerBus = bus.connect(QStringLiteral("vx-file-manager"));
+    FakeFileManager manager;
+    ASSERT_TRUE(managerBus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
+                                          QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(managerBus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    OpenedUrls opened;
+    desktop.showFileSelected(file);
+    desktop.showFolder(dir.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.calls.size() == 2; }));
+    EXPECT_EQ(manager.calls, QStringList({QStringLiteral("items ") + QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded),
+                                          QStringLiteral("folders ") + QUrl::fromLocalFile(dir.path()).toString()}));
+    EXPECT_TRUE(opened.urls.isEmpty());
+}
+
+#include "DesktopInteractionTest.moc"
