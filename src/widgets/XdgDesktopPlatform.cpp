@@ -77,6 +77,16 @@ QString locateDesktopEntry(const QString& id)
     }
 }
 
+// The program of an Exec line as an absolute path; empty when it is not
+// found on the search path.
+QString resolveProgram(const QStringList& command)
+{
+    if (command.isEmpty())
+        return QString();
+    const QStringList program = XdgDesktopPlatform::expandFieldCodes({command.first()}, QString());
+    return program.isEmpty() ? QString() : QStandardPaths::findExecutable(program.first());
+}
+
 bool fileManagerAvailable(QDBusConnection& bus)
 {
     if (!bus.isConnected())
@@ -109,11 +119,7 @@ XdgDesktopPlatform::XdgDesktopPlatform(const QDBusConnection& bus)
 
 QString XdgDesktopPlatform::associatedExecutable(const QString&)
 {
-    const QStringList command = textEditorCommand();
-    if (command.isEmpty())
-        return QString();
-    const QStringList program = expandFieldCodes({command.first()}, QString());
-    return program.isEmpty() ? QString() : QStandardPaths::findExecutable(program.first());
+    return resolveProgram(textEditorCommand());
 }
 
 bool XdgDesktopPlatform::startDetached(const QString& program, const QStringList& arguments)
@@ -124,9 +130,7 @@ bool XdgDesktopPlatform::startDetached(const QString& program, const QStringList
 bool XdgDesktopPlatform::openInTextEditor(const QString& path)
 {
     const QStringList command = textEditorCommand();
-    if (command.isEmpty())
-        return false;
-    const QString program = QStandardPaths::findExecutable(command.first());
+    const QString program = resolveProgram(command);
     if (program.isEmpty())
         return false;
     // An absolute path never starts with "-", so no editor takes it for an
@@ -165,10 +169,12 @@ QStringList XdgDesktopPlatform::textEditorCommand()
     const QString entry = locateDesktopEntry(id);
     if (entry.isEmpty())
         return QStringList();
-    return splitExec(execOfDesktopFile(entry));
+    if (desktopEntryValue(entry, QStringLiteral("Terminal")) == QLatin1String("true"))
+        return QStringList();
+    return splitExec(desktopEntryValue(entry, QStringLiteral("Exec")));
 }
 
-QString XdgDesktopPlatform::execOfDesktopFile(const QString& path)
+QString XdgDesktopPlatform::desktopEntryValue(const QString& path, const QString& key)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -183,7 +189,7 @@ QString XdgDesktopPlatform::execOfDesktopFile(const QString& path)
         if (!inMainGroup || line.startsWith(QLatin1Char('#')))
             continue;
         const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals > 0 && line.left(equals).trimmed() == QLatin1String("Exec"))
+        if (equals > 0 && line.left(equals).trimmed() == key)
             return unescapeValue(line.mid(equals + 1).trimmed());
     }
     return QString();

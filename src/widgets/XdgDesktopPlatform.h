@@ -28,11 +28,12 @@ public:
 
     // The Exec line of the desktop entry "text/plain" opens with, split into
     // program and arguments with the field codes still in; empty when any
-    // step fails.
+    // step fails, or when the editor runs in a terminal, which a detached
+    // start would not show.
     static QStringList textEditorCommand();
-    // The unescaped value of Exec in the group "Desktop Entry"; empty when
-    // the file cannot be read or has none.
-    static QString execOfDesktopFile(const QString& path);
+    // The unescaped value of the key (not localised) in the group
+    // "Desktop Entry"; empty when the file cannot be read or has none.
+    static QString desktopEntryValue(const QString& path, const QString& key);
     // Splits an Exec value by the quoting rules of the Desktop Entry
     // Specification (section "The Exec key"): blanks separate arguments,
     // double quotes group them, and inside quotes a backslash escapes ", `, $

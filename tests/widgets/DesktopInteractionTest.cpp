@@ -219,16 +219,21 @@ TEST(XdgDesktopPlatform, PutsTheFileInPlaceOfItsFieldCode)
     }
 }
 
-TEST(XdgDesktopPlatform, ReadsExecOfTheMainGroup)
+TEST(XdgDesktopPlatform, ReadsKeysOfTheMainGroup)
 {
     QTemporaryDir dir;
     const QString entry = dir.filePath(QStringLiteral("editor.desktop"));
     TestSupport::writeBytes(entry,
                             "[Desktop Action new]\nExec=wrong\n"
                             "[Desktop Entry]\n# Exec=commented\nName=Editor\nExec[de]=localised\n"
-                            "Exec = \"/opt/An Editor/edit\"\\s--x %F\nTryExec=edit\n");
-    EXPECT_EQ(XdgDesktopPlatform::execOfDesktopFile(entry), QStringLiteral("\"/opt/An Editor/edit\" --x %F"));
-    EXPECT_EQ(XdgDesktopPlatform::execOfDesktopFile(dir.filePath(QStringLiteral("none.desktop"))), QString());
+                            "Exec = \"/opt/An Editor/edit\"\\s--x %F\nTerminal=false\n");
+    EXPECT_EQ(XdgDesktopPlatform::desktopEntryValue(entry, QStringLiteral("Exec")),
+              QStringLiteral("\"/opt/An Editor/edit\" --x %F"));
+    EXPECT_EQ(XdgDesktopPlatform::desktopEntryValue(entry, QStringLiteral("Terminal")), QStringLiteral("false"));
+    EXPECT_EQ(XdgDesktopPlatform::desktopEntryValue(entry, QStringLiteral("Icon")), QString());
+    EXPECT_EQ(XdgDesktopPlatform::desktopEntryValue(dir.filePath(QStringLiteral("none.desktop")),
+                                                    QStringLiteral("Exec")),
+              QString());
 }
 
 namespace {
@@ -263,11 +268,14 @@ public:
         }
     }
 
+    // An empty entry writes no desktop file.
     void setTextEditor(const QByteArray& id, const QByteArray& entry)
     {
         TestSupport::writeBytes(m_dir.filePath(QStringLiteral("config/mimeapps.list")),
                                 "[Default Applications]\ntext/plain=" + id + "\n");
-        TestSupport::writeBytes(m_dir.filePath(QStringLiteral("data/applications/") + QString::fromUtf8(id)), entry);
+        if (!entry.isEmpty())
+            TestSupport::writeBytes(m_dir.filePath(QStringLiteral("data/applications/") + QString::fromUtf8(id)),
+                                    entry);
     }
 
 private:
@@ -289,9 +297,22 @@ TEST(XdgDesktopPlatform, TheTextEditorIsTheDefaultApplicationForPlainText)
     XdgDesktopPlatform desktop;
     EXPECT_EQ(desktop.associatedExecutable(QStringLiteral("js")), QStandardPaths::findExecutable(QStringLiteral("true")));
 
-    sandbox.setTextEditor("vx-missing.desktop", "[Desktop Entry]\nExec=vx-no-such-program-anywhere %f\n");
-    EXPECT_EQ(desktop.associatedExecutable(QStringLiteral("js")), QString());
-    EXPECT_FALSE(desktop.openInTextEditor(QStringLiteral("/w/a.js"))) << "no text editor to start";
+    const struct {
+        const char* name;
+        QByteArray id;
+        QByteArray entry;
+    } unusable[] = {
+        {"program not found", "vx-missing.desktop", "[Desktop Entry]\nExec=vx-no-such-program-anywhere %f\n"},
+        {"runs in a terminal", "vx-terminal.desktop", "[Desktop Entry]\nExec=true %f\nTerminal=true\n"},
+        {"id leaving the folder", "../vx.desktop", "[Desktop Entry]\nExec=true %f\n"},
+        {"entry not found", "vx-nowhere.desktop", QByteArray()},
+    };
+    for (const auto& c : unusable) {
+        SCOPED_TRACE(c.name);
+        sandbox.setTextEditor(c.id, c.entry);
+        EXPECT_EQ(desktop.associatedExecutable(QStringLiteral("js")), QString());
+        EXPECT_FALSE(desktop.openInTextEditor(QStringLiteral("/w/a.js"))) << "no text editor to start";
+    }
 }
 
 namespace {
