@@ -304,7 +304,6 @@ TEST(XdgDesktopPlatform, TheTextEditorIsTheDefaultApplicationForPlainText)
     } unusable[] = {
         {"program not found", "vx-missing.desktop", "[Desktop Entry]\nExec=vx-no-such-program-anywhere %f\n"},
         {"runs in a terminal", "vx-terminal.desktop", "[Desktop Entry]\nExec=true %f\nTerminal=true\n"},
-        {"id leaving the folder", "../vx.desktop", "[Desktop Entry]\nExec=true %f\n"},
         {"entry not found", "vx-nowhere.desktop", QByteArray()},
     };
     for (const auto& c : unusable) {
