@@ -9,6 +9,10 @@ packages=(
     libyaml-cpp-dev libcld2-dev libsodium-dev libunistring-dev
     libhunspell-dev libcsv-dev libgtest-dev libgmock-dev
     libxml2-utils
+    # xdg-mime: the desktop's text editor that source files open in.
+    xdg-utils
+    # A message bus of their own for the tests of revealing files.
+    dbus-daemon
     # msgcat: the reference of the PO wrapping tests.
     gettext
     # Reference readers that the loader-module tests check saved files with.

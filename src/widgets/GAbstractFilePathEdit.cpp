@@ -1,0 +1,6 @@
+#include "widgets/GAbstractFilePathEdit.h"
+
+GAbstractFilePathEdit::GAbstractFilePathEdit(QWidget* parent)
+    : QWidget(parent)
+{
+}
