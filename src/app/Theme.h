@@ -52,4 +52,6 @@ QStringList helpBoxColors();
 
 QString applicationStyleSheet();
 QString flatButtonStyleSheet();
+// The flat buttons that light up under the mouse.
+QString hoverFlatButtonStyleSheet();
 QString toolBarStyleSheet();

@@ -135,6 +135,10 @@ public:
     Language* language(const QString& code) const;
     QStringList languageCodes(int mode) const;
     bool hasLanguages() const;
+    // Whether the editor has sent its "displayed translation" usage event for
+    // this opened project; never stored.
+    bool displayedTranslationTracked() const { return m_displayedTranslationTracked; }
+    void setDisplayedTranslationTracked(bool tracked) { m_displayedTranslationTracked = tracked; }
     bool hasPrimaryLanguage() const;
     bool isPrimaryLanguage(const QString& code) const;
 
@@ -172,6 +176,7 @@ private:
     PropertyStructDynamic* m_configuration = nullptr;
     QSharedPointer<IFileLoader> m_fileLoader;
     bool m_fileFormatUndecided = true;
+    bool m_displayedTranslationTracked = false;
     QString m_pendingUpgrade;
     int m_writeFormat = 0;
 };

@@ -53,6 +53,11 @@ QColor hintTextColor()
     return QColor(windowShade4);
 }
 
+QString hintTextStyleSheet()
+{
+    return QStringLiteral("QWidget { color: %1; }").arg(hintTextColor().name());
+}
+
 QString boldLabelStyleSheet()
 {
     return QStringLiteral("QLabel { font-weight: bold; }");

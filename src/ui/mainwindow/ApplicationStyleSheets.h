@@ -14,6 +14,8 @@ QColor badgeColor();
 QColor highlightBackgroundColor();
 // The colour of hints painted into empty views.
 QColor hintTextColor();
+// Text in the hint colour, for hints in empty views.
+QString hintTextStyleSheet();
 
 QString boldLabelStyleSheet();
 QString framedLabelStyleSheet();

@@ -87,7 +87,8 @@ void EditSingleTranslationWidget::setVisible(bool visible)
 
 bool EditSingleTranslationWidget::isVisible() const
 {
-    return m_languageLabel->isVisible();
+    // Shown by its block, whether or not the window is on screen yet.
+    return !m_languageLabel->isHidden();
 }
 
 void EditSingleTranslationWidget::focusEditor()

@@ -22,8 +22,8 @@ using namespace ModelTestSupport;
 
 struct EditorProject {
     // "gettext" gets the gettext traits by its name alone.
-    explicit EditorProject(const QString& framework = QStringLiteral("json"))
-        : project(makeProject(definition(framework)))
+    explicit EditorProject(const QString& framework = QStringLiteral("json"), const QString& extraKeys = QString())
+        : project(makeProject(definition(framework, extraKeys)))
     {
         project->frameworkProperty()->setValue(framework);
         for (const char* code : {"en-US", "de-DE"})
@@ -39,6 +39,7 @@ struct EditorProject {
     {
         auto* concept = new ConceptNode(project.data());
         concept->nameProperty()->setValue(name);
+        concept->treePathProperty()->setValue({QStringLiteral("app"), name});
         app->children()->add(static_cast<Property*>(concept));
         return concept;
     }

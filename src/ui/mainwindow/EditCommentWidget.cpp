@@ -1,0 +1,107 @@
+#include "ui/mainwindow/EditCommentWidget.h"
+
+#include "property/PropertyValues.h"
+#include "ui/mainwindow/ResizingTextEdit.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+
+EditCommentWidget::EditCommentWidget(QWidget* parent)
+    : QWidget(parent)
+    , m_textEdit(new ResizingTextEdit(this, true))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_textEdit);
+    m_textEdit->setFocusPolicy(Qt::ClickFocus);
+    m_textEdit->setPlaceholderText(QStringLiteral("Add comment"));
+    m_documentMargin = m_textEdit->document()->documentMargin();
+    connect(m_textEdit, &QTextEdit::textChanged, this, &EditCommentWidget::textChanged);
+    connect(m_textEdit, &ResizingTextEdit::focusChanged, this, &EditCommentWidget::updateVisibility);
+    m_textEdit->installEventFilter(this);
+    hide();
+}
+
+EditCommentWidget::~EditCommentWidget() = default;
+
+void EditCommentWidget::setCommentProperty(PropertyString* property)
+{
+    if (property == m_commentProperty)
+        return;
+    if (m_commentProperty)
+        m_commentProperty->removeObserver(this);
+    m_commentProperty = property;
+    if (m_commentProperty) {
+        m_commentProperty->addObserver(this);
+        observableChanged(m_commentProperty);
+    }
+}
+
+void EditCommentWidget::setReadOnly(bool readOnly)
+{
+    m_textEdit->setReadOnly(readOnly);
+    m_textEdit->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::ClickFocus);
+}
+
+void EditCommentWidget::observableChanged(Observable*)
+{
+    if (!m_commentProperty || rawPlainText(m_textEdit) == m_commentProperty->value())
+        return;
+    m_textEdit->setPlainText(m_commentProperty->value());
+    if (m_textEdit->hasFocus())
+        m_textEdit->moveCursor(QTextCursor::End);
+    updateVisibility();
+}
+
+void EditCommentWidget::observableDestroyed(Observable* observable)
+{
+    if (observable != m_commentProperty)
+        return;
+    m_commentProperty = nullptr;
+    m_textEdit->clear();
+    hide();
+}
+
+void EditCommentWidget::textChanged()
+{
+    const QString text = rawPlainText(m_textEdit);
+    if (m_commentProperty && text != m_commentProperty->value())
+        m_commentProperty->setValue(text, QStringLiteral("change comment"));
+}
+
+void EditCommentWidget::updateVisibility()
+{
+    if (!m_commentProperty) {
+        hide();
+        return;
+    }
+    const bool focused = m_textEdit->hasFocus();
+    const bool visible = !m_commentProperty->value().isEmpty() || focused;
+    setVisible(visible);
+    // Unfocused, the comment sits flush with the header.
+    if (visible)
+        m_textEdit->document()->setDocumentMargin(focused ? m_documentMargin : 0);
+}
+
+void EditCommentWidget::showWidget()
+{
+    if (m_textEdit->hasFocus()) {
+        m_textEdit->clearFocus();
+        return;
+    }
+    // A hidden field takes no focus: show the editor first.
+    if (m_commentProperty)
+        show();
+    m_textEdit->setFocus(Qt::OtherFocusReason);
+}
+
+bool EditCommentWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_textEdit && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        focusNextChild();
+        event->accept();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

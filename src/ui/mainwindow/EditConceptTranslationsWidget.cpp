@@ -1,0 +1,183 @@
+#include "ui/mainwindow/EditConceptTranslationsWidget.h"
+
+#include "app/Theme.h"
+#include "frameworks/IFrameworkInfo.h"
+#include "model/ConceptNode.h"
+#include "model/Translation.h"
+#include "ui/mainwindow/ApplicationStyleSheets.h"
+#include "ui/mainwindow/EditCommentWidget.h"
+#include "ui/mainwindow/EditConceptHeader.h"
+#include "ui/mainwindow/EditSingleTranslationWidget.h"
+#include "ui/mainwindow/ResizingTextEdit.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+
+#include <algorithm>
+
+EditConceptTranslationsWidget::EditConceptTranslationsWidget(QWidget* parent, const ProjectPtr& project,
+                                                             TextEditTools* textEditTools)
+    : QWidget(parent)
+    , m_project(project)
+    , m_layout(new QGridLayout(this))
+    , m_textEditTools(textEditTools)
+{
+    m_layout->setHorizontalSpacing(10);
+    m_layout->setVerticalSpacing(8);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setColumnStretch(0, 0);
+    m_layout->setColumnStretch(1, 100);
+    m_layout->setColumnStretch(2, 0);
+
+    m_separatorLine = new QFrame(this);
+    m_separatorLine->setFrameShape(QFrame::HLine);
+    setThemedStyleSheet(m_separatorLine, bottomBorderStyleSheet);
+    m_layout->addWidget(m_separatorLine, 0, 0, 1, 3, Qt::AlignTop);
+    m_layout->setRowMinimumHeight(0, m_separatorLine->minimumHeight() + 6);
+
+    m_header = new EditConceptHeader(this, project);
+    m_layout->addWidget(m_header, 1, 0, 1, 3);
+    m_commentWidget = new EditCommentWidget(this);
+    const IFrameworkInfo* framework = project->frameworkInfo();
+    if (framework && framework->commentsAreReadOnly())
+        m_commentWidget->setReadOnly(true);
+    m_layout->addWidget(m_commentWidget, 2, 0, 1, 3);
+    connect(m_header, &EditConceptHeader::editCommentClicked, m_commentWidget, &EditCommentWidget::showWidget);
+
+    ensureRowCount(project->languages()->count());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+EditConceptTranslationsWidget::~EditConceptTranslationsWidget()
+{
+    qDeleteAll(m_rows);
+}
+
+void EditConceptTranslationsWidget::observeConcept(bool observe)
+{
+    for (Observable* observable : {static_cast<Observable*>(m_concept->treePathProperty()),
+                                   static_cast<Observable*>(m_concept->descriptionProperty()),
+                                   static_cast<Observable*>(m_concept->translationsProperty())}) {
+        if (observe)
+            observable->addObserver(this);
+        else
+            observable->removeObserver(this);
+    }
+}
+
+void EditConceptTranslationsWidget::setConcept(ConceptNode* concept, const QString& primaryLanguage,
+                                               bool sourceReadOnly, const QStringList& visibleLanguages)
+{
+    if (concept != m_concept) {
+        if (m_concept)
+            observeConcept(false);
+        m_concept = concept;
+        m_primaryLanguage = primaryLanguage;
+        m_sourceReadOnly = sourceReadOnly;
+        m_visibleLanguages = visibleLanguages;
+        if (!m_concept)
+            return;
+        observeConcept(true);
+        observableChanged(m_concept->treePathProperty());
+        observableChanged(m_concept->descriptionProperty());
+        observableChanged(m_concept->translationsProperty());
+        m_commentWidget->setCommentProperty(m_concept->commentProperty());
+        return;
+    }
+    if (primaryLanguage == m_primaryLanguage && visibleLanguages == m_visibleLanguages)
+        return;
+    m_primaryLanguage = primaryLanguage;
+    m_sourceReadOnly = sourceReadOnly;
+    m_visibleLanguages = visibleLanguages;
+    if (m_concept)
+        observableChanged(m_concept->translationsProperty());
+}
+
+void EditConceptTranslationsWidget::setVisibleLanguages(const QStringList& languages)
+{
+    m_visibleLanguages = languages;
+    if (m_concept)
+        rebuildRows();
+}
+
+void EditConceptTranslationsWidget::setSeparatorVisible(bool visible)
+{
+    m_separatorLine->setVisible(visible);
+}
+
+void EditConceptTranslationsWidget::observableChanged(Observable* observable)
+{
+    if (!m_concept)
+        return;
+    if (observable == m_concept->treePathProperty() || observable == m_concept->descriptionProperty())
+        m_header->setConcept(m_concept);
+    else if (observable == m_concept->translationsProperty())
+        rebuildRows();
+}
+
+QList<Translation*> EditConceptTranslationsWidget::sortedTranslations(ConceptNode* concept) const
+{
+    QList<Translation*> primary;
+    QList<Translation*> others;
+    const PropertyListT<Translation>* translations = concept->translationsProperty();
+    for (int i = 0; i < translations->count(); ++i) {
+        Translation* translation = translations->at(i);
+        if (!m_visibleLanguages.isEmpty() && !m_visibleLanguages.contains(translation->language()))
+            continue;
+        (translation->language() == m_primaryLanguage ? primary : others) << translation;
+    }
+    std::sort(others.begin(), others.end(),
+              [](const Translation* a, const Translation* b) { return a->lessThan(b); });
+    return primary + others;
+}
+
+void EditConceptTranslationsWidget::rebuildRows()
+{
+    const QList<Translation*> sorted = sortedTranslations(m_concept);
+    ensureRowCount(int(sorted.size()));
+    for (int i = 0; i < sorted.size(); ++i) {
+        Translation* translation = sorted.at(i);
+        m_rows.at(i)->setTranslation(translation, m_sourceReadOnly && translation->language() == m_primaryLanguage);
+    }
+}
+
+void EditConceptTranslationsWidget::ensureRowCount(int count)
+{
+    while (m_rows.size() < count) {
+        auto* row = new EditSingleTranslationWidget(this, m_project, m_textEditTools);
+        connect(row, &EditSingleTranslationWidget::widgetFocusChanged, this,
+                &EditConceptTranslationsWidget::forwardWidgetFocusChange);
+        m_rows.append(row);
+    }
+    for (int j = 0; j < m_rows.size(); ++j) {
+        m_rows.at(j)->setVisible(j < count);
+        m_rows.at(j)->setTranslation(nullptr, false);
+    }
+}
+
+EditSingleTranslationWidget* EditConceptTranslationsWidget::visibleRowOf(Translation* translation) const
+{
+    for (EditSingleTranslationWidget* row : m_rows) {
+        if (row->isVisible() && row->translation() == translation)
+            return row;
+    }
+    return nullptr;
+}
+
+void EditConceptTranslationsWidget::focusTranslation(Translation* translation)
+{
+    if (EditSingleTranslationWidget* row = visibleRowOf(translation))
+        row->focusEditor();
+}
+
+void EditConceptTranslationsWidget::selectText(Translation* translation, int start, int length)
+{
+    if (EditSingleTranslationWidget* row = visibleRowOf(translation))
+        row->focusAndSelect(start, length);
+}
+
+void EditConceptTranslationsWidget::forwardWidgetFocusChange(Translation* focused, int cursorPos, int anchorPos)
+{
+    emit widgetFocusChanged(focused ? m_concept : nullptr, focused, cursorPos, anchorPos);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "model/Project.h"
+#include "model/TranslationIterator.h"
+// moc needs the complete node class behind the selection signals.
+#include "model/TreeNode.h"
+#include "property/Observer.h"
+#include "ui/mainwindow/SearchTool.h"
+#include "ui/mainwindow/TextEditTools.h"
+
+#include <QList>
+#include <QStackedWidget>
+
+class ConceptNode;
+class EditConceptTranslationsWidget;
+class ItemSelectionModel;
+class QScrollArea;
+class QSpacerItem;
+class QVBoxLayout;
+class QuickSearchWidget;
+class TranslationEditorTitleBar;
+class UsageHint;
+
+// The pane that edits the selected IDs: one block per ID under a title bar
+// of language toggles and the search bar, 40 blocks at first and 20 more at
+// each scroll to the end; a usage hint when there is nothing to edit.
+class TranslationEditor : public QStackedWidget, public Observer
+{
+    Q_OBJECT
+
+public:
+    static constexpr int InitialShownConcepts = 40;
+    static constexpr int MoreShownConcepts = 20;
+
+    TranslationEditor(QWidget* parent, ItemSelectionModel* selectionModel);
+    ~TranslationEditor() override;
+
+    void setProject(const ProjectPtr& project);
+    void observableChanged(Observable* observable) override;
+
+    void setVisibleLanguages(const QStringList& languages);
+    // Opens the search bar with the selected part of the focused text.
+    void find();
+    void findNext();
+    TextEditTools* textEditTools() { return &m_textEditTools; }
+
+    QList<EditConceptTranslationsWidget*> conceptWidgets() const { return m_conceptWidgets; }
+    TranslationEditorTitleBar* titleBar() const { return m_titleBar; }
+    QuickSearchWidget* quickSearch() const { return m_quickSearch; }
+    QScrollArea* scrollArea() const { return m_scrollArea; }
+    UsageHint* usageHint() const { return m_usageHint; }
+    QWidget* editorPage() const { return m_editorPage; }
+    QVBoxLayout* contentLayout() const { return m_contentLayout; }
+    int maxShownConcepts() const { return m_maxShownConcepts; }
+
+signals:
+    void configureLanguages();
+    void addConcept();
+
+public slots:
+    void selectionChanged(const QList<TreeNode*>& oldSelection, const QList<TreeNode*>& newSelection);
+    void showMore();
+    void modelFocusChanged(ConceptNode* oldFocus, Translation* oldTranslation, ConceptNode* newFocus,
+                           Translation* newTranslation);
+    void widgetFocusChanged(ConceptNode* node, Translation* translation, int cursorPos, int anchorPos);
+    void selectSearchMatch(const SearchMatch& match);
+    void scrolled(int position);
+
+private:
+    void updateConceptWidgets();
+    void updateUsageHints();
+
+    ItemSelectionModel* const m_selectionModel;
+    ProjectPtr m_project;
+    QList<ConceptNode*> m_concepts;
+    TranslationEditorTitleBar* m_titleBar = nullptr;
+    QVBoxLayout* m_contentLayout = nullptr;
+    QWidget* m_editorPage = nullptr;
+    QScrollArea* m_scrollArea = nullptr;
+    QWidget* m_content = nullptr;
+    UsageHint* m_usageHint = nullptr;
+    QList<EditConceptTranslationsWidget*> m_conceptWidgets;
+    QSpacerItem* m_spacer = nullptr;
+    int m_maxShownConcepts = InitialShownConcepts;
+    TextEditTools m_textEditTools;
+    QuickSearchWidget* m_quickSearch = nullptr;
+    SearchTool m_searchTool;
+    TranslationIterator m_iterator;
+};
