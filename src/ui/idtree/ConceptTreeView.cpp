@@ -331,28 +331,33 @@ void ConceptTreeView::dropEvent(QDropEvent* event)
     m_dropHelper.handleDrop(event);
 }
 
+QString ConceptTreeView::emptyViewHint() const
+{
+    // A view is given its project before it is shown; until then no hint.
+    if (!m_project)
+        return QString();
+    if (!m_model || m_model->rowCount() == 0) {
+        QString hint = tr("\n\nNo translations added yet!");
+        if (!m_project->hasLanguages())
+            hint += tr("\nDrop your files here.");
+        return hint;
+    }
+    if (m_proxy->rowCount() != 0)
+        return QString();
+    const FilterOptions current = m_proxy->filter();
+    if (current.isUnapprovedFilter())
+        return tr("\n\nFilter is active.\nThere are no unapproved items.");
+    if (current.isUntranslatedFilter())
+        return tr("\n\nFilter is active.\nThere are no untranslated items.");
+    if (m_proxy->isWaitingForXrefScan())
+        return tr("\n\nScanning sources...");
+    return tr("\n\nFilter is active.\nNo item matches the criteria.");
+}
+
 void ConceptTreeView::paintEvent(QPaintEvent* event)
 {
     QTreeView::paintEvent(event);
-    // A view is given its project before it is shown; until then no hint.
-    if (!m_project)
-        return;
-    QString hint;
-    if (!m_model || m_model->rowCount() == 0) {
-        hint = tr("\n\nNo translations added yet!");
-        if (!m_project->hasLanguages())
-            hint += tr("\nDrop your files here.");
-    } else if (m_proxy->rowCount() == 0) {
-        const FilterOptions current = m_proxy->filter();
-        if (current.isUnapprovedFilter())
-            hint = tr("\n\nFilter is active.\nThere are no unapproved items.");
-        else if (current.isUntranslatedFilter())
-            hint = tr("\n\nFilter is active.\nThere are no untranslated items.");
-        else if (m_proxy->isWaitingForXrefScan())
-            hint = tr("\n\nScanning sources...");
-        else
-            hint = tr("\n\nFilter is active.\nNo item matches the criteria.");
-    }
+    const QString hint = emptyViewHint();
     if (!hint.isEmpty())
         paintEmptyViewHint(viewport(), hint, Qt::AlignHCenter);
 }

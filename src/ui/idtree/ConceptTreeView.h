@@ -1,7 +1,12 @@
 #pragma once
 
+// The signals carry node and property pointers, and moc's meta types need
+// the complete classes behind them.
+#include "model/FolderNode.h"
 #include "model/Project.h"
 #include "model/TreeManipulator.h"
+#include "model/TreeNode.h"
+#include "property/Property.h"
 #include "ui/idtree/FilterOptions.h"
 #include "ui/idtree/TreeModelSortTrigger.h"
 #include "ui/mainwindow/CopyPasteInterface.h"
@@ -17,12 +22,9 @@
 class ConceptSortFilterProxy;
 class ConceptTreeViewModel;
 class ConceptTreeViewRenderer;
-class FolderNode;
 class IXrefCheck;
 class ItemSelectionModel;
-class Property;
 class PropertyTreeViewSpecification;
-class TreeNode;
 
 // One view of the project's translation IDs: the tree of folders and IDs, or
 // the flat list of all IDs. It shows the tree model through a sort and
@@ -56,6 +58,10 @@ public:
     // Pastes into the one selected node (or, with none, the only package);
     // with several selected nothing happens.
     void paste() override;
+
+    // The text painted into the empty viewport: why nothing is shown; empty
+    // while rows are shown or before the first project.
+    QString emptyViewHint() const;
 
     ConceptSortFilterProxy* proxy() const { return m_proxy; }
     ConceptTreeViewModel* treeModel() const { return m_model.get(); }

@@ -1,5 +1,8 @@
 #pragma once
 
+// The signals carry folder pointers, and moc's meta types need the complete
+// class behind them.
+#include "model/FolderNode.h"
 #include "model/Project.h"
 #include "model/TreeManipulator.h"
 
@@ -7,7 +10,6 @@
 #include <QMenu>
 #include <QObject>
 
-class FolderNode;
 class QAction;
 class QPoint;
 class TreeNode;

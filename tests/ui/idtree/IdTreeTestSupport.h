@@ -9,8 +9,11 @@
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/TreeNodeList.h"
+#include "services/xref/IXrefCheck.h"
 
 #include "model/ModelTestSupport.h"
+
+#include <QSet>
 
 namespace IdTreeTestSupport {
 
@@ -46,6 +49,27 @@ struct IdTreeProject {
     }
 
     ProjectPtr project;
+};
+
+// A reference index of a chosen state and used IDs that counts the questions.
+class FakeXrefCheck : public IXrefCheck
+{
+public:
+    XrefState xrefState() const override
+    {
+        ++stateQuestions;
+        return state;
+    }
+    bool hasXrefs(TreeNode* node) const override
+    {
+        ++usageQuestions;
+        return used.contains(node);
+    }
+
+    XrefState state = XrefState::Ready;
+    QSet<TreeNode*> used;
+    mutable int stateQuestions = 0;
+    mutable int usageQuestions = 0;
 };
 
 } // namespace IdTreeTestSupport
