@@ -4,6 +4,7 @@
 #include "ui/idtree/ConceptTreeViewModel.h"
 #include "ui/idtree/ConceptTreeViewSpec.h"
 
+#include "model/StringOrders.h"
 #include "property/ChangeManager.h"
 #include "property/PropertyValues.h"
 #include "support/QtPrinters.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -274,8 +276,12 @@ TEST_F(ConceptSortFilterProxyTest, FoldersPassEveryFilterAndSiblingsSortInDispla
     ConceptSortFilterProxy proxy(nullptr, &xref);
     proxy.setSourceModel(&model);
     proxy.sort(0, Qt::AscendingOrder);
-    EXPECT_EQ(rowTexts(proxy, proxy.index(0, 0)),
-              QStringList({QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("Gamma")}));
+    // The shown order is the user's collation, not the list's natural order.
+    QStringList shownOrder = childNames(menu);
+    std::sort(shownOrder.begin(), shownOrder.end(),
+              [](const QString& left, const QString& right) { return stringLessThan(left, right, 1); });
+    ASSERT_NE(shownOrder, childNames(menu)) << "the case needs orders that differ";
+    EXPECT_EQ(rowTexts(proxy, proxy.index(0, 0)), shownOrder);
 
     FilterOptions nothing;
     nothing.idText = QStringLiteral("no such ID");

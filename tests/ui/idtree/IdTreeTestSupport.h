@@ -21,10 +21,13 @@ using namespace ModelTestSupport;
 
 struct IdTreeProject {
     // "gettext" gets the gettext traits by its name alone.
-    explicit IdTreeProject(const QString& framework = QStringLiteral("json"), bool addRemoveRename = true)
+    explicit IdTreeProject(const QString& framework = QStringLiteral("json"), bool addRemoveRename = true,
+                           bool nestedKeys = false)
         : project(makeProject(definition(
-              framework, QStringLiteral(R"("formats": {"default": {"flags": {"add-remove-rename-concepts": %1}}})")
-                             .arg(addRemoveRename ? QLatin1String("true") : QLatin1String("false")))))
+              framework,
+              QStringLiteral(R"("formats": {"default": {"flags": {"add-remove-rename-concepts": %1, "nested-keys": %2}}})")
+                  .arg(addRemoveRename ? QLatin1String("true") : QLatin1String("false"),
+                       nestedKeys ? QLatin1String("true") : QLatin1String("false")))))
     {
         project->frameworkProperty()->setValue(framework);
         addLanguage(project.data(), QStringLiteral("en"));

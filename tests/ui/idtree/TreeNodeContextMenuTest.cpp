@@ -105,20 +105,31 @@ TEST_F(TreeNodeContextMenuTest, EntriesByNodeKindAndEditability)
         EXPECT_EQ(entries(menu.menu()),
                   QStringList({QStringLiteral("Add translation... [Ctrl+N]"), QStringLiteral("-"),
                                QStringLiteral("Rename... [F2]"), QStringLiteral("Delete [Del]"), QStringLiteral("-"),
-                               QStringLiteral("Duplicate"), QStringLiteral("Move to..."), QStringLiteral("Copy to..."),
-                               QStringLiteral("-"), QStringLiteral("Cut [Ctrl+X]"), QStringLiteral("Copy [Ctrl+C]"),
-                               QStringLiteral("Paste [Ctrl+V] (off)"), QStringLiteral("-"),
-                               QStringLiteral("Expand all [Alt+Right]"), QStringLiteral("Collapse all [Alt+Left]")}));
+                               QStringLiteral("Duplicate"), QStringLiteral("Cut [Ctrl+X]"),
+                               QStringLiteral("Copy [Ctrl+C]"), QStringLiteral("Paste [Ctrl+V] (off)"),
+                               QStringLiteral("-"), QStringLiteral("Expand all [Alt+Right]"), QStringLiteral("Collapse all [Alt+Left]")}));
     }
     {
+        // Moves only where IDs nest.
         TreeNodeContextMenu menu(editable.project);
         menu.createNodeActions(open, {open});
+        EXPECT_EQ(entries(menu.menu()),
+                  QStringList({QStringLiteral("Rename... [F2]"), QStringLiteral("Delete [Del]"), QStringLiteral("-"),
+                               QStringLiteral("Duplicate"), QStringLiteral("Cut [Ctrl+X]"),
+                               QStringLiteral("Copy [Ctrl+C]"), QStringLiteral("Paste [Ctrl+V] (off)"),
+                               QStringLiteral("-"), QStringLiteral("Copy  menu.open [Alt+1]")}));
+    }
+    IdTreeProject nested(QStringLiteral("json"), true, true);
+    ConceptNode* nestedOpen = nested.addConcept(nested.addPackage(QStringLiteral("app")), QStringLiteral("open"));
+    {
+        TreeNodeContextMenu menu(nested.project);
+        menu.createNodeActions(nestedOpen, {nestedOpen});
         EXPECT_EQ(entries(menu.menu()),
                   QStringList({QStringLiteral("Rename... [F2]"), QStringLiteral("Delete [Del]"), QStringLiteral("-"),
                                QStringLiteral("Duplicate"), QStringLiteral("Move to..."), QStringLiteral("Copy to..."),
                                QStringLiteral("-"), QStringLiteral("Cut [Ctrl+X]"), QStringLiteral("Copy [Ctrl+C]"),
                                QStringLiteral("Paste [Ctrl+V] (off)"), QStringLiteral("-"),
-                               QStringLiteral("Copy  menu.open [Alt+1]")}));
+                               QStringLiteral("Copy  open [Alt+1]")}));
     }
     {
         TreeNodeContextMenu menu(editable.project);
@@ -158,7 +169,7 @@ TEST_F(TreeNodeContextMenuTest, EntriesByNodeKindAndEditability)
 
 TEST_F(TreeNodeContextMenuTest, SeveralSelectedDisableTheSingleNodeEntries)
 {
-    IdTreeProject p;
+    IdTreeProject p(QStringLiteral("json"), true, true);
     PackageNode* app = p.addPackage(QStringLiteral("app"));
     ConceptNode* first = p.addConcept(app, QStringLiteral("first"));
     ConceptNode* second = p.addConcept(app, QStringLiteral("second"));
