@@ -7,6 +7,8 @@
 #include "services/xref/IXrefCheck.h"
 #include "ui/properties/PropertyTreeViewModel.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace {
@@ -126,20 +128,37 @@ bool ConceptSortFilterProxy::matchesLanguages(const ConceptNode* concept, int sc
                                               const std::function<bool(const Translation*)>& predicate,
                                               bool skipSource, PluralForms forms) const
 {
-    QStringList languages;
-    if (scope == 10 || scope == 11)
-        languages = concept->translationLanguages();
-    else if (scope == 12)
-        languages << language;
-    int required = scope == 10 ? int(languages.size()) : 1;
+    // The translations grouped by language in one pass over the list: this
+    // runs for every row of a list of tens of thousands of IDs.
+    struct LanguageGroup {
+        QString language;
+        QVarLengthArray<const Translation*, 4> translations;
+    };
+    QVarLengthArray<LanguageGroup, 12> groups;
+    if (scope == 10 || scope == 11 || scope == 12) {
+        if (scope == 12)
+            groups.append({language, {}});
+        const auto* translations = concept->translationsProperty();
+        for (int i = 0; i < translations->count(); ++i) {
+            const Translation* translation = translations->at(i);
+            const QString code = translation->language();
+            auto group = std::find_if(groups.begin(), groups.end(),
+                                      [&code](const LanguageGroup& g) { return g.language == code; });
+            if (group != groups.end())
+                group->translations.append(translation);
+            else if (scope != 12)
+                groups.append({code, {translation}});
+        }
+    }
+    int required = scope == 10 ? int(groups.size()) : 1;
 
     int counting = 0;
-    for (const QString& code : std::as_const(languages)) {
-        if (skipSource && languages.size() > 1 && code == m_sourceLanguage) {
+    for (const LanguageGroup& group : std::as_const(groups)) {
+        if (skipSource && groups.size() > 1 && group.language == m_sourceLanguage) {
             required = qMax(1, required - 1);
             continue;
         }
-        const QList<Translation*> translations = concept->translations(code);
+        const auto& translations = group.translations;
         bool counts = false;
         switch (forms) {
         case PluralForms::All:

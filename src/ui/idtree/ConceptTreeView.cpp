@@ -15,8 +15,11 @@
 #include "ui/idtree/TreeNodeContextMenu.h"
 #include "widgets/GMessageBox.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QShortcut>
+
+#include <algorithm>
 
 ConceptTreeView::ConceptTreeView(QWidget* parent, ItemSelectionModel* itemSelectionModel, IXrefCheck* xrefCheck,
                                  int mode)
@@ -160,14 +163,29 @@ void ConceptTreeView::nodeSelectionChanged(const QList<TreeNode*>&, const QList<
 {
     if (m_updatingToModel)
         return;
-    QItemSelection selection;
+    // Runs of neighbouring rows become one range each: the selection model
+    // compares ranges pairwise, which a range per row makes quadratic.
+    QHash<QModelIndex, QList<int>> rowsByParent;
     QModelIndex single;
     for (TreeNode* node : newSelection) {
         const QModelIndex index = proxyIndexOf(node);
         if (!index.isValid())
             continue;
-        selection.select(index, index);
+        rowsByParent[index.parent()].append(index.row());
         single = index;
+    }
+    QItemSelection selection;
+    for (auto it = rowsByParent.begin(); it != rowsByParent.end(); ++it) {
+        QList<int>& rows = it.value();
+        std::sort(rows.begin(), rows.end());
+        for (qsizetype first = 0; first < rows.size();) {
+            qsizetype last = first;
+            while (last + 1 < rows.size() && rows.at(last + 1) <= rows.at(last) + 1)
+                ++last;
+            selection.append(QItemSelectionRange(m_proxy->index(rows.at(first), 0, it.key()),
+                                                 m_proxy->index(rows.at(last), 0, it.key())));
+            first = last + 1;
+        }
     }
     m_updatingFromModel = true;
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
