@@ -74,8 +74,9 @@ ProjectPtr makeProject()
                 auto* translation = new Translation(project.data());
                 translation->languageProperty()->setValue(codes.at(l));
                 if (l != emptyLanguage) {
-                    translation->textProperty()->setValue(text % 100 == 7 ? QStringLiteral("Some Needle text %1").arg(id)
-                                                                          : QStringLiteral("some text %1").arg(id));
+                    const QString pattern = text % 100 == 7 ? QStringLiteral("Some Needle text %1")
+                                                            : QStringLiteral("some text %1");
+                    translation->textProperty()->setValue(pattern.arg(id));
                 }
                 concept->translationsProperty()->add(static_cast<Property*>(translation));
             }
@@ -168,7 +169,8 @@ int main(int argc, char** argv)
     QItemSelection ids;
     for (int row = 0; row < tree.model()->rowCount(); ++row) {
         const QModelIndex folder = tree.model()->index(row, 0);
-        ids.select(tree.model()->index(0, 0, folder), tree.model()->index(tree.model()->rowCount(folder) - 1, 0, folder));
+        const int last = tree.model()->rowCount(folder) - 1;
+        ids.select(tree.model()->index(0, 0, folder), tree.model()->index(last, 0, folder));
     }
     timer.restart();
     tree.selectionModel()->select(ids, QItemSelectionModel::ClearAndSelect);

@@ -141,7 +141,8 @@ void TreeNodeContextMenu::addCopyIdActions(TreeNode* node)
 
     const auto addCopyEntry = [this, node](const QString& shown, const QString& copied, int position) {
         connect(addAction(QStringLiteral("Copy  ") + escapedForMenu(shown), copyIdKeySequence(position)),
-                &QAction::triggered, this, [this, node, copied] { m_treeManipulator.copyNodeToClipboard(node, copied); });
+                &QAction::triggered, this,
+                [this, node, copied] { m_treeManipulator.copyNodeToClipboard(node, copied); });
     };
     addCopyEntry(shownId, fullId, 0);
 

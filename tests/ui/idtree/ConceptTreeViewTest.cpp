@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -446,8 +447,8 @@ TEST_F(ConceptTreeViewTest, EmptyViewHints)
     FilterOptions approvedEverywhere;
     approvedEverywhere.approvalState = 0;
     for (ConceptNode* concept : {m.open, m.close, m.deep}) {
-        for (Translation* translation : concept->translations(QStringLiteral("en")) + concept->translations(QStringLiteral("de")))
-            translation->approvedProperty()->setValue(true);
+        for (int i = 0; i < concept->translationsProperty()->count(); ++i)
+            concept->translationsProperty()->at(i)->approvedProperty()->setValue(true);
     }
     FilterOptions untranslated;
     untranslated.translationState = 1;
@@ -462,7 +463,8 @@ TEST_F(ConceptTreeViewTest, EmptyViewHints)
         XrefState state;
         QString hint;
     } cases[] = {
-        {"unapproved", unapproved, XrefState::Ready, QStringLiteral("\n\nFilter is active.\nThere are no unapproved items.")},
+        {"unapproved", unapproved, XrefState::Ready,
+         QStringLiteral("\n\nFilter is active.\nThere are no unapproved items.")},
         {"some rows", approvedEverywhere, XrefState::Ready, QString()},
         {"scanning", used, XrefState::Scanning, QStringLiteral("\n\nScanning sources...")},
         {"other", noMatch, XrefState::Ready, QStringLiteral("\n\nFilter is active.\nNo item matches the criteria.")},
@@ -479,4 +481,44 @@ TEST_F(ConceptTreeViewTest, EmptyViewHints)
         concept->translations(QStringLiteral("de")).first()->textProperty()->setValue(QStringLiteral("t"));
     v.list->setFilter(untranslated);
     EXPECT_EQ(v.list->emptyViewHint(), QStringLiteral("\n\nFilter is active.\nThere are no untranslated items."));
+}
+
+TEST_F(ConceptTreeViewTest, ContextMenuOnRowsAndBesideThem)
+{
+    MenuProject m;
+    Views v(m.p.project);
+    v.show();
+    QSignalSpy removed(v.tree, &ConceptTreeView::removeSelectedConcepts);
+    QSignalSpy added(v.tree, &ConceptTreeView::addConcept);
+    // Runs the menu the view opens at point, triggers one entry and closes it.
+    const auto runMenu = [&](const QPoint& point, const QString& entry) {
+        QStringList texts;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions()) {
+                texts << action->text();
+                if (action->text() == entry)
+                    action->trigger();
+            }
+            menu->close();
+        });
+        emit v.tree->customContextMenuRequested(point);
+        return texts;
+    };
+
+    v.selection.setSelection({m.open});
+    const QStringList onRow = runMenu(v.tree->visualRect(v.indexOf(v.tree, m.open)).center(), QStringLiteral("Delete"));
+    EXPECT_TRUE(onRow.contains(QStringLiteral("Rename..."))) << onRow.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(removed.size(), 1);
+
+    const QStringList beside = runMenu(QPoint(5, v.tree->viewport()->height() - 5), QStringLiteral("Add translation"));
+    EXPECT_EQ(beside, QStringList({QStringLiteral("Add translation"), QStringLiteral("Paste")}));
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(added.at(0).at(0).value<FolderNode*>(), nullptr);
+
+    runMenu(v.tree->visualRect(v.indexOf(v.tree, m.open)).center(), QStringLiteral("Duplicate"));
+    EXPECT_EQ(childNames(m.menu).size(), 4) << "the menu's duplicate runs the view's";
+    EXPECT_TRUE(isEditing(v.tree));
 }

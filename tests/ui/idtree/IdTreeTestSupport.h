@@ -25,7 +25,8 @@ struct IdTreeProject {
                            bool nestedKeys = false)
         : project(makeProject(definition(
               framework,
-              QStringLiteral(R"("formats": {"default": {"flags": {"add-remove-rename-concepts": %1, "nested-keys": %2}}})")
+              QStringLiteral(R"("formats": {"default": {"flags": )"
+                             R"({"add-remove-rename-concepts": %1, "nested-keys": %2}}})")
                   .arg(addRemoveRename ? QLatin1String("true") : QLatin1String("false"),
                        nestedKeys ? QLatin1String("true") : QLatin1String("false")))))
     {

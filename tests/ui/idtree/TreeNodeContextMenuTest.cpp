@@ -107,7 +107,8 @@ TEST_F(TreeNodeContextMenuTest, EntriesByNodeKindAndEditability)
                                QStringLiteral("Rename... [F2]"), QStringLiteral("Delete [Del]"), QStringLiteral("-"),
                                QStringLiteral("Duplicate"), QStringLiteral("Cut [Ctrl+X]"),
                                QStringLiteral("Copy [Ctrl+C]"), QStringLiteral("Paste [Ctrl+V] (off)"),
-                               QStringLiteral("-"), QStringLiteral("Expand all [Alt+Right]"), QStringLiteral("Collapse all [Alt+Left]")}));
+                               QStringLiteral("-"), QStringLiteral("Expand all [Alt+Right]"),
+                               QStringLiteral("Collapse all [Alt+Left]")}));
     }
     {
         // Moves only where IDs nest.
