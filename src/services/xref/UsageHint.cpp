@@ -4,8 +4,11 @@
 #include "ui/mainwindow/ApplicationStyleSheets.h"
 #include "widgets/IconTools.h"
 
+#include <QApplication>
+#include <QFont>
 #include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -55,4 +58,14 @@ void UsageHint::setButton(const QString& iconName, const QString& text, QObject*
 void UsageHint::hideButton()
 {
     m_button->hide();
+}
+
+void paintEmptyViewHint(QPaintDevice* viewport, const QString& text, int alignment)
+{
+    QPainter painter(viewport);
+    painter.setPen(hintTextColor());
+    QFont font = QApplication::font();
+    font.setPointSizeF(font.pointSizeF() * 1.4);
+    painter.setFont(font);
+    painter.drawText(painter.viewport(), alignment, text);
 }

@@ -10,3 +10,8 @@ void XrefDatabase::setProject(const ProjectPtr& project)
 {
     m_project = project;
 }
+
+bool XrefDatabase::hasXrefs(TreeNode*) const
+{
+    return false;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/xref/IXrefCheck.h"
+
 #include <QObject>
 #include <QSharedPointer>
 
@@ -10,7 +12,7 @@ using ProjectPtr = QSharedPointer<Project>;
 // files use each translation ID. Lives as long as the project controller,
 // which creates it without a parent and hands it every project it attaches.
 // GUI thread only.
-class XrefDatabase : public QObject
+class XrefDatabase : public QObject, public IXrefCheck
 {
     Q_OBJECT
 
@@ -23,6 +25,11 @@ public:
     // Null until the first setProject.
     ProjectPtr project() const { return m_project; }
 
+    XrefState xrefState() const override { return m_state; }
+    // No scan fills the reference table yet, so no ID is used.
+    bool hasXrefs(TreeNode* node) const override;
+
 private:
     ProjectPtr m_project;
+    XrefState m_state = XrefState::Initializing;
 };

@@ -9,8 +9,11 @@
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/TreeNodeList.h"
+#include "services/xref/IXrefCheck.h"
 
 #include "model/ModelTestSupport.h"
+
+#include <QSet>
 
 namespace IdTreeTestSupport {
 
@@ -18,10 +21,14 @@ using namespace ModelTestSupport;
 
 struct IdTreeProject {
     // "gettext" gets the gettext traits by its name alone.
-    explicit IdTreeProject(const QString& framework = QStringLiteral("json"), bool addRemoveRename = true)
+    explicit IdTreeProject(const QString& framework = QStringLiteral("json"), bool addRemoveRename = true,
+                           bool nestedKeys = false)
         : project(makeProject(definition(
-              framework, QStringLiteral(R"("formats": {"default": {"flags": {"add-remove-rename-concepts": %1}}})")
-                             .arg(addRemoveRename ? QLatin1String("true") : QLatin1String("false")))))
+              framework,
+              QStringLiteral(R"("formats": {"default": {"flags": )"
+                             R"({"add-remove-rename-concepts": %1, "nested-keys": %2}}})")
+                  .arg(addRemoveRename ? QLatin1String("true") : QLatin1String("false"),
+                       nestedKeys ? QLatin1String("true") : QLatin1String("false")))))
     {
         project->frameworkProperty()->setValue(framework);
         addLanguage(project.data(), QStringLiteral("en"));
@@ -46,6 +53,27 @@ struct IdTreeProject {
     }
 
     ProjectPtr project;
+};
+
+// A reference index of a chosen state and used IDs that counts the questions.
+class FakeXrefCheck : public IXrefCheck
+{
+public:
+    XrefState xrefState() const override
+    {
+        ++stateQuestions;
+        return state;
+    }
+    bool hasXrefs(TreeNode* node) const override
+    {
+        ++usageQuestions;
+        return used.contains(node);
+    }
+
+    XrefState state = XrefState::Ready;
+    QSet<TreeNode*> used;
+    mutable int stateQuestions = 0;
+    mutable int usageQuestions = 0;
 };
 
 } // namespace IdTreeTestSupport

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ui/idtree/FilterOptions.h"
+
+#include <QSortFilterProxyModel>
+#include <QString>
+
+#include <functional>
+
+class ConceptNode;
+class IXrefCheck;
+class Translation;
+
+// The proxy between an ID view and its property tree model: keeps the IDs
+// that match the filter (folders, packages and files always pass) and orders
+// siblings in the tree's display order. It neither sorts nor filters by
+// itself after a change: setFilter re-filters, and the view's sort trigger
+// re-sorts. GUI thread only.
+class ConceptSortFilterProxy : public QSortFilterProxyModel
+{
+    Q_OBJECT
+
+public:
+    // How many translations of one language a language test looks at.
+    enum class PluralForms { All, Any, FirstOnly };
+
+    // The check is not owned, must outlive the proxy and is asked only by a
+    // source-usage filter.
+    ConceptSortFilterProxy(QObject* parent, IXrefCheck* xrefCheck);
+    ~ConceptSortFilterProxy() override;
+
+    // Takes the filter and the project's source language and embedded-texts
+    // flag, and filters every row again. A source-usage filter set while the
+    // sources are being scanned hides every ID until it is set again.
+    void setFilter(const FilterOptions& filter, const QString& sourceLanguage, bool embeddedSourceTexts);
+    FilterOptions filter() const { return m_filter; }
+    bool isWaitingForXrefScan() const { return m_waitingForXrefScan; }
+
+    // Whether enough languages of the concept satisfy the predicate: every
+    // language it has for scope 10, one for 11, the named language for 12.
+    // The source language is passed over (one language fewer required, never
+    // less than one) when skipSource is set and more languages are looked at.
+    bool matchesLanguages(const ConceptNode* concept, int scope, const QString& language,
+                          const std::function<bool(const Translation*)>& predicate, bool skipSource,
+                          PluralForms forms) const;
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private:
+    bool acceptsConcept(ConceptNode* concept) const;
+
+    FilterOptions m_filter;
+    QString m_sourceLanguage;
+    bool m_embeddedSourceTexts = false;
+    IXrefCheck* const m_xrefCheck;
+    bool m_waitingForXrefScan = false;
+};

@@ -1,0 +1,381 @@
+#include "ui/idtree/ConceptTreeView.h"
+
+#include "frameworks/FileFormat.h"
+#include "model/FolderNode.h"
+#include "model/TreeNode.h"
+#include "project/ItemSelectionModel.h"
+#include "property/PropertyValues.h"
+#include "services/xref/UsageHint.h"
+#include "ui/idtree/ConceptSortFilterProxy.h"
+#include "ui/idtree/ConceptTableViewHelper.h"
+#include "ui/idtree/ConceptTreeViewModel.h"
+#include "ui/idtree/ConceptTreeViewRenderer.h"
+#include "ui/idtree/ConceptTreeViewSpec.h"
+#include "ui/idtree/IdTreeKeySequences.h"
+#include "ui/idtree/TreeNodeContextMenu.h"
+#include "widgets/GMessageBox.h"
+
+#include <QHash>
+#include <QHeaderView>
+#include <QShortcut>
+
+#include <algorithm>
+
+ConceptTreeView::ConceptTreeView(QWidget* parent, ItemSelectionModel* itemSelectionModel, IXrefCheck* xrefCheck,
+                                 int mode)
+    : QTreeView(parent)
+    , m_flatList(mode == ListMode)
+    , m_treeManipulator(static_cast<Project*>(nullptr))
+    , m_itemSelectionModel(itemSelectionModel)
+    , m_dropHelper(this, DragDropHelper::ExistingPaths)
+{
+    m_renderer = new ConceptTreeViewRenderer(this);
+    header()->hide();
+    setRootIsDecorated(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setFrameShape(QFrame::NoFrame);
+    // No editing by double click or by typing: names change on F2 only.
+    setEditTriggers(QAbstractItemView::EditKeyPressed);
+    setItemDelegate(m_renderer);
+    m_proxy = new ConceptSortFilterProxy(this, xrefCheck);
+    // The proxy stays the model for the view's whole life, so the view's own
+    // selection model is never replaced and the connection below holds.
+    setModel(m_proxy);
+    sortByColumn(0, Qt::AscendingOrder);
+    setUniformRowHeights(true);
+
+    connect(m_itemSelectionModel, &ItemSelectionModel::selectionChanged, this,
+            &ConceptTreeView::nodeSelectionChanged);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ConceptTreeView::itemSelectionChanged);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &ConceptTreeView::onCustomContextMenu);
+    connect(&m_dropHelper, &DragDropHelper::filesDropped, this, &ConceptTreeView::filesDropped);
+    setupShortcuts();
+}
+
+ConceptTreeView::~ConceptTreeView()
+{
+    // The proxy, a child, outlives the members: let it forget the model first.
+    m_proxy->setSourceModel(nullptr);
+}
+
+void ConceptTreeView::setupShortcuts()
+{
+    const auto add = [this](const QKeySequence& keys, auto slot) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    add(QKeySequence(Qt::Key_Right), [this] { expandSelectedItems(false); });
+    add(QKeySequence(Qt::Key_Left), [this] { collapseSelectedItems(false); });
+    add(expandAllKeySequence(), [this] { expandSelectedItems(true); });
+    add(collapseAllKeySequence(), [this] { collapseSelectedItems(true); });
+}
+
+void ConceptTreeView::projectChanged(QSharedPointer<Project> project)
+{
+    m_project = project;
+    m_treeManipulator = TreeManipulator(project);
+    m_renderer->setProject(project);
+    rebuildModel();
+}
+
+void ConceptTreeView::rebuildModel()
+{
+    std::unique_ptr<PropertyTreeViewSpecification> oldSpec = std::move(m_spec);
+    std::unique_ptr<ConceptTreeViewModel> oldModel = std::move(m_model);
+    if (m_project) {
+        if (m_flatList)
+            m_spec = std::make_unique<ConceptTableViewHelper>(m_project);
+        else
+            m_spec = std::make_unique<ConceptTreeViewSpec>(m_project);
+        m_model = std::make_unique<ConceptTreeViewModel>(m_project->folderNode(), m_spec.get());
+        connect(m_model.get(), &PropertyTreeViewModel::rename, this, &ConceptTreeView::renameItem);
+        m_sortTrigger.setProject(m_project, m_proxy);
+    }
+    m_proxy->setSourceModel(m_model.get());
+    // The old model still reads its specification until it is gone.
+    oldModel.reset();
+    oldSpec.reset();
+
+    if (m_flatList)
+        return;
+    const QModelIndex first = m_proxy->index(0, 0);
+    if (!first.isValid())
+        return;
+    if (m_proxy->rowCount() == 1)
+        expand(first);
+    selectionModel()->select(first, QItemSelectionModel::ClearAndSelect);
+}
+
+QModelIndex ConceptTreeView::proxyIndexOf(TreeNode* node) const
+{
+    if (!m_model || !node)
+        return QModelIndex();
+    return m_proxy->mapFromSource(m_model->indexForProperty(node));
+}
+
+FilterOptions ConceptTreeView::filter() const
+{
+    return m_proxy->filter();
+}
+
+bool ConceptTreeView::isWaitingForXrefScan() const
+{
+    return m_proxy->isWaitingForXrefScan();
+}
+
+void ConceptTreeView::setFilter(const FilterOptions& filter)
+{
+    if (m_project)
+        m_proxy->setFilter(filter, m_project->primaryLanguageProperty()->value(), m_project->embeddedSourceTexts());
+    else
+        m_proxy->setFilter(filter, QString(), false);
+
+    const QList<TreeNode*> shared = m_itemSelectionModel->selection();
+    // Rows that the new filter shows again are selected again.
+    if (selectionModel()->selectedRows(0).size() < shared.size())
+        nodeSelectionChanged(shared, shared);
+    if (!selectionModel()->hasSelection()) {
+        const QModelIndex first = m_proxy->index(0, 0);
+        if (first.isValid())
+            selectionModel()->select(first, QItemSelectionModel::Select);
+    }
+}
+
+void ConceptTreeView::itemSelectionChanged(const QItemSelection&, const QItemSelection&)
+{
+    if (m_updatingFromModel || !m_model)
+        return;
+    QList<TreeNode*> nodes;
+    const QModelIndexList indexes = selectedIndexes();
+    nodes.reserve(indexes.size());
+    for (const QModelIndex& index : indexes) {
+        if (auto* node = dynamic_cast<TreeNode*>(m_model->propertyForIndex(m_proxy->mapToSource(index))))
+            nodes.append(node);
+    }
+    m_updatingToModel = true;
+    m_itemSelectionModel->setSelection(nodes);
+    m_updatingToModel = false;
+}
+
+void ConceptTreeView::nodeSelectionChanged(const QList<TreeNode*>&, const QList<TreeNode*>& newSelection)
+{
+    if (m_updatingToModel)
+        return;
+    // Runs of neighbouring rows become one range each: the selection model
+    // compares ranges pairwise, which a range per row makes quadratic.
+    QHash<QModelIndex, QList<int>> rowsByParent;
+    QModelIndex single;
+    for (TreeNode* node : newSelection) {
+        const QModelIndex index = proxyIndexOf(node);
+        if (!index.isValid())
+            continue;
+        rowsByParent[index.parent()].append(index.row());
+        single = index;
+    }
+    QItemSelection selection;
+    for (auto it = rowsByParent.begin(); it != rowsByParent.end(); ++it) {
+        QList<int>& rows = it.value();
+        std::sort(rows.begin(), rows.end());
+        for (qsizetype first = 0; first < rows.size();) {
+            qsizetype last = first;
+            while (last + 1 < rows.size() && rows.at(last + 1) <= rows.at(last) + 1)
+                ++last;
+            selection.append(QItemSelectionRange(m_proxy->index(rows.at(first), 0, it.key()),
+                                                 m_proxy->index(rows.at(last), 0, it.key())));
+            first = last + 1;
+        }
+    }
+    m_updatingFromModel = true;
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_updatingFromModel = false;
+    if (newSelection.size() == 1 && single.isValid())
+        selectionModel()->setCurrentIndex(single, QItemSelectionModel::NoUpdate);
+
+    // An open editor keeps its row where it is.
+    const QModelIndexList selected = selectedIndexes();
+    for (const QModelIndex& index : selected) {
+        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
+            if (state() != QAbstractItemView::NoState)
+                return;
+            if (!isExpanded(parent))
+                expand(parent);
+        }
+    }
+}
+
+void ConceptTreeView::setExpandedBelow(const QModelIndex& index, bool expandIt, bool recursive)
+{
+    if (expandIt)
+        expand(index);
+    else
+        collapse(index);
+    if (!recursive)
+        return;
+    const int rows = m_proxy->rowCount(index);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex child = m_proxy->index(row, 0, index);
+        // A leaf has nothing to open; storing it as expanded would only cost.
+        if (m_proxy->hasChildren(child))
+            setExpandedBelow(child, expandIt, true);
+    }
+}
+
+void ConceptTreeView::expandSelectedItems(bool recursive)
+{
+    const QModelIndexList indexes = selectionModel()->selectedIndexes();
+    for (const QModelIndex& index : indexes) {
+        if (index.isValid())
+            setExpandedBelow(index, true, recursive);
+    }
+}
+
+void ConceptTreeView::collapseSelectedItems(bool recursive)
+{
+    const QModelIndexList indexes = selectionModel()->selectedIndexes();
+    for (const QModelIndex& index : indexes) {
+        if (index.isValid())
+            setExpandedBelow(index, false, recursive);
+    }
+}
+
+void ConceptTreeView::expandNode(FolderNode* node)
+{
+    const QModelIndex index = proxyIndexOf(node);
+    if (index.isValid())
+        expand(index);
+}
+
+void ConceptTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Tab commits the name instead of opening the next row's editor.
+    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem)
+        hint = QAbstractItemDelegate::SubmitModelCache;
+    QTreeView::closeEditor(editor, hint);
+}
+
+void ConceptTreeView::renameItem(Property* prop, const QString& newName)
+{
+    auto* node = dynamic_cast<TreeNode*>(prop);
+    if (!node || newName.isEmpty() || newName == node->name())
+        return;
+    emit renameTreeNode(node, newName);
+}
+
+void ConceptTreeView::duplicateSelectedItem()
+{
+    if (!m_project)
+        return;
+    const FileFormat* format = m_project->fileFormat();
+    if (format && !format->addRemoveRenameConcepts())
+        return;
+    const QList<TreeNode*> selection = m_itemSelectionModel->selection();
+    if (selection.size() != 1 || selection.first()->isPackage())
+        return;
+    TreeNode* copy = m_treeManipulator.duplicate(selection.first());
+    if (!copy)
+        return;
+    m_itemSelectionModel->setSelection({copy});
+    const QModelIndex index = proxyIndexOf(copy);
+    if (index.isValid())
+        edit(index);
+}
+
+void ConceptTreeView::onCustomContextMenu(const QPoint& point)
+{
+    if (!m_project)
+        return;
+    TreeNodeContextMenu menu(m_project);
+    const QModelIndex index = indexAt(point);
+    auto* node = m_model ? dynamic_cast<TreeNode*>(m_model->propertyForIndex(m_proxy->mapToSource(index))) : nullptr;
+    if (!index.isValid() || !node)
+        menu.createEmptySpaceActions();
+    else
+        menu.createNodeActions(node, m_itemSelectionModel->selection());
+
+    connect(&menu, &TreeNodeContextMenu::renameClickedNode, this, [this, point] { edit(indexAt(point)); });
+    connect(&menu, &TreeNodeContextMenu::addConcept, this, &ConceptTreeView::addConcept);
+    connect(&menu, &TreeNodeContextMenu::removeSelectedConcepts, this, &ConceptTreeView::removeSelectedConcepts);
+    connect(&menu, &TreeNodeContextMenu::moveSelectedConcepts, this, &ConceptTreeView::moveSelectedConcepts);
+    connect(&menu, &TreeNodeContextMenu::deleteUnusedConcepts, this, &ConceptTreeView::deleteUnusedConcepts);
+    connect(&menu, &TreeNodeContextMenu::duplicateNode, this, &ConceptTreeView::duplicateSelectedItem);
+    connect(&menu, &TreeNodeContextMenu::expandSelectedItems, this, [this] { expandSelectedItems(true); });
+    connect(&menu, &TreeNodeContextMenu::collapseSelectedItems, this, [this] { collapseSelectedItems(true); });
+    connect(&menu, &TreeNodeContextMenu::expandFolder, this, &ConceptTreeView::expandNode);
+    menu.exec(viewport()->mapToGlobal(point));
+}
+
+void ConceptTreeView::copy()
+{
+    if (m_project)
+        m_treeManipulator.copyNodesToClipboard(m_itemSelectionModel->selection());
+}
+
+void ConceptTreeView::cut()
+{
+    if (!m_project)
+        return;
+    copy();
+    emit removeSelectedConcepts();
+}
+
+void ConceptTreeView::paste()
+{
+    const QList<TreeNode*> selection = m_itemSelectionModel->selection();
+    if (!m_project || selection.size() > 1)
+        return;
+    QString error;
+    FolderNode* folder = m_treeManipulator.paste(selection.value(0), &error);
+    if (folder && error.isEmpty())
+        expandNode(folder);
+    else
+        GMessageBox::warning(tr("Cannot paste clipboard content"), error);
+}
+
+void ConceptTreeView::dragEnterEvent(QDragEnterEvent* event)
+{
+    m_dropHelper.handleDragEnter(event);
+}
+
+void ConceptTreeView::dragMoveEvent(QDragMoveEvent*)
+{
+    // The verdict of the drag enter stands over the whole view; the base
+    // would draw drop indicators between rows that cannot take files.
+}
+
+void ConceptTreeView::dropEvent(QDropEvent* event)
+{
+    m_dropHelper.handleDrop(event);
+}
+
+QString ConceptTreeView::emptyViewHint() const
+{
+    // A view is given its project before it is shown; until then no hint.
+    if (!m_project)
+        return QString();
+    if (!m_model || m_model->rowCount() == 0) {
+        QString hint = tr("\n\nNo translations added yet!");
+        if (!m_project->hasLanguages())
+            hint += tr("\nDrop your files here.");
+        return hint;
+    }
+    if (m_proxy->rowCount() != 0)
+        return QString();
+    const FilterOptions current = m_proxy->filter();
+    if (current.isUnapprovedFilter())
+        return tr("\n\nFilter is active.\nThere are no unapproved items.");
+    if (current.isUntranslatedFilter())
+        return tr("\n\nFilter is active.\nThere are no untranslated items.");
+    if (m_proxy->isWaitingForXrefScan())
+        return tr("\n\nScanning sources...");
+    return tr("\n\nFilter is active.\nNo item matches the criteria.");
+}
+
+void ConceptTreeView::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    const QString hint = emptyViewHint();
+    if (!hint.isEmpty())
+        paintEmptyViewHint(viewport(), hint, Qt::AlignHCenter);
+}

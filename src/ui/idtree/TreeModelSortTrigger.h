@@ -1,0 +1,38 @@
+#pragma once
+
+#include "property/Observer.h"
+
+#include <QPointer>
+#include <QSharedPointer>
+
+class Project;
+class QSortFilterProxyModel;
+class TreeNode;
+
+// Sorts an ID view's proxy again after names or folder contents changed: the
+// proxy does not sort by itself, and sorting inside a change notification
+// would reorder rows while the models are still catching up. The sort runs
+// from a zero-delay timer; within one bulk operation the first notice is
+// enough. GUI thread only.
+class TreeModelSortTrigger : public Observer
+{
+public:
+    TreeModelSortTrigger();
+    ~TreeModelSortTrigger() override;
+
+    // Watches the project's tree for the proxy, which is not owned; nothing
+    // is scheduled once it is gone. Nodes of an earlier project are not
+    // detached: their notices end with them.
+    void setProject(const QSharedPointer<Project>& project, QSortFilterProxyModel* proxy);
+
+    void observableChanged(Observable* observable) override;
+    void observableDestroyed(Observable* observable) override;
+
+private:
+    // The node's name and, for folders, their child list, their plural flag
+    // and every child below them.
+    void observeNode(TreeNode* node);
+    void scheduleSort();
+
+    QPointer<QSortFilterProxyModel> m_proxy;
+};
