@@ -102,8 +102,8 @@ TEST(CrashHandler, ACrashWritesOneReportAndRelaunchesOnceWithReportCrash)
     EXPECT_TRUE(entries.first().startsWith(QLatin1String("crash-")));
     EXPECT_TRUE(entries.first().endsWith(QLatin1String(".dmp")));
     const QString report = QString::fromUtf8(TestSupport::readBytes(folder.filePath(entries.first())));
-    EXPECT_TRUE(report.startsWith(QStringLiteral("Verbatrix crash report\nsignal: 11 (SIGSEGV)\ntime: 20"))) << report;
-    EXPECT_TRUE(report.contains(QStringLiteral("\nversion: 5.7.0\n"))) << report;
+    EXPECT_TRUE(report.startsWith(QStringLiteral("Verbatrix crash report\nsignal: 11 (SIGSEGV)\ntime: 20"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("\nversion: 5.7.0\n"))) << report.toStdString();
     const qsizetype trace = report.indexOf(QLatin1String("\nbacktrace:\n"));
     ASSERT_GE(trace, 0);
     EXPECT_GT(report.size(), trace + 12) << "no frames written";
