@@ -14,6 +14,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMetaObject>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -330,8 +331,6 @@ private:
 
 GFileAssociationHandlerXdg::GFileAssociationHandlerXdg(QObject* openFileReceiver)
     : m_channel(std::make_unique<Channel>(openFileReceiver))
-    , m_serviceName(QFileInfo(QCoreApplication::applicationFilePath()).baseName())
-    , m_topicName(QStringLiteral("system"))
 {
 }
 
@@ -382,8 +381,8 @@ QString GFileAssociationHandlerXdg::desktopEntryExec(const QString& programPath,
 }
 
 void GFileAssociationHandlerXdg::registerDocumentType(const QString& typeId, const QString& description,
-                                                      const QString& extension, const QString& iconFile, int,
-                                                      bool ddeEnabled, int verbs)
+                                                      const QString& extension, const QString& iconFile, int, bool,
+                                                      int verbs)
 {
     // Both become file names.
     static const QRegularExpression typeIdPattern(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9.+_-]*$"));
@@ -429,7 +428,6 @@ void GFileAssociationHandlerXdg::registerDocumentType(const QString& typeId, con
         G_LOG(GLogLevels::Warning) << "no icon for the file type at" << iconPath;
     }
 
-    m_ddeEnabled = ddeEnabled;
     if (verbs & Open)
         registerCommand(QStringLiteral("Open"), typeId, QStringLiteral("--gui %f"), QStringLiteral("[open(\"%1\")]"));
 

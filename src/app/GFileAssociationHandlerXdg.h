@@ -2,7 +2,6 @@
 
 #include "app/GFileAssociationHandler.h"
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -22,7 +21,9 @@ class QObject;
 // ours, the desktop entry as the type's default in
 // XDG_CONFIG_HOME/mimeapps.list, whose other lines are kept. Every file is
 // replaced atomically; a failed write logs a warning and ends that step.
-// Only Open becomes a command: the desktop has no New or Print verbs.
+// Only Open becomes a command: the desktop has no New or Print verbs. The
+// icon index and the DDE switch have no meaning here: the channel below
+// serves every start.
 //
 // The channel is a local socket private to the user, in XDG_RUNTIME_DIR (else
 // the temporary folder, with the user id in the name). The first handler of
@@ -60,9 +61,6 @@ private:
     class Channel;
 
     std::unique_ptr<Channel> m_channel;
-    bool m_ddeEnabled = false;
-    QString m_serviceName;
-    QString m_topicName;
 };
 
 // For a second start from the desktop: with "--gui" among the arguments and a
