@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -32,6 +33,8 @@ struct CrashState {
 };
 CrashState crashState;
 char alternateStack[64 * 1024];
+// Taken by the first crashing thread: one report and one relaunch per crash.
+std::atomic_flag crashInProgress = ATOMIC_FLAG_INIT;
 
 // A small async-signal-safe text builder over a fixed buffer.
 class Line
@@ -177,6 +180,11 @@ void relaunch()
 void crashHandler(int signal)
 {
     const int savedErrno = errno;
+    if (crashInProgress.test_and_set()) {
+        // Another thread is writing the report; its re-raise ends us all.
+        for (;;)
+            pause();
+    }
     if (crashState.folderFd >= 0 && crashState.argv[0] && writeReport(signal, time(nullptr)))
         relaunch();
     // SA_RESETHAND put the default action back: once this returns, the
@@ -241,7 +249,10 @@ void setupCrashHandler()
 
     struct sigaction action {};
     action.sa_handler = crashHandler;
+    // A second crash signal of this thread waits until the first is handled.
     sigemptyset(&action.sa_mask);
+    for (int signal : crashSignals)
+        sigaddset(&action.sa_mask, signal);
     action.sa_flags = SA_ONSTACK | SA_RESETHAND;
     for (int signal : crashSignals)
         sigaction(signal, &action, nullptr);
