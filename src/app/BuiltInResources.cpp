@@ -6,6 +6,7 @@
 static void initIconResources()
 {
     Q_INIT_RESOURCE(icons);
+    Q_INIT_RESOURCE(about);
 }
 
 void registerBuiltInResources()

@@ -3,6 +3,8 @@
 #include "app/GApplication.h"
 #include "widgets/ColorScheme.h"
 
+#include <QApplication>
+#include <QBrush>
 #include <QColor>
 #include <QHash>
 #include <QPalette>
@@ -47,6 +49,29 @@ void recomputeThemeColors()
     windowShade4 = window.darker(themeIsDark ? 40 : 150).name();
 }
 
+QPalette darkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(50, 50, 50));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setBrush(QPalette::Disabled, QPalette::WindowText, QBrush(QColor(127, 127, 127), Qt::SolidPattern));
+    palette.setColor(QPalette::Base, QColor(20, 20, 20));
+    palette.setColor(QPalette::AlternateBase, QColor(60, 60, 60));
+    palette.setColor(QPalette::ToolTipBase, palette.color(QPalette::Base));
+    palette.setColor(QPalette::ToolTipText, QColor(200, 200, 200));
+    palette.setColor(QPalette::Light, QColor(34, 34, 34));
+    palette.setColor(QPalette::Midlight, QColor(49, 49, 49));
+    palette.setColor(QPalette::Button, QColor(64, 64, 64));
+    palette.setColor(QPalette::Mid, QColor(89, 89, 89));
+    palette.setColor(QPalette::Dark, QColor(114, 114, 114));
+    palette.setColor(QPalette::Shadow, QColor(200, 200, 200));
+    const QColor highlight = palette.color(QPalette::Highlight);
+    const double luminance = 0.2126 * highlight.redF() + 0.7152 * highlight.greenF() + 0.0722 * highlight.blueF();
+    palette.setColor(QPalette::HighlightedText, luminance > 0.5 ? Qt::black : Qt::white);
+    palette.setColor(QPalette::Link, QColor(42, 130, 218));
+    return palette;
+}
+
 void setThemedStyleSheet(QWidget* widget, StyleSheetProvider provider, bool keepInStep)
 {
     const QString sheet = provider();
@@ -55,11 +80,24 @@ void setThemedStyleSheet(QWidget* widget, StyleSheetProvider provider, bool keep
         themedWidgets.insert(widget, ThemedWidget{widget, std::move(provider)});
 }
 
+void clearThemedStyleSheet(QWidget* widget)
+{
+    widget->setStyleSheet(QString());
+    themedWidgets.remove(widget);
+}
+
 void setApplicationStyleSheetProvider(GApplication* application, StyleSheetProvider provider)
 {
     if (applicationProviderInstalled)
         return;
     applicationProviderInstalled = true;
+    if (isDarkColorScheme()) {
+        QApplication::setPalette(darkPalette());
+    } else {
+        QPalette palette = QApplication::palette();
+        palette.setColor(QPalette::ToolTipBase, palette.color(QPalette::Base));
+        QApplication::setPalette(palette);
+    }
     recomputeThemeColors();
     applicationProvider = std::move(provider);
     application->setStyleSheet(applicationProvider());
@@ -94,6 +132,11 @@ QStringList helpBoxColors()
     return {QStringLiteral("#daedf6"), QStringLiteral("#fcf8e4"), QStringLiteral("#f2dede")};
 }
 
+QString linkColor()
+{
+    return themeIsDark ? QStringLiteral("#98c3ff") : QStringLiteral("#094fd1");
+}
+
 QString applicationStyleSheet()
 {
     return QStringLiteral("QToolTip { color:palette(tooltip-text); background-color: palette(tooltip-base); border: 1px "
@@ -104,6 +147,33 @@ QString applicationStyleSheet()
                           "border-bottom: 1px solid %1; margin: 2px 3px 2px 3px; }QWidget[border-top=true] { "
                           "border-top: 1px solid %2; }")
         .arg(windowShade3, windowShade4);
+}
+
+QString textEditBorderStyleSheet()
+{
+    return QStringLiteral("QTextEdit { border: 1px solid palette(dark); }");
+}
+
+QString splitterStyleSheet()
+{
+    return QStringLiteral("QSplitter { width: 2px; height: 2px }QSplitter::handle { background: %1; }").arg(windowShade4);
+}
+
+QString scrollAreaBorderStyleSheet()
+{
+    return QStringLiteral("QAbstractScrollArea { border: 1px solid palette(dark); }");
+}
+
+QString comboPopupStyleSheet()
+{
+    return QStringLiteral("QComboBox QAbstractItemView { background: palette(button); border: 1px solid "
+                          "palette(dark); }QToolTip { padding: 4px; }");
+}
+
+QString statusBarStyleSheet()
+{
+    return QStringLiteral("QStatusBar::item { border: 0px }QStatusBar { border-top: 1px solid %1; background: %2; }")
+        .arg(windowShade4, windowShade2);
 }
 
 QString flatButtonStyleSheet()
@@ -128,4 +198,11 @@ QString toolBarStyleSheet()
                           "background-color: %1; }QToolButton:pressed { background-color: %2; }QToolButton:checked { "
                           "background-color: %2; border-color: %3; }")
         .arg(hover, pressed, checked);
+}
+
+QString helpBoxStyleSheet(int type)
+{
+    Q_ASSERT(type >= 0 && type <= 2);
+    return QStringLiteral("GHelpBox { background: %1; border-top: 1px solid %2 }")
+        .arg(helpBoxColors().value(type), windowShade4);
 }

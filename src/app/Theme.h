@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPalette>
 #include <QString>
 #include <QStringList>
 
@@ -30,13 +31,24 @@ extern QString windowShade4;
 // current application palette.
 void recomputeThemeColors();
 
+// The application palette of the dark scheme: Window (50, 50, 50), Base
+// (20, 20, 20), grey disabled window text, and the other roles the sheets and
+// widgets rely on; the rest as a default palette holds them.
+QPalette darkPalette();
+
 // Sets the provider's sheet on the widget. When the sheet holds a hexadecimal
 // colour (a "#" and a lower-case hex digit) or keepInStep asks for it, the
 // widget is remembered (weakly, one provider per widget: the newest) and gets
 // a fresh sheet after every light/dark switch.
 void setThemedStyleSheet(QWidget* widget, StyleSheetProvider provider, bool keepInStep = false);
 
-// The first call computes the theme colours, sets the provider's sheet on the
+// Clears the widget's sheet and forgets its provider (a widget never
+// registered only loses its sheet).
+void clearThemedStyleSheet(QWidget* widget);
+
+// The first call installs the palette of the scheme (darkPalette, or the
+// current palette with tool tips on the Base colour), computes the theme
+// colours, sets the provider's sheet on the
 // whole application and makes GApplication::paletteChanged re-theme it; later
 // calls do nothing, not even replace the provider.
 void setApplicationStyleSheetProvider(GApplication* application, StyleSheetProvider provider);
@@ -49,9 +61,19 @@ void reapplyTheme();
 
 // Help-box backgrounds by severity: 0 information, 1 warning, 2 error.
 QStringList helpBoxColors();
+// The link colour of help boxes.
+QString linkColor();
 
+// The shared sheets; each reads the theme when it runs.
 QString applicationStyleSheet();
+QString textEditBorderStyleSheet();
+QString splitterStyleSheet();
+QString scrollAreaBorderStyleSheet();
+QString comboPopupStyleSheet();
+QString statusBarStyleSheet();
 QString flatButtonStyleSheet();
 // The flat buttons that light up under the mouse.
 QString hoverFlatButtonStyleSheet();
 QString toolBarStyleSheet();
+// type is a help item's severity, 0, 1 or 2; other values are invalid.
+QString helpBoxStyleSheet(int type);

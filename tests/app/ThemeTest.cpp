@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 #include "support/ThemedTest.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -119,6 +120,72 @@ TEST_F(ThemeTest, PaletteChangeWithoutASwitchChangesNothing)
     EXPECT_EQ(windowShade4, shade);
 }
 
+TEST_F(ThemeTest, DarkPaletteHasItsOwnColours)
+{
+    const QPalette palette = darkPalette();
+    struct Case {
+        QPalette::ColorGroup group;
+        QPalette::ColorRole role;
+        QColor color;
+    };
+    const Case cases[] = {
+        {QPalette::Active, QPalette::Window, QColor(50, 50, 50)},
+        {QPalette::Disabled, QPalette::Window, QColor(50, 50, 50)},
+        {QPalette::Active, QPalette::WindowText, Qt::white},
+        {QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127)},
+        {QPalette::Active, QPalette::Base, QColor(20, 20, 20)},
+        {QPalette::Inactive, QPalette::ToolTipBase, QColor(20, 20, 20)},
+        {QPalette::Active, QPalette::ToolTipText, QColor(200, 200, 200)},
+        {QPalette::Active, QPalette::AlternateBase, QColor(60, 60, 60)},
+        {QPalette::Active, QPalette::Button, QColor(64, 64, 64)},
+        {QPalette::Active, QPalette::Dark, QColor(114, 114, 114)},
+        {QPalette::Active, QPalette::Link, QColor(42, 130, 218)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.group << "/" << c.role);
+        EXPECT_EQ(palette.color(c.group, c.role), c.color);
+    }
+    const QColor highlight = palette.color(QPalette::Highlight);
+    const bool light = 0.2126 * highlight.redF() + 0.7152 * highlight.greenF() + 0.0722 * highlight.blueF() > 0.5;
+    EXPECT_EQ(palette.color(QPalette::HighlightedText), light ? QColor(Qt::black) : QColor(Qt::white));
+}
+
+TEST_F(ThemeTest, SharedProvidersRecordOnlyWhatSpellsAColourAndFollowTheSwitch)
+{
+    QWidget bordered;
+    QWidget helpBox;
+    QWidget splitter;
+    setThemedStyleSheet(&bordered, scrollAreaBorderStyleSheet);
+    setThemedStyleSheet(&helpBox, [] { return helpBoxStyleSheet(0); });
+    setThemedStyleSheet(&splitter, splitterStyleSheet);
+    bordered.setStyleSheet(QStringLiteral("QWidget { border: 0 }"));
+
+    scheme.toDark();
+    reapplyTheme();
+    // Not recorded, so the sheet set by hand stays.
+    EXPECT_EQ(bordered.styleSheet(), QStringLiteral("QWidget { border: 0 }"));
+    EXPECT_EQ(helpBox.styleSheet(), QStringLiteral("GHelpBox { background: #3d7999; border-top: 1px solid #7d7d7d }"));
+    EXPECT_EQ(splitter.styleSheet(), QStringLiteral("QSplitter { width: 2px; height: 2px }QSplitter::handle { background: #7d7d7d; }"));
+}
+
+TEST_F(ThemeTest, ClearingForgetsTheProvider)
+{
+    QWidget registered;
+    QWidget never;
+    CountingProvider sheet{QStringLiteral("QLabel { color: #111111 }"), QStringLiteral("QLabel { color: #222222 }")};
+    setThemedStyleSheet(&registered, sheet.provider());
+    never.setStyleSheet(QStringLiteral("QLabel { border: 0 }"));
+    clearThemedStyleSheet(&registered);
+    clearThemedStyleSheet(&never);
+    EXPECT_EQ(registered.styleSheet(), QString());
+    EXPECT_EQ(never.styleSheet(), QString());
+
+    scheme.toDark();
+    reapplyTheme();
+    EXPECT_EQ(*sheet.calls, 1);
+    EXPECT_EQ(registered.styleSheet(), QString());
+}
+
 // The application sheet is installed once per process, so one test covers it.
 TEST_F(ThemeTest, ApplicationSheetIsInstalledOnceAndFollowsSwitchesThroughThePaletteSignal)
 {
@@ -132,6 +199,8 @@ TEST_F(ThemeTest, ApplicationSheetIsInstalledOnceAndFollowsSwitchesThroughThePal
                                  QStringLiteral("QToolTip { border: 1px solid #555555; }")};
     setApplicationStyleSheetProvider(app, application.provider());
     EXPECT_EQ(app->styleSheet(), application.light);
+    // The light scheme keeps the palette but shows tool tips on the Base colour.
+    EXPECT_EQ(QApplication::palette().color(QPalette::ToolTipBase), QApplication::palette().color(QPalette::Base));
     CountingProvider later{QStringLiteral("QMenu { border: 0 }"), QStringLiteral("QMenu { border: 0 }")};
     setApplicationStyleSheetProvider(app, later.provider());
     EXPECT_EQ(app->styleSheet(), application.light);
@@ -155,6 +224,9 @@ TEST_F(ThemeTest, SharedSheetsOfEachScheme)
         QStringList helpBoxes;
         QString toolBar;
         QString application;
+        QString errorHelpBox;
+        QString statusBar;
+        QString link;
     };
     const Case cases[] = {
         {false,
@@ -162,13 +234,19 @@ TEST_F(ThemeTest, SharedSheetsOfEachScheme)
          QStringLiteral(
              "QToolBar { border-bottom: none; }QToolButton { padding: 0px 2px 0px 2px; margin: 0px 0px 1px 0px; border: 1px solid transparent; border-radius: 4px; }QToolButton:hover { background-color: rgba(0, 0, 0, 0.04); }QToolButton:pressed { background-color: rgba(0, 0, 0, 0.07); }QToolButton:checked { background-color: rgba(0, 0, 0, 0.07); border-color: rgba(0, 0, 0, 0.13); }"),
          QStringLiteral(
-             "QToolTip { color:palette(tooltip-text); background-color: palette(tooltip-base); border: 1px solid #a0a0a0; }QMenu { background-color: palette(window); border: 1px solid palette(dark); padding: 3px 0px 3px 0px; }QMenu::item { margin: 0px 3px 0px 3px; padding: 4px 12px 4px 14px; border: none; }QMenu::item:selected { background-color: palette(highlight); color: palette(highlighted-text) }QMenu::icon { padding: 8px; }QMenu::separator { height: 0px; border-bottom: 1px solid #d1d1d1; margin: 2px 3px 2px 3px; }QWidget[border-top=true] { border-top: 1px solid #a0a0a0; }")},
+             "QToolTip { color:palette(tooltip-text); background-color: palette(tooltip-base); border: 1px solid #a0a0a0; }QMenu { background-color: palette(window); border: 1px solid palette(dark); padding: 3px 0px 3px 0px; }QMenu::item { margin: 0px 3px 0px 3px; padding: 4px 12px 4px 14px; border: none; }QMenu::item:selected { background-color: palette(highlight); color: palette(highlighted-text) }QMenu::icon { padding: 8px; }QMenu::separator { height: 0px; border-bottom: 1px solid #d1d1d1; margin: 2px 3px 2px 3px; }QWidget[border-top=true] { border-top: 1px solid #a0a0a0; }"),
+         QStringLiteral("GHelpBox { background: #f2dede; border-top: 1px solid #a0a0a0 }"),
+         QStringLiteral("QStatusBar::item { border: 0px }QStatusBar { border-top: 1px solid #a0a0a0; background: #e5e5e5; }"),
+         QStringLiteral("#094fd1")},
         {true,
          {"#3d7999", "#615200", "#993d3d"},
          QStringLiteral(
              "QToolBar { border-bottom: none; }QToolButton { padding: 0px 2px 0px 2px; margin: 0px 0px 1px 0px; border: 1px solid transparent; border-radius: 4px; }QToolButton:hover { background-color: rgba(255, 255, 255, 0.06); }QToolButton:pressed { background-color: rgba(255, 255, 255, 0.11); }QToolButton:checked { background-color: rgba(255, 255, 255, 0.11); border-color: rgba(255, 255, 255, 0.16); }"),
          QStringLiteral(
-             "QToolTip { color:palette(tooltip-text); background-color: palette(tooltip-base); border: 1px solid #7d7d7d; }QMenu { background-color: palette(window); border: 1px solid palette(dark); padding: 3px 0px 3px 0px; }QMenu::item { margin: 0px 3px 0px 3px; padding: 4px 12px 4px 14px; border: none; }QMenu::item:selected { background-color: palette(highlight); color: palette(highlighted-text) }QMenu::icon { padding: 8px; }QMenu::separator { height: 0px; border-bottom: 1px solid #646464; margin: 2px 3px 2px 3px; }QWidget[border-top=true] { border-top: 1px solid #7d7d7d; }")},
+             "QToolTip { color:palette(tooltip-text); background-color: palette(tooltip-base); border: 1px solid #7d7d7d; }QMenu { background-color: palette(window); border: 1px solid palette(dark); padding: 3px 0px 3px 0px; }QMenu::item { margin: 0px 3px 0px 3px; padding: 4px 12px 4px 14px; border: none; }QMenu::item:selected { background-color: palette(highlight); color: palette(highlighted-text) }QMenu::icon { padding: 8px; }QMenu::separator { height: 0px; border-bottom: 1px solid #646464; margin: 2px 3px 2px 3px; }QWidget[border-top=true] { border-top: 1px solid #7d7d7d; }"),
+         QStringLiteral("GHelpBox { background: #993d3d; border-top: 1px solid #7d7d7d }"),
+         QStringLiteral("QStatusBar::item { border: 0px }QStatusBar { border-top: 1px solid #7d7d7d; background: #474747; }"),
+         QStringLiteral("#98c3ff")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dark ? "dark" : "light");
@@ -176,7 +254,14 @@ TEST_F(ThemeTest, SharedSheetsOfEachScheme)
         EXPECT_EQ(helpBoxColors(), c.helpBoxes);
         EXPECT_EQ(toolBarStyleSheet(), c.toolBar);
         EXPECT_EQ(applicationStyleSheet(), c.application);
+        EXPECT_EQ(helpBoxStyleSheet(2), c.errorHelpBox);
+        EXPECT_EQ(statusBarStyleSheet(), c.statusBar);
+        EXPECT_EQ(linkColor(), c.link);
     }
     EXPECT_EQ(flatButtonStyleSheet(),
               QStringLiteral("QPushButton, QToolButton { border: 0; padding: 0 }QPushButton:pressed, QToolButton:pressed { background:palette(dark) }QPushButton:checked, QToolButton:checked { background:palette(dark) }"));
+    EXPECT_EQ(hoverFlatButtonStyleSheet(), QStringLiteral("QPushButton:hover, QToolButton:hover { background:palette(light) }") + flatButtonStyleSheet());
+    EXPECT_EQ(textEditBorderStyleSheet(), QStringLiteral("QTextEdit { border: 1px solid palette(dark); }"));
+    EXPECT_EQ(scrollAreaBorderStyleSheet(), QStringLiteral("QAbstractScrollArea { border: 1px solid palette(dark); }"));
+    EXPECT_EQ(comboPopupStyleSheet(), QStringLiteral("QComboBox QAbstractItemView { background: palette(button); border: 1px solid palette(dark); }QToolTip { padding: 4px; }"));
 }

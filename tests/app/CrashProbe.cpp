@@ -1,0 +1,32 @@
+// A program that crashes with the crash handler installed, for the crash
+// handler test. Started again with "--report-crash", it prints its arguments
+// and ends.
+#include "app/CrashHandler.h"
+
+#include <QCoreApplication>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--report-crash") == 0) {
+        std::printf("relaunched:");
+        for (int i = 0; i < argc; ++i)
+            std::printf(" [%s]", argv[i]);
+        std::printf("\n");
+        return 1;
+    }
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    QCoreApplication app(argc, argv);
+    // Capitals, so the test sees the folder name in lower case.
+    QCoreApplication::setApplicationName(QStringLiteral("CrashProbe"));
+    setupCrashHandler();
+    std::fflush(stdout);
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+    return 0;
+}
