@@ -1,0 +1,8 @@
+#include "ui/mainwindow/ErrorDialog.h"
+
+ErrorDialog::ErrorDialog(QWidget* parent)
+    : GErrorDialog(parent)
+{
+}
+
+ErrorDialog::~ErrorDialog() = default;
