@@ -113,6 +113,17 @@ QString flatButtonStyleSheet()
                           "background:palette(dark) }");
 }
 
+QString hoverFlatButtonStyleSheet()
+{
+    return QStringLiteral("QPushButton:hover, QToolButton:hover { background:palette(light) }") + flatButtonStyleSheet();
+}
+
+QString comboPopupStyleSheet()
+{
+    return QStringLiteral("QComboBox QAbstractItemView { background: palette(button); border: 1px solid palette(dark); "
+                          "}QToolTip { padding: 4px; }");
+}
+
 QString toolBarStyleSheet()
 {
     const QString hover = themeIsDark ? QStringLiteral("rgba(255, 255, 255, 0.06)") : QStringLiteral("rgba(0, 0, 0, 0.04)");

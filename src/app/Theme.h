@@ -52,4 +52,8 @@ QStringList helpBoxColors();
 
 QString applicationStyleSheet();
 QString flatButtonStyleSheet();
+// The flat buttons, lit by the palette's light colour under the mouse.
+QString hoverFlatButtonStyleSheet();
+// Combo-box popups framed against the panel behind them, and tool tips with room around the text.
+QString comboPopupStyleSheet();
 QString toolBarStyleSheet();
