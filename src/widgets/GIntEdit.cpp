@@ -41,7 +41,8 @@ void GIntEdit::setValue(int v)
 void GIntEdit::connectToProperty(QObject* object, const char* propertyName, int writeOnly)
 {
     bindProperty<int>(object, propertyName, this, "updateWidget(int)", writeOnly);
-    connect(this, &GIntEdit::valueChanged, this, &GIntEdit::updateProperty);
+    // Unique, so binding again does not write every change twice.
+    connect(this, &GIntEdit::valueChanged, this, &GIntEdit::updateProperty, Qt::UniqueConnection);
 }
 
 void GIntEdit::showValue()
