@@ -10,8 +10,8 @@
 import { fileError } from "./file-errors.mjs";
 import { withKeptEntries } from "./kept-entries.mjs";
 import {
-    childNode, isEmptyValue, JsonSyntaxError, KeyMap, makeEntry, objectNode, parseExisting, parseJson, scalarText,
-    textNode, writeFile
+    childNode, isEmptyValue, JsonSyntaxError, KeyMap, makeEntry, objectNode, parseCanonicalJson, parseExisting,
+    parseJson, scalarText, textNode, writeFile
 } from "./json.mjs";
 
 // Folders of built output and installed packages, which hold copies of
@@ -164,11 +164,14 @@ export function detectKeyFormat(root, delimiter, available) {
 }
 
 // Parses a translation file for importData. Reports a syntax error or a top
-// level that is no object through verbatrix and returns null then.
-export function readTranslationFile(text) {
+// level that is no object through verbatrix and returns null then. Without
+// withLines the nodes of a usual pretty-printed file carry no lines.
+export function readTranslationFile(text, withLines) {
+    let parsed = withLines === false ? parseCanonicalJson(text) : null;
+    if (parsed && parsed.root.kind === "object")
+        return parsed;
     if (verbatrix.checkAndReportJsonError(text))
         return null;
-    let parsed;
     try {
         parsed = parseJson(text);
     } catch (error) {
@@ -187,7 +190,7 @@ export function readTranslationFile(text) {
 // Parses a translation file for inspectFile: null when it is no JSON object.
 export function inspectTranslationFile(text) {
     try {
-        const parsed = parseJson(text);
+        const parsed = parseCanonicalJson(text) || parseJson(text);
         return parsed.root.kind === "object" ? parsed : null;
     } catch (error) {
         if (error.name !== "JsonSyntaxError")
@@ -207,21 +210,43 @@ export function readExistingFile(existing) {
 
 // Keeps the order of saveTranslation calls while the tree of keys grows: a
 // key's place is where it was first given.
+// nodes[i] is the child of keys[i]. Saves come in runs below one parent, so
+// the last child asked for is kept at hand.
 function OrderedTree() {
     this.keys = [];
+    this.nodes = [];
     this.children = new KeyMap();
     this.text = null;
+    this.lastKey = null;
+    this.lastChild = null;
 }
 
 OrderedTree.prototype.child = function (key) {
+    if (this.lastChild !== null && this.lastKey === key)
+        return this.lastChild;
     let child = this.children.get(key);
     if (child === undefined) {
         child = new OrderedTree();
         this.children.set(key, child);
         this.keys.push(key);
+        this.nodes.push(child);
     }
+    this.lastKey = key;
+    this.lastChild = child;
     return child;
 };
+
+// Whether an object node holds the keys in this order, each once.
+function holdsKeysInOrder(objectNode, keys) {
+    const entries = objectNode.entries;
+    if (entries.length !== keys.length)
+        return false;
+    for (let i = 0; i < keys.length; ++i) {
+        if (entries[i].key !== keys[i])
+            return false;
+    }
+    return true;
+}
 
 function isIndexSequence(keys) {
     for (let i = 0; i < keys.length; ++i) {
@@ -304,6 +329,14 @@ function treeToNode(tree, existing, isRoot) {
     }
     const entries = [];
     const existingObject = existingKind === "object" ? existing : null;
+    if (existingObject && holdsKeysInOrder(existingObject, tree.keys)) {
+        // Every entry saved again in its place: nothing to look up or keep.
+        for (let i = 0; i < tree.keys.length; ++i) {
+            const old = existingObject.entries[i];
+            entries.push({ key: old.key, rawKey: old.rawKey, value: treeToNode(tree.nodes[i], old.value), blank: old.blank });
+        }
+        return objectNode(entries, existingObject);
+    }
     for (let i = 0; i < tree.keys.length; ++i) {
         const key = tree.keys[i];
         entries.push(makeEntry(key, treeToNode(tree.children.get(key), childNode(existing, key)), existingObject));
@@ -366,7 +399,8 @@ export function createKeyFileio(options) {
         },
 
         importData: function (text, formatName) {
-            const parsed = readTranslationFile(text);
+            // Lines only name the messages that are no strings.
+            const parsed = readTranslationFile(text, !!options.stringsOnly);
             if (!parsed)
                 return;
             let format = formatName;
