@@ -128,8 +128,9 @@ int main(int argc, char** argv)
     }
 
     QList<Figures> results;
+    qint64 teardownMs = -1;
     try {
-        const QSharedPointer<IFileLoader> loader = createFileLoader(QStringLiteral("generic-json"));
+        QSharedPointer<IFileLoader> loader = createFileLoader(QStringLiteral("generic-json"));
         for (const int ids : sizes) {
             Figures figures;
             figures.ids = ids;
@@ -169,6 +170,11 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             results << figures;
         }
+        // The engine's garbage goes with the loader, when its project closes.
+        QElapsedTimer timer;
+        timer.start();
+        loader.reset();
+        teardownMs = timer.elapsed();
     } catch (const Error& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
         return 1;
@@ -180,6 +186,7 @@ int main(int argc, char** argv)
                     ratio(b.ids, a.ids), ratio(double(b.loadMs + b.saveMs), double(a.loadMs + a.saveMs)),
                     ratio(b.nodeMs, a.nodeMs));
     }
+    std::printf("loader teardown: %lld ms\n", static_cast<long long>(teardownMs));
     std::printf("VmHWM: %lld KiB\n", static_cast<long long>(peakResidentKiB()));
     return 0;
 }
