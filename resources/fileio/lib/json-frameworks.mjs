@@ -10,8 +10,8 @@
 import { fileError } from "./file-errors.mjs";
 import { withKeptEntries } from "./kept-entries.mjs";
 import {
-    childNode, isEmptyValue, JsonSyntaxError, KeyMap, makeEntry, objectNode, parseCanonicalJson, parseExisting,
-    parseJson, scalarText, textNode, writeFile
+    childNode, isEmptyValue, JsonSyntaxError, KeyMap, makeEntry, objectNode, parseCanonicalJson, parseCanonicalValue,
+    parseExisting, parseJson, scalarText, textNode, writeFile
 } from "./json.mjs";
 
 // Folders of built output and installed packages, which hold copies of
@@ -164,14 +164,11 @@ export function detectKeyFormat(root, delimiter, available) {
 }
 
 // Parses a translation file for importData. Reports a syntax error or a top
-// level that is no object through verbatrix and returns null then. Without
-// withLines the nodes of a usual pretty-printed file carry no lines.
-export function readTranslationFile(text, withLines) {
-    let parsed = withLines === false ? parseCanonicalJson(text) : null;
-    if (parsed && parsed.root.kind === "object")
-        return parsed;
+// level that is no object through verbatrix and returns null then.
+export function readTranslationFile(text) {
     if (verbatrix.checkAndReportJsonError(text))
         return null;
+    let parsed;
     try {
         parsed = parseJson(text);
     } catch (error) {
@@ -199,6 +196,31 @@ export function inspectTranslationFile(text) {
     }
 }
 
+// detectKeyFormat for the plain value of a top-level object.
+function detectValueFormat(object, delimiter, available) {
+    const keys = Object.keys(object);
+    let hasCollection = false;
+    for (let i = 0; i < keys.length && !hasCollection; ++i)
+        hasCollection = object[keys[i]] !== null && typeof object[keys[i]] === "object";
+    const format = detectFormatOfKeys(keys, hasCollection, delimiter);
+    return available.indexOf(format) >= 0 ? format : available[0];
+}
+
+// The text a translation shows for a plain scalar, as scalarText does for
+// its node in a file laid out as JSON.stringify lays it out.
+function valueText(value) {
+    switch (typeof value) {
+    case "string":
+        return value;
+    case "number":
+        return JSON.stringify(value);
+    case "boolean":
+        return value ? "true" : "false";
+    default:
+        return "";
+    }
+}
+
 // The content a save starts from: null for a new file; throws when the file
 // does not parse or holds no object, so that it is not overwritten.
 export function readExistingFile(existing) {
@@ -211,11 +233,15 @@ export function readExistingFile(existing) {
 // Keeps the order of saveTranslation calls while the tree of keys grows: a
 // key's place is where it was first given.
 // nodes[i] is the child of keys[i]. Saves come in runs below one parent, so
-// the last child asked for is kept at hand.
+// the last child asked for is kept at hand. Most nodes are texts, which get
+// no lists or map of their own: until a first child, keys and nodes are a
+// shared empty list and children is null.
+const noChildren = [];
+
 function OrderedTree() {
-    this.keys = [];
-    this.nodes = [];
-    this.children = new KeyMap();
+    this.keys = noChildren;
+    this.nodes = noChildren;
+    this.children = null;
     this.text = null;
     this.lastKey = null;
     this.lastChild = null;
@@ -224,6 +250,11 @@ function OrderedTree() {
 OrderedTree.prototype.child = function (key) {
     if (this.lastChild !== null && this.lastKey === key)
         return this.lastChild;
+    if (this.children === null) {
+        this.children = new KeyMap();
+        this.keys = [];
+        this.nodes = [];
+    }
     let child = this.children.get(key);
     if (child === undefined) {
         child = new OrderedTree();
@@ -385,6 +416,20 @@ export function createKeyFileio(options) {
         verbatrix.addTranslation(format === "plain" ? [path.join(delimiter)] : path, scalarText(node));
     }
 
+    function deliverValue(path, value, format) {
+        if (value !== null && typeof value === "object") {
+            const isArray = Array.isArray(value);
+            const keys = isArray ? null : Object.keys(value);
+            const count = isArray ? value.length : keys.length;
+            for (let i = 0; i < count; ++i) {
+                const key = isArray ? String(i) : keys[i];
+                deliverValue(path.concat(format === "flat" ? key.split(delimiter) : [key]), value[key], format);
+            }
+            return;
+        }
+        verbatrix.addTranslation(format === "plain" ? [path.join(delimiter)] : path, valueText(value));
+    }
+
     return {
         inspectFile: function (text) {
             const parsed = inspectTranslationFile(text);
@@ -399,8 +444,23 @@ export function createKeyFileio(options) {
         },
 
         importData: function (text, formatName) {
-            // Lines only name the messages that are no strings.
-            const parsed = readTranslationFile(text, !!options.stringsOnly);
+            // A usual pretty-printed file is delivered from JSON.parse's value;
+            // lines, which only name messages that are no strings, need nodes.
+            const canonical = options.stringsOnly ? null : parseCanonicalValue(text);
+            if (canonical && canonical.value !== null && typeof canonical.value === "object"
+                && !Array.isArray(canonical.value)) {
+                const object = canonical.value;
+                let format = formatName;
+                if (!format) {
+                    format = detectValueFormat(object, delimiter, options.formats);
+                    verbatrix.setFileFormat(format);
+                }
+                const keys = Object.keys(object);
+                for (let i = 0; i < keys.length; ++i)
+                    deliverValue(format === "flat" ? keys[i].split(delimiter) : [keys[i]], object[keys[i]], format);
+                return;
+            }
+            const parsed = readTranslationFile(text);
             if (!parsed)
                 return;
             let format = formatName;

@@ -255,6 +255,14 @@ function decodeString(raw) {
 // keys, number spellings, escapes and empty lines). The nodes carry no
 // lines. Null for any other file, even a valid one: parseJson reads that.
 export function parseCanonicalJson(text) {
+    const parsed = parseCanonicalValue(text);
+    return parsed ? { root: nodeOfValue(parsed.value), indent: parsed.indent, finalNewline: parsed.finalNewline }
+                  : null;
+}
+
+// The same check, giving the plain value: { value, indent, finalNewline }.
+// A number's JSON.stringify is its spelling in the file.
+export function parseCanonicalValue(text) {
     const indent = detectIndent(text);
     if (indent === "")
         return null;
@@ -267,7 +275,7 @@ export function parseCanonicalJson(text) {
     }
     if (JSON.stringify(value, null, indent) !== (finalNewline ? text.slice(0, text.length - 1) : text))
         return null;
-    return { root: nodeOfValue(value), indent: indent, finalNewline: finalNewline };
+    return { value: value, indent: indent, finalNewline: finalNewline };
 }
 
 // The node of a value of a canonical file: its spellings are JSON.stringify's.
