@@ -129,6 +129,9 @@ TEST(ValidateProjectVisitor, NamesTheFirstBrokenRule)
         {"file node named dot dot", "language-dir",
          [](Sample& s) { addPathNode<FileNode>(s.package, QStringLiteral("..")); },
          QStringLiteral("Invalid file node name '..'")},
+        {"file node with an absolute name", "language-dir",
+         [](Sample& s) { addPathNode<FileNode>(s.package, QStringLiteral("/etc")); },
+         QStringLiteral("Invalid file node name '/etc'")},
         {"plural form first", "language-file",
          [](Sample& s) {
              auto* c = addPathNode<ConceptNode>(s.folder, QStringLiteral("b"));
@@ -179,6 +182,30 @@ TEST(ValidateProjectVisitor, NamesTheFirstBrokenRule)
         Sample s = consistentProject(c.fileMode);
         c.breakIt(s);
         EXPECT_EQ(validationMessage(s.project), inconsistent(c.rule));
+    }
+}
+
+TEST(ValidateProjectVisitor, FileNodeNamesTheSaveCanWriteOnlyWarn)
+{
+    const struct {
+        const char* name;
+        QString fileName;
+        QString warning;
+    } cases[] = {
+        {"plain", QStringLiteral("common"), QString()},
+        {"forbidden character", QStringLiteral("a*b"),
+         QStringLiteral("The file node 'main:a*b' should be renamed: Name may not contain the characters *\"?<>|/\\:.")},
+        {"line feed", QStringLiteral("a\nb"),
+         QStringLiteral("The file node 'main:a\nb' should be renamed: Name must not contain control characters!")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sample s = consistentProject("language-dir");
+        s.folder->nameProperty()->setValue(c.fileName);
+        s.project->folderNode()->refreshTreePaths(s.project.data());
+        ValidateProjectVisitor validator;
+        ASSERT_NO_THROW(validator.validate(s.project));
+        EXPECT_EQ(validator.warnings(), c.warning.isEmpty() ? QStringList() : QStringList{c.warning});
     }
 }
 

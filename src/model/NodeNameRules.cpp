@@ -1,0 +1,60 @@
+#include "model/NodeNameRules.h"
+
+#include "model/FolderNode.h"
+
+#include <QDir>
+
+namespace {
+
+bool isLineOrTab(QChar c)
+{
+    return c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+} // namespace
+
+QString NodeNameRules::nameProblem(const QString& name, NodeKind kind)
+{
+    if (name.trimmed().isEmpty())
+        return tr("Name must not be empty!");
+    for (const QChar c : name) {
+        if (c.category() != QChar::Other_Control)
+            continue;
+        if (kind == NodeKind::Concept && isLineOrTab(c))
+            continue;
+        return tr("Name must not contain control characters!");
+    }
+    return QString();
+}
+
+QString NodeNameRules::fileNameProblem(const QString& name, const IFrameworkInfo* framework)
+{
+    const QString problem = nameProblem(name, NodeKind::Folder);
+    if (!problem.isEmpty())
+        return problem;
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return tr("Name must not be '.' or '..'!");
+    const QString forbidden = forbiddenCharacters(framework);
+    for (const QChar character : forbidden) {
+        if (name.contains(character))
+            return tr("Name may not contain the characters ") + forbidden;
+    }
+    // Every absolute form holds "/", "\\" or ":" already; kept for platforms
+    // whose paths might not.
+    if (QDir::isAbsolutePath(name))
+        return tr("Name must not be an absolute path!");
+    return QString();
+}
+
+bool NodeNameRules::isWritableFileName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+           && name != QLatin1String(".") && name != QLatin1String("..") && !QDir::isAbsolutePath(name);
+}
+
+QString NodeNameRules::forbiddenCharacters(const IFrameworkInfo* framework)
+{
+    if (framework)
+        return forbiddenFileNameCharacters(framework);
+    return QStringLiteral("*\"?<>|/\\:");
+}
