@@ -1,8 +1,11 @@
 #include "model/NodeNameRules.h"
 
 #include "model/FolderNode.h"
+#include "model/TreeNodeList.h"
 
 #include <QDir>
+#include <QList>
+#include <QPair>
 
 namespace {
 
@@ -57,4 +60,21 @@ QString NodeNameRules::forbiddenCharacters(const IFrameworkInfo* framework)
     if (framework)
         return forbiddenFileNameCharacters(framework);
     return QStringLiteral("*\"?<>|/\\:");
+}
+
+const TreeNode* NodeNameRules::firstTooDeepNode(const FolderNode* folder)
+{
+    QList<QPair<const TreeNode*, qsizetype>> pending{{folder, folder->treePath().size()}};
+    while (!pending.isEmpty()) {
+        const auto [node, length] = pending.takeLast();
+        if (length > maxTreePathLength)
+            return node;
+        const auto* below = dynamic_cast<const FolderNode*>(node);
+        if (!below)
+            continue;
+        const TreeNodeList* children = below->children();
+        for (int i = 0; i < children->count(); ++i)
+            pending.append({children->at(i), length + 1});
+    }
+    return nullptr;
 }

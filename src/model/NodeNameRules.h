@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QString>
 
+class FolderNode;
 class IFrameworkInfo;
+class TreeNode;
 
 // The names tree nodes may take and the depth a translation ID may reach:
 // one rule set for the ID check, rename, paste, add, the save tools and the
@@ -53,4 +55,10 @@ public:
     // The forbidden characters of file-node names with a null framework
     // allowed (no namespace delimiter then).
     static QString forbiddenCharacters(const IFrameworkInfo* framework);
+
+    // The first node below folder (folder itself included) whose tree path
+    // would be longer than maxTreePathLength, judged by folder's tree path
+    // and the levels below it; null when there is none. Walks without
+    // recursion.
+    static const TreeNode* firstTooDeepNode(const FolderNode* folder);
 };

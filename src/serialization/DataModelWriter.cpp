@@ -3,6 +3,8 @@
 #include "app/FileTools.h"
 #include "app/Version.h"
 #include "model/ConceptNode.h"
+#include "model/FolderNode.h"
+#include "model/NodeNameRules.h"
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "model/TreeNode.h"
@@ -27,6 +29,18 @@ QString projectHeaderComment()
                           "    ");
 }
 
+void requireReadableTreeDepth(const Project* project)
+{
+    const TreeNode* tooDeep = NodeNameRules::firstTooDeepNode(project->folderNode());
+    if (!tooDeep)
+        return;
+    //: %1 is a translation ID, %2 the largest number of levels an ID may have.
+    throw Error(QCoreApplication::translate("DataModelWriter",
+                                            "Cannot save the project: the ID '%1' has more than %2 levels, and the "
+                                            "project file could not be read back. Move it higher up in the tree.")
+                    .arg(tooDeep->translationId(0), QString::number(NodeNameRules::maxTreePathLength)));
+}
+
 DataModelWriter::DataModelWriter(Project* project)
     : PropertyXMLWriter(QStringLiteral("/"), &m_serializer)
     , m_project(project)
@@ -47,6 +61,7 @@ QByteArray DataModelWriter::writeProjectDocument()
     const QString fileName = m_project->filenameProperty()->value().toString();
     if (fileName.isEmpty())
         throw Error(tr("No filename set on project"));
+    requireReadableTreeDepth(m_project);
     setBaseDirectory(QFileInfo(fileName).absolutePath());
 
     QDomDocument document = writeDocument(m_project, QStringLiteral("verbatrix_project"));

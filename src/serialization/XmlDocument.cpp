@@ -81,19 +81,39 @@ public:
     }
 
 private:
+    // With an explicit stack of open elements rather than a call per level:
+    // documents come from files, and a deep one would exhaust the stack.
     void writeElement(const QDomElement& element)
     {
-        const QString tagName = element.tagName();
-        const bool noFormat = m_noFormatElements.contains(tagName);
-        m_writer.writeStartElement(tagName);
-        if (noFormat)
-            m_writer.setAutoFormatting(false);
-        writeAttributes(element);
-        for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
-            writeChild(child);
-        m_writer.writeEndElement();
-        if (noFormat)
-            m_writer.setAutoFormatting(true);
+        struct Open {
+            QDomNode nextChild;
+            bool noFormat = false;
+        };
+        QList<Open> open;
+        const auto start = [&](const QDomElement& started) {
+            const bool noFormat = m_noFormatElements.contains(started.tagName());
+            m_writer.writeStartElement(started.tagName());
+            if (noFormat)
+                m_writer.setAutoFormatting(false);
+            writeAttributes(started);
+            open.append(Open{started.firstChild(), noFormat});
+        };
+        start(element);
+        while (!open.isEmpty()) {
+            const QDomNode child = open.last().nextChild;
+            if (child.isNull()) {
+                m_writer.writeEndElement();
+                if (open.last().noFormat)
+                    m_writer.setAutoFormatting(true);
+                open.removeLast();
+                continue;
+            }
+            open.last().nextChild = child.nextSibling();
+            if (child.isElement())
+                start(child.toElement());
+            else
+                writeChild(child);
+        }
     }
 
     void writeAttributes(const QDomElement& element)
@@ -121,9 +141,6 @@ private:
     void writeChild(const QDomNode& node)
     {
         switch (node.nodeType()) {
-        case QDomNode::ElementNode:
-            writeElement(node.toElement());
-            break;
         case QDomNode::TextNode: {
             const QString text = node.nodeValue();
             // The file's own indentation gives way to the writer's. A string that
@@ -166,10 +183,17 @@ bool loadXmlDocument(QDomDocument& document, const QByteArray& data, XmlAttribut
     QXmlStreamReader reader(data);
     reader.setNamespaceProcessing(false);
     QDomNode current; // null until the document element opens
+    int depth = 0;
 
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            // Refused before the element is built: every later walk over the
+            // tree, Qt's own included, may take a stack frame per level.
+            if (++depth > maxXmlDepth) {
+                reader.raiseError(QStringLiteral("Elements are nested more than %1 levels deep").arg(maxXmlDepth));
+                break;
+            }
             const QString name = reader.qualifiedName().toString();
             QDomElement element = document.createElement(name);
             const QXmlStreamAttributes attributes = reader.attributes();
@@ -185,6 +209,7 @@ bool loadXmlDocument(QDomDocument& document, const QByteArray& data, XmlAttribut
             break;
         }
         case QXmlStreamReader::EndElement:
+            --depth;
             current = current.parentNode();
             break;
         case QXmlStreamReader::Characters:
@@ -253,12 +278,48 @@ void setXmlNodeContent(QDomDocument& document, QDomNode& node, const QString& fr
 
 QString xmlNodeContentToString(const QDomNode& node)
 {
+    // QDomNode::save takes a stack frame per level of elements, so elements
+    // are opened and closed here, as QDomNode::save writes them without
+    // indentation, and only the other nodes (which hold no children) and the
+    // attributes are left to it.
+    struct Step {
+        QDomNode node;
+        bool closes = false;
+    };
+    QList<Step> pending;
+    const auto pushChildren = [&pending](const QDomNode& parent) {
+        for (QDomNode child = parent.lastChild(); !child.isNull(); child = child.previousSibling())
+            pending.append(Step{child, false});
+    };
     QByteArray bytes;
     {
         QTextStream stream(&bytes);
         stream.setEncoding(QStringConverter::Utf8);
-        for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
-            child.save(stream, -1, QDomNode::EncodingFromTextStream);
+        pushChildren(node);
+        while (!pending.isEmpty()) {
+            const Step step = pending.takeLast();
+            if (step.closes) {
+                stream << "</" << step.node.nodeName() << '>';
+                continue;
+            }
+            if (!step.node.isElement()) {
+                step.node.save(stream, -1, QDomNode::EncodingFromTextStream);
+                continue;
+            }
+            stream << '<' << step.node.nodeName();
+            const QDomNamedNodeMap attributes = step.node.attributes();
+            for (int i = 0; i < attributes.count(); ++i) {
+                stream << ' ';
+                attributes.item(i).save(stream, -1, QDomNode::EncodingFromTextStream);
+            }
+            if (!step.node.hasChildNodes()) {
+                stream << "/>";
+                continue;
+            }
+            stream << '>';
+            pending.append(Step{step.node, true});
+            pushChildren(step.node);
+        }
     }
     return QString::fromUtf8(bytes);
 }

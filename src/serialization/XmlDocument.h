@@ -8,6 +8,11 @@
 class QDomDocument;
 class QDomNode;
 
+// The deepest nesting of elements loadXmlDocument builds. Far above what a
+// translation file needs, and above what a project file or clipboard payload
+// holding IDs of the longest tree path needs (two elements per name).
+inline constexpr int maxXmlDepth = 512;
+
 // The attribute order of each kind of element of a parsed file, so that a
 // rewritten file lists its attributes as it did before (XML itself gives the
 // order no meaning, and QDomElement forgets it).
@@ -24,6 +29,8 @@ using XmlAttributeOrder = QHash<QString, QStringList>;
 // processing instructions around the document element are kept in order; the
 // declaration, the document type and processing instructions inside elements
 // are dropped.
+// Elements nested more than maxXmlDepth deep are refused as a parse error at
+// the first such element; nothing below it is built.
 // Every pointer may be null. attributeOrder receives the orders of all elements
 // read, also when parsing fails later. Returns false on failure, with the
 // reason in errorMessage and the parser's line in errorLine. Throws nothing.
@@ -46,5 +53,6 @@ QByteArray saveXmlDocument(const QDomDocument& document, const XmlAttributeOrder
 // unchanged when it is not.
 void setXmlNodeContent(QDomDocument& document, QDomNode& node, const QString& fragment);
 
-// The XML text of node's children, without added white space.
+// The XML text of node's children, without added white space, as
+// QDomNode::save writes it; walks without recursion.
 QString xmlNodeContentToString(const QDomNode& node);

@@ -297,11 +297,12 @@ TEST_F(TreeClipboard, PasteSkipsEmptyAndControlNamesAndTooDeepNodes)
     QString error;
     TreeManipulator(target.project).paste(target.app, &error);
     EXPECT_EQ(childNames(target.app), QStringList{QStringLiteral("deep")});
-    QStringList lines = error.split(QStringLiteral("\n'"));
-    lines.sort();
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("' was not pasted: Name must not be empty!"),
-                                  QStringLiteral("'' was not pasted: Name must not be empty!"),
-                                  QStringLiteral("a\tb' was not pasted: Name must not contain control characters!")}));
+    // The name "\n" arrives whole: the payload keeps white-space-only text.
+    EXPECT_TRUE(error.contains(QStringLiteral("'' was not pasted: Name must not be empty!"))) << qPrintable(error);
+    EXPECT_TRUE(error.contains(QStringLiteral("'\n' was not pasted: Name must not be empty!"))) << qPrintable(error);
+    EXPECT_TRUE(error.contains(QStringLiteral("'a\tb' was not pasted: Name must not contain control characters!")))
+        << qPrintable(error);
+    EXPECT_EQ(error.count(QStringLiteral(" was not pasted: ")), 3);
 
     // One level further down the same tree would give 201 names.
     auto* folder = addPathNode<FolderNode>(target.app, QStringLiteral("f"));

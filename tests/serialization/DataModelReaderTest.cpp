@@ -9,6 +9,7 @@
 #include "model/FileNode.h"
 #include "model/FolderNode.h"
 #include "model/Language.h"
+#include "model/NodeNameRules.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/Translation.h"
@@ -313,4 +314,126 @@ TEST_F(ProjectFileTest, MarksOldArbProjectsForTheCommentUpgrade)
     }
     // The text form never gets the step.
     EXPECT_EQ(read(VX_DATA("text-form-blank-lines.verba"))->pendingUpgrade(), QString());
+}
+
+namespace {
+
+// A chain of folders below the package "main" ending in a concept whose tree
+// path has length names; returns the topmost new folder.
+FolderNode* addChain(Project* project, int length, const QString& prefix)
+{
+    FolderNode* folder = project->folderNode()->childPackage(QStringLiteral("main"));
+    FolderNode* top = nullptr;
+    for (int level = 2; level < length; ++level) {
+        auto* next = new FolderNode(project);
+        next->nameProperty()->setValue(prefix + QString::number(level));
+        folder->children()->add(QSharedPointer<Property>(next));
+        folder = next;
+        if (!top)
+            top = next;
+    }
+    auto* concept = new ConceptNode(project);
+    concept->nameProperty()->setValue(prefix + QStringLiteral("leaf"));
+    folder->children()->add(QSharedPointer<Property>(concept));
+    project->folderNode()->refreshTreePaths(project);
+    return top;
+}
+
+QStringList chainPath(int length, const QString& prefix)
+{
+    QStringList path{QStringLiteral("main")};
+    for (int level = 2; level < length; ++level)
+        path << prefix + QString::number(level);
+    return path << prefix + QStringLiteral("leaf");
+}
+
+} // namespace
+
+TEST_F(ProjectFileTest, DeepestTreeRoundTripsAndADeeperOneIsRefusedBeforeWriting)
+{
+    const int deepest = NodeNameRules::maxTreePathLength;
+    for (ProjectWriteFormat format : {ProjectWriteFormat::Xml, ProjectWriteFormat::Ptf}) {
+        SCOPED_TRACE(int(format));
+        QSharedPointer<Project> project = read(VX_DATA("upgrade-1.0-two-files.verba"));
+        const QString path = m_dir.filePath(QStringLiteral("deep.verba"));
+        project->filenameProperty()->setValue(GFileName(path));
+        FolderNode* top = addChain(project.data(), deepest, QStringLiteral("d"));
+        const auto save = [format](Project* saved) {
+            if (format == ProjectWriteFormat::Xml)
+                DataModelWriter(saved).save();
+            else
+                DataModelTextWriter(saved).save();
+        };
+        save(project.data());
+        QSharedPointer<Project> again = read(path);
+        EXPECT_TRUE(dynamic_cast<ConceptNode*>(again->nodeAtPath(chainPath(deepest, QStringLiteral("d")))));
+
+        // The clipboard carries the same depth in both forms.
+        const QString xml = DataModelWriter(project.data()).writeClipboardPayload(QList<TreeNode*>{top});
+        const QString text = DataModelTextWriter(project.data()).writeClipboardPayload(QList<TreeNode*>{top});
+        for (const QString& payload : {xml, text}) {
+            const QList<QSharedPointer<Property>> nodes =
+                DataModelReader(ClipboardPayloadLimits()).readClipboardPayload(project.data(), payload.toUtf8());
+            ASSERT_EQ(nodes.size(), 1);
+        }
+
+        // One level more could not be read back: refused, the file stays.
+        const QByteArray before = TestSupport::readBytes(path);
+        addChain(project.data(), deepest + 1, QStringLiteral("e"));
+        const QString message = messageOf([&] { save(project.data()); });
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot save the project: the ID 'main:e2.")))
+            << qPrintable(message);
+        EXPECT_TRUE(message.contains(QStringLiteral("more than 200 levels"))) << qPrintable(message);
+        EXPECT_EQ(TestSupport::readBytes(path), before);
+    }
+}
+
+TEST_F(ProjectFileTest, RefusesDocumentsNestedDeeperThanTheReadersGo)
+{
+    const int levels = 20000;
+    QByteArray xmlTree = "<children>";
+    QByteArray textChildren = "children=[";
+    for (int i = 0; i < levels; ++i) {
+        xmlTree += "<folder_node><children>";
+        textChildren += "{folder_node children=[";
+    }
+    for (int i = 0; i < levels; ++i) {
+        xmlTree += "</children></folder_node>";
+        textChildren += "]}";
+    }
+    xmlTree += "</children>";
+    textChildren += "]";
+    const QByteArray textTree = "folder_node={" + textChildren + "}";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString expected;
+    } cases[] = {
+        {"xml", xmlProject("1.3", "flat", xmlTree),
+         QStringLiteral("XML parser error: Elements are nested more than 512 levels deep (line 4)")},
+        {"text", "!ptf-1 verbatrix_project schema=1\n{\n\tframework=flat\n\t" + textTree + "\n}\n",
+         QStringLiteral("project file error: maximum nesting depth exceeded")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(QStringLiteral("p.verba"), c.bytes);
+        EXPECT_TRUE(messageOf([&] { read(path); }).startsWith(c.expected)) << qPrintable(messageOf([&] { read(path); }));
+        EXPECT_EQ(ChangeManager::instance()->bulkDepth(), 0);
+    }
+
+    // The clipboard payload takes the same bounds.
+    QSharedPointer<Project> project = read(VX_DATA("upgrade-1.0-two-files.verba"));
+    const QByteArray xmlPayload = "<properties><folder_node>" + xmlTree + "</folder_node></properties>";
+    const QByteArray textPayload = "!ptf-1 folder_node schema=1\n{\n\t" + textChildren + "\n}\n";
+    EXPECT_EQ(messageOf([&] { DataModelReader(ClipboardPayloadLimits()).readClipboardPayload(project.data(), xmlPayload); }),
+              QStringLiteral("Failed to parse XML: Elements are nested more than 512 levels deep (line 1)"));
+    EXPECT_TRUE(messageOf([&] { DataModelReader(ClipboardPayloadLimits()).readClipboardPayload(project.data(), textPayload); })
+                    .startsWith(QStringLiteral("project file error: maximum nesting depth exceeded")));
+}
+
+TEST_F(ProjectFileTest, ReadsOnlyRegularFiles)
+{
+    EXPECT_TRUE(messageOf([&] { read(QStringLiteral("/dev/zero")); }).endsWith(QStringLiteral("not a regular file")))
+        << qPrintable(messageOf([&] { read(QStringLiteral("/dev/zero")); }));
+    EXPECT_TRUE(messageOf([&] { read(m_dir.path()); }).endsWith(QStringLiteral("not a regular file")));
 }

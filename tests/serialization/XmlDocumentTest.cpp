@@ -5,6 +5,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QStringEncoder>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -290,4 +291,56 @@ TEST(XmlDocument, NodeContentToStringGivesTheChildrenAsXml)
     setXmlNodeContent(target, t, content);
     EXPECT_EQ(xmlNodeContentToString(t), content);
     EXPECT_EQ(xmlNodeContentToString(loaded("<e/>").documentElement()), QString());
+}
+
+TEST(XmlDocument, NodeContentToStringWritesWhatQDomWrites)
+{
+    // Each node kind and the escapes of texts and attributes, several levels
+    // deep; QDomNode::save is the reference for documents it can still walk.
+    QDomDocument document = loaded("<r/>");
+    QDomElement root = document.documentElement();
+    QDomElement parent = root;
+    for (int level = 0; level < 40; ++level) {
+        QDomElement element = document.createElement(QStringLiteral("p:e%1").arg(level));
+        element.setAttribute(QStringLiteral("a"), QStringLiteral("1\"<>&'\n\t\r]]>"));
+        element.setAttribute(QStringLiteral("xmlns:p"), QStringLiteral("urn:x"));
+        element.appendChild(document.createTextNode(QStringLiteral("t<>&\"'\n\t\r]]> end")));
+        element.appendChild(document.createCDATASection(QStringLiteral("c")));
+        element.appendChild(document.createComment(QStringLiteral("ends with -")));
+        element.appendChild(document.createElement(QStringLiteral("empty")));
+        element.appendChild(document.createProcessingInstruction(QStringLiteral("pi"), QStringLiteral("d")));
+        element.appendChild(document.createEntityReference(QStringLiteral("amp")));
+        element.appendChild(document.createComment(QStringLiteral("before text")));
+        element.appendChild(document.createTextNode(QString()));
+        parent.appendChild(element);
+        parent = element;
+    }
+    parent.appendChild(document.createComment(QStringLiteral("last")));
+
+    QByteArray expected;
+    {
+        QTextStream stream(&expected);
+        stream.setEncoding(QStringConverter::Utf8);
+        for (QDomNode child = root.firstChild(); !child.isNull(); child = child.nextSibling())
+            child.save(stream, -1, QDomNode::EncodingFromTextStream);
+    }
+    EXPECT_EQ(xmlNodeContentToString(root), QString::fromUtf8(expected));
+}
+
+TEST(XmlDocument, RefusesNestingDeeperThanTheBound)
+{
+    const auto nested = [](int levels) {
+        return QByteArray("<e>").repeated(levels) + QByteArray("</e>").repeated(levels);
+    };
+    QDomDocument document;
+    EXPECT_TRUE(loadXmlDocument(document, nested(maxXmlDepth)));
+    QString message;
+    int line = 0;
+    EXPECT_FALSE(loadXmlDocument(document, "<r>\n" + nested(maxXmlDepth), nullptr, &message, &line));
+    EXPECT_EQ(message, QStringLiteral("Elements are nested more than 512 levels deep"));
+    EXPECT_EQ(line, 2);
+    // Far deeper input is refused as cleanly, and what was built saves.
+    EXPECT_FALSE(loadXmlDocument(document, nested(100000)));
+    EXPECT_FALSE(saveXmlDocument(document, {}, {}, 2).isEmpty());
+    EXPECT_FALSE(xmlNodeContentToString(document).isEmpty());
 }
