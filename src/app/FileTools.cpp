@@ -45,10 +45,11 @@ QByteArray readOpened(QFile& file, const QString& path, bool textMode)
     const QString tooLarge = tr("larger than %1 bytes").arg(maxReadSize);
     if (file.size() > maxReadSize)
         throwLoadError(path, tooLarge);
-    // A file growing while it is read stops at the bound too.
-    const QByteArray bytes = file.read(maxReadSize + 1);
+    // Not read(maxReadSize + 1), which reserves that much for every file.
+    const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw Error(tr("Failed to read %1: %2").arg(path, file.errorString()));
+    // The file may have grown while it was read.
     if (bytes.size() > maxReadSize)
         throwLoadError(path, tooLarge);
     return bytes;

@@ -702,7 +702,12 @@ void TreeManipulator::setClipboard(const QList<TreeNode*>& nodes, const QString&
     data->setText(text);
     // Always the XML form: a payload must paste into any project, whatever
     // form that one is saved in.
-    data->setData(mimeType(), DataModelWriter(m_project).writeClipboardPayload(topLevelNodes(nodes)).toUtf8());
+    try {
+        data->setData(mimeType(), DataModelWriter(m_project).writeClipboardPayload(topLevelNodes(nodes)).toUtf8());
+    } catch (const Error& error) {
+        // The IDs still go as text; a payload that would not paste stays out.
+        G_LOG_CAT(GLogServer::Warning, logCategory) << "nodes copied as text only:" << error.toString();
+    }
     clipboard->setMimeData(data, QClipboard::Clipboard);
 }
 

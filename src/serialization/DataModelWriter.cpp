@@ -29,6 +29,27 @@ QString projectHeaderComment()
                           "    ");
 }
 
+namespace {
+
+// Refuses XML that would not read back because of a character XML cannot
+// hold, naming the line and the text before it.
+void requireXmlCharacters(const QByteArray& utf8)
+{
+    const qsizetype at = firstCharacterXmlCannotHold(utf8);
+    if (at < 0)
+        return;
+    const qsizetype lineStart = utf8.lastIndexOf('\n', at) + 1;
+    const qsizetype excerptStart = qMax(lineStart, at - 60);
+    const QString before = QString::fromUtf8(utf8.mid(excerptStart, at - excerptStart)).trimmed();
+    //: %1 is a line number, %2 the text before the character.
+    throw Error(QCoreApplication::translate("DataModelWriter",
+                                            "Cannot write the XML data: line %1 holds a character that XML "
+                                            "cannot hold, after '%2'. Remove the character.")
+                    .arg(QString::number(utf8.left(at).count('\n') + 1), before));
+}
+
+} // namespace
+
 void requireReadableTreeDepth(const Project* project)
 {
     const TreeNode* tooDeep = NodeNameRules::firstTooDeepNode(project->folderNode());
@@ -121,5 +142,6 @@ QString DataModelWriter::writeClipboardPayload(const QList<TreeNode*>& nodes)
     for (TreeNode* node : nodes)
         body += writeDocument(node, node->typeTag()).toString(1);
     m_applyExclusions = true;
+    requireXmlCharacters(body.toUtf8());
     return QStringLiteral("<properties>") + body + QStringLiteral("</properties>");
 }

@@ -43,7 +43,8 @@ public:
 
     // Writes to the project's file name through QSaveFile, so a failed save
     // leaves the old file as it was. Throws "No filename set on project", the
-    // error of requireReadableTreeDepth and the write errors of FileTools.
+    // error of requireReadableTreeDepth, Error for a text holding a character
+    // XML cannot hold (the text form can) and the write errors of FileTools.
     void save();
     // The document save() writes, as bytes.
     QByteArray writeProjectDocument();
@@ -52,7 +53,8 @@ public:
 
     // The XML clipboard payload: "<properties>", each node under its type tag
     // with every serializable field (translation texts included), then
-    // "</properties>". File names are written relative to "/".
+    // "</properties>". File names are written relative to "/". Throws Error
+    // for a text holding a character XML cannot hold.
     QString writeClipboardPayload(const QList<TreeNode*>& nodes);
 
 protected:

@@ -1,5 +1,8 @@
 #include "serialization/XmlDocument.h"
 
+#include "property/Error.h"
+
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNamedNodeMap>
@@ -44,6 +47,34 @@ void recordAttributeOrder(const QString& elementName, const QXmlStreamAttributes
     QStringList sorted = names;
     sorted.sort(Qt::CaseSensitive);
     attributeOrder->insert(attributeOrderKey(elementName, sorted), names);
+}
+
+bool isXmlCharacter(char32_t c)
+{
+    // XML 1.0 section 2.2, Char.
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+           || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Qt's stream writer drops such a character (a lone surrogate spoils the rest
+// of the element) and only flags an error; the save is refused instead.
+void requireXmlCharacters(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        if (isXmlCharacter(c))
+            continue;
+        const qsizetype start = qMax<qsizetype>(0, i - 40);
+        //: %1 is the text before the character.
+        throw Error(QCoreApplication::translate("XmlDocument",
+                                                "Cannot write the XML file: the text after '%1' holds a character "
+                                                "that XML cannot hold. Remove the character.")
+                        .arg(text.mid(start, i - start)));
+    }
 }
 
 class DocumentWriter
@@ -131,6 +162,7 @@ private:
         }
         for (const QString& name : names) {
             const QDomAttr attribute = attributes.namedItem(name).toAttr();
+            requireXmlCharacters(attribute.value());
             if (attribute.namespaceURI().isEmpty())
                 m_writer.writeAttribute(attribute.nodeName(), attribute.value());
             else
@@ -148,16 +180,19 @@ private:
             const bool onlyChild = node.previousSibling().isNull() && node.nextSibling().isNull();
             if (m_writer.autoFormatting() && text.simplified().isEmpty() && !(onlyChild && !text.isEmpty()))
                 break;
+            requireXmlCharacters(text);
             m_writer.writeCharacters(text);
             break;
         }
         case QDomNode::CDATASectionNode:
+            requireXmlCharacters(node.nodeValue());
             m_writer.writeCDATA(node.nodeValue());
             break;
         case QDomNode::EntityReferenceNode:
             m_writer.writeEntityReference(node.nodeName());
             break;
         case QDomNode::CommentNode:
+            requireXmlCharacters(node.nodeValue());
             m_writer.writeComment(node.nodeValue());
             break;
         default:
@@ -322,4 +357,18 @@ QString xmlNodeContentToString(const QDomNode& node)
         }
     }
     return QString::fromUtf8(bytes);
+}
+
+qsizetype firstCharacterXmlCannotHold(QByteArrayView utf8)
+{
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
+            return i;
+        // U+FFFE and U+FFFF are EF BF BE and EF BF BF.
+        if (byte == 0xEF && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0xBF
+            && (static_cast<unsigned char>(utf8[i + 2]) & 0xFE) == 0xBE)
+            return i;
+    }
+    return -1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -44,7 +45,9 @@ bool loadXmlDocument(QDomDocument& document, const QByteArray& data, XmlAttribut
 // named in noFormatElements is written exactly as it is; the first end tag of
 // any such element switches formatting back on, so they do not nest.
 // Outside them, white-space-only text is left out unless it is the only child
-// of its element.
+// of its element. Throws Error, before anything is returned, for a text, an
+// attribute value or a comment holding a character XML 1.0 cannot hold
+// (section 2.2): the stream writer would drop it or spoil the element.
 QByteArray saveXmlDocument(const QDomDocument& document, const XmlAttributeOrder& attributeOrder,
                            const QStringList& noFormatElements, int indent);
 
@@ -52,6 +55,13 @@ QByteArray saveXmlDocument(const QDomDocument& document, const XmlAttributeOrder
 // when it is well-formed XML content, and by one text node holding fragment
 // unchanged when it is not.
 void setXmlNodeContent(QDomDocument& document, QDomNode& node, const QString& fragment);
+
+// The offset of the first byte of UTF-8 text that starts a character XML 1.0
+// cannot hold in any form (section 2.2: U+0000 to U+001F other than tab, line
+// feed and carriage return, and U+FFFE and U+FFFF); -1 when there is none.
+// Qt's stream writer writes such characters as they are, and the file then
+// does not parse.
+qsizetype firstCharacterXmlCannotHold(QByteArrayView utf8);
 
 // The XML text of node's children, without added white space, as
 // QDomNode::save writes it; walks without recursion.

@@ -1,6 +1,7 @@
 #include "serialization/DataModelReader.h"
 #include "serialization/DataModelTextWriter.h"
 #include "serialization/DataModelWriter.h"
+#include "serialization/ValidateProjectVisitor.h"
 
 #include "frameworks/ScriptLoaderSupport.h"
 #include "model/ConceptNode.h"
@@ -436,4 +437,28 @@ TEST_F(ProjectFileTest, ReadsOnlyRegularFiles)
     EXPECT_TRUE(messageOf([&] { read(QStringLiteral("/dev/zero")); }).endsWith(QStringLiteral("not a regular file")))
         << qPrintable(messageOf([&] { read(QStringLiteral("/dev/zero")); }));
     EXPECT_TRUE(messageOf([&] { read(m_dir.path()); }).endsWith(QStringLiteral("not a regular file")));
+}
+
+// The fuzz targets start from these fixtures; both forms hold one project.
+TEST_F(ProjectFileTest, BothFormsOfTheSampleProjectHoldTheSameProject)
+{
+    // Copied beside each other, so the relative paths inside stay as written.
+    const QString xmlPath = write(QStringLiteral("bydir-project.verba"), TestSupport::readBytes(VX_DATA("bydir-project.verba")));
+    const QString textPath =
+        write(QStringLiteral("bydir-project.ptf.verba"), TestSupport::readBytes(VX_DATA("bydir-project.ptf.verba")));
+    QSharedPointer<Project> fromXml = read(xmlPath);
+    EXPECT_EQ(messageOf([&] { ValidateProjectVisitor().validate(fromXml); }), QStringLiteral("<no error>"));
+    EXPECT_TRUE(fromXml->folderNode()->nodeAtPath(
+        {QStringLiteral("main"), QStringLiteral("common"), QStringLiteral("menu"), QStringLiteral("open")}));
+    const QByteArray text = TestSupport::readBytes(textPath);
+    fromXml->filenameProperty()->setValue(GFileName(textPath));
+    DataModelTextWriter(fromXml.data()).save();
+    EXPECT_EQ(TestSupport::readBytes(textPath), text);
+
+    QSharedPointer<Project> fromText = read(textPath);
+    EXPECT_EQ(messageOf([&] { ValidateProjectVisitor().validate(fromText); }), QStringLiteral("<no error>"));
+    fromXml->filenameProperty()->setValue(GFileName(xmlPath));
+    fromText->filenameProperty()->setValue(GFileName(xmlPath));
+    EXPECT_EQ(DataModelWriter(fromText.data()).writeProjectDocument(),
+              DataModelWriter(fromXml.data()).writeProjectDocument());
 }

@@ -1,5 +1,6 @@
 #include "serialization/XmlDocument.h"
 
+#include "property/Error.h"
 #include "support/TestSupport.h"
 
 #include <QDomDocument>
@@ -325,6 +326,37 @@ TEST(XmlDocument, NodeContentToStringWritesWhatQDomWrites)
             child.save(stream, -1, QDomNode::EncodingFromTextStream);
     }
     EXPECT_EQ(xmlNodeContentToString(root), QString::fromUtf8(expected));
+}
+
+TEST(XmlDocument, SaveRefusesCharactersXmlCannotHold)
+{
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"control character", QStringLiteral("a\x01b")},
+        {"lone surrogate", QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b")},
+        {"U+FFFF", QStringLiteral("a") + QChar(0xFFFF) + QStringLiteral("b")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int where = 0; where < 3; ++where) {
+            QDomDocument document = loaded("<r><v/></r>");
+            QDomElement v = document.documentElement().firstChildElement();
+            if (where == 0)
+                v.appendChild(document.createTextNode(c.text));
+            else if (where == 1)
+                v.setAttribute(QStringLiteral("a"), c.text);
+            else
+                v.appendChild(document.createComment(c.text));
+            EXPECT_THROW(saved(document), Error);
+        }
+    }
+    // Tab, line feed, carriage return and characters beyond the basic plane are fine.
+    QDomDocument document = loaded("<r/>");
+    document.documentElement().appendChild(
+        document.createTextNode(QStringLiteral("a\tb\nc\rd") + QString::fromUcs4(U"\U0001F600")));
+    EXPECT_NO_THROW(saved(document));
 }
 
 TEST(XmlDocument, RefusesNestingDeeperThanTheBound)
