@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a clipboard payload of tree nodes and pastes them
 // into a small project; what reads must write and read back to the same
-// payload, and the project must still save.
+// payload in both forms, and the project must still save after the paste.
 #include "ProjectFuzzSupport.h"
 
 #include "model/FolderNode.h"
@@ -31,14 +31,41 @@ QSharedPointer<Project> pasteTarget()
     return project;
 }
 
-QString payloadOf(Project* project, const QList<QSharedPointer<Property>>& nodes)
+QString payloadOf(Project* project, const QList<QSharedPointer<Property>>& nodes, ProjectWriteFormat format)
 {
     QList<TreeNode*> treeNodes;
     for (const QSharedPointer<Property>& node : nodes) {
         if (auto* treeNode = dynamic_cast<TreeNode*>(node.data()))
             treeNodes.append(treeNode);
     }
-    return DataModelWriter(project).writeClipboardPayload(treeNodes);
+    if (format == ProjectWriteFormat::Xml)
+        return DataModelWriter(project).writeClipboardPayload(treeNodes);
+    return DataModelTextWriter(project).writeClipboardPayload(treeNodes);
+}
+
+// Written in the form, read back and written again: the same payload. The
+// XML writer may refuse a text the text form brought in (XML 1.0 section 2.2
+// leaves control characters out); the text writer never may.
+void roundTrip(Project* project, const QList<QSharedPointer<Property>>& nodes, ProjectWriteFormat format)
+{
+    QString first;
+    try {
+        first = payloadOf(project, nodes, format);
+    } catch (const Error& error) {
+        if (format == ProjectWriteFormat::Xml)
+            return;
+        ProjectFuzzSupport::differs(qPrintable(QStringLiteral("the nodes could not be written (%1)").arg(error.toString())),
+                                    QByteArray());
+    }
+    QList<QSharedPointer<Property>> again;
+    try {
+        again = DataModelReader(ClipboardPayloadLimits()).readClipboardPayload(project, first.toUtf8());
+    } catch (const Error& error) {
+        ProjectFuzzSupport::differs(qPrintable(QStringLiteral("the written payload did not read (%1)").arg(error.toString())),
+                                    first.toUtf8());
+    }
+    if (payloadOf(project, again, format) != first)
+        ProjectFuzzSupport::differs("writing the payload read back gave another payload", first.toUtf8());
 }
 
 } // namespace
@@ -59,16 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const Error&) {
         return 0;
     }
-    const QString first = payloadOf(project.data(), nodes);
-    QList<QSharedPointer<Property>> again;
-    try {
-        again = DataModelReader(ClipboardPayloadLimits()).readClipboardPayload(project.data(), first.toUtf8());
-    } catch (const Error& error) {
-        ProjectFuzzSupport::differs(qPrintable(QStringLiteral("the written payload did not read (%1)").arg(error.toString())),
-                                    first.toUtf8());
-    }
-    if (payloadOf(project.data(), again) != first)
-        ProjectFuzzSupport::differs("writing the payload read back gave another payload", first.toUtf8());
+    roundTrip(project.data(), nodes, ProjectWriteFormat::Xml);
+    roundTrip(project.data(), nodes, ProjectWriteFormat::Ptf);
 
     // What paste lets into the tree must leave a project that saves; the
     // undo puts the target back for the next input.

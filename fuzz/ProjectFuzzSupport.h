@@ -55,10 +55,17 @@ inline QSharedPointer<Project> openProject(const QString& path)
     }
 }
 
+// The project is written again to the input's path, so that the file name it
+// records stays the same.
 inline int fuzzProjectFile(const uint8_t* data, size_t size, ProjectWriteFormat format)
 {
     const QSharedPointer<Project> project = openProject(FuzzSupport::writeInput("input.verba", data, size));
     if (!project)
+        return 0;
+    // A project is saved in the form it was read in; the text form holds
+    // every text, the XML form not all of them (XML 1.0 section 2.2), so
+    // only the XML form's own projects must write as XML.
+    if (format == ProjectWriteFormat::Xml && project->writeFormat() != int(ProjectWriteFormat::Xml))
         return 0;
     QByteArray first;
     try {
@@ -70,7 +77,7 @@ inline int fuzzProjectFile(const uint8_t* data, size_t size, ProjectWriteFormat 
                 QByteArray());
     }
     const QSharedPointer<Project> again =
-        openProject(FuzzSupport::writeInput("written.verba", reinterpret_cast<const uint8_t*>(first.constData()),
+        openProject(FuzzSupport::writeInput("input.verba", reinterpret_cast<const uint8_t*>(first.constData()),
                                             size_t(first.size())));
     if (!again)
         differs("the written project did not open", first);

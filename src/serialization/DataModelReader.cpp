@@ -1,6 +1,7 @@
 #include "serialization/DataModelReader.h"
 
 #include "app/FileTools.h"
+#include "app/StringTools.h"
 #include "frameworks/FileLoaderFactory.h"
 #include "frameworks/IFrameworkInfo.h"
 #include "model/ConceptNode.h"
@@ -245,7 +246,7 @@ Property* DataModelReader::createListElement(const QString& tag, PropertyList* l
         return new CustomLanguage(m_project);
     if (tag == QLatin1String("copy_template"))
         return new PropertyString(m_project, QString());
-    throw Error(tr("Unknown list element '%1'").arg(tag));
+    throw Error(tr("Unknown list element '%1'").arg(excerpt(tag)));
 }
 
 PropertyEnumElement DataModelReader::enumElement(PropertyDescriptionEnum* description, const QString& key)

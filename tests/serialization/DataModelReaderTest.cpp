@@ -462,3 +462,33 @@ TEST_F(ProjectFileTest, BothFormsOfTheSampleProjectHoldTheSameProject)
     EXPECT_EQ(DataModelWriter(fromText.data()).writeProjectDocument(),
               DataModelWriter(fromXml.data()).writeProjectDocument());
 }
+
+TEST_F(ProjectFileTest, MessagesQuoteOnlyAnExcerptOfAHugeValue)
+{
+    const QByteArray huge(1 << 20, 'x');
+    const QByteArray textHeader = "!ptf-1 verbatrix_project schema=1\n{\n\tframework=flat\n\t";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString start;
+    } cases[] = {
+        {"xml enumeration key",
+         xmlProject("1.3", "flat").replace("</verbatrix_project>", "<editor_configuration><translation_order>" + huge
+                                                                     + "</translation_order></editor_configuration>"
+                                                                       "</verbatrix_project>"),
+         QStringLiteral("Enumeration type ")},
+        {"xml list element", xmlProject("1.3", "flat", "<children><" + huge.left(2000) + "/></children>"),
+         QStringLiteral("Failed to read list 'item' from XML!\n(Unknown list element 'xxx")},
+        {"text boolean", textHeader + "embedded_source_texts=" + huge + "\n}\n",
+         QStringLiteral("project file error: malformed boolean 'xxx")},
+        {"text enumeration key", textHeader + "editor_configuration={translation_order=" + huge + "}\n}\n",
+         QStringLiteral("Enumeration type ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString message = messageOf([&] { read(write(QStringLiteral("p.verba"), c.bytes)); });
+        EXPECT_TRUE(message.startsWith(c.start)) << qPrintable(message.left(300));
+        EXPECT_LT(message.size(), 400) << qPrintable(message.left(300));
+        EXPECT_TRUE(message.contains(QStringLiteral("xxx..."))) << qPrintable(message.left(300));
+    }
+}
