@@ -27,6 +27,14 @@ void ValidateProjectVisitor::validate(ProjectPtr project)
     project->accept(this);
     checkPackages(project.data());
     checkLanguages(project.data());
+    // The readers take a little more than the writers write; such a project
+    // opens, and its save names the ID to move.
+    if (const TreeNode* tooDeep = NodeNameRules::firstTooDeepNode(project->folderNode())) {
+        //: %1 is a translation ID, %2 the largest number of levels an ID may have.
+        m_warnings.append(tr("The ID '%1' has more than %2 levels: the project cannot be saved until it is moved "
+                             "higher up in the tree.")
+                              .arg(tooDeep->translationId(0), QString::number(NodeNameRules::maxTreePathLength)));
+    }
 }
 
 void ValidateProjectVisitor::visitFolderNode(FolderNode* folder)

@@ -30,7 +30,8 @@ public:
     void validate(ProjectPtr project);
     // What the last validate found that the project may keep but should not:
     // file-node names that the save can write but that the name rule
-    // refuses for new nodes. Translated texts, one per node.
+    // refuses for new nodes, and the first ID too deep to be saved.
+    // Translated texts, one per finding.
     const QStringList& warnings() const { return m_warnings; }
 
     void visitFolderNode(FolderNode* folder) override;

@@ -4,6 +4,7 @@
 #include "model/FileNode.h"
 #include "model/FolderNode.h"
 #include "model/ModelTestSupport.h"
+#include "model/NodeNameRules.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/Translation.h"
@@ -207,6 +208,23 @@ TEST(ValidateProjectVisitor, FileNodeNamesTheSaveCanWriteOnlyWarn)
         ASSERT_NO_THROW(validator.validate(s.project));
         EXPECT_EQ(validator.warnings(), c.warning.isEmpty() ? QStringList() : QStringList{c.warning});
     }
+}
+
+TEST(ValidateProjectVisitor, ATreeTooDeepToSaveOnlyWarns)
+{
+    Sample s = consistentProject();
+    FolderNode* folder = s.folder;
+    while (folder->treePath().size() < NodeNameRules::maxTreePathLength)
+        folder = addPathNode<FolderNode>(folder, QStringLiteral("d"));
+    auto* deep = addPathNode<ConceptNode>(folder, QStringLiteral("x"));
+    addTranslation(deep, QStringLiteral("de-DE"), QString(), QString());
+    addTranslation(deep, QStringLiteral("en-US"), QString(), QString());
+    ValidateProjectVisitor validator;
+    ASSERT_NO_THROW(validator.validate(s.project));
+    ASSERT_EQ(validator.warnings().size(), 1);
+    EXPECT_TRUE(validator.warnings().first().startsWith(QStringLiteral("The ID 'main:f.d.")));
+    EXPECT_TRUE(validator.warnings().first().endsWith(
+        QStringLiteral("has more than 200 levels: the project cannot be saved until it is moved higher up in the tree.")));
 }
 
 TEST(ValidateProjectVisitor, EmbeddedSourceTextsNeedNoPrimaryUrl)
