@@ -477,7 +477,7 @@ QString TreeManipulator::newNamesProblem(const QStringList& path) const
             folder = nullptr;
         }
         const auto kind = last ? NodeNameRules::NodeKind::Concept : NodeNameRules::NodeKind::Folder;
-        QString problem = NodeNameRules::nameProblem(path.at(i), kind);
+        const QString problem = NodeNameRules::nameProblem(path.at(i), kind);
         if (!problem.isEmpty())
             return problem;
     }
