@@ -42,8 +42,8 @@ QString NodeNameRules::fileNameProblem(const QString& name, const IFrameworkInfo
         if (name.contains(character))
             return tr("Name may not contain the characters ") + forbidden;
     }
-    // Every absolute form holds "/", "\\" or ":" already; kept for platforms
-    // whose paths might not.
+    // The forbidden characters already cover every absolute form ("/", "\\",
+    // a drive's ":"); this states the rule without leaning on that.
     if (QDir::isAbsolutePath(name))
         return tr("Name must not be an absolute path!");
     return QString();
