@@ -405,6 +405,10 @@ QString PropertyTextSourceBuffer::positionText() const
             path += excerpt(QString::fromUtf8(level.key)) + QLatin1Char('/');
     }
     path += excerpt(QString::fromUtf8(m_key));
+    // Hundreds of levels deep, the innermost keys tell where.
+    constexpr qsizetype maxPathLength = 240;
+    if (path.size() > maxPathLength)
+        path = QStringLiteral("...") + path.right(maxPathLength);
     return QStringLiteral("%1 %2:%3").arg(path).arg(m_line).arg(m_position - m_lineStart + 1);
 }
 
