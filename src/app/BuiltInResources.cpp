@@ -7,6 +7,7 @@ static void initIconResources()
 {
     Q_INIT_RESOURCE(icons);
     Q_INIT_RESOURCE(about);
+    Q_INIT_RESOURCE(application);
 }
 
 void registerBuiltInResources()

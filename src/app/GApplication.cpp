@@ -1,11 +1,39 @@
 #include "app/GApplication.h"
 
+#include "app/About.h"
+#include "app/BaseUrls.h"
+#include "app/CrashHandler.h"
+#include "app/GFileAssociationHandler.h"
+#include "app/GLogStream.h"
 #include "app/GMainWindow.h"
+#include "app/GSettings.h"
+#include "app/GUrlProvider.h"
 #include "app/IExporterNameSource.h"
 #include "app/UiLanguage.h"
 #include "app/Version.h"
+#include "app/WindowTypeRegistry.h"
+#include "importexport/FileTypeFilter.h"
+#include "property/Error.h"
+#include "services/help/AutoUpdater.h"
+#include "services/help/Metrics.h"
+#include "services/help/ReportPendingCrashLogs.h"
+#include "widgets/GAction.h"
+#include "widgets/GFileDialog.h"
+#include "widgets/GRecentFileProvider.h"
+#include "widgets/IconTools.h"
 
-#include <QEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdlib>
+#include <exception>
 
 namespace {
 
@@ -19,10 +47,24 @@ public:
     }
 };
 
+QString supportAddress()
+{
+    return QStringLiteral(VERBATRIX_SUPPORT_ADDRESS);
+}
+
+QString reportRequest()
+{
+    const QString address = supportAddress().toHtmlEscaped();
+    return GApplication::tr("Please report to ") + QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(address);
+}
+
 } // namespace
 
-GApplication::GApplication(int& argc, char** argv, const char* applicationName, const char* organizationName)
+GApplication::GApplication(int& argc, char** argv, const char* applicationName, const char* organizationName,
+                           const QString& productShortName, bool noDocumentMenus)
     : QApplication(argc, argv)
+    , GApplicationAddons(true, QString::fromUtf8(applicationName), productShortName)
+    , m_noDocumentMenus(noDocumentMenus)
     , m_exporterNameSource(std::make_unique<ActiveWindowExporterName>())
 {
     const QString name = QString::fromUtf8(applicationName);
@@ -30,14 +72,101 @@ GApplication::GApplication(int& argc, char** argv, const char* applicationName, 
     setApplicationVersion(QStringLiteral(VERBATRIX_VERSION));
     setApplicationDisplayName(name);
     setOrganizationName(QString::fromUtf8(organizationName));
+    setEffectEnabled(Qt::UI_AnimateTooltip, false);
     UiLanguage::instance()->install(this);
     IExporterNameSource::install(m_exporterNameSource.get());
+    installNativeEventFilter(this);
+    setWindowIcon(QIcon(QStringLiteral(":/full@2x.png")));
+    connect(this, &GApplication::criticalError, this, &GApplication::displayCriticalError);
+
+    if (arguments().contains(QStringLiteral("--report-crash"))) {
+        // The relaunch after a crash: offer the report, then end without
+        // ever showing a document window.
+        reportPendingCrashLogs();
+        std::exit(1);
+    }
+    setupCrashHandler();
+    m_updater = QSharedPointer<AutoUpdater>::create();
+
+    const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty())
+        QDir::setCurrent(documents.first());
+    setQuitOnLastWindowClosed(false);
+    createActions();
+
+    if (!m_noDocumentMenus) {
+        GRecentFileProvider* recent = GRecentFileProvider::instance();
+        connect(recent, &GRecentFileProvider::loadFile, this, &GApplication::openFile);
+        connect(recent, &GRecentFileProvider::fileListRefreshed, this, &GApplication::recentFileListRefreshed);
+        m_windowMenu = new QMenu(tr("&Window"));
+        connect(m_windowMenu, &QMenu::aboutToShow, this, &GApplication::updateWindowMenu);
+    }
 }
 
 GApplication::~GApplication()
 {
+    removeNativeEventFilter(this);
+    delete m_windowMenu;
+    m_windowMenu = nullptr;
+    m_windowActions.clear();
+    QStringList stored = m_openFileList;
+    stored.removeAll(QString());
+    GSettings().setOpenFileList(stored);
+    m_updater.reset();
     if (IExporterNameSource::installed() == m_exporterNameSource.get())
         IExporterNameSource::install(nullptr);
+}
+
+void GApplication::createActions()
+{
+    auto make = [this](const QString& iconPath, const QString& text, const QString& statusTip) {
+        auto* action = iconPath.isEmpty() ? new GAction(text, this) : new GAction(svgIcon(iconPath), text, this);
+        action->setStatusTip(statusTip);
+        return action;
+    };
+    m_newProjectAction = make(QStringLiteral(":fnw_icons/toolbar/new.svg"), tr("&New project"), tr("Create a new project"));
+    m_newProjectAction->setShortcuts(QKeySequence::New);
+    connect(m_newProjectAction, &QAction::triggered, this, &GApplication::newDocument);
+
+    m_openProjectAction = make(QStringLiteral(":fnw_icons/toolbar/open.svg"), tr("&Open project..."),
+                               tr("Open an existing project"));
+    m_openProjectAction->setShortcuts(QKeySequence::Open);
+    connect(m_openProjectAction, &QAction::triggered, this, &GApplication::openDocument);
+
+    m_preferencesAction = make(QString(), tr("Preferences..."), tr("Preferences"));
+    m_preferencesAction->setMenuRole(QAction::PreferencesRole);
+    connect(m_preferencesAction, &QAction::triggered, this, &GApplication::showPreferences);
+
+    m_exitAction = make(QString(), tr("E&xit"), tr("Exit the application"));
+    m_exitAction->setShortcuts(QKeySequence::Quit);
+    m_exitAction->setMenuRole(QAction::QuitRole);
+    connect(m_exitAction, &QAction::triggered, this, [this] { closeAllWindowsAndQuit(); });
+
+    m_aboutAction = make(QString(), tr("&About %1").arg(applicationName()), tr("Show the application's About box"));
+    m_aboutAction->setMenuRole(QAction::AboutRole);
+    connect(m_aboutAction, &QAction::triggered, this, &GApplication::showAbout);
+
+    m_documentationAction = make(QString(), tr("Documentation..."), tr("Documentation"));
+    m_documentationAction->setObjectName(QStringLiteral("documentation"));
+    connect(m_documentationAction, &QAction::triggered, this, &GApplication::showDocumentation);
+
+    m_tutorialsAction = make(QStringLiteral(":fnw_icons/toolbar/tutorials.svg"), tr("Tutorials..."), tr("Tutorials"));
+    connect(m_tutorialsAction, &QAction::triggered, this, &GApplication::showTutorials);
+
+    m_licenseAgreementsAction = make(QString(), tr("License Agreements..."), tr("License Agreements"));
+    connect(m_licenseAgreementsAction, &QAction::triggered, this, &GApplication::showLicenseAgreements);
+
+    m_acknowledgementsAction = make(QString(), tr("Acknowledgements..."), tr("Acknowledgements"));
+    connect(m_acknowledgementsAction, &QAction::triggered, this, &GApplication::showAcknowledgements);
+
+    m_feedbackAction = make(QStringLiteral(":fnw_icons/toolbar/comments.svg"), tr("Send feedback ..."),
+                            tr("Send feedback, feature requests, bug reports"));
+    m_feedbackAction->setIconText(tr("Feedback"));
+    m_feedbackAction->setObjectName(QStringLiteral("feedback"));
+    connect(m_feedbackAction, &QAction::triggered, this, &GApplication::showFeedbackDialog);
+
+    m_checkForUpdatesAction = make(QString(), tr("Check for updates ..."), tr("Check for updates"));
+    connect(m_checkForUpdatesAction, &QAction::triggered, this, &GApplication::updateCheck);
 }
 
 GMainWindow* GApplication::activeMainWindow()
@@ -45,9 +174,329 @@ GMainWindow* GApplication::activeMainWindow()
     return qobject_cast<GMainWindow*>(QApplication::activeWindow());
 }
 
+QList<QAction*> GApplication::applicationActions() const
+{
+    return {m_aboutAction, m_preferencesAction, m_exitAction};
+}
+
+QList<QAction*> GApplication::fileMenuActions() const
+{
+    if (m_noDocumentMenus)
+        return {};
+    return {m_newProjectAction, m_openProjectAction};
+}
+
+QList<QAction*> GApplication::helpMenuActions() const
+{
+    return {m_documentationAction, m_tutorialsAction, m_licenseAgreementsAction, m_acknowledgementsAction,
+            m_feedbackAction, m_checkForUpdatesAction};
+}
+
+QList<QAction*> GApplication::toolBarActions() const
+{
+    if (m_noDocumentMenus)
+        return {};
+    return {m_newProjectAction, m_openProjectAction};
+}
+
+void GApplication::addWindow(GMainWindow* window)
+{
+    m_windows.append(window);
+    updateWindowMenu();
+    m_openFileList.clear();
+    m_quitWhenLastWindowRemoved = true;
+}
+
+void GApplication::removeWindow(GMainWindow* window)
+{
+    m_windows.removeAll(window);
+    if (m_windows.isEmpty() && m_openFileList.isEmpty())
+        m_openFileList = QStringList{window->filePath()};
+    if (m_quitWhenLastWindowRemoved && m_windows.isEmpty())
+        QCoreApplication::quit();
+}
+
+void GApplication::openQueuedFiles()
+{
+    m_launching = false;
+    const QStringList files = m_queuedFiles;
+    for (const QString& file : files)
+        openFile(file);
+}
+
+void GApplication::openFile(const QString& filename)
+{
+    const QString path = QDir::fromNativeSeparators(filename);
+    if (m_launching) {
+        m_queuedFiles.append(path);
+        return;
+    }
+    if (activeModalWidget())
+        return;
+
+    GMainWindow* active = activeMainWindow();
+    const bool reuseActive = active && !active->isInUse() && active->handlesFile(path);
+
+    for (GMainWindow* window : std::as_const(m_windows)) {
+        if (window->filePath() == path) {
+            window->showRaiseActivateWindow();
+            if (reuseActive)
+                active->closeWindow();
+            return;
+        }
+    }
+
+    GMainWindow* target = reuseActive ? active : nullptr;
+    bool created = false;
+    if (!target) {
+        for (GMainWindow* window : std::as_const(m_windows)) {
+            if (!window->isInUse() && window->handlesFile(path)) {
+                target = window;
+                break;
+            }
+        }
+    }
+    if (!target) {
+        const WindowTypeRegistry* registry = WindowTypeRegistry::instance();
+        const WindowType* type = registry->typeForFile(path);
+        if (!type)
+            type = registry->defaultType();
+        if (!type)
+            return;
+        target = type->createWindow();
+        if (!target)
+            return;
+        created = true;
+    }
+
+    target->raise();
+    emit fileOpenRequest();
+    if (target->openFile(path)) {
+        target->setFilePath(path);
+        target->restoreWindowState(QString());
+        target->show();
+        target->raise();
+    } else if (created) {
+        target->closeWindow();
+    } else {
+        target->restoreWindowState(QString());
+    }
+}
+
+void GApplication::queueOpenFile(const QString& filename)
+{
+    m_queuedFiles.append(filename);
+}
+
+bool GApplication::closeAllWindowsAndQuit()
+{
+    m_openFileList.clear();
+    for (const GMainWindow* window : std::as_const(m_windows)) {
+        if (!window->filePath().isEmpty())
+            m_openFileList.append(window->filePath());
+    }
+    // Closed windows leave m_windows, and a window that removes itself
+    // clears nothing here: the list is complete before the first close.
+    const QStringList collected = m_openFileList;
+    const QList<GMainWindow*> snapshot = m_windows;
+    for (GMainWindow* window : snapshot) {
+        if (!m_windows.contains(window))
+            continue;
+        if (!window->closeWindow()) {
+            m_openFileList = collected;
+            return false;
+        }
+    }
+    m_openFileList = collected;
+    m_quitWhenLastWindowRemoved = true;
+    if (m_windows.isEmpty())
+        QCoreApplication::quit();
+    return true;
+}
+
+void GApplication::newDocument()
+{
+    const WindowTypeRegistry* registry = WindowTypeRegistry::instance();
+    const WindowType* type = registry->typeForFile(QString());
+    if (!type)
+        type = registry->defaultType();
+    if (!type)
+        return;
+    if (GMainWindow* window = type->createWindow())
+        window->show();
+}
+
+void GApplication::openDocument()
+{
+    QString start;
+    const QString recent = GRecentFileProvider::instance()->mostRecentFile();
+    if (!recent.isEmpty())
+        start = QFileInfo(recent).absoluteFilePath();
+    const QString path = GFileDialog::getOpenFileName(activeMainWindow(), tr("Open file"), start,
+                                                      WindowTypeRegistry::instance()->openFilters(), false, true);
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+void GApplication::emitSyncSettings()
+{
+    emit syncSettings();
+}
+
+void GApplication::delayedLaunchAsync()
+{
+    QTimer::singleShot(0, this, [this] { launchAsync(); });
+}
+
+void GApplication::launchAsync()
+{
+    GSettings().checkFirstStart();
+    Metrics::trackStart();
+    reportPendingCrashLogs();
+}
+
+void GApplication::launchAsyncNetworkTasks()
+{
+    if (GSettings().autoUpdatesEnabled() && m_updater)
+        m_updater->checkForUpdatesInBackground();
+    Metrics::startNetwork();
+}
+
+void GApplication::recentFileListRefreshed()
+{
+}
+
+void GApplication::updateWindowMenu()
+{
+    if (!m_windowMenu)
+        return;
+    qDeleteAll(m_windowActions);
+    m_windowActions.clear();
+    const GMainWindow* active = activeMainWindow();
+    for (GMainWindow* window : std::as_const(m_windows)) {
+        const QString text = window->filePath().isEmpty() ? tr("untitled document") : window->filePath();
+        auto* action = new GAction(text, this);
+        if (window == active) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        connect(action, &QAction::triggered, window, &GMainWindow::showRaiseActivateWindow);
+        m_windowMenu->addAction(action);
+        m_windowActions.append(action);
+    }
+}
+
+void GApplication::showAbout()
+{
+    About about;
+    about.exec();
+}
+
+void GApplication::showDocumentation()
+{
+    openHelpAddress(urlProvider()->documentationHomeUrl());
+}
+
+void GApplication::showTutorials()
+{
+    openHelpAddress(urlProvider()->gettingStartedUrl(false, QString()));
+}
+
+void GApplication::showLicenseAgreements()
+{
+    openHelpAddress(urlProvider()->licenseAgreementsUrl());
+}
+
+void GApplication::showAcknowledgements()
+{
+    openHelpAddress(urlProvider()->acknowledgementsUrl());
+}
+
+bool GApplication::isAllowedHelpAddress(const QUrl& url, const QList<QUrl>& localDocuments)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty())
+        return true;
+    if (!url.isLocalFile())
+        return false;
+    const QString path = QDir::cleanPath(url.toLocalFile());
+    for (const QUrl& document : localDocuments) {
+        if (document.isLocalFile() && QDir::cleanPath(document.toLocalFile()) == path)
+            return true;
+    }
+    return false;
+}
+
+void GApplication::openHelpAddress(const QUrl& url)
+{
+    // A provider registered by a build may hand out anything; the desktop
+    // would run a script or open a folder as readily as a web page.
+    const QSharedPointer<GUrlProvider> provider = urlProvider();
+    const QList<QUrl> localDocuments{provider->licenseAgreementsUrl(), provider->acknowledgementsUrl()};
+    if (!isAllowedHelpAddress(url, localDocuments)) {
+        gWarning() << "refused to open" << url.toString();
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
+void GApplication::createApplicationLevelMenuBar()
+{
+}
+
+void GApplication::displayCriticalError(const QString& error)
+{
+    QMessageBox box(QMessageBox::Critical, tr("Critical Exception"), error, QMessageBox::Ok);
+    box.setTextFormat(Qt::RichText);
+    box.exec();
+}
+
 bool GApplication::event(QEvent* event)
 {
-    if (event->type() == QEvent::ApplicationPaletteChange)
+    switch (event->type()) {
+    case QEvent::Close:
+        closeAllWindowsAndQuit();
+        event->ignore();
+        return true;
+    case QEvent::ApplicationPaletteChange:
         emit paletteChanged();
+        break;
+    case QEvent::FileOpen:
+        m_queuedFiles.clear();
+        openFile(static_cast<QFileOpenEvent*>(event)->file());
+        return true;
+    case QEvent::ApplicationActivate:
+        emit activate();
+        break;
+    default:
+        break;
+    }
     return QApplication::event(event);
+}
+
+bool GApplication::notify(QObject* receiver, QEvent* event)
+{
+    // The texts go into a rich-text box: escape them, so that a message
+    // quoting a file's content cannot add links or markup of its own.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const Error& error) {
+        emit criticalError(tr("Caught unhandled error:<br/>%1<br/>").arg(error.toString().toHtmlEscaped())
+                           + reportRequest());
+    } catch (const std::exception& exception) {
+        emit criticalError(
+            tr("Caught unhandled exception:<br/>%1<br/>").arg(QString::fromLocal8Bit(exception.what()).toHtmlEscaped())
+            + reportRequest());
+    } catch (...) {
+        G_LOG_CAT(GLogLevels::Critical, QStringLiteral("GApplication"))
+            << tr("Caught unhandled exception of unknown type. Please report to ") + supportAddress();
+    }
+    return false;
+}
+
+bool GApplication::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result)
+{
+    return fileAssociationHandler()->nativeEventFilter(eventType, message, result);
 }

@@ -1,36 +1,154 @@
 #pragma once
 
+#include "app/GApplicationAddons.h"
+
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QList>
+#include <QSharedPointer>
+#include <QStringList>
 
 #include <memory>
 
+class AutoUpdater;
 class GMainWindow;
 class IExporterNameSource;
+class QAction;
+class QMenu;
+class QUrl;
 
-// The framework's application object: the Qt application of the process.
-// Exactly one exists; main creates it on the stack.
-class GApplication : public QApplication
+// The framework's application object: the Qt application of the process,
+// owner of the application-wide services (its add-ons), the updater, the
+// application actions and the "&Window" menu, the list of open document
+// windows, the files queued during start-up and the documents reopened at
+// the next start ("openFileList"). Quitting is decided here, not by Qt's
+// last-window rule. Exactly one exists; main creates it on the stack. The
+// program's subclass supplies showFeedbackDialog, showPreferences and
+// updateCheck. GUI thread only.
+class GApplication : public QApplication, public GApplicationAddons, public QAbstractNativeEventFilter
 {
     Q_OBJECT
 
 public:
     // The names are plain 8-bit texts; the organisation decides where the
-    // settings store lives. Installs the UI translations and lets web
-    // addresses ask the active document window for its exporter.
-    GApplication(int& argc, char** argv, const char* applicationName, const char* organizationName);
+    // settings store lives. productShortName goes to the add-ons. With
+    // noDocumentMenus there are no file-menu and tool-bar actions, no Window
+    // menu, and the recent-file list is not followed. Makes the documents
+    // folder the current folder. With "--report-crash" among the arguments it
+    // offers the pending crash report and ends the process with status 1.
+    GApplication(int& argc, char** argv, const char* applicationName, const char* organizationName,
+                 const QString& productShortName, bool noDocumentMenus);
     ~GApplication() override;
 
     // The active window when it is a document window, else null.
     static GMainWindow* activeMainWindow();
 
+    // A new list on every call; the actions are the same objects.
+    virtual QList<QAction*> applicationActions() const;
+    virtual QList<QAction*> fileMenuActions() const;
+    virtual QList<QAction*> helpMenuActions() const;
+    virtual QList<QAction*> toolBarActions() const;
+
+    QAction* newProjectAction() const { return m_newProjectAction; }
+    QAction* feedbackAction() const { return m_feedbackAction; }
+    QAction* tutorialsAction() const { return m_tutorialsAction; }
+    // Null with noDocumentMenus.
+    QMenu* windowMenu() const { return m_windowMenu; }
+
+    // Called by the GMainWindow constructor and destructor.
+    void addWindow(GMainWindow* window);
+    void removeWindow(GMainWindow* window);
+    int windowCount() const { return int(m_windows.size()); }
+    // Registration order.
+    const QList<GMainWindow*>& windows() const { return m_windows; }
+
+    // Ends the launching phase and opens the queued files in order.
+    void openQueuedFiles();
+    const QStringList& queuedFiles() const { return m_queuedFiles; }
+    bool isLaunching() const { return m_launching; }
+    // What the destructor will store under "openFileList".
+    const QStringList& openFileList() const { return m_openFileList; }
+
+    // Help addresses that may be handed to the desktop: http and https, and
+    // the local files given.
+    static bool isAllowedHelpAddress(const QUrl& url, const QList<QUrl>& localDocuments);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
 signals:
+    void activate();
+    // Right after the target window was raised, before it opens the file.
+    void fileOpenRequest();
+    void syncSettings();
     // The application's palette changed (a new palette was set, or the
     // desktop's changed); emitted before Qt's own handling of the change.
     void paletteChanged();
+    // notify caught an exception; the text is rich text.
+    void criticalError(const QString& error);
+
+public slots:
+    // Raises the window showing exactly this path, else opens it in a free
+    // window of its type or a new one. Only queues while launching; dropped
+    // while a modal dialog is up.
+    void openFile(const QString& filename);
+    void queueOpenFile(const QString& filename);
+    // Remembers the open documents, then closes every window; false when one
+    // refused (the windows closed so far stay closed).
+    bool closeAllWindowsAndQuit();
+    virtual void newDocument();
+    virtual void openDocument();
+    virtual void showFeedbackDialog() = 0;
+    void emitSyncSettings();
+
+protected slots:
+    // Runs launchAsync from the event loop.
+    void delayedLaunchAsync();
+    virtual void launchAsync();
+    virtual void launchAsyncNetworkTasks();
+    virtual void recentFileListRefreshed();
+    void updateWindowMenu();
+    virtual void showPreferences() = 0;
+    virtual void updateCheck() = 0;
+    virtual void showAbout();
+    virtual void showDocumentation();
+    virtual void showTutorials();
+    virtual void showLicenseAgreements();
+    virtual void showAcknowledgements();
 
 protected:
     bool event(QEvent* event) override;
+    QSharedPointer<AutoUpdater> updater() const { return m_updater; }
+    // Hands an allowed help address to the desktop; refuses others with a
+    // warning in the log.
+    void openHelpAddress(const QUrl& url);
+
+private slots:
+    void createApplicationLevelMenuBar();
+    void displayCriticalError(const QString& error);
 
 private:
+    void createActions();
+
+    QStringList m_queuedFiles;
+    QSharedPointer<AutoUpdater> m_updater;
+    bool m_noDocumentMenus = false;
+    bool m_launching = true;
+    QAction* m_newProjectAction = nullptr;
+    QAction* m_openProjectAction = nullptr;
+    QAction* m_preferencesAction = nullptr;
+    QAction* m_exitAction = nullptr;
+    QAction* m_aboutAction = nullptr;
+    QAction* m_documentationAction = nullptr;
+    QAction* m_tutorialsAction = nullptr;
+    QAction* m_licenseAgreementsAction = nullptr;
+    QAction* m_acknowledgementsAction = nullptr;
+    QAction* m_feedbackAction = nullptr;
+    QAction* m_checkForUpdatesAction = nullptr;
+    QList<QAction*> m_windowActions;
+    QMenu* m_windowMenu = nullptr;
+    bool m_quitWhenLastWindowRemoved = false;
+    QList<GMainWindow*> m_windows;
+    QStringList m_openFileList;
     std::unique_ptr<IExporterNameSource> m_exporterNameSource;
 };

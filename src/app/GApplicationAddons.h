@@ -1,10 +1,60 @@
 #pragma once
 
 #include <QDir>
+#include <QPixmap>
 #include <QSharedPointer>
 #include <QString>
 
+#include <memory>
+
+class GFileAssociationHandler;
 class GUrlProvider;
+
+// The services every part of the program reaches through the application:
+// the file-association handler, the URL provider, the short product id and
+// two flags. A base of GApplication, living exactly as long as it; reach it
+// with dynamic_cast from the application instance. GUI thread only.
+class GApplicationAddons
+{
+public:
+    // desktopIntegration chooses the desktop's file-association handler over
+    // the one that does nothing. The URL provider comes from the factory
+    // under "GApplication::UrlProvider", given the application name.
+    GApplicationAddons(bool desktopIntegration, const QString& applicationName, const QString& productShortName);
+    virtual ~GApplicationAddons();
+
+    GApplicationAddons(const GApplicationAddons&) = delete;
+    GApplicationAddons& operator=(const GApplicationAddons&) = delete;
+
+    // The prefix of the usage-statistics event names ("vx").
+    QString productShortName() const { return m_productShortName; }
+    QSharedPointer<GUrlProvider> urlProvider() const { return m_urlProvider; }
+    // Never null while the add-ons live; owned by them.
+    GFileAssociationHandler* fileAssociationHandler() const { return m_fileAssociationHandler.get(); }
+
+    // 1 once the crash-report code shows its dialog; never set back.
+    void setCrashReportMode(int mode) { m_crashReportMode = mode; }
+    int crashReportMode() const { return m_crashReportMode; }
+
+    // Asked by the statistics code before it records anything.
+    bool isUsageTrackingSupported() const { return m_usageTrackingSupported; }
+
+private:
+    std::unique_ptr<GFileAssociationHandler> m_fileAssociationHandler;
+    QSharedPointer<GUrlProvider> m_urlProvider;
+    int m_crashReportMode = 0;
+    QString m_productShortName;
+    bool m_usageTrackingSupported = true;
+};
+
+// The add-ons of the running application, or null when the application is
+// not a framework application.
+GApplicationAddons* applicationAddons();
+
+// The first thing main does, before the application object exists: the GUI
+// toolkit's environment, the scaling policy, the image size limit, the log's
+// masks and Qt's message handler, and the built-in resources.
+void setupProcessEnvironment();
 
 // The resources folder beside the program: the canonical folder of the
 // program file followed by "/../resources". Worked out on the first call and
@@ -19,3 +69,9 @@ void setResourcesDirectoryOverride(const QString& path);
 // the text, else a fixed instance registered there, else a plain GUrlProvider
 // made from the argument.
 QSharedPointer<GUrlProvider> createUrlProvider(const QString& registryKey, const QString& argument);
+
+// True when the application name ends with "unit_tests" (letter case counts).
+bool isRunningUnitTests();
+
+// The program picture, ":/full@2x.png".
+QPixmap applicationPixmap();

@@ -1,13 +1,278 @@
 #include "app/GMainWindow.h"
 
-GMainWindow::GMainWindow(QWidget* parent)
-    : QMainWindow(parent)
+#include "app/GApplication.h"
+#include "app/GSettings.h"
+#include "app/WindowTypeRegistry.h"
+#include "importexport/FileTypeFilter.h"
+#include "widgets/GAction.h"
+#include "widgets/GFileDialog.h"
+#include "widgets/GRecentFileProvider.h"
+#include "widgets/IconTools.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QMenu>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+GApplication* frameworkApplication()
 {
+    return qobject_cast<GApplication*>(QCoreApplication::instance());
 }
 
-GMainWindow::~GMainWindow() = default;
+} // namespace
+
+GMainWindow::GMainWindow(QWidget* parent)
+    : QMainWindow(parent, Qt::WindowFlags())
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    m_saveAction = new GAction(svgIcon(QStringLiteral(":fnw_icons/toolbar/save.svg")), tr("&Save project"), this);
+    m_saveAction->setShortcuts(QKeySequence::Save);
+    m_saveAction->setStatusTip(tr("Save the project to disk"));
+    connect(m_saveAction, &QAction::triggered, this, [this] { save(); });
+
+    m_saveAsAction = new GAction(svgIcon(QStringLiteral(":fnw_icons/toolbar/save.svg")), tr("Save &As..."), this);
+    m_saveAsAction->setShortcuts(QKeySequence::SaveAs);
+    m_saveAsAction->setStatusTip(tr("Save the project under a new name"));
+    connect(m_saveAsAction, &QAction::triggered, this, [this] { saveAs(); });
+
+    m_closeAction = new GAction(tr("Close"), this);
+    m_closeAction->setShortcuts(QKeySequence::Close);
+    m_closeAction->setStatusTip(tr("Close project"));
+    connect(m_closeAction, &QAction::triggered, this, [this] { closeWindow(); });
+
+    if (GApplication* application = frameworkApplication())
+        application->addWindow(this);
+}
+
+GMainWindow::~GMainWindow()
+{
+    if (GApplication* application = frameworkApplication())
+        application->removeWindow(this);
+    delete m_saveAction;
+    delete m_saveAsAction;
+    delete m_closeAction;
+}
+
+void GMainWindow::setFilePath(const QString& path)
+{
+    m_filePath = path;
+    // The title follows from the event loop: a subclass may still be
+    // setting up its own title in the same call.
+    QTimer::singleShot(0, this, [this] { setWindowFilePath(m_filePath); });
+    if (WindowTypeRegistry::instance()->typeForFile(path))
+        GRecentFileProvider::instance()->addFile(path);
+}
 
 QString GMainWindow::exporterName() const
 {
     return QString();
+}
+
+QString GMainWindow::windowKey(const QString& name) const
+{
+    if (!name.isEmpty())
+        return name;
+    static const QRegularExpression notAlphanumeric(QStringLiteral("[^a-zA-Z0-9]"));
+    return QString(m_filePath).remove(notAlphanumeric);
+}
+
+void GMainWindow::saveWindowState(const QString& name)
+{
+    if (!isVisible())
+        return;
+    GSettings settings;
+    settings.beginGroup(QStringLiteral("windowSettings"));
+    settings.beginGroup(windowKey(name));
+    settings.setValue(QStringLiteral("geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("windowState"), saveState(0));
+    for (const QSplitter* splitter : findChildren<QSplitter*>()) {
+        if (!splitter->objectName().isEmpty())
+            settings.setValue(splitter->objectName(), splitter->saveState());
+    }
+    saveSettings(settings);
+    settings.endGroup();
+    settings.endGroup();
+}
+
+void GMainWindow::restoreWindowState(const QString& name)
+{
+    GSettings settings;
+    settings.beginGroup(QStringLiteral("windowSettings"));
+    settings.beginGroup(windowKey(name));
+    if (settings.contains(QStringLiteral("geometry")))
+        restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+    if (settings.contains(QStringLiteral("windowState")))
+        restoreState(settings.value(QStringLiteral("windowState")).toByteArray(), 0);
+    restoreSettings(settings);
+    for (QSplitter* splitter : findChildren<QSplitter*>()) {
+        if (!splitter->objectName().isEmpty() && settings.contains(splitter->objectName()))
+            splitter->restoreState(settings.value(splitter->objectName()).toByteArray());
+    }
+    settings.endGroup();
+    settings.endGroup();
+}
+
+void GMainWindow::createRecentFileMenu(QMenu* fileMenu)
+{
+    QMenu* recent = fileMenu->addMenu(tr("Open recent"));
+    GRecentFileProvider::instance()->addActionsToMenu(recent);
+}
+
+void GMainWindow::mergeApplicationActions(QMenu* fileMenu, QMenu* helpMenu)
+{
+    fileMenu->addSeparator();
+    GApplication* application = frameworkApplication();
+    if (!application)
+        return;
+    QAction* insertionPoint = nullptr;
+    for (QAction* action : application->applicationActions()) {
+        switch (action->menuRole()) {
+        case QAction::AboutRole: {
+            const QList<QAction*> entries = helpMenu->actions();
+            if (entries.isEmpty())
+                helpMenu->addAction(action);
+            else
+                helpMenu->insertAction(entries.first(), action);
+            break;
+        }
+        case QAction::QuitRole: {
+            QAction* separator = fileMenu->addSeparator();
+            if (!insertionPoint)
+                insertionPoint = separator;
+            fileMenu->addAction(action);
+            break;
+        }
+        default:
+            if (insertionPoint)
+                fileMenu->insertAction(insertionPoint, action);
+            else
+                fileMenu->addAction(action);
+            break;
+        }
+    }
+}
+
+void GMainWindow::setCentralFrame(QWidget* widget, bool framed)
+{
+    if (!framed) {
+        setCentralWidget(widget);
+        return;
+    }
+    auto* frame = new QFrame;
+    frame->setProperty("border-top", true);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(widget);
+    setCentralWidget(frame);
+}
+
+void GMainWindow::showRaiseActivateWindow()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+bool GMainWindow::isInUse() const
+{
+    return !m_filePath.isEmpty() || isModified();
+}
+
+bool GMainWindow::handlesFile(const QString& path) const
+{
+    const WindowType* type = WindowTypeRegistry::instance()->typeForFile(path);
+    return type && type->className() == QString::fromLatin1(metaObject()->className());
+}
+
+bool GMainWindow::maybeSave()
+{
+    if (!isModified())
+        return true;
+    QMessageBox box;
+    box.setIcon(QMessageBox::Warning);
+    box.setText(tr("The document has been modified."));
+    box.setInformativeText(tr("Do you want to save your changes?"));
+    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        save();
+        return !isModified();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void GMainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!m_closeConfirmed && !maybeSave()) {
+        event->ignore();
+        return;
+    }
+    saveWindowState(QString());
+    aboutToClose();
+    event->accept();
+}
+
+bool GMainWindow::closeWindow()
+{
+    m_closeConfirmed = maybeSave();
+    if (!m_closeConfirmed)
+        return false;
+    close();
+    return true;
+}
+
+void GMainWindow::save()
+{
+    if (m_filePath.isEmpty()) {
+        saveAs();
+        return;
+    }
+    saveWindowState(QString());
+    if (!saveFile(m_filePath))
+        saveAs();
+}
+
+void GMainWindow::saveAs()
+{
+    for (;;) {
+        QString start = m_filePath;
+        if (start.isEmpty()) {
+            const QString recent = GRecentFileProvider::instance()->mostRecentFile();
+            if (!recent.isEmpty())
+                start = QFileInfo(recent).absolutePath();
+        }
+        const QString path = GFileDialog::getSaveFileName(this, tr("Save project"), start,
+                                                          WindowTypeRegistry::instance()->saveFilters(this), false,
+                                                          false);
+        if (path.isEmpty())
+            return;
+        setFilePath(path);
+        if (saveFile(path)) {
+            GRecentFileProvider::instance()->addFile(path);
+            saveWindowState(QString());
+            return;
+        }
+    }
+}
+
+void GMainWindow::aboutToClose()
+{
 }

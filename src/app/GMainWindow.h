@@ -3,7 +3,17 @@
 #include <QMainWindow>
 #include <QString>
 
-// The framework's base of a window that shows one document.
+class GAction;
+class GSettings;
+class QMenu;
+
+// The framework's base of a window that shows one document. It keeps the
+// document's path, asks before a modified document is closed, offers Save,
+// Save As and Close and the "Open recent" menu, merges the application's
+// actions into its menus, and keeps its geometry, docks, tool bars and
+// splitters under "windowSettings" in the settings. Delete-on-close: a closed
+// window destroys itself. It joins the application's window list as the
+// last step of its construction and leaves it when destroyed. GUI thread only.
 class GMainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -12,7 +22,68 @@ public:
     explicit GMainWindow(QWidget* parent = nullptr);
     ~GMainWindow() override;
 
+    // Empty while the document is untitled.
+    QString filePath() const { return m_filePath; }
+    // Also records the path among the recent files when a window type is
+    // registered for it.
+    virtual void setFilePath(const QString& path);
     // The name web addresses carry as their "exporter" item; empty here, the
     // document window names its project's framework.
     virtual QString exporterName() const;
+    // Only while visible. An empty name takes the key made of the file path.
+    virtual void saveWindowState(const QString& name);
+    virtual void restoreWindowState(const QString& name);
+
+    // Loads the path's document into this window; false on failure (the
+    // subclass has reported why).
+    virtual bool openFile(const QString& path) = 0;
+    virtual bool saveFile(const QString& path) = 0;
+    virtual bool isModified() const = 0;
+
+    // Adds "Open recent" to the menu.
+    Q_SLOT void createRecentFileMenu(QMenu* fileMenu);
+    // The application's actions by menu role: About atop the help menu, Quit
+    // after a separator at the end of the file menu, the rest before it.
+    void mergeApplicationActions(QMenu* fileMenu, QMenu* helpMenu);
+    // framed wraps the widget in a frame the style sheet gives a top border.
+    void setCentralFrame(QWidget* widget, bool framed);
+
+    // Has a path, or unsaved changes: the application opens no other file here.
+    bool isInUse() const;
+    // The window type registered for the path's extension is this class.
+    bool handlesFile(const QString& path) const;
+
+    // "windowSettings/<key>": the name, else the path without anything but
+    // ASCII letters and digits.
+    QString windowKey(const QString& name) const;
+
+    GAction* saveAction() const { return m_saveAction; }
+    GAction* saveAsAction() const { return m_saveAsAction; }
+    GAction* closeAction() const { return m_closeAction; }
+
+public slots:
+    virtual void save();
+    virtual void saveAs();
+    // Asks when modified; true when the window closes.
+    virtual bool closeWindow();
+    void showRaiseActivateWindow();
+
+protected:
+    // Store and read the subclass's own entries in the open settings group.
+    virtual void saveSettings(GSettings& settings) = 0;
+    virtual void restoreSettings(GSettings& settings) = 0;
+    // Called last when the window closes.
+    virtual void aboutToClose();
+
+    void closeEvent(QCloseEvent* event) override;
+
+    // Whether closing may go on; may save.
+    bool maybeSave();
+
+private:
+    GAction* m_saveAction = nullptr;
+    GAction* m_saveAsAction = nullptr;
+    GAction* m_closeAction = nullptr;
+    QString m_filePath;
+    bool m_closeConfirmed = false;
 };

@@ -19,4 +19,11 @@ public:
 signals:
     // The editor-wide settings changed: listeners read them again.
     void syncGlobalSettings();
+
+public slots:
+    void showFeedbackDialog() override;
+
+protected slots:
+    void showPreferences() override;
+    void updateCheck() override;
 };

@@ -2,6 +2,13 @@
 #include "app/BuiltInResources.h"
 #if defined(VX_TEST_APP_GAPP)
 #include "app/GApplication.h"
+#include "support/SettingsSandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
 #endif
 
 #include <QCoreApplication>
@@ -15,6 +22,26 @@
 
 #include <memory>
 #include <vector>
+
+#if defined(VX_TEST_APP_GAPP)
+namespace {
+
+// The framework application leaves three slots to the program; tests drive
+// the framework's own behaviour.
+class TestApplication : public GApplication
+{
+public:
+    using GApplication::GApplication;
+
+    void showFeedbackDialog() override {}
+
+protected:
+    void showPreferences() override {}
+    void updateCheck() override {}
+};
+
+} // namespace
+#endif
 
 int main(int argc, char** argv)
 {
@@ -31,7 +58,20 @@ int main(int argc, char** argv)
     arguments.push_back(languageOption);
     int argumentCount = int(arguments.size());
     arguments.push_back(nullptr);
-    GApplication app(argumentCount, arguments.data(), "VerbatrixTests", "VerbatrixTests");
+    // The application reads and writes settings while it is built and
+    // listens for open requests: both stay inside temporary folders.
+    SettingsSandbox settings;
+    QTemporaryDir desktop;
+    qputenv("XDG_RUNTIME_DIR", desktop.filePath(QStringLiteral("runtime")).toUtf8());
+    qputenv("XDG_DATA_HOME", desktop.filePath(QStringLiteral("data")).toUtf8());
+    QDir().mkpath(desktop.filePath(QStringLiteral("runtime")));
+    QFile::setPermissions(desktop.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TestApplication app(argumentCount, arguments.data(), "VerbatrixTests", "VerbatrixTests", QStringLiteral("vx"),
+                        false);
+    // A crashing test must end as a crash, not start the test binary again.
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        std::signal(signal, SIG_DFL);
 #elif defined(VX_TEST_APP_GUI)
     QGuiApplication app(argc, argv);
 #elif defined(VX_TEST_APP_WIDGETS)

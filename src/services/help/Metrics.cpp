@@ -1,6 +1,13 @@
 #include "services/help/Metrics.h"
 
+#include "app/GApplicationAddons.h"
+#include "app/GLogStream.h"
 #include "app/GSettings.h"
+#include "app/SystemInquiry.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <QUuid>
 
@@ -52,4 +59,29 @@ void Metrics::trackEvent(const QString& event, const QVariantHash& properties)
     if (!g_metrics || !g_metrics->m_enabled)
         return;
     g_metrics->m_queue.append({event, QJsonObject::fromVariantHash(properties)});
+}
+
+void Metrics::trackStart()
+{
+    const GApplicationAddons* addons = applicationAddons();
+    if (!addons || !addons->isUsageTrackingSupported())
+        return;
+    QVariantHash properties;
+    properties.insert(QStringLiteral("version"), QCoreApplication::applicationVersion());
+    if (SystemInquiry* system = SystemInquiry::instance())
+        properties.insert(QStringLiteral("os"), system->osDescription());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        properties.insert(QStringLiteral("screen"),
+                          QStringLiteral("%1x%2").arg(screen->size().width()).arg(screen->size().height()));
+        properties.insert(QStringLiteral("dpr"), screen->devicePixelRatio());
+    }
+    trackEvent(addons->productShortName() + QStringLiteral(" start"), properties);
+}
+
+void Metrics::startNetwork()
+{
+    if (!g_metrics || g_metrics->m_networkStarted)
+        return;
+    g_metrics->m_networkStarted = true;
+    gInfo() << "statistics stay queued:" << int(g_metrics->m_queue.size()) << "messages";
 }

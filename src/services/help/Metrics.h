@@ -38,6 +38,14 @@ public:
     QString userId() const { return m_userId; }
 
     static void trackEvent(const QString& event, const QVariantHash& properties = QVariantHash());
+    // The start event, "<short product id> start", with the version, the
+    // operating system and the screen facts. Needs a framework application
+    // for the id; nothing is tracked without one.
+    static void trackStart();
+    // Marks the network side as started. Nothing is sent by this client:
+    // the queue keeps growing and stays readable.
+    static void startNetwork();
+    bool isNetworkStarted() const { return m_networkStarted; }
 
     // The events tracked while statistics were on, oldest first.
     const QList<Event>& queuedEvents() const { return m_queue; }
@@ -49,5 +57,6 @@ private:
     QString m_siteId;
     QString m_userId;
     bool m_enabled = false;
+    bool m_networkStarted = false;
     QList<Event> m_queue;
 };
