@@ -17,6 +17,7 @@
 #include "property/GFileName.h"
 #include "property/PropertyValues.h"
 
+#include <QFile>
 #include <QSharedPointer>
 #include <QString>
 
@@ -65,8 +66,10 @@ Node* addNode(FolderNode* folder, const QString& name)
     return node;
 }
 
-// The project of the loader, its one translation URL ("de") at path.
-inline ProjectPtr makeProject(const QSharedPointer<IFileLoader>& loader, const QString& path, PackageNode** package)
+// The project of the loader, its one translation URL ("de") at path, with
+// ids IDs.
+inline ProjectPtr makeProject(const QSharedPointer<IFileLoader>& loader, const QString& path, PackageNode** package,
+                              int ids = s_ids)
 {
     ProjectPtr project(new Project(loader));
     project->editorConfiguration()->setDefaultConfiguration(project->frameworkInfo());
@@ -83,7 +86,7 @@ inline ProjectPtr makeProject(const QSharedPointer<IFileLoader>& loader, const Q
 
     *package = addNode<PackageNode>(project->folderNode(), QStringLiteral("main"));
     FolderNode* folder = nullptr;
-    for (int id = 0; id < s_ids; ++id) {
+    for (int id = 0; id < ids; ++id) {
         if (id % s_idsPerFolder == 0)
             folder = addNode<FolderNode>(*package, folderName(id));
         auto* concept = addNode<ConceptNode>(folder, keyName(id));
@@ -94,6 +97,19 @@ inline ProjectPtr makeProject(const QSharedPointer<IFileLoader>& loader, const Q
         concept->translationsProperty()->add(static_cast<Property*>(translation));
     }
     return project;
+}
+
+// The peak resident memory of this process so far, or -1.
+inline qint64 peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
 }
 
 } // namespace LoaderWorkload

@@ -22,16 +22,36 @@ QString tr(const char* text)
     throw Error(tr("Failed to write %1: %2").arg(path, reason));
 }
 
+[[noreturn]] void throwLoadError(const QString& path, const QString& reason)
+{
+    throw Error(tr("Failed to load %1: %2").arg(path, reason));
+}
+
 QByteArray readOpened(QFile& file, const QString& path, bool textMode)
 {
+    // Tested before opening: opening a pipe for reading waits for a writer.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throwLoadError(path, tr("not a regular file"));
     QIODevice::OpenMode mode = QIODevice::ReadOnly;
     if (textMode)
         mode |= QIODevice::Text;
     if (!file.open(mode))
-        throw Error(tr("Failed to load %1: %2").arg(path, file.errorString()));
+        throwLoadError(path, file.errorString());
+    // Again on the open file, which may have been replaced in between.
+    if (file.isSequential())
+        throwLoadError(path, tr("not a regular file"));
+    //: %1 is a number of bytes.
+    const QString tooLarge = tr("larger than %1 bytes").arg(maxReadSize);
+    if (file.size() > maxReadSize)
+        throwLoadError(path, tooLarge);
+    // Not read(maxReadSize + 1), which reserves that much for every file.
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw Error(tr("Failed to read %1: %2").arg(path, file.errorString()));
+    // The file may have grown while it was read.
+    if (bytes.size() > maxReadSize)
+        throwLoadError(path, tooLarge);
     return bytes;
 }
 
@@ -114,6 +134,9 @@ void deleteFiles(const QStringList& paths)
 bool removeDirectory(const QString& folder)
 {
     const QFileInfo folderInfo(folder);
+    // The link itself goes: entering it would delete what lies outside.
+    if (folderInfo.isSymLink() || folderInfo.isJunction())
+        return QFile::remove(folderInfo.absoluteFilePath());
     if (!folderInfo.exists())
         return true;
 

@@ -11,8 +11,15 @@
 // message in the context "FileTools".
 namespace FileTools {
 
-// The whole content; text mode translates line ends. Throws "Failed to load %1: %2"
-// when the file cannot be opened, "Failed to read %1: %2" on a read error.
+// The largest file readFile reads: far above any translation or project file,
+// low enough that a huge file fails clearly instead of exhausting memory.
+inline constexpr qint64 maxReadSize = qint64(1) << 30;
+
+// The whole content; text mode translates line ends. Only a regular file (after
+// following links) is read, so a device or pipe named as a translation file
+// cannot make the read endless. Throws "Failed to load %1: %2" when the file
+// cannot be opened, is no regular file or is larger than maxReadSize, and
+// "Failed to read %1: %2" on a read error.
 QByteArray readFile(const QString& path, bool textMode = false);
 
 // Truncates and writes in place: a failure can leave a partial file. Translation
@@ -31,8 +38,9 @@ void copyDirectory(const QString& sourceFolder, const QString& destinationFolder
 // entries before it stay deleted.
 void deleteFiles(const QStringList& paths);
 
-// Removes the folder with everything in it. A link inside is removed as a link,
-// never entered. Returns false on the first failure, possibly half done.
+// Removes the folder with everything in it. A link, the folder itself or one
+// inside it, is removed as a link, never entered. Returns false on the first
+// failure, possibly half done.
 bool removeDirectory(const QString& folder);
 
 void createParentDirectory(const QString& filePath);

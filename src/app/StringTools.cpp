@@ -184,3 +184,14 @@ const QCollator& displayCollator()
     }();
     return collator;
 }
+
+QString excerpt(const QString& text)
+{
+    constexpr qsizetype maxLength = 80;
+    if (text.size() <= maxLength)
+        return text;
+    qsizetype length = maxLength;
+    if (text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length) + QStringLiteral("...");
+}

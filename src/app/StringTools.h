@@ -9,6 +9,11 @@ class QCollator;
 QString escapeCString(const QString& text);
 QString unescapeCString(const QString& text);
 
+// At most the first 80 characters of text, followed by "..." when it was
+// longer (never splitting a surrogate pair): what a message quotes of a line
+// or value from a file, which may be megabytes long.
+QString excerpt(const QString& text);
+
 // "(TM)", "(R)", "(C)" and "(c)" become the signs U+2122, U+00AE and U+00A9.
 QString replaceTrademarkSymbols(const QString& text);
 

@@ -13,19 +13,6 @@ const int parseErrorCode = 9;
 // No language has near this many forms; a stray huge index must not make the
 // entry hold millions of empty ones.
 const int maxPluralFormIndex = 99;
-// The most of an offending line a message quotes.
-const qsizetype lineExcerptLength = 80;
-
-QString excerpt(const QString& line)
-{
-    if (line.size() <= lineExcerptLength)
-        return line;
-    qsizetype length = lineExcerptLength;
-    if (line.at(length - 1).isHighSurrogate())
-        --length;
-    return line.left(length) + QStringLiteral("...");
-}
-
 // The empty string of a present field (an empty msgctxt is a context) must not
 // turn into the null string of an absent one.
 QString present(const QString& text)

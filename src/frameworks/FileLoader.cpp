@@ -67,13 +67,16 @@ QString firstUnencodable(const QString& text, const QByteArray& name)
 } // namespace
 
 QString readTextFile(const QString& path, const QString& encoding, VerbaWarning* decodingWarning,
-                     FileTraits* traits)
+                     FileTraits* traits, QByteArray* fileBytes)
 {
     // A UTF-8 byte-order mark is layout, not text; in any other encoding
     // those bytes are text.
+    const QByteArray read = FileTools::readFile(path, false);
+    if (fileBytes)
+        *fileBytes = read;
     QByteArray bytes;
-    const FileTraits fileTraits = FileTraits::readFile(
-        path, bytes, isUtf8(encoding) ? FileTraits::ByteOrderMark::TakeOff : FileTraits::ByteOrderMark::Keep);
+    const FileTraits fileTraits = FileTraits::fromBytes(
+        read, bytes, isUtf8(encoding) ? FileTraits::ByteOrderMark::TakeOff : FileTraits::ByteOrderMark::Keep);
     if (traits)
         *traits = fileTraits;
     const QByteArray name = encodingName(encoding);
@@ -89,7 +92,8 @@ QString readTextFile(const QString& path, const QString& encoding, VerbaWarning*
     return text;
 }
 
-void writeTextFile(const QString& path, const QString& text, const QString& encoding, const FileTraits& traits)
+void writeTextFile(const QString& path, const QString& text, const QString& encoding, const FileTraits& traits,
+                   const QByteArray* unchanged)
 {
     if (text.isNull())
         return;
@@ -104,7 +108,12 @@ void writeTextFile(const QString& path, const QString& text, const QString& enco
                                                                      "hold the character '%3'")
                                .arg(path, QLatin1String(encoder.name()), firstUnencodable(text, name)));
     }
-    traits.writeFile(path, bytes);
+    // Rewriting a file nobody changed costs a synced write and a rename per
+    // file, and tells build tools and version control it changed.
+    const QByteArray out = traits.apply(bytes);
+    if (unchanged && out == *unchanged)
+        return;
+    FileTools::writeFileAtomic(path, out, false);
 }
 
 FileLoader::FileLoader() = default;
@@ -177,13 +186,14 @@ void FileLoader::saveTranslationFile(const QSharedPointer<Project>& project, con
     QString existing;
     VerbaWarning decodingWarning(QString{});
     FileTraits traits;
+    QByteArray fileBytes;
     const bool exists = QFileInfo::exists(path);
     // Only a file that is not there yet reads as empty: any other failure
     // would make the module rebuild the file from nothing and drop its content.
     if (m_framework.modifiesExistingFiles() && exists)
-        existing = readTextFile(path, encoding, &decodingWarning, &traits);
+        existing = readTextFile(path, encoding, &decodingWarning, &traits, &fileBytes);
     else if (exists)
-        readTextFile(path, encoding, nullptr, &traits);
+        readTextFile(path, encoding, nullptr, &traits, &fileBytes);
 
     // A module writes the code it is given where a new file declares its
     // language (ARB "@@locale", the Rails root key); existing files keep
@@ -195,7 +205,7 @@ void FileLoader::saveTranslationFile(const QSharedPointer<Project>& project, con
         return;
     if (!decodingWarning.message().isEmpty() && errorReporter)
         errorReporter->reportWarning(decodingWarning);
-    writeTextFile(path, content, encoding, traits);
+    writeTextFile(path, content, encoding, traits, exists ? &fileBytes : nullptr);
 }
 
 QString FileLoader::spellingOfNewFile(const ProjectPtr& project, const QString& language, FolderNode* node)
@@ -226,6 +236,30 @@ QString FileLoader::buildFileContent(const ProjectPtr& project, const QString& p
     const bool isPrimaryLanguage = project->isPrimaryLanguage(language);
     const bool isArb = m_framework.name() == QLatin1String("arb");
     const bool isGettext = m_framework.name() == QLatin1String("gettext");
+
+    // Without metadata the entries cross into the engine in one call: a call
+    // per entry costs more than most modules spend on it.
+    const bool withMetadata = (isArb && isPrimaryLanguage) || isGettext;
+    if (!withMetadata) {
+        QList<QStringList> idPaths;
+        QStringList texts;
+        QStringList pluralIds;
+        QStringList contexts;
+        idPaths.reserve(entries.size());
+        texts.reserve(entries.size());
+        pluralIds.reserve(entries.size());
+        contexts.reserve(entries.size());
+        for (const TranslationFileEntry& entry : entries) {
+            QString pluralId;
+            QString context;
+            idPaths << entryIdPath(entry, pluralId, context);
+            texts << entry.translation->text();
+            pluralIds << pluralId;
+            contexts << context;
+        }
+        m_script.saveTranslations(idPaths, texts, pluralIds, contexts);
+        return m_script.getSaveFile(path, existing);
+    }
 
     for (const TranslationFileEntry& entry : entries) {
         QString pluralId;

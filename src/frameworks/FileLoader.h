@@ -65,11 +65,14 @@ private:
 // Decodes with the named encoding (UTF-8 when the name is empty or unknown),
 // the file's traits taken off first (into traits, when given). Bytes that do
 // not decode are replaced and reported in decodingWarning, which is left as it
-// was when there are none. Read errors throw.
+// was when there are none. fileBytes, when given, receives the file's bytes as
+// read. Read errors throw.
 QString readTextFile(const QString& path, const QString& encoding, VerbaWarning* decodingWarning,
-                     FileTraits* traits = nullptr);
+                     FileTraits* traits = nullptr, QByteArray* fileBytes = nullptr);
 // Nothing for a null text. Throws EncoderError, naming the first character the
 // encoding cannot hold, before anything is written; a failed write keeps the
 // old file. traits are those of the file read before; a new file takes none.
+// When the bytes to write equal unchanged (the file's bytes as read), the file
+// is left alone.
 void writeTextFile(const QString& path, const QString& text, const QString& encoding,
-                   const FileTraits& traits = FileTraits());
+                   const FileTraits& traits = FileTraits(), const QByteArray* unchanged = nullptr);

@@ -22,6 +22,42 @@ const char s_callGuard[] = R"((function (fn, self, args) {
     }
 }))";
 
+// Calls fn(idPath, text, pluralId, context) once per entry. Stops at the first
+// entry that throws or returns an error (an object with a prototype whose
+// constructor is named "Error", as isErrorObject takes it); `at` tells which.
+const char s_saveDriver[] = R"(({
+    at: 0,
+    isError: function (value) {
+        if (value === null || (typeof value !== "object" && typeof value !== "function"))
+            return false;
+        for (let proto = Object.getPrototypeOf(value); proto !== null
+             && (typeof proto === "object" || typeof proto === "function"); proto = Object.getPrototypeOf(proto)) {
+            const constructor = proto.constructor;
+            if (constructor && constructor.name === "Error")
+                return true;
+        }
+        return false;
+    },
+    run: function (fn, self, segments, counts, texts, pluralIds, contexts) {
+        let from = 0;
+        for (let i = 0; i < counts.length; ++i) {
+            this.at = i;
+            const path = segments.slice(from, from + counts[i]);
+            from += counts[i];
+            let value;
+            try {
+                value = fn.call(self, path, texts[i], pluralIds[i], contexts[i]);
+            } catch (error) {
+                return { thrown: true, value: error };
+            }
+            if (this.isError(value))
+                return { thrown: false, value: value };
+        }
+        this.at = counts.length;
+        return null;
+    }
+}))";
+
 VerbaError missingExports(const QString& scriptPath)
 {
     return VerbaError(s_scriptErrorCode, QStringLiteral("Loader script does not define fileio/info"), scriptPath, -1);
@@ -38,6 +74,7 @@ LoaderScriptEngine::LoaderScriptEngine(QObject* parent)
     : GJSEngine(parent)
 {
     m_guard = evaluate(QString::fromUtf8(s_callGuard), QStringLiteral("LoaderScriptEngine.cpp"));
+    m_saveDriver = evaluate(QString::fromUtf8(s_saveDriver), QStringLiteral("LoaderScriptEngine.cpp"));
 }
 
 LoaderScriptEngine::~LoaderScriptEngine() = default;
@@ -113,6 +150,39 @@ void LoaderScriptEngine::saveTranslation(const QStringList& idPath, const QStrin
 {
     call(m_saveTranslation, {toScriptArray(idPath), QJSValue(text), QJSValue(pluralId), QJSValue(context)},
          QStringLiteral("Failed to save translation ") + idPath.join(QLatin1Char('.')), QString());
+}
+
+void LoaderScriptEngine::saveTranslations(const QList<QStringList>& idPaths, const QStringList& texts,
+                                          const QStringList& pluralIds, const QStringList& contexts)
+{
+    if (!m_saveTranslation.isCallable() || idPaths.isEmpty())
+        return;
+    QStringList segments;
+    QList<int> counts;
+    counts.reserve(idPaths.size());
+    for (const QStringList& idPath : idPaths) {
+        segments += idPath;
+        counts << int(idPath.size());
+    }
+    const QJSValue run = m_saveDriver.property(QStringLiteral("run"));
+    const QJSValue outcome =
+        run.callWithInstance(m_saveDriver, {m_saveTranslation, m_fileio, toScriptValue(segments), toScriptValue(counts),
+                                            toScriptValue(texts), toScriptValue(pluralIds), toScriptValue(contexts)});
+    if (outcome.isNull() && !hasError())
+        return;
+    // Take a pending error before reading anything from the engine.
+    const QJSValue pending = hasError() ? catchError() : QJSValue();
+    const int at = m_saveDriver.property(QStringLiteral("at")).toInt();
+    const QString context = QStringLiteral("Failed to save translation ")
+                            + (at >= 0 && at < idPaths.size() ? idPaths.at(at).join(QLatin1Char('.')) : QString());
+    if (!pending.isUndefined()) {
+        throwOnScriptError(pending, context, QString());
+        throw VerbaError(s_scriptErrorCode, context + QStringLiteral(": ") + pending.toString(), QString(), -1);
+    }
+    const QJSValue value = outcome.property(QStringLiteral("value"));
+    throwOnScriptError(value, context, QString());
+    if (outcome.property(QStringLiteral("thrown")).toBool())
+        throw VerbaError(s_scriptErrorCode, context + QStringLiteral(": ") + value.toString(), QString(), -1);
 }
 
 void LoaderScriptEngine::setMetadata(const QStringList& idPath, const QString& key, const QJSValue& value)

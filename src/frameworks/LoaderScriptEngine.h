@@ -46,6 +46,11 @@ public:
     void prepareExport(const PropertyStruct* configuration, const QString& path, const QString& language);
     void saveTranslation(const QStringList& idPath, const QString& text, const QString& pluralId,
                          const QString& context);
+    // saveTranslation of many entries with one call into the engine; the lists
+    // run in parallel. Fails as saveTranslation does, naming the entry that
+    // failed; the entries before it were saved.
+    void saveTranslations(const QList<QStringList>& idPaths, const QStringList& texts, const QStringList& pluralIds,
+                          const QStringList& contexts);
     void setMetadata(const QStringList& idPath, const QString& key, const QJSValue& value);
     void setParametersMetadata(const QStringList& idPath, const QString& key, const ConceptParameters* parameters);
     // Null when the script gives undefined (write nothing); otherwise its
@@ -75,4 +80,5 @@ private:
     QJSValue m_setMetadata;
     QJSValue m_getSaveFile;
     QJSValue m_guard;
+    QJSValue m_saveDriver;
 };

@@ -12,6 +12,7 @@
 #include "model/FolderNode.h"
 #include "model/Language.h"
 #include "model/ModelConstants.h"
+#include "model/NodeNameRules.h"
 #include "model/PackageNode.h"
 #include "model/TranslationId.h"
 #include "model/TranslationPackage.h"
@@ -22,7 +23,6 @@
 #include "serialization/ProjectWriteFormat.h"
 #include "widgets/GUndoStack.h"
 
-#include <QDir>
 
 #include <memory>
 
@@ -48,13 +48,6 @@ const QString& encodingFieldName()
 {
     static const QString name = QStringLiteral("encoding");
     return name;
-}
-
-// A name that stays inside the language folder when joined to it.
-bool isPlainFileName(const QString& name)
-{
-    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && name != QLatin1String(".")
-           && name != QLatin1String("..") && !QDir::isAbsolutePath(name);
 }
 
 } // namespace
@@ -268,14 +261,17 @@ IdCheckResult Project::validateTranslationId(const QStringList& treePath) const
         return IdEmpty;
     if (blank(treePath.at(1)))
         return IdStartsWithDelimiter;
+    if (treePath.size() > NodeNameRules::maxTreePathLength)
+        return IdTooDeep;
     const IFrameworkInfo* framework = frameworkInfo();
     if (framework && framework->fileMode() == 1) {
         if (treePath.size() == 2 || (treePath.size() == 3 && blank(treePath.at(2))))
             return IdNamespaceRequired;
-        // Taken literally, the backslash too: the namespace becomes a file name.
-        const QString forbidden = forbiddenFileNameCharacters(framework) + framework->namespaceDelimiter();
+        // The namespace becomes the file node's name and so a file name.
         const QString& ns = treePath.at(1);
-        for (const QChar character : forbidden) {
+        if (!NodeNameRules::fileNameProblem(ns, framework).isEmpty())
+            return IdInvalidNamespace;
+        for (const QChar character : framework->namespaceDelimiter()) {
             if (ns.contains(character))
                 return IdInvalidNamespace;
         }
@@ -379,7 +375,7 @@ QString Project::translationFilePath(const QString& language, const TreeNode* no
     if (framework->fileMode() != 1 || path.isEmpty())
         return path;
     const QString fileName = treePath.value(1);
-    if (!isPlainFileName(fileName)) {
+    if (!NodeNameRules::isWritableFileName(fileName)) {
         //: %1 is the translation ID of a file node, for example "app:common".
         throw Error(tr("The file node '%1' has a name that cannot be used as a file name")
                         .arg(buildTranslationId(this, treePath.mid(0, 2), 0)));

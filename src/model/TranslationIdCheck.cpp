@@ -3,6 +3,7 @@
 #include "frameworks/IFrameworkInfo.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
+#include "model/NodeNameRules.h"
 #include "model/Project.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ QString translationIdCheckMessage(const Project* project, int result)
         return QStringLiteral("ID is in conflict with an existing translation.");
     case IdInvalidNamespace:
         return QStringLiteral("Invalid namespace (namespace must not contain %1)")
-            .arg(forbiddenFileNameCharacters(framework));
+            .arg(NodeNameRules::forbiddenCharacters(framework));
     case IdNamespaceRequired:
         return QStringLiteral("Namespace required (e.g. <namespace>%1<id>)").arg(namespaceDelimiter);
     case IdExists:
@@ -43,6 +44,8 @@ QString translationIdCheckMessage(const Project* project, int result)
         return QStringLiteral("ID must not start with '%1'").arg(namespaceDelimiter);
     case IdEndsWithDelimiter:
         return QStringLiteral("ID must not end with '%1'").arg(delimiter);
+    case IdTooDeep:
+        return QStringLiteral("ID must not have more than %1 levels").arg(NodeNameRules::maxTreePathLength);
     default:
         return QStringLiteral("Internal error");
     }

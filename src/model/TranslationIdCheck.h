@@ -24,15 +24,17 @@ enum IdCheckResult : qint32 {
     IdPartOfOtherId = 7,
     IdStartsWithDelimiter = 8,
     IdEndsWithDelimiter = 9,
+    // More than NodeNameRules::maxTreePathLength names, package included.
+    IdTooDeep = 10,
 };
 
 // The fixed English message of a result with the framework's delimiters
-// filled in; "Internal error" for a value outside 0..9. Never translated:
+// filled in; "Internal error" for a value outside 0..10. Never translated:
 // loaders log these texts and users quote them in reports.
 QString translationIdCheckMessage(const Project* project, int result);
 
 // True for the results that only say how the path meets the existing tree
-// (0, 3, 6, 7), false for malformed paths and unknown values.
+// (0, 3, 6, 7), false for malformed or too deep paths and unknown values.
 bool isTranslationIdSyntaxValid(int result);
 
 // The tree part of Project::validateTranslationId: follows the path from the

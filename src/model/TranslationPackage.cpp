@@ -42,8 +42,12 @@ quint64 contentHash(const QStringList& files)
 {
     QCryptographicHash md5(QCryptographicHash::Md5);
     for (const QString& path : files) {
+        // A device or pipe would be read without end; sizeAndTime skips the
+        // same entries.
+        if (!QFileInfo(path).isFile())
+            continue;
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
+        if (file.open(QIODevice::ReadOnly) && !file.isSequential())
             md5.addData(&file);
     }
     const QByteArray digest = md5.result();

@@ -8,6 +8,7 @@
 #include "model/ConceptNode.h"
 #include "model/FileNode.h"
 #include "model/FolderNode.h"
+#include "model/NodeNameRules.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/TranslationId.h"
@@ -142,6 +143,11 @@ QStringList TreeManipulator::splitTranslationId(const QString& id, bool noPackag
 QStringList TreeManipulator::splitKey(const QString& name) const
 {
     return name.split(delimiter(), Qt::KeepEmptyParts, Qt::CaseSensitive);
+}
+
+NodeNameRules::NodeKind TreeManipulator::nodeKind(const TreeNode* node)
+{
+    return node->isConcept() ? NodeNameRules::NodeKind::Concept : NodeNameRules::NodeKind::Folder;
 }
 
 QString TreeManipulator::delimiter() const
@@ -420,6 +426,11 @@ ErrorOr<ConceptNode*> TreeManipulator::addConcept(const QStringList& path)
                               + QLatin1Char(')'),
                           QStringList{buildTranslationId(m_project, path, 1)});
 
+    const QString nameProblem = newNamesProblem(path);
+    if (!nameProblem.isEmpty())
+        return VerbaError(6, tr("Invalid translation ID: '%1' (") + nameProblem + QLatin1Char(')'),
+                          QStringList{buildTranslationId(m_project, path, 1)});
+
     const QString name = path.constLast();
     const QStringList folderPath = path.mid(0, path.size() - 1);
 
@@ -473,6 +484,27 @@ VerbaError TreeManipulator::existingNodeError(const TreeNode* existing)
                           QStringList{id + QStringLiteral(".*"), id});
     }
     return VerbaError(15, tr("Translation ID '%1' already exists"), QStringList{existing->translationId(3)});
+}
+
+QString TreeManipulator::newNamesProblem(const QStringList& path) const
+{
+    // Only the names this add would create: existing folders keep theirs.
+    FolderNode* folder = m_project->folderNode();
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const bool last = i + 1 == path.size();
+        if (!last) {
+            if (FolderNode* existing = folder ? folder->childFolder(path.at(i)) : nullptr) {
+                folder = existing;
+                continue;
+            }
+            folder = nullptr;
+        }
+        const auto kind = last ? NodeNameRules::NodeKind::Concept : NodeNameRules::NodeKind::Folder;
+        const QString problem = NodeNameRules::nameProblem(path.at(i), kind);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return QString();
 }
 
 ErrorOr<ConceptNode*> TreeManipulator::findOrAddConcept(const QStringList& path)
@@ -615,16 +647,15 @@ VerbaError TreeManipulator::rename(const QStringList& path, const QString& newNa
     const QStringList details{newName};
     const QString d = delimiter();
 
-    if (newName.trimmed().isEmpty())
-        return VerbaError(6, tr("Name must not be empty!"), details);
+    const QString nameProblem = NodeNameRules::nameProblem(newName, nodeKind(node));
+    if (!nameProblem.isEmpty())
+        return VerbaError(6, nameProblem, details);
     if (hasNestedKeys() && newName.contains(d, Qt::CaseSensitive))
         return VerbaError(6, tr("Name may not contain '") + d + tr("' !"), details);
     if (node->isFile()) {
-        const QString forbidden = forbiddenFileNameCharacters(m_project->frameworkInfo());
-        for (const QChar character : forbidden) {
-            if (newName.contains(character))
-                return VerbaError(6, tr("Name may not contain the characters ") + forbidden, details);
-        }
+        const QString fileProblem = NodeNameRules::fileNameProblem(newName, m_project->frameworkInfo());
+        if (!fileProblem.isEmpty())
+            return VerbaError(6, fileProblem, details);
     }
     if (parent->childConcept(newName))
         return VerbaError(3, tr("A translation ID with this name already exists!"), details);
@@ -694,7 +725,12 @@ void TreeManipulator::setClipboard(const QList<TreeNode*>& nodes, const QString&
     data->setText(text);
     // Always the XML form: a payload must paste into any project, whatever
     // form that one is saved in.
-    data->setData(mimeType(), DataModelWriter(m_project).writeClipboardPayload(topLevelNodes(nodes)).toUtf8());
+    try {
+        data->setData(mimeType(), DataModelWriter(m_project).writeClipboardPayload(topLevelNodes(nodes)).toUtf8());
+    } catch (const Error& error) {
+        // The IDs still go as text; a payload that would not paste stays out.
+        G_LOG_CAT(GLogServer::Warning, logCategory) << "nodes copied as text only:" << error.toString();
+    }
     clipboard->setMimeData(data, QClipboard::Clipboard);
 }
 
@@ -790,29 +826,35 @@ QSharedPointer<TreeNode> TreeManipulator::adaptNode(QSharedPointer<TreeNode> nod
     return node;
 }
 
-QString TreeManipulator::pastedNameProblem(TreeNode* node) const
+QString TreeManipulator::pastedNameProblem(TreeNode* node, FolderNode* target) const
 {
     const bool nested = hasNestedKeys();
     const QString d = delimiter();
-    const QString forbidden = forbiddenFileNameCharacters(m_project->frameworkInfo());
-    for (const TreeNode* below : CollectNodesVisitor(node).allNodes()) {
+    const IFrameworkInfo* framework = m_project->frameworkInfo();
+    const qsizetype targetDepth = target->treePath().size();
+    // Walked with an explicit stack that carries each node's depth below the
+    // target: the tree paths of pasted nodes are not set yet.
+    QList<QPair<const TreeNode*, qsizetype>> pending{{node, 1}};
+    while (!pending.isEmpty()) {
+        const auto [below, depth] = pending.takeLast();
         const QString name = below->name();
-        QString reason;
-        if (below->isFile()) {
-            for (const QChar character : forbidden) {
-                if (name.contains(character)) {
-                    reason = tr("Name may not contain the characters ") + forbidden;
-                    break;
-                }
-            }
-            if (reason.isEmpty() && (name == QLatin1String(".") || name == QLatin1String("..")))
-                reason = tr("Name must not be '.' or '..'!");
-        } else if (nested && below->isConcept() && name.contains(d, Qt::CaseSensitive)) {
+        QString reason = NodeNameRules::nameProblem(name, nodeKind(below));
+        if (reason.isEmpty() && below->isFile())
+            reason = NodeNameRules::fileNameProblem(name, framework);
+        if (reason.isEmpty() && nested && below->isConcept() && name.contains(d, Qt::CaseSensitive))
             reason = tr("Name may not contain '") + d + tr("' !");
+        if (reason.isEmpty() && targetDepth + depth > NodeNameRules::maxTreePathLength) {
+            //: %1 is the largest number of levels an ID may have.
+            reason = tr("IDs may not have more than %1 levels").arg(NodeNameRules::maxTreePathLength);
         }
         if (!reason.isEmpty())
             //: %1 is the name of a pasted node, %2 why it cannot be pasted.
             return tr("'%1' was not pasted: %2").arg(name, reason);
+        if (const auto* folder = dynamic_cast<const FolderNode*>(below)) {
+            const TreeNodeList* children = folder->children();
+            for (int i = children->count() - 1; i >= 0; --i)
+                pending.append({children->at(i), depth + 1});
+        }
     }
     return QString();
 }
@@ -868,7 +910,7 @@ FolderNode* TreeManipulator::pasteNodes(TreeNode* target, const QList<QSharedPoi
                 continue;
             // A pasted name comes from outside this project: one that is no
             // plain file name, or that the tree would split, never gets in.
-            const QString problem = pastedNameProblem(node.data());
+            const QString problem = pastedNameProblem(node.data(), folder);
             if (!problem.isEmpty()) {
                 messages.append(problem);
                 continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ErrorOr.h"
+#include "model/NodeNameRules.h"
 #include "model/VerbaError.h"
 
 #include <QByteArray>
@@ -75,7 +76,8 @@ public:
 
     // A new concept at path (package first), with the folders it needs and an
     // empty translation per project language, as one "add translation id"
-    // step. Refusals: code 6 for an invalid path (nothing pushed), the errors
+    // step. Refusals: code 6 for an invalid path or a new name that
+    // NodeNameRules::nameProblem refuses (nothing pushed), the errors
     // of createFolderPath, code 2 when a folder has the name, code 15 when the
     // ID exists. A refusal leaves no undo entry of its own behind.
     ErrorOr<ConceptNode*> addConcept(const QStringList& path);
@@ -107,9 +109,10 @@ public:
     // Removes every translation of the language from the tree.
     void removeTranslationsForLanguage(const QString& languageCode);
     // Gives the node at path (an existing node below the root folder) a new
-    // name in one "rename id" step. Refusals: code 6 for an empty name, a
-    // delimiter in a nested-keys format, a forbidden character in a file
-    // node's name and an invalid namespace; code 3 for a name taken among the
+    // name in one "rename id" step. Refusals: code 6 for a name that
+    // NodeNameRules::nameProblem refuses, a delimiter in a nested-keys
+    // format, a file node's name that NodeNameRules::fileNameProblem refuses
+    // and an invalid namespace; code 3 for a name taken among the
     // siblings (the node's own name included); details [newName]. A path that
     // leads to no node is refused with code 14.
     VerbaError rename(const QStringList& path, const QString& newName);
@@ -146,8 +149,9 @@ public:
     // folder pasted into. Refusals go to error (when given): "Select a
     // package or folder as target for paste" with a null result;
     // "Incompatible languages." stops at that node, keeping those before it;
-    // a node whose name (or a name below it) this project cannot hold is
-    // skipped and named in error, the rest pasted.
+    // a node whose name (or a name below it) this project cannot hold
+    // (NodeNameRules), or that would lie deeper than an ID may, is skipped
+    // and named in error, the rest pasted.
     FolderNode* paste(TreeNode* target, QString* error = nullptr);
     // paste over a payload held in memory instead of the clipboard's.
     FolderNode* pastePayload(TreeNode* target, const QByteArray& payload, QString* error = nullptr);
@@ -163,8 +167,12 @@ private:
     // Code 2 for a folder where a concept is to go, code 15 for a concept.
     static VerbaError existingNodeError(const TreeNode* existing);
     // The message why a pasted node, or a node below it, cannot take its name
-    // here; empty when every name fits.
-    QString pastedNameProblem(TreeNode* node) const;
+    // below target, or would lie too deep there; empty when every name fits.
+    QString pastedNameProblem(TreeNode* node, FolderNode* target) const;
+    // Why the nodes addConcept would create for path may not have their
+    // names; empty when they may.
+    QString newNamesProblem(const QStringList& path) const;
+    static NodeNameRules::NodeKind nodeKind(const TreeNode* node);
 
     Project* m_project;
 };

@@ -2,18 +2,24 @@
 
 #include "app/GLogServer.h"
 #include "app/GLogStream.h"
+#include "app/StringTools.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
+#include "model/ModelConstants.h"
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "model/TreeNode.h"
 #include "model/TreeNodeList.h"
+#include "model/StringOrders.h"
 #include "property/CollectPropertiesVisitor.h"
 #include "property/GenericUndoCommand.h"
 #include "widgets/GUndoStack.h"
 
+#include <QCollator>
+
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -21,6 +27,36 @@ using SelectionSetter = void (ItemSelectionModel::*)(const QList<TreeNode*>&);
 // Mergeable, so a run of selection changes is one undo step, and marked as no
 // change of the document, so selecting never makes a project unsaved.
 using SelectionUndoCommand = GenericUndoCommand<ItemSelectionModel, SelectionSetter, QList<TreeNode*>>;
+
+// What TreeNode::displayLessThan compares, worked out once per node: the
+// parent, the place in a plural folder or the collation key of the shown text,
+// and the tree path for nodes of different folders. Sorting a large selection
+// then costs no display-text computation and no collation per comparison.
+struct DisplayKey {
+    DisplayKey(ConceptNode* node)
+        : node(node)
+        , parent(node->parentFolder())
+        , pluralParent(parent && parent->isPluralizationFolderProperty()->value())
+        , pluralIndex(pluralParent ? int(ModelConstants::pluralCategories().indexOf(node->displayName())) : 0)
+        , textKey(displayCollator().sortKey(pluralParent ? QString() : node->displayName()))
+        , path(node->treePath())
+    {
+    }
+
+    bool operator<(const DisplayKey& other) const
+    {
+        if (parent && parent == other.parent)
+            return pluralParent ? pluralIndex < other.pluralIndex : textKey.compare(other.textKey) < 0;
+        return stringListLessThan(path, other.path, 1);
+    }
+
+    ConceptNode* node;
+    const FolderNode* parent;
+    bool pluralParent;
+    int pluralIndex;
+    QCollatorSortKey textKey;
+    QStringList path;
+};
 
 } // namespace
 
@@ -62,9 +98,13 @@ QList<ConceptNode*> ItemSelectionModel::selectedConcepts() const
                 concepts.insert(concept);
         }
     }
-    QList<ConceptNode*> result(concepts.cbegin(), concepts.cend());
-    std::sort(result.begin(), result.end(),
-              [](const ConceptNode* a, const ConceptNode* b) { return a->displayLessThan(b, 1); });
+    // In display order (TreeNode::displayLessThan, mode 1).
+    std::vector<DisplayKey> keys(concepts.cbegin(), concepts.cend());
+    std::sort(keys.begin(), keys.end());
+    QList<ConceptNode*> result;
+    result.reserve(qsizetype(keys.size()));
+    for (const DisplayKey& key : keys)
+        result.append(key.node);
     return result;
 }
 

@@ -117,7 +117,10 @@ ProjectPtr ProjectController::openProject(const QString& path)
     try {
         m_project = DataModelReader(ClipboardPayloadLimits()).readFromFile(path);
         m_project->editorConfiguration()->applyFrameworkDefaults(m_project->frameworkInfo());
-        ValidateProjectVisitor().validate(m_project);
+        ValidateProjectVisitor validator;
+        validator.validate(m_project);
+        for (const QString& warning : validator.warnings())
+            m_errorReporter->reportWarning(VerbaWarning(warning));
         attachProject();
         // The loaders have reported what went wrong; "none" keeps the error
         // below from being shown a second time.

@@ -6,6 +6,7 @@
 #include "frameworks/IFileLoader.h"
 #include "frameworks/IFrameworkInfo.h"
 #include "model/FolderNode.h"
+#include "model/NodeNameRules.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/TranslationPackage.h"
@@ -17,18 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-namespace {
-
-// A recorded file-node name becomes part of a path we delete; it must name a
-// file directly inside the language folder.
-bool isPlainFileName(const QString& name)
-{
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-        !name.contains(QLatin1String(".."));
-}
-
-} // namespace
 
 TranslationSaveTools::TranslationSaveTools(const ProjectPtr& project, IErrorReporter* errorReporter)
     : m_project(project)
@@ -122,7 +111,9 @@ void TranslationSaveTools::removeStaleFiles()
         for (const QString& name : fileNames) {
             if (packageNode->childFolder(name))
                 continue;
-            if (!isPlainFileName(name)) {
+            // A recorded file-node name becomes part of a path we delete; it
+            // must name a file directly inside the language folder.
+            if (!NodeNameRules::isWritableFileName(name)) {
                 G_LOG(GLogServer::Warning) << "not deleting the file of the node name" << name;
                 continue;
             }

@@ -1,5 +1,6 @@
 #include "property/PropertyDescriptionEnum.h"
 
+#include "app/StringTools.h"
 #include "property/Error.h"
 #include "property/PropertyDescriptionVisitor.h"
 
@@ -33,7 +34,7 @@ PropertyEnumElement PropertyDescriptionEnum::elementByKey(const QString& key) co
             return element;
     }
     throw ErrorDoesNotExist(
-        QStringLiteral("Enumeration type '%1' does not have '%2' element").arg(name(), key));
+        QStringLiteral("Enumeration type '%1' does not have '%2' element").arg(name(), excerpt(key)));
 }
 
 void PropertyDescriptionEnum::setDefaultKey(const QString& key)

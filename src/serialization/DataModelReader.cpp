@@ -1,11 +1,14 @@
 #include "serialization/DataModelReader.h"
 
+#include "app/FileTools.h"
+#include "app/StringTools.h"
 #include "frameworks/FileLoaderFactory.h"
 #include "frameworks/IFrameworkInfo.h"
 #include "model/ConceptNode.h"
 #include "model/FileNode.h"
 #include "model/FolderNode.h"
 #include "model/Language.h"
+#include "model/NodeNameRules.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/Translation.h"
@@ -19,6 +22,7 @@
 #include "serialization/PropertyFileSourceXmlDom.h"
 #include "serialization/PropertyTextReadVisitor.h"
 #include "serialization/PropertyTextSourceBuffer.h"
+#include "serialization/XmlDocument.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +31,13 @@
 namespace {
 
 const QString projectRootTag = QStringLiteral("verbatrix_project");
+
+// A tree path takes two levels per name in both forms (the node and its
+// children list); the root, the package and the translations of a concept
+// add a few more. The readers' bounds must leave room for every tree the
+// writers may write.
+static_assert(2 * NodeNameRules::maxTreePathLength + 32 <= maxXmlDepth);
+static_assert(2 * NodeNameRules::maxTreePathLength + 32 <= PropertyTextSourceBuffer::MaxLevels);
 
 QDomElement appendTextElement(QDomDocument& document, QDomElement parent, const QString& tag, const QString& text)
 {
@@ -92,10 +103,11 @@ DataModelReader::~DataModelReader() = default;
 
 QSharedPointer<Project> DataModelReader::readFromFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QFileInfo info(path);
+    if (!info.exists() || (info.isFile() && !info.isReadable()))
         throw Error(tr("Failed to open file '%1'").arg(path));
-    const QByteArray bytes = file.readAll();
+    // Refuses a device, a pipe or a huge file before reading it.
+    const QByteArray bytes = FileTools::readFile(path);
 
     PropertyTextSourceBuffer header(bytes);
     QByteArrayView documentType;
@@ -115,7 +127,7 @@ QSharedPointer<Project> DataModelReader::readFromFile(const QString& path)
     QDomDocument document;
     QString message;
     int line = 0;
-    if (!document.setContent(bytes, &message, &line))
+    if (!loadXmlDocument(document, bytes, nullptr, &message, &line))
         throw Error(tr("XML parser error: %1 (line %2)").arg(message, QString::number(line)));
     if (document.documentElement().tagName() != projectRootTag)
         throw Error(tr("'%1' is not a Verbatrix project file").arg(path));
@@ -234,7 +246,7 @@ Property* DataModelReader::createListElement(const QString& tag, PropertyList* l
         return new CustomLanguage(m_project);
     if (tag == QLatin1String("copy_template"))
         return new PropertyString(m_project, QString());
-    throw Error(tr("Unknown list element '%1'").arg(tag));
+    throw Error(tr("Unknown list element '%1'").arg(excerpt(tag)));
 }
 
 PropertyEnumElement DataModelReader::enumElement(PropertyDescriptionEnum* description, const QString& key)
@@ -367,7 +379,7 @@ QList<QSharedPointer<Property>> DataModelReader::readPropertyListXml(const QStri
     QDomDocument document;
     QString message;
     int line = 0;
-    if (!document.setContent(text, &message, &line))
+    if (!loadXmlDocument(document, text.toUtf8(), nullptr, &message, &line))
         throw Error(tr("Failed to parse XML: %1").arg(tr("%1 (line %2)").arg(message, QString::number(line))));
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("properties"))

@@ -80,6 +80,7 @@ QByteArray DataModelTextWriter::writeProjectDocument()
     const QString fileName = m_project->filenameProperty()->value().toString();
     if (fileName.isEmpty())
         throw Error(tr("No filename set on project"));
+    requireReadableTreeDepth(m_project);
     requireDefaultPrototypes(m_project, QStringLiteral("verbatrix_project"));
     PropertyTextWriteVisitor writer(QFileInfo(fileName).absolutePath(), &m_serializer, false);
     return writer.writeDocument(m_project, QStringLiteral("verbatrix_project"), 1, projectApplicationVersion);

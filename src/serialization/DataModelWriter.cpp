@@ -3,6 +3,8 @@
 #include "app/FileTools.h"
 #include "app/Version.h"
 #include "model/ConceptNode.h"
+#include "model/FolderNode.h"
+#include "model/NodeNameRules.h"
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "model/TreeNode.h"
@@ -27,6 +29,39 @@ QString projectHeaderComment()
                           "    ");
 }
 
+namespace {
+
+// Refuses XML that would not read back because of a character XML cannot
+// hold, naming the line and the text before it.
+void requireXmlCharacters(const QByteArray& utf8)
+{
+    const qsizetype at = firstCharacterXmlCannotHold(utf8);
+    if (at < 0)
+        return;
+    const qsizetype lineStart = utf8.lastIndexOf('\n', at) + 1;
+    const qsizetype excerptStart = qMax(lineStart, at - 60);
+    const QString before = QString::fromUtf8(utf8.mid(excerptStart, at - excerptStart)).trimmed();
+    //: %1 is a line number, %2 the text before the character.
+    throw Error(QCoreApplication::translate("DataModelWriter",
+                                            "Cannot write the XML data: line %1 holds a character that XML "
+                                            "cannot hold, after '%2'. Remove the character.")
+                    .arg(QString::number(utf8.left(at).count('\n') + 1), before));
+}
+
+} // namespace
+
+void requireReadableTreeDepth(const Project* project)
+{
+    const TreeNode* tooDeep = NodeNameRules::firstTooDeepNode(project->folderNode());
+    if (!tooDeep)
+        return;
+    //: %1 is a translation ID, %2 the largest number of levels an ID may have.
+    throw Error(QCoreApplication::translate("DataModelWriter",
+                                            "Cannot save the project: the ID '%1' has more than %2 levels, and the "
+                                            "project file could not be read back. Move it higher up in the tree.")
+                    .arg(tooDeep->translationId(0), QString::number(NodeNameRules::maxTreePathLength)));
+}
+
 DataModelWriter::DataModelWriter(Project* project)
     : PropertyXMLWriter(QStringLiteral("/"), &m_serializer)
     , m_project(project)
@@ -47,6 +82,7 @@ QByteArray DataModelWriter::writeProjectDocument()
     const QString fileName = m_project->filenameProperty()->value().toString();
     if (fileName.isEmpty())
         throw Error(tr("No filename set on project"));
+    requireReadableTreeDepth(m_project);
     setBaseDirectory(QFileInfo(fileName).absolutePath());
 
     QDomDocument document = writeDocument(m_project, QStringLiteral("verbatrix_project"));
@@ -106,5 +142,6 @@ QString DataModelWriter::writeClipboardPayload(const QList<TreeNode*>& nodes)
     for (TreeNode* node : nodes)
         body += writeDocument(node, node->typeTag()).toString(1);
     m_applyExclusions = true;
+    requireXmlCharacters(body.toUtf8());
     return QStringLiteral("<properties>") + body + QStringLiteral("</properties>");
 }

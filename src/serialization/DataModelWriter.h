@@ -22,6 +22,11 @@ extern const QString projectApplicationVersion;
 // document element.
 QString projectHeaderComment();
 
+// Throws Error, naming the first such ID, when the project holds a tree path
+// longer than NodeNameRules::maxTreePathLength: the readers of both forms
+// would refuse the file. Both writers call it before writing anything.
+void requireReadableTreeDepth(const Project* project);
+
 // Writes a project as an XML ".verba" file. The fields filled from the
 // translation files or computed on loading (translation texts, sort ids,
 // source-changed flags, tree paths, ID parameters) are left out, and so is
@@ -37,8 +42,9 @@ public:
     ~DataModelWriter() override;
 
     // Writes to the project's file name through QSaveFile, so a failed save
-    // leaves the old file as it was. Throws "No filename set on project" and
-    // the write errors of FileTools.
+    // leaves the old file as it was. Throws "No filename set on project", the
+    // error of requireReadableTreeDepth, Error for a text holding a character
+    // XML cannot hold (the text form can) and the write errors of FileTools.
     void save();
     // The document save() writes, as bytes.
     QByteArray writeProjectDocument();
@@ -47,7 +53,8 @@ public:
 
     // The XML clipboard payload: "<properties>", each node under its type tag
     // with every serializable field (translation texts included), then
-    // "</properties>". File names are written relative to "/".
+    // "</properties>". File names are written relative to "/". Throws Error
+    // for a text holding a character XML cannot hold.
     QString writeClipboardPayload(const QList<TreeNode*>& nodes);
 
 protected:

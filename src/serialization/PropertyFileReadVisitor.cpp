@@ -1,5 +1,6 @@
 #include "serialization/PropertyFileReadVisitor.h"
 
+#include "app/StringTools.h"
 #include "property/Error.h"
 #include "property/GProject.h"
 #include "property/PropertyByteArray.h"
@@ -117,7 +118,7 @@ void PropertyFileReadVisitor::visit(PropertyIntList* property)
         bool ok = false;
         const int value = text.toInt(&ok, 10);
         if (!ok || value < 0)
-            throw Error(tr("Invalid integer '%1' in int list").arg(text));
+            throw Error(tr("Invalid integer '%1' in int list").arg(excerpt(text)));
         values.append(value);
     }
     property->setValue(values);
@@ -146,7 +147,7 @@ void PropertyFileReadVisitor::visit(PropertyReference* property)
     }
     QSharedPointer<PropertyPreset> preset(m_factory->createPreset(type));
     if (!preset)
-        throw Error(tr("Cannot create a preset of type '%1'").arg(type));
+        throw Error(tr("Cannot create a preset of type '%1'").arg(excerpt(type)));
     readStruct(preset->data());
     property->setValue(preset);
 }
@@ -241,7 +242,7 @@ void PropertyFileReadVisitor::visit(PropertyDouble* property)
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (!ok)
-        throw Error(tr("Invalid number '%1'").arg(text));
+        throw Error(tr("Invalid number '%1'").arg(excerpt(text)));
     property->setValue(value);
 }
 
@@ -251,7 +252,7 @@ void PropertyFileReadVisitor::visit(PropertyUnsignedLongLong* property)
     bool ok = false;
     const qulonglong value = text.toULongLong(&ok, 10);
     if (!ok)
-        throw Error(tr("Invalid unsigned integer '%1'").arg(text));
+        throw Error(tr("Invalid unsigned integer '%1'").arg(excerpt(text)));
     property->setValue(value);
 }
 
@@ -261,7 +262,7 @@ void PropertyFileReadVisitor::visit(PropertyUnsignedInt* property)
     bool ok = false;
     const uint value = text.toUInt(&ok, 10);
     if (!ok)
-        throw Error(tr("Invalid unsigned integer '%1'").arg(text));
+        throw Error(tr("Invalid unsigned integer '%1'").arg(excerpt(text)));
     property->setValue(value);
 }
 
@@ -271,7 +272,7 @@ void PropertyFileReadVisitor::visit(PropertyInt* property)
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     if (!ok)
-        throw Error(tr("Invalid integer '%1'").arg(text));
+        throw Error(tr("Invalid integer '%1'").arg(excerpt(text)));
     property->setValue(value);
 }
 

@@ -1,5 +1,6 @@
 #include "serialization/PropertyTextReadVisitor.h"
 
+#include "app/StringTools.h"
 #include "property/Error.h"
 #include "property/GProject.h"
 #include "property/PropertyByteArray.h"
@@ -141,7 +142,7 @@ void PropertyTextReadVisitor::readStruct(PropertyStruct* property)
             continue;
         }
         if (std::find(seen.cbegin(), seen.cend(), key) != seen.cend())
-            m_source->error(tr("duplicate key '%1'").arg(QString::fromUtf8(key)));
+            m_source->error(tr("duplicate key '%1'").arg(excerpt(QString::fromUtf8(key))));
         seen.append(key);
         field->accept(this);
     }
@@ -185,11 +186,11 @@ void PropertyTextReadVisitor::readFixedKeys(const char* const (&keys)[N], Number
             continue;
         }
         if (seen[index])
-            m_source->error(tr("duplicate key '%1'").arg(QString::fromUtf8(key)));
+            m_source->error(tr("duplicate key '%1'").arg(excerpt(QString::fromUtf8(key))));
         seen[index] = true;
         const QByteArrayView text = scalar();
         if (!convert(text, values[index]))
-            m_source->error(tr("malformed number '%1'").arg(QString::fromUtf8(text)));
+            m_source->error(tr("malformed number '%1'").arg(excerpt(QString::fromUtf8(text))));
     }
     m_source->leave();
 }
@@ -262,9 +263,9 @@ void PropertyTextReadVisitor::visit(PropertyIntList* property)
         bool ok = false;
         const int value = text.toInt(&ok, 10);
         if (!ok)
-            m_source->error(tr("malformed number '%1'").arg(QString::fromUtf8(text)));
+            m_source->error(tr("malformed number '%1'").arg(excerpt(QString::fromUtf8(text))));
         if (value < 0)
-            m_source->error(tr("negative id '%1' in int list").arg(QString::fromUtf8(text)));
+            m_source->error(tr("negative id '%1' in int list").arg(excerpt(QString::fromUtf8(text))));
         values.append(value);
     }
     m_source->leave();
@@ -293,7 +294,7 @@ void PropertyTextReadVisitor::visit(PropertyReference* property)
     if (!typeName.isEmpty()) {
         QSharedPointer<PropertyPreset> preset(m_factory->createPreset(typeName));
         if (!preset)
-            throw Error(tr("Cannot create a preset of type '%1'").arg(typeName));
+            throw Error(tr("Cannot create a preset of type '%1'").arg(excerpt(typeName)));
         readStruct(preset->data());
         property->setValue(preset);
         return;
@@ -309,7 +310,7 @@ void PropertyTextReadVisitor::visit(PropertyReference* property)
             continue;
         }
         if (seen[index])
-            m_source->error(tr("duplicate key '%1'").arg(QString::fromUtf8(key)));
+            m_source->error(tr("duplicate key '%1'").arg(excerpt(QString::fromUtf8(key))));
         seen[index] = true;
         names[index] = QString::fromUtf8(scalar());
     }
@@ -367,7 +368,7 @@ void PropertyTextReadVisitor::visit(PropertyDouble* property)
     const QByteArrayView text = scalar();
     double value = 0;
     if (!convert(text, value))
-        m_source->error(tr("malformed number '%1'").arg(QString::fromUtf8(text)));
+        m_source->error(tr("malformed number '%1'").arg(excerpt(QString::fromUtf8(text))));
     property->setValue(value);
 }
 
@@ -377,7 +378,7 @@ void PropertyTextReadVisitor::visit(PropertyUnsignedLongLong* property)
     bool ok = false;
     const qulonglong value = text.toULongLong(&ok, 10);
     if (!ok)
-        m_source->error(tr("malformed number '%1'").arg(QString::fromUtf8(text)));
+        m_source->error(tr("malformed number '%1'").arg(excerpt(QString::fromUtf8(text))));
     property->setValue(value);
 }
 
@@ -387,7 +388,7 @@ void PropertyTextReadVisitor::visit(PropertyUnsignedInt* property)
     bool ok = false;
     const uint value = text.toUInt(&ok, 10);
     if (!ok)
-        m_source->error(tr("malformed number '%1'").arg(QString::fromUtf8(text)));
+        m_source->error(tr("malformed number '%1'").arg(excerpt(QString::fromUtf8(text))));
     property->setValue(value);
 }
 
@@ -397,7 +398,7 @@ void PropertyTextReadVisitor::visit(PropertyInt* property)
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     if (!ok)
-        m_source->error(tr("malformed number '%1'").arg(QString::fromUtf8(text)));
+        m_source->error(tr("malformed number '%1'").arg(excerpt(QString::fromUtf8(text))));
     property->setValue(value);
 }
 
@@ -418,5 +419,5 @@ void PropertyTextReadVisitor::visit(PropertyBool* property)
     else if (text == QByteArrayView("false"))
         property->setValue(false);
     else
-        m_source->error(tr("malformed boolean '%1'").arg(QString::fromUtf8(text)));
+        m_source->error(tr("malformed boolean '%1'").arg(excerpt(QString::fromUtf8(text))));
 }

@@ -147,8 +147,10 @@ bool PropertyTextSink::needsQuotes(const QString& text)
     for (const QChar c : text) {
         // Strings with a backslash are quoted too, so that a backslash is
         // always written doubled and a text "\n" never looks like an escape.
+        // A control character is quoted: the reader takes a NUL where a
+        // value starts for the end of the data.
         if (c.isSpace() || c == QLatin1Char('=') || c == QLatin1Char(']') || c == QLatin1Char('}')
-            || c == QLatin1Char('\\'))
+            || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
             return true;
     }
     bool isNumber = false;

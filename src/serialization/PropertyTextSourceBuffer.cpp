@@ -1,5 +1,6 @@
 #include "serialization/PropertyTextSourceBuffer.h"
 
+#include "app/StringTools.h"
 #include "property/Error.h"
 
 #include <QObject>
@@ -401,9 +402,13 @@ QString PropertyTextSourceBuffer::positionText() const
     QString path = QStringLiteral("/");
     for (const Level& level : m_levels) {
         if (!level.key.isEmpty())
-            path += QString::fromUtf8(level.key) + QLatin1Char('/');
+            path += excerpt(QString::fromUtf8(level.key)) + QLatin1Char('/');
     }
-    path += QString::fromUtf8(m_key);
+    path += excerpt(QString::fromUtf8(m_key));
+    // Hundreds of levels deep, the innermost keys tell where.
+    constexpr qsizetype maxPathLength = 240;
+    if (path.size() > maxPathLength)
+        path = QStringLiteral("...") + path.right(maxPathLength);
     return QStringLiteral("%1 %2:%3").arg(path).arg(m_line).arg(m_position - m_lineStart + 1);
 }
 

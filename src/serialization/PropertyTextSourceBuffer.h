@@ -38,8 +38,9 @@ public:
     void skipValue() override;
     [[noreturn]] void error(const QString& message) override;
 
-    // Root level and 63 containers.
-    static constexpr int MaxLevels = 64;
+    // The root level and 511 containers: bounds the recursion of the reading
+    // visitors, and leaves room for the deepest tree the writer may write.
+    static constexpr int MaxLevels = 512;
 
     struct Level {
         enum Kind { Root = 0, Object = 1, List = 2 };

@@ -4,6 +4,7 @@
 #include "languages/LanguageCatalog.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
+#include "model/NodeNameRules.h"
 #include "model/Translation.h"
 #include "model/TranslationPackage.h"
 #include "model/VerbaError.h"
@@ -18,12 +19,22 @@ ValidateProjectVisitor::~ValidateProjectVisitor() = default;
 void ValidateProjectVisitor::validate(ProjectPtr project)
 {
     IFrameworkInfo* info = project->frameworkInfo();
+    m_framework = info;
+    m_warnings.clear();
     m_fileModeIsLanguageDir = info && info->fileMode() == 1;
     m_languageCodes = project->languageCodes(1);
     m_languageCodes.sort();
     project->accept(this);
     checkPackages(project.data());
     checkLanguages(project.data());
+    // The readers take a little more than the writers write; such a project
+    // opens, and its save names the ID to move.
+    if (const TreeNode* tooDeep = NodeNameRules::firstTooDeepNode(project->folderNode())) {
+        //: %1 is a translation ID, %2 the largest number of levels an ID may have.
+        m_warnings.append(tr("The ID '%1' has more than %2 levels: the project cannot be saved until it is moved "
+                             "higher up in the tree.")
+                              .arg(tooDeep->translationId(0), QString::number(NodeNameRules::maxTreePathLength)));
+    }
 }
 
 void ValidateProjectVisitor::visitFolderNode(FolderNode* folder)
@@ -55,12 +66,17 @@ void ValidateProjectVisitor::visitFolderNode(FolderNode* folder)
     }
     // A file node's name becomes part of a translation file path on save, so
     // a separator or dot name would let a merged file write outside the
-    // language folder.
+    // language folder. Names the save can still write only warn: projects
+    // holding them opened before the name rule was tightened.
     if (folder->isFile()) {
         const QString name = folder->name();
-        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == QLatin1String(".")
-            || name == QLatin1String(".."))
+        if (!NodeNameRules::isWritableFileName(name))
             raiseInconsistent(QStringLiteral("Invalid file node name '%1'"), name);
+        const QString problem = NodeNameRules::fileNameProblem(name, m_framework);
+        if (!problem.isEmpty()) {
+            //: %1 is the file node's translation ID, %2 what is wrong with its name.
+            m_warnings.append(tr("The file node '%1' should be renamed: %2").arg(folder->translationId(0), problem));
+        }
     }
 
     VerbaPropertyVisitor::visitFolderNode(folder);

@@ -1,5 +1,8 @@
 #include "serialization/XmlDocument.h"
 
+#include "property/Error.h"
+
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNamedNodeMap>
@@ -46,6 +49,34 @@ void recordAttributeOrder(const QString& elementName, const QXmlStreamAttributes
     attributeOrder->insert(attributeOrderKey(elementName, sorted), names);
 }
 
+bool isXmlCharacter(char32_t c)
+{
+    // XML 1.0 section 2.2, Char.
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+           || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Qt's stream writer drops such a character (a lone surrogate spoils the rest
+// of the element) and only flags an error; the save is refused instead.
+void requireXmlCharacters(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        if (isXmlCharacter(c))
+            continue;
+        const qsizetype start = qMax<qsizetype>(0, i - 40);
+        //: %1 is the text before the character.
+        throw Error(QCoreApplication::translate("XmlDocument",
+                                                "Cannot write the XML file: the text after '%1' holds a character "
+                                                "that XML cannot hold. Remove the character.")
+                        .arg(text.mid(start, i - start)));
+    }
+}
+
 class DocumentWriter
 {
 public:
@@ -81,19 +112,39 @@ public:
     }
 
 private:
+    // With an explicit stack of open elements rather than a call per level:
+    // documents come from files, and a deep one would exhaust the stack.
     void writeElement(const QDomElement& element)
     {
-        const QString tagName = element.tagName();
-        const bool noFormat = m_noFormatElements.contains(tagName);
-        m_writer.writeStartElement(tagName);
-        if (noFormat)
-            m_writer.setAutoFormatting(false);
-        writeAttributes(element);
-        for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
-            writeChild(child);
-        m_writer.writeEndElement();
-        if (noFormat)
-            m_writer.setAutoFormatting(true);
+        struct Open {
+            QDomNode nextChild;
+            bool noFormat = false;
+        };
+        QList<Open> open;
+        const auto start = [&](const QDomElement& started) {
+            const bool noFormat = m_noFormatElements.contains(started.tagName());
+            m_writer.writeStartElement(started.tagName());
+            if (noFormat)
+                m_writer.setAutoFormatting(false);
+            writeAttributes(started);
+            open.append(Open{started.firstChild(), noFormat});
+        };
+        start(element);
+        while (!open.isEmpty()) {
+            const QDomNode child = open.last().nextChild;
+            if (child.isNull()) {
+                m_writer.writeEndElement();
+                if (open.last().noFormat)
+                    m_writer.setAutoFormatting(true);
+                open.removeLast();
+                continue;
+            }
+            open.last().nextChild = child.nextSibling();
+            if (child.isElement())
+                start(child.toElement());
+            else
+                writeChild(child);
+        }
     }
 
     void writeAttributes(const QDomElement& element)
@@ -111,6 +162,7 @@ private:
         }
         for (const QString& name : names) {
             const QDomAttr attribute = attributes.namedItem(name).toAttr();
+            requireXmlCharacters(attribute.value());
             if (attribute.namespaceURI().isEmpty())
                 m_writer.writeAttribute(attribute.nodeName(), attribute.value());
             else
@@ -121,9 +173,6 @@ private:
     void writeChild(const QDomNode& node)
     {
         switch (node.nodeType()) {
-        case QDomNode::ElementNode:
-            writeElement(node.toElement());
-            break;
         case QDomNode::TextNode: {
             const QString text = node.nodeValue();
             // The file's own indentation gives way to the writer's. A string that
@@ -131,16 +180,19 @@ private:
             const bool onlyChild = node.previousSibling().isNull() && node.nextSibling().isNull();
             if (m_writer.autoFormatting() && text.simplified().isEmpty() && !(onlyChild && !text.isEmpty()))
                 break;
+            requireXmlCharacters(text);
             m_writer.writeCharacters(text);
             break;
         }
         case QDomNode::CDATASectionNode:
+            requireXmlCharacters(node.nodeValue());
             m_writer.writeCDATA(node.nodeValue());
             break;
         case QDomNode::EntityReferenceNode:
             m_writer.writeEntityReference(node.nodeName());
             break;
         case QDomNode::CommentNode:
+            requireXmlCharacters(node.nodeValue());
             m_writer.writeComment(node.nodeValue());
             break;
         default:
@@ -166,10 +218,17 @@ bool loadXmlDocument(QDomDocument& document, const QByteArray& data, XmlAttribut
     QXmlStreamReader reader(data);
     reader.setNamespaceProcessing(false);
     QDomNode current; // null until the document element opens
+    int depth = 0;
 
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            // Refused before the element is built: every later walk over the
+            // tree, Qt's own included, may take a stack frame per level.
+            if (++depth > maxXmlDepth) {
+                reader.raiseError(QStringLiteral("Elements are nested more than %1 levels deep").arg(maxXmlDepth));
+                break;
+            }
             const QString name = reader.qualifiedName().toString();
             QDomElement element = document.createElement(name);
             const QXmlStreamAttributes attributes = reader.attributes();
@@ -185,6 +244,7 @@ bool loadXmlDocument(QDomDocument& document, const QByteArray& data, XmlAttribut
             break;
         }
         case QXmlStreamReader::EndElement:
+            --depth;
             current = current.parentNode();
             break;
         case QXmlStreamReader::Characters:
@@ -253,12 +313,62 @@ void setXmlNodeContent(QDomDocument& document, QDomNode& node, const QString& fr
 
 QString xmlNodeContentToString(const QDomNode& node)
 {
+    // QDomNode::save takes a stack frame per level of elements, so elements
+    // are opened and closed here, as QDomNode::save writes them without
+    // indentation, and only the other nodes (which hold no children) and the
+    // attributes are left to it.
+    struct Step {
+        QDomNode node;
+        bool closes = false;
+    };
+    QList<Step> pending;
+    const auto pushChildren = [&pending](const QDomNode& parent) {
+        for (QDomNode child = parent.lastChild(); !child.isNull(); child = child.previousSibling())
+            pending.append(Step{child, false});
+    };
     QByteArray bytes;
     {
         QTextStream stream(&bytes);
         stream.setEncoding(QStringConverter::Utf8);
-        for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
-            child.save(stream, -1, QDomNode::EncodingFromTextStream);
+        pushChildren(node);
+        while (!pending.isEmpty()) {
+            const Step step = pending.takeLast();
+            if (step.closes) {
+                stream << "</" << step.node.nodeName() << '>';
+                continue;
+            }
+            if (!step.node.isElement()) {
+                step.node.save(stream, -1, QDomNode::EncodingFromTextStream);
+                continue;
+            }
+            stream << '<' << step.node.nodeName();
+            const QDomNamedNodeMap attributes = step.node.attributes();
+            for (int i = 0; i < attributes.count(); ++i) {
+                stream << ' ';
+                attributes.item(i).save(stream, -1, QDomNode::EncodingFromTextStream);
+            }
+            if (!step.node.hasChildNodes()) {
+                stream << "/>";
+                continue;
+            }
+            stream << '>';
+            pending.append(Step{step.node, true});
+            pushChildren(step.node);
+        }
     }
     return QString::fromUtf8(bytes);
+}
+
+qsizetype firstCharacterXmlCannotHold(QByteArrayView utf8)
+{
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
+            return i;
+        // U+FFFE and U+FFFF are EF BF BE and EF BF BF.
+        if (byte == 0xEF && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0xBF
+            && (static_cast<unsigned char>(utf8[i + 2]) & 0xFE) == 0xBE)
+            return i;
+    }
+    return -1;
 }

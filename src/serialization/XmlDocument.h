@@ -1,12 +1,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
 class QDomDocument;
 class QDomNode;
+
+// The deepest nesting of elements loadXmlDocument builds. Far above what a
+// translation file needs, and above what a project file or clipboard payload
+// holding IDs of the longest tree path needs (two elements per name).
+inline constexpr int maxXmlDepth = 512;
 
 // The attribute order of each kind of element of a parsed file, so that a
 // rewritten file lists its attributes as it did before (XML itself gives the
@@ -24,6 +30,8 @@ using XmlAttributeOrder = QHash<QString, QStringList>;
 // processing instructions around the document element are kept in order; the
 // declaration, the document type and processing instructions inside elements
 // are dropped.
+// Elements nested more than maxXmlDepth deep are refused as a parse error at
+// the first such element; nothing below it is built.
 // Every pointer may be null. attributeOrder receives the orders of all elements
 // read, also when parsing fails later. Returns false on failure, with the
 // reason in errorMessage and the parser's line in errorLine. Throws nothing.
@@ -37,7 +45,9 @@ bool loadXmlDocument(QDomDocument& document, const QByteArray& data, XmlAttribut
 // named in noFormatElements is written exactly as it is; the first end tag of
 // any such element switches formatting back on, so they do not nest.
 // Outside them, white-space-only text is left out unless it is the only child
-// of its element.
+// of its element. Throws Error, before anything is returned, for a text, an
+// attribute value or a comment holding a character XML 1.0 cannot hold
+// (section 2.2): the stream writer would drop it or spoil the element.
 QByteArray saveXmlDocument(const QDomDocument& document, const XmlAttributeOrder& attributeOrder,
                            const QStringList& noFormatElements, int indent);
 
@@ -46,5 +56,13 @@ QByteArray saveXmlDocument(const QDomDocument& document, const XmlAttributeOrder
 // unchanged when it is not.
 void setXmlNodeContent(QDomDocument& document, QDomNode& node, const QString& fragment);
 
-// The XML text of node's children, without added white space.
+// The offset of the first byte of UTF-8 text that starts a character XML 1.0
+// cannot hold in any form (section 2.2: U+0000 to U+001F other than tab, line
+// feed and carriage return, and U+FFFE and U+FFFF); -1 when there is none.
+// Qt's stream writer writes such characters as they are, and the file then
+// does not parse.
+qsizetype firstCharacterXmlCannotHold(QByteArrayView utf8);
+
+// The XML text of node's children, without added white space, as
+// QDomNode::save writes it; walks without recursion.
 QString xmlNodeContentToString(const QDomNode& node);

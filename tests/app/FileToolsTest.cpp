@@ -14,6 +14,7 @@
 #include <functional>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using TestSupport::readBytes;
 using TestSupport::writeBytes;
@@ -161,6 +162,58 @@ TEST(FileTools, RemoveDirectoryRemovesLinksWithoutEnteringThem)
     EXPECT_TRUE(FileTools::removeDirectory(tree));
     EXPECT_FALSE(QFileInfo::exists(tree));
     EXPECT_EQ(readBytes(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
+}
+
+TEST(FileTools, RemoveDirectoryOnALinkRemovesOnlyTheLink)
+{
+    QTemporaryDir dir;
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    writeBytes(outside + QStringLiteral("/keep.txt"), "keep");
+    const QString link = dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(outside, link));
+
+    EXPECT_TRUE(FileTools::removeDirectory(link));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readBytes(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
+}
+
+TEST(FileTools, ReadsOnlyRegularFilesUpToTheBound)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.po"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString linkToDevice = dir.filePath(QStringLiteral("zero.po"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), linkToDevice));
+    // Sparse: no gigabyte is written.
+    const QString huge = dir.filePath(QStringLiteral("huge.po"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(FileTools::maxReadSize + 1));
+    }
+    const QString linkToFile = dir.filePath(QStringLiteral("link.po"));
+    writeBytes(dir.filePath(QStringLiteral("real.po")), "msgid \"\"\n");
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("real.po")), linkToFile));
+
+    const struct {
+        const char* name;
+        QString path;
+        QString reason;
+    } cases[] = {
+        {"device", QStringLiteral("/dev/zero"), QStringLiteral("not a regular file")},
+        {"link to a device", linkToDevice, QStringLiteral("not a regular file")},
+        {"pipe", fifo, QStringLiteral("not a regular file")},
+        {"folder", dir.path(), QStringLiteral("not a regular file")},
+        {"over the bound", huge, QStringLiteral("larger than 1073741824 bytes")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool textMode : {false, true}) {
+            EXPECT_EQ(errorText([&] { FileTools::readFile(c.path, textMode); }),
+                      QStringLiteral("Failed to load %1: %2").arg(c.path, c.reason));
+        }
+    }
+    EXPECT_EQ(FileTools::readFile(linkToFile), QByteArray("msgid \"\"\n"));
 }
 
 TEST(FileTools, CommonPathPrefix)

@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPalette>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -476,3 +478,34 @@ TEST(GApplicationAddons, MakesAPlainUrlProviderWithoutAFactory)
 }
 
 #include "GApplicationTest.moc"
+
+TEST(GApplication, ARelaunchAfterACrashEndsWithStatusOne)
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("TMPDIR"), home.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const struct {
+        const char* name;
+        QStringList arguments;
+        int status;
+    } cases[] = {
+        {"only argument", {QStringLiteral("--report-crash")}, 1},
+        {"among others", {QStringLiteral("--new"), QStringLiteral("--report-crash"), QStringLiteral("x.verba")}, 1},
+        {"other case", {QStringLiteral("--Report-Crash")}, 0},
+        {"none", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess probe;
+        probe.setProcessEnvironment(environment);
+        probe.start(QStringLiteral(VX_REPORT_CRASH_PROBE), c.arguments);
+        ASSERT_TRUE(probe.waitForFinished(120000));
+        EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(probe.exitCode(), c.status) << probe.readAllStandardError().toStdString();
+    }
+}

@@ -81,9 +81,12 @@ inline void flushDeletes()
     QCoreApplication::processEvents();
 }
 
-// Destroys every document window without asking.
+// Destroys every document window without asking, and the watchers of
+// whenModal that saw no modal widget.
 inline void destroyAllWindows()
 {
+    qDeleteAll(QCoreApplication::instance()->findChildren<QTimer*>(QStringLiteral("modalWatcher"),
+                                                                   Qt::FindDirectChildrenOnly));
     if (GApplication* app = frameworkApp()) {
         const QList<GMainWindow*> windows = app->windows();
         qDeleteAll(windows);
@@ -92,11 +95,12 @@ inline void destroyAllWindows()
 }
 
 // Runs the callback on the next modal widget of class T that comes up, from
-// the event loop of its exec.
+// the event loop of its exec. destroyAllWindows ends a watcher that saw none.
 template <typename T = QWidget>
 void whenModal(std::function<void(T*)> answer)
 {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setObjectName(QStringLiteral("modalWatcher"));
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, answer] {
         if (T* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {

@@ -316,7 +316,9 @@ TEST(FileLoaderRESX, DeeplyNestedFilesAreRefusedCleanly)
          createFileLoader(QStringLiteral("xliff"))},
     };
     QDomDocument probe;
-    const bool bounded = !loadXmlDocument(probe, cases[0].content);
+    QString message;
+    EXPECT_FALSE(loadXmlDocument(probe, cases[0].content, nullptr, &message));
+    EXPECT_EQ(message, QStringLiteral("Elements are nested more than 512 levels deep"));
     QTemporaryDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -328,17 +330,15 @@ TEST(FileLoaderRESX, DeeplyNestedFilesAreRefusedCleanly)
         const bool inspected = c.loader->inspectTranslationFile(path, QString(), source, target, format, plain);
         try {
             loadCalls(*c.loader, path, QString());
-            EXPECT_FALSE(bounded) << "loaded";
+            ADD_FAILURE() << "loaded";
         } catch (const VerbaError& error) {
             EXPECT_EQ(error.code(), 9);
             EXPECT_EQ(error.fileName(), path);
-            EXPECT_TRUE(bounded) << qPrintable(error.toString());
+            EXPECT_TRUE(error.message().contains(QStringLiteral("nested more than 512 levels")))
+                << qPrintable(error.toString());
         }
-        if (bounded && QByteArray(c.name).endsWith(".resx")) {
+        if (QByteArray(c.name).endsWith(".resx")) {
             EXPECT_FALSE(inspected);
         }
     }
-    if (!bounded)
-        GTEST_SKIP() << "loadXmlDocument has no depth bound in this build: the files loaded without harm, "
-                        "their refusal is not checked";
 }

@@ -10,7 +10,9 @@
 #include "ScriptLoaderSupport.h"
 #include "ui/mainwindow/IErrorReporter.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -172,6 +174,69 @@ TEST_F(FileLoaderSave, ScriptErrorsKeepTheOldFile)
         }
         EXPECT_EQ(saved(), QByteArray("old\n"));
     }
+}
+
+TEST_F(FileLoaderSave, EntriesCrossTogetherAndAFailureNamesItsEntry)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        QString message;
+    };
+    const Case cases[] = {
+        {"thrown error", QStringLiteral("!throw"), QStringLiteral("Failed to save translation b.c: Error: refused")},
+        {"thrown string", QStringLiteral("!throw-string"), QStringLiteral("Failed to save translation b.c: no")},
+        {"returned error", QStringLiteral("!return-error"),
+         QStringLiteral("Failed to save translation b.c: Error: returned")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeProject("lines");
+        TestSupport::writeBytes(path, "old\n");
+        addConcept(package, {QStringLiteral("a")}, QStringLiteral("A"));
+        addConcept(package, {QStringLiteral("b"), QStringLiteral("c")}, c.text);
+        addConcept(package, {QStringLiteral("d")}, QStringLiteral("D"));
+        try {
+            save();
+            ADD_FAILURE() << "saved";
+        } catch (const VerbaError& error) {
+            EXPECT_EQ(error.code(), 10);
+            EXPECT_TRUE(error.message().startsWith(c.message)) << qPrintable(error.message());
+        }
+        EXPECT_EQ(saved(), QByteArray("old\n"));
+    }
+
+    // Entries after one whose call returned a value that is no error are saved.
+    makeProject("lines");
+    addConcept(package, {QStringLiteral("a")}, QStringLiteral("A"));
+    addConcept(package, {QStringLiteral("b"), QStringLiteral("c")}, QStringLiteral("!return-object"));
+    addConcept(package, {QStringLiteral("d")}, QStringLiteral("D"));
+    save();
+    EXPECT_EQ(saved(), QByteArray(s_header) + "a=A\nb.c=returned\nd=D\n");
+}
+
+TEST_F(FileLoaderSave, AFileThatWouldNotChangeIsLeftAlone)
+{
+    makeProject("minimal");
+    addConcept(package, {QStringLiteral("a")}, QStringLiteral("A"));
+    TestSupport::writeBytes(path, "saved\n");
+    const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    save();
+    EXPECT_EQ(QFileInfo(path).lastModified(), old);
+    EXPECT_EQ(saved(), QByteArray("saved\n"));
+
+    // Other bytes, the same text: the file's layout is what the save keeps.
+    TestSupport::writeBytes(path, "saved\r\n");
+    save();
+    EXPECT_EQ(saved(), QByteArray("saved\r\n"));
+    TestSupport::writeBytes(path, "other\n");
+    save();
+    EXPECT_EQ(saved(), QByteArray("saved\n"));
 }
 
 TEST_F(FileLoaderSave, EmptyPathWarnsAndWritesNothing)

@@ -1,6 +1,7 @@
 #include "model/TranslationIdCheck.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
+#include "model/NodeNameRules.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 
@@ -63,6 +64,11 @@ TEST(TranslationIdCheck, ResultsInCheckOrder)
         {dir.data(), path({"P1", "n:s", "x"}), IdInvalidNamespace},
         {dir.data(), path({"P1", "n\\s", "x"}), IdInvalidNamespace},
         {dir.data(), path({"P1", "n~s", "x"}), IdInvalidNamespace},
+        // The namespace names a file in every language folder.
+        {dir.data(), path({"P1", "..", "x"}), IdInvalidNamespace},
+        {dir.data(), path({"P1", ".", "x"}), IdInvalidNamespace},
+        {dir.data(), path({"P1", "n\ns", "x"}), IdInvalidNamespace},
+        {dir.data(), path({"P1", "..x", "x"}), IdOk},
         {dir.data(), path({"P1", "ns", "x"}), IdOk},
         {dir.data(), path({"P1", "a", "b"}), IdExists},
         {dir.data(), path({"P1", "ns", "x", " "}), IdEndsWithDelimiter},
@@ -71,6 +77,16 @@ TEST(TranslationIdCheck, ResultsInCheckOrder)
         SCOPED_TRACE(c.path.join(QLatin1Char('|')).toStdString() + (c.project == dir.data() ? " (dir)" : ""));
         EXPECT_EQ(c.project->validateTranslationId(c.path), c.expected);
     }
+}
+
+TEST(TranslationIdCheck, RefusesPathsDeeperThanTheReadersTake)
+{
+    const ProjectPtr project = checkProject(QString());
+    QStringList deepest{QStringLiteral("P1")};
+    while (deepest.size() < NodeNameRules::maxTreePathLength)
+        deepest.append(QStringLiteral("s%1").arg(deepest.size()));
+    EXPECT_EQ(project->validateTranslationId(deepest), IdOk);
+    EXPECT_EQ(project->validateTranslationId(QStringList(deepest) << QStringLiteral("x")), IdTooDeep);
 }
 
 TEST(TranslationIdCheck, MessagesAndSyntaxVerdicts)
@@ -96,7 +112,8 @@ TEST(TranslationIdCheck, MessagesAndSyntaxVerdicts)
         {dot.data(), 7, QStringLiteral("ID is already part of another translation's ID."), true},
         {colon.data(), 8, QStringLiteral("ID must not start with ':'"), false},
         {colon.data(), 9, QStringLiteral("ID must not end with '_'"), false},
-        {dot.data(), 10, QStringLiteral("Internal error"), false},
+        {dot.data(), 10, QStringLiteral("ID must not have more than 200 levels"), false},
+        {dot.data(), 11, QStringLiteral("Internal error"), false},
         {dot.data(), 42, QStringLiteral("Internal error"), false},
         {dot.data(), -1, QStringLiteral("Internal error"), false},
     };

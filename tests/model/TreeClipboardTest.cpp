@@ -4,6 +4,7 @@
 #include "model/DefaultPrototypes.h"
 #include "model/FileNode.h"
 #include "model/FolderNode.h"
+#include "model/NodeNameRules.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "widgets/GUndoStack.h"
@@ -272,6 +273,43 @@ TEST_F(TreeClipboard, PasteSkipsNamesTheProjectCannotHold)
     TreeManipulator(list.project).paste(list.app, &error);
     EXPECT_EQ(childNames(list.app), (QStringList{QStringLiteral("a.b"), QStringLiteral("c")}));
     EXPECT_TRUE(error.isEmpty());
+}
+
+TEST_F(TreeClipboard, PasteSkipsEmptyAndControlNamesAndTooDeepNodes)
+{
+    TreeProject source;
+    auto* empty = addPathNode<FolderNode>(source.app, QString());
+    source.addConcept(empty, QStringLiteral("k"));
+    auto* blank = addPathNode<FolderNode>(source.app, QStringLiteral("\n"));
+    source.addConcept(blank, QStringLiteral("k"));
+    auto* broken = addPathNode<FolderNode>(source.app, QStringLiteral("a\tb"));
+    source.addConcept(broken, QStringLiteral("k"));
+    // 198 levels of folders below the package, then the concept: 200 names.
+    FolderNode* deep = addPathNode<FolderNode>(source.app, QStringLiteral("deep"));
+    FolderNode* walk = deep;
+    for (int i = 0; i < 197; ++i)
+        walk = addPathNode<FolderNode>(walk, QStringLiteral("d%1").arg(i));
+    source.addConcept(walk, QStringLiteral("leaf"));
+    ASSERT_EQ(walk->childConcept(QStringLiteral("leaf"))->treePath().size(), NodeNameRules::maxTreePathLength);
+    TreeManipulator(source.project).copyNodesToClipboard({empty, blank, broken, deep});
+
+    TreeProject target;
+    QString error;
+    TreeManipulator(target.project).paste(target.app, &error);
+    EXPECT_EQ(childNames(target.app), QStringList{QStringLiteral("deep")});
+    // The name "\n" arrives whole: the payload keeps white-space-only text.
+    EXPECT_TRUE(error.contains(QStringLiteral("'' was not pasted: Name must not be empty!"))) << qPrintable(error);
+    EXPECT_TRUE(error.contains(QStringLiteral("'\n' was not pasted: Name must not be empty!"))) << qPrintable(error);
+    EXPECT_TRUE(error.contains(QStringLiteral("'a\tb' was not pasted: Name must not contain control characters!")))
+        << qPrintable(error);
+    EXPECT_EQ(error.count(QStringLiteral(" was not pasted: ")), 3);
+
+    // One level further down the same tree would give 201 names.
+    auto* folder = addPathNode<FolderNode>(target.app, QStringLiteral("f"));
+    TreeManipulator(source.project).copyNodesToClipboard({deep});
+    TreeManipulator(target.project).paste(folder, &error);
+    EXPECT_TRUE(folder->children()->isEmpty());
+    EXPECT_EQ(error, QStringLiteral("'leaf' was not pasted: IDs may not have more than 200 levels"));
 }
 
 TEST_F(TreeClipboard, ForeignClipboardContentPastesNothing)

@@ -293,6 +293,39 @@ TEST(TreeManipulatorEdits, AddConceptRefusalsLeaveTheStackClean)
     }
 }
 
+TEST(TreeManipulatorEdits, AddConceptRefusesNamesTheFilesCouldNotHold)
+{
+    const struct {
+        const char* name;
+        FrameworkOptions options;
+        QStringList path;
+        QString message;
+    } cases[] = {
+        // "app:..:x" with ":" as namespace delimiter.
+        {"namespace '..'", frameworkOptions(true, QStringLiteral("list")), path({"app", "..", "x"}),
+         QStringLiteral("Invalid translation ID: '%1' (Invalid namespace (namespace must not contain *\"?<>|/\\:))")},
+        {"control character in a new folder", {}, QStringList{QStringLiteral("app"), QStringLiteral("a\x01"), QStringLiteral("x")},
+         QStringLiteral("Invalid translation ID: '%1' (Name must not contain control characters!)")},
+        {"line feed in a new folder", {}, QStringList{QStringLiteral("app"), QStringLiteral("a\nb"), QStringLiteral("x")},
+         QStringLiteral("Invalid translation ID: '%1' (Name must not contain control characters!)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeProject tree(c.options);
+        const ErrorOr<ConceptNode*> result = TreeManipulator(tree.project).addConcept(c.path);
+        ASSERT_TRUE(result.isError());
+        EXPECT_EQ(result.error().code(), 6);
+        EXPECT_EQ(result.error().message(), c.message);
+        EXPECT_EQ(treeShape(tree.project->folderNode()), QStringList{QStringLiteral("app/")});
+        EXPECT_EQ(tree.stack()->count(), 0);
+    }
+
+    // A gettext msgid is the ID and often ends in a line break.
+    TreeProject list(frameworkOptions(false, QStringLiteral("list")));
+    const ErrorOr<ConceptNode*> msgid = TreeManipulator(list.project).addConcept(path({"app", "Usage: %s\n"}));
+    ASSERT_FALSE(msgid.isError());
+}
+
 TEST(TreeManipulatorEdits, AddConceptCreatesFoldersAndOneEmptyTextPerLanguageInOneStep)
 {
     TreeProject tree;
@@ -428,6 +461,15 @@ TEST(TreeManipulatorEdits, RenameRefusalsInCheckOrder)
          QStringLiteral("Name may not contain the characters *\"?<>|/\\:")},
         {"file node, namespace delimiter '.'", frameworkOptions(true, QStringLiteral("tree"), QStringLiteral(".")),
          path({"app", "f"}), QStringLiteral("a/b"), 6, QStringLiteral("Name may not contain the characters *\"?<>|/\\:.")},
+        // A list format has no delimiter to refuse them for.
+        {"file node to '..'", frameworkOptions(true, QStringLiteral("list")), path({"app", "f"}), QStringLiteral(".."), 6,
+         QStringLiteral("Name must not be '.' or '..'!")},
+        {"file node to '.'", frameworkOptions(true, QStringLiteral("list")), path({"app", "f"}), QStringLiteral("."), 6,
+         QStringLiteral("Name must not be '.' or '..'!")},
+        {"folder with a line feed", {}, path({"app", "f", "g"}), QStringLiteral("a\nb"), 6,
+         QStringLiteral("Name must not contain control characters!")},
+        {"concept with a NUL", {}, path({"app", "f", "c"}), QStringLiteral("a") + QChar(0) + QStringLiteral("b"), 6,
+         QStringLiteral("Name must not contain control characters!")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

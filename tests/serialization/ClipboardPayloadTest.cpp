@@ -12,6 +12,7 @@
 #include "property/Error.h"
 #include "property/PropertyValues.h"
 #include "support/QtPrinters.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,27 @@ TEST_F(ClipboardPayloadTest, TextsSurviveBothForms)
     ASSERT_EQ(folders.size(), 1);
     EXPECT_TRUE(dynamic_cast<FolderNode*>(folders[0].data()));
     EXPECT_FALSE(dynamic_cast<FileNode*>(folders[0].data()));
+}
+
+// The fuzz target of the payload starts from these fixtures.
+TEST_F(ClipboardPayloadTest, BothFormsOfTheSamplePayloadHoldTheSameNodes)
+{
+    const QList<QSharedPointer<Property>> fromXml =
+        readLimited(TestSupport::readBytes(VX_DATA("tree-nodes.payload.xml")), 1 << 20, 10);
+    ASSERT_EQ(fromXml.size(), 2);
+    QList<Property*> nodes{fromXml[0].data(), fromXml[1].data()};
+    const QString text = DataModelTextWriter(m_project.data()).writeClipboardPayload(nodes);
+    EXPECT_EQ(text.toUtf8(), TestSupport::readBytes(VX_DATA("tree-nodes.payload.ptf")));
+
+    const QList<QSharedPointer<Property>> fromText = readLimited(text.toUtf8(), 1 << 20, 10);
+    ASSERT_EQ(fromText.size(), 2);
+    const auto xmlOf = [this](const QList<QSharedPointer<Property>>& read) {
+        QList<TreeNode*> treeNodes;
+        for (const QSharedPointer<Property>& node : read)
+            treeNodes << dynamic_cast<TreeNode*>(node.data());
+        return DataModelWriter(m_project.data()).writeClipboardPayload(treeNodes);
+    };
+    EXPECT_EQ(xmlOf(fromText), xmlOf(fromXml));
 }
 
 TEST_F(ClipboardPayloadTest, EmptyXmlPayload)

@@ -1,6 +1,7 @@
 #include "serialization/DataModelReader.h"
 #include "serialization/DataModelTextWriter.h"
 #include "serialization/DataModelWriter.h"
+#include "serialization/ValidateProjectVisitor.h"
 
 #include "frameworks/ScriptLoaderSupport.h"
 #include "model/ConceptNode.h"
@@ -9,6 +10,7 @@
 #include "model/FileNode.h"
 #include "model/FolderNode.h"
 #include "model/Language.h"
+#include "model/NodeNameRules.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/Translation.h"
@@ -313,4 +315,180 @@ TEST_F(ProjectFileTest, MarksOldArbProjectsForTheCommentUpgrade)
     }
     // The text form never gets the step.
     EXPECT_EQ(read(VX_DATA("text-form-blank-lines.verba"))->pendingUpgrade(), QString());
+}
+
+namespace {
+
+// A chain of folders below the package "main" ending in a concept whose tree
+// path has length names; returns the topmost new folder.
+FolderNode* addChain(Project* project, int length, const QString& prefix)
+{
+    FolderNode* folder = project->folderNode()->childPackage(QStringLiteral("main"));
+    FolderNode* top = nullptr;
+    for (int level = 2; level < length; ++level) {
+        auto* next = new FolderNode(project);
+        next->nameProperty()->setValue(prefix + QString::number(level));
+        folder->children()->add(QSharedPointer<Property>(next));
+        folder = next;
+        if (!top)
+            top = next;
+    }
+    auto* concept = new ConceptNode(project);
+    concept->nameProperty()->setValue(prefix + QStringLiteral("leaf"));
+    folder->children()->add(QSharedPointer<Property>(concept));
+    project->folderNode()->refreshTreePaths(project);
+    return top;
+}
+
+QStringList chainPath(int length, const QString& prefix)
+{
+    QStringList path{QStringLiteral("main")};
+    for (int level = 2; level < length; ++level)
+        path << prefix + QString::number(level);
+    return path << prefix + QStringLiteral("leaf");
+}
+
+} // namespace
+
+TEST_F(ProjectFileTest, DeepestTreeRoundTripsAndADeeperOneIsRefusedBeforeWriting)
+{
+    const int deepest = NodeNameRules::maxTreePathLength;
+    for (ProjectWriteFormat format : {ProjectWriteFormat::Xml, ProjectWriteFormat::Ptf}) {
+        SCOPED_TRACE(int(format));
+        QSharedPointer<Project> project = read(VX_DATA("upgrade-1.0-two-files.verba"));
+        const QString path = m_dir.filePath(QStringLiteral("deep.verba"));
+        project->filenameProperty()->setValue(GFileName(path));
+        FolderNode* top = addChain(project.data(), deepest, QStringLiteral("d"));
+        const auto save = [format](Project* saved) {
+            if (format == ProjectWriteFormat::Xml)
+                DataModelWriter(saved).save();
+            else
+                DataModelTextWriter(saved).save();
+        };
+        save(project.data());
+        QSharedPointer<Project> again = read(path);
+        EXPECT_TRUE(dynamic_cast<ConceptNode*>(again->nodeAtPath(chainPath(deepest, QStringLiteral("d")))));
+
+        // The clipboard carries the same depth in both forms.
+        const QString xml = DataModelWriter(project.data()).writeClipboardPayload(QList<TreeNode*>{top});
+        const QString text = DataModelTextWriter(project.data()).writeClipboardPayload(QList<TreeNode*>{top});
+        for (const QString& payload : {xml, text}) {
+            const QList<QSharedPointer<Property>> nodes =
+                DataModelReader(ClipboardPayloadLimits()).readClipboardPayload(project.data(), payload.toUtf8());
+            ASSERT_EQ(nodes.size(), 1);
+        }
+
+        // One level more could not be read back: refused, the file stays.
+        const QByteArray before = TestSupport::readBytes(path);
+        addChain(project.data(), deepest + 1, QStringLiteral("e"));
+        const QString message = messageOf([&] { save(project.data()); });
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot save the project: the ID 'main:e2.")))
+            << qPrintable(message);
+        EXPECT_TRUE(message.contains(QStringLiteral("more than 200 levels"))) << qPrintable(message);
+        EXPECT_EQ(TestSupport::readBytes(path), before);
+    }
+}
+
+TEST_F(ProjectFileTest, RefusesDocumentsNestedDeeperThanTheReadersGo)
+{
+    const int levels = 20000;
+    QByteArray xmlTree = "<children>";
+    QByteArray textChildren = "children=[";
+    for (int i = 0; i < levels; ++i) {
+        xmlTree += "<folder_node><children>";
+        textChildren += "{folder_node children=[";
+    }
+    for (int i = 0; i < levels; ++i) {
+        xmlTree += "</children></folder_node>";
+        textChildren += "]}";
+    }
+    xmlTree += "</children>";
+    textChildren += "]";
+    const QByteArray textTree = "folder_node={" + textChildren + "}";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString expected;
+    } cases[] = {
+        {"xml", xmlProject("1.3", "flat", xmlTree),
+         QStringLiteral("XML parser error: Elements are nested more than 512 levels deep (line 4)")},
+        {"text", "!ptf-1 verbatrix_project schema=1\n{\n\tframework=flat\n\t" + textTree + "\n}\n",
+         QStringLiteral("project file error: maximum nesting depth exceeded")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(QStringLiteral("p.verba"), c.bytes);
+        EXPECT_TRUE(messageOf([&] { read(path); }).startsWith(c.expected)) << qPrintable(messageOf([&] { read(path); }));
+        EXPECT_EQ(ChangeManager::instance()->bulkDepth(), 0);
+    }
+
+    // The clipboard payload takes the same bounds.
+    QSharedPointer<Project> project = read(VX_DATA("upgrade-1.0-two-files.verba"));
+    const QByteArray xmlPayload = "<properties><folder_node>" + xmlTree + "</folder_node></properties>";
+    const QByteArray textPayload = "!ptf-1 folder_node schema=1\n{\n\t" + textChildren + "\n}\n";
+    EXPECT_EQ(messageOf([&] { DataModelReader(ClipboardPayloadLimits()).readClipboardPayload(project.data(), xmlPayload); }),
+              QStringLiteral("Failed to parse XML: Elements are nested more than 512 levels deep (line 1)"));
+    EXPECT_TRUE(messageOf([&] { DataModelReader(ClipboardPayloadLimits()).readClipboardPayload(project.data(), textPayload); })
+                    .startsWith(QStringLiteral("project file error: maximum nesting depth exceeded")));
+}
+
+TEST_F(ProjectFileTest, ReadsOnlyRegularFiles)
+{
+    EXPECT_TRUE(messageOf([&] { read(QStringLiteral("/dev/zero")); }).endsWith(QStringLiteral("not a regular file")))
+        << qPrintable(messageOf([&] { read(QStringLiteral("/dev/zero")); }));
+    EXPECT_TRUE(messageOf([&] { read(m_dir.path()); }).endsWith(QStringLiteral("not a regular file")));
+}
+
+// The fuzz targets start from these fixtures; both forms hold one project.
+TEST_F(ProjectFileTest, BothFormsOfTheSampleProjectHoldTheSameProject)
+{
+    // Copied beside each other, so the relative paths inside stay as written.
+    const QString xmlPath = write(QStringLiteral("bydir-project.verba"), TestSupport::readBytes(VX_DATA("bydir-project.verba")));
+    const QString textPath =
+        write(QStringLiteral("bydir-project.ptf.verba"), TestSupport::readBytes(VX_DATA("bydir-project.ptf.verba")));
+    QSharedPointer<Project> fromXml = read(xmlPath);
+    EXPECT_EQ(messageOf([&] { ValidateProjectVisitor().validate(fromXml); }), QStringLiteral("<no error>"));
+    EXPECT_TRUE(fromXml->folderNode()->nodeAtPath(
+        {QStringLiteral("main"), QStringLiteral("common"), QStringLiteral("menu"), QStringLiteral("open")}));
+    const QByteArray text = TestSupport::readBytes(textPath);
+    fromXml->filenameProperty()->setValue(GFileName(textPath));
+    DataModelTextWriter(fromXml.data()).save();
+    EXPECT_EQ(TestSupport::readBytes(textPath), text);
+
+    QSharedPointer<Project> fromText = read(textPath);
+    EXPECT_EQ(messageOf([&] { ValidateProjectVisitor().validate(fromText); }), QStringLiteral("<no error>"));
+    fromXml->filenameProperty()->setValue(GFileName(xmlPath));
+    fromText->filenameProperty()->setValue(GFileName(xmlPath));
+    EXPECT_EQ(DataModelWriter(fromText.data()).writeProjectDocument(),
+              DataModelWriter(fromXml.data()).writeProjectDocument());
+}
+
+TEST_F(ProjectFileTest, MessagesQuoteOnlyAnExcerptOfAHugeValue)
+{
+    const QByteArray huge(1 << 20, 'x');
+    const QByteArray textHeader = "!ptf-1 verbatrix_project schema=1\n{\n\tframework=flat\n\t";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString start;
+    } cases[] = {
+        {"xml enumeration key",
+         xmlProject("1.3", "flat").replace("</verbatrix_project>", "<editor_configuration><translation_order>" + huge
+                                                                     + "</translation_order></editor_configuration>"
+                                                                       "</verbatrix_project>"),
+         QStringLiteral("Enumeration type ")},
+        {"xml list element", xmlProject("1.3", "flat", "<children><" + huge.left(2000) + "/></children>"),
+         QStringLiteral("Failed to read list 'item' from XML!\n(Unknown list element 'xxx")},
+        {"text boolean", textHeader + "embedded_source_texts=" + huge + "\n}\n",
+         QStringLiteral("project file error: malformed boolean 'xxx")},
+        {"text enumeration key", textHeader + "editor_configuration={translation_order=" + huge + "}\n}\n",
+         QStringLiteral("Enumeration type ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString message = messageOf([&] { read(write(QStringLiteral("p.verba"), c.bytes)); });
+        EXPECT_TRUE(message.startsWith(c.start)) << qPrintable(message.left(300));
+        EXPECT_LT(message.size(), 400) << qPrintable(message.left(300));
+        EXPECT_TRUE(message.contains(QStringLiteral("xxx..."))) << qPrintable(message.left(300));
+    }
 }

@@ -164,6 +164,39 @@ TEST(DataModelWriter, KeepsTheOldFileWhenTheWriteFails)
     EXPECT_EQ(TestSupport::readBytes(existing), QByteArray("old content"));
 }
 
+// Found by the payload fuzz target: a text read from the text form with a
+// control character made an XML payload (and project file) that did not parse.
+TEST(DataModelWriter, RefusesCharactersXmlCannotHoldBeforeWriting)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.verba"));
+    TestSupport::writeBytes(path, "old content");
+    ProjectPtr project = sampleProject(path);
+    auto* concept = static_cast<ConceptNode*>(project->nodeAtPath(
+        {QStringLiteral("main"), QStringLiteral("f"), QStringLiteral("a")}));
+    ASSERT_TRUE(concept);
+    concept->commentProperty()->setValue(QStringLiteral("page\x0c break"));
+
+    for (const std::function<void()>& write : std::initializer_list<std::function<void()>>{
+             [&] { DataModelWriter(project.data()).save(); },
+             [&] { DataModelWriter(project.data()).writeClipboardPayload(QList<TreeNode*>{concept}); }}) {
+        try {
+            write();
+            ADD_FAILURE() << "written";
+        } catch (const Error& error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("holds a character that XML cannot hold")))
+                << qPrintable(error.message());
+            EXPECT_TRUE(error.message().contains(QStringLiteral("page'"))) << qPrintable(error.message());
+        }
+    }
+    EXPECT_EQ(TestSupport::readBytes(path), QByteArray("old content"));
+
+    // The text form carries the character.
+    DataModelTextWriter(project.data()).save();
+    EXPECT_TRUE(TestSupport::readBytes(path).contains("page\x0c break") || TestSupport::readBytes(path).contains("page\\f break"))
+        << TestSupport::readBytes(path).toStdString();
+}
+
 TEST(DataModelTextWriter, WritesTheHeaderLine)
 {
     QTemporaryDir dir;

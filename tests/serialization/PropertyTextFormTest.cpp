@@ -191,6 +191,11 @@ TEST(PropertyTextSink, QuotesWhatWouldNotReadBackBare)
         {"say\"hi", "say\"hi"},
         {"True", "True"},
         {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
+        // The reader takes a NUL where a value starts for the end of the
+        // data; the payload fuzz target found a list item that began with one.
+        {QString(QChar(0)) + QStringLiteral("g"), QByteArray("\"\0g\"", 4)},
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QByteArray("\"a\0b\"", 5)},
+        {"a\x01" "b", "\"a\x01" "b\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

@@ -282,13 +282,14 @@ TEST(PropertyTextSourceBuffer, SkipsByTheTokenizerRules)
     }
 }
 
-TEST(PropertyTextSourceBuffer, LimitsNestingTo63Containers)
+TEST(PropertyTextSourceBuffer, LimitsNestingToOneBelowMaxLevels)
 {
-    const QByteArray open63 = QByteArray(63, '[');
-    BodySource body("{a=" + QByteArray(61, '[') + "[1]" + QByteArray(61, ']') + "}");
+    // The root object is the first container.
+    const int lists = PropertyTextSourceBuffer::MaxLevels - 2;
+    BodySource body("{a=" + QByteArray(lists - 1, '[') + "[1]" + QByteArray(lists - 1, ']') + "}");
     EXPECT_EQ(errorOf([&] { walk(body.source); }), QString());
 
-    BodySource deep("{a=" + open63 + QByteArray(63, ']') + "}");
+    BodySource deep("{a=" + QByteArray(lists + 1, '[') + QByteArray(lists + 1, ']') + "}");
     const QString error = errorOf([&] { walk(deep.source); });
     EXPECT_TRUE(error.startsWith(QStringLiteral("project file error: maximum nesting depth exceeded (at /a/ 2:")))
         << error.toStdString();

@@ -4,6 +4,7 @@
 #include "model/FileNode.h"
 #include "model/FolderNode.h"
 #include "model/ModelTestSupport.h"
+#include "model/NodeNameRules.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/Translation.h"
@@ -129,6 +130,9 @@ TEST(ValidateProjectVisitor, NamesTheFirstBrokenRule)
         {"file node named dot dot", "language-dir",
          [](Sample& s) { addPathNode<FileNode>(s.package, QStringLiteral("..")); },
          QStringLiteral("Invalid file node name '..'")},
+        {"file node with an absolute name", "language-dir",
+         [](Sample& s) { addPathNode<FileNode>(s.package, QStringLiteral("/etc")); },
+         QStringLiteral("Invalid file node name '/etc'")},
         {"plural form first", "language-file",
          [](Sample& s) {
              auto* c = addPathNode<ConceptNode>(s.folder, QStringLiteral("b"));
@@ -180,6 +184,47 @@ TEST(ValidateProjectVisitor, NamesTheFirstBrokenRule)
         c.breakIt(s);
         EXPECT_EQ(validationMessage(s.project), inconsistent(c.rule));
     }
+}
+
+TEST(ValidateProjectVisitor, FileNodeNamesTheSaveCanWriteOnlyWarn)
+{
+    const struct {
+        const char* name;
+        QString fileName;
+        QString warning;
+    } cases[] = {
+        {"plain", QStringLiteral("common"), QString()},
+        {"forbidden character", QStringLiteral("a*b"),
+         QStringLiteral("The file node 'main:a*b' should be renamed: Name may not contain the characters *\"?<>|/\\:.")},
+        {"line feed", QStringLiteral("a\nb"),
+         QStringLiteral("The file node 'main:a\nb' should be renamed: Name must not contain control characters!")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sample s = consistentProject("language-dir");
+        s.folder->nameProperty()->setValue(c.fileName);
+        s.project->folderNode()->refreshTreePaths(s.project.data());
+        ValidateProjectVisitor validator;
+        ASSERT_NO_THROW(validator.validate(s.project));
+        EXPECT_EQ(validator.warnings(), c.warning.isEmpty() ? QStringList() : QStringList{c.warning});
+    }
+}
+
+TEST(ValidateProjectVisitor, ATreeTooDeepToSaveOnlyWarns)
+{
+    Sample s = consistentProject();
+    FolderNode* folder = s.folder;
+    while (folder->treePath().size() < NodeNameRules::maxTreePathLength)
+        folder = addPathNode<FolderNode>(folder, QStringLiteral("d"));
+    auto* deep = addPathNode<ConceptNode>(folder, QStringLiteral("x"));
+    addTranslation(deep, QStringLiteral("de-DE"), QString(), QString());
+    addTranslation(deep, QStringLiteral("en-US"), QString(), QString());
+    ValidateProjectVisitor validator;
+    ASSERT_NO_THROW(validator.validate(s.project));
+    ASSERT_EQ(validator.warnings().size(), 1);
+    EXPECT_TRUE(validator.warnings().first().startsWith(QStringLiteral("The ID 'main:f.d.")));
+    EXPECT_TRUE(validator.warnings().first().endsWith(
+        QStringLiteral("has more than 200 levels: the project cannot be saved until it is moved higher up in the tree.")));
 }
 
 TEST(ValidateProjectVisitor, EmbeddedSourceTextsNeedNoPrimaryUrl)

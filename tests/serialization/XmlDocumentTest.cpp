@@ -1,10 +1,12 @@
 #include "serialization/XmlDocument.h"
 
+#include "property/Error.h"
 #include "support/TestSupport.h"
 
 #include <QDomDocument>
 #include <QDomElement>
 #include <QStringEncoder>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -290,4 +292,87 @@ TEST(XmlDocument, NodeContentToStringGivesTheChildrenAsXml)
     setXmlNodeContent(target, t, content);
     EXPECT_EQ(xmlNodeContentToString(t), content);
     EXPECT_EQ(xmlNodeContentToString(loaded("<e/>").documentElement()), QString());
+}
+
+TEST(XmlDocument, NodeContentToStringWritesWhatQDomWrites)
+{
+    // Each node kind and the escapes of texts and attributes, several levels
+    // deep; QDomNode::save is the reference for documents it can still walk.
+    QDomDocument document = loaded("<r/>");
+    QDomElement root = document.documentElement();
+    QDomElement parent = root;
+    for (int level = 0; level < 40; ++level) {
+        QDomElement element = document.createElement(QStringLiteral("p:e%1").arg(level));
+        element.setAttribute(QStringLiteral("a"), QStringLiteral("1\"<>&'\n\t\r]]>"));
+        element.setAttribute(QStringLiteral("xmlns:p"), QStringLiteral("urn:x"));
+        element.appendChild(document.createTextNode(QStringLiteral("t<>&\"'\n\t\r]]> end")));
+        element.appendChild(document.createCDATASection(QStringLiteral("c")));
+        element.appendChild(document.createComment(QStringLiteral("ends with -")));
+        element.appendChild(document.createElement(QStringLiteral("empty")));
+        element.appendChild(document.createProcessingInstruction(QStringLiteral("pi"), QStringLiteral("d")));
+        element.appendChild(document.createEntityReference(QStringLiteral("amp")));
+        element.appendChild(document.createComment(QStringLiteral("before text")));
+        element.appendChild(document.createTextNode(QString()));
+        parent.appendChild(element);
+        parent = element;
+    }
+    parent.appendChild(document.createComment(QStringLiteral("last")));
+
+    QByteArray expected;
+    {
+        QTextStream stream(&expected);
+        stream.setEncoding(QStringConverter::Utf8);
+        for (QDomNode child = root.firstChild(); !child.isNull(); child = child.nextSibling())
+            child.save(stream, -1, QDomNode::EncodingFromTextStream);
+    }
+    EXPECT_EQ(xmlNodeContentToString(root), QString::fromUtf8(expected));
+}
+
+TEST(XmlDocument, SaveRefusesCharactersXmlCannotHold)
+{
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"control character", QStringLiteral("a\x01b")},
+        {"lone surrogate", QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b")},
+        {"U+FFFF", QStringLiteral("a") + QChar(0xFFFF) + QStringLiteral("b")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int where = 0; where < 3; ++where) {
+            QDomDocument document = loaded("<r><v/></r>");
+            QDomElement v = document.documentElement().firstChildElement();
+            if (where == 0)
+                v.appendChild(document.createTextNode(c.text));
+            else if (where == 1)
+                v.setAttribute(QStringLiteral("a"), c.text);
+            else
+                v.appendChild(document.createComment(c.text));
+            EXPECT_THROW(saved(document), Error);
+        }
+    }
+    // Tab, line feed, carriage return and characters beyond the basic plane are fine.
+    QDomDocument document = loaded("<r/>");
+    document.documentElement().appendChild(
+        document.createTextNode(QStringLiteral("a\tb\nc\rd") + QString::fromUcs4(U"\U0001F600")));
+    EXPECT_NO_THROW(saved(document));
+}
+
+TEST(XmlDocument, RefusesNestingDeeperThanTheBound)
+{
+    const auto nested = [](int levels) {
+        return QByteArray("<e>").repeated(levels) + QByteArray("</e>").repeated(levels);
+    };
+    QDomDocument document;
+    EXPECT_TRUE(loadXmlDocument(document, nested(maxXmlDepth)));
+    QString message;
+    int line = 0;
+    EXPECT_FALSE(loadXmlDocument(document, "<r>\n" + nested(maxXmlDepth), nullptr, &message, &line));
+    EXPECT_EQ(message, QStringLiteral("Elements are nested more than 512 levels deep"));
+    EXPECT_EQ(line, 2);
+    // Far deeper input is refused as cleanly, and what was built saves.
+    EXPECT_FALSE(loadXmlDocument(document, nested(100000)));
+    EXPECT_FALSE(saveXmlDocument(document, {}, {}, 2).isEmpty());
+    EXPECT_FALSE(xmlNodeContentToString(document).isEmpty());
 }

@@ -10,8 +10,8 @@
 import { fileError } from "./file-errors.mjs";
 import { withKeptEntries } from "./kept-entries.mjs";
 import {
-    childNode, isEmptyValue, JsonSyntaxError, KeyMap, makeEntry, objectNode, parseExisting, parseJson, scalarText,
-    textNode, writeFile
+    childNode, isEmptyValue, JsonSyntaxError, KeyMap, makeEntry, objectNode, parseCanonicalJson, parseCanonicalValue,
+    parseExisting, parseJson, scalarText, textNode, writeFile
 } from "./json.mjs";
 
 // Folders of built output and installed packages, which hold copies of
@@ -187,12 +187,37 @@ export function readTranslationFile(text) {
 // Parses a translation file for inspectFile: null when it is no JSON object.
 export function inspectTranslationFile(text) {
     try {
-        const parsed = parseJson(text);
+        const parsed = parseCanonicalJson(text) || parseJson(text);
         return parsed.root.kind === "object" ? parsed : null;
     } catch (error) {
         if (error.name !== "JsonSyntaxError")
             throw error;
         return null;
+    }
+}
+
+// detectKeyFormat for the plain value of a top-level object.
+function detectValueFormat(object, delimiter, available) {
+    const keys = Object.keys(object);
+    let hasCollection = false;
+    for (let i = 0; i < keys.length && !hasCollection; ++i)
+        hasCollection = object[keys[i]] !== null && typeof object[keys[i]] === "object";
+    const format = detectFormatOfKeys(keys, hasCollection, delimiter);
+    return available.indexOf(format) >= 0 ? format : available[0];
+}
+
+// The text a translation shows for a plain scalar, as scalarText does for
+// its node in a file laid out as JSON.stringify lays it out.
+function valueText(value) {
+    switch (typeof value) {
+    case "string":
+        return value;
+    case "number":
+        return JSON.stringify(value);
+    case "boolean":
+        return value ? "true" : "false";
+    default:
+        return "";
     }
 }
 
@@ -207,21 +232,52 @@ export function readExistingFile(existing) {
 
 // Keeps the order of saveTranslation calls while the tree of keys grows: a
 // key's place is where it was first given.
+// nodes[i] is the child of keys[i]. Saves come in runs below one parent, so
+// the last child asked for is kept at hand. Most nodes are texts, which get
+// no lists or map of their own: until a first child, keys and nodes are a
+// shared empty list and children is null.
+const noChildren = [];
+
 function OrderedTree() {
-    this.keys = [];
-    this.children = new KeyMap();
+    this.keys = noChildren;
+    this.nodes = noChildren;
+    this.children = null;
     this.text = null;
+    this.lastKey = null;
+    this.lastChild = null;
 }
 
 OrderedTree.prototype.child = function (key) {
+    if (this.lastChild !== null && this.lastKey === key)
+        return this.lastChild;
+    if (this.children === null) {
+        this.children = new KeyMap();
+        this.keys = [];
+        this.nodes = [];
+    }
     let child = this.children.get(key);
     if (child === undefined) {
         child = new OrderedTree();
         this.children.set(key, child);
         this.keys.push(key);
+        this.nodes.push(child);
     }
+    this.lastKey = key;
+    this.lastChild = child;
     return child;
 };
+
+// Whether an object node holds the keys in this order, each once.
+function holdsKeysInOrder(objectNode, keys) {
+    const entries = objectNode.entries;
+    if (entries.length !== keys.length)
+        return false;
+    for (let i = 0; i < keys.length; ++i) {
+        if (entries[i].key !== keys[i])
+            return false;
+    }
+    return true;
+}
 
 function isIndexSequence(keys) {
     for (let i = 0; i < keys.length; ++i) {
@@ -304,6 +360,14 @@ function treeToNode(tree, existing, isRoot) {
     }
     const entries = [];
     const existingObject = existingKind === "object" ? existing : null;
+    if (existingObject && holdsKeysInOrder(existingObject, tree.keys)) {
+        // Every entry saved again in its place: nothing to look up or keep.
+        for (let i = 0; i < tree.keys.length; ++i) {
+            const old = existingObject.entries[i];
+            entries.push({ key: old.key, rawKey: old.rawKey, value: treeToNode(tree.nodes[i], old.value), blank: old.blank });
+        }
+        return objectNode(entries, existingObject);
+    }
     for (let i = 0; i < tree.keys.length; ++i) {
         const key = tree.keys[i];
         entries.push(makeEntry(key, treeToNode(tree.children.get(key), childNode(existing, key)), existingObject));
@@ -352,6 +416,20 @@ export function createKeyFileio(options) {
         verbatrix.addTranslation(format === "plain" ? [path.join(delimiter)] : path, scalarText(node));
     }
 
+    function deliverValue(path, value, format) {
+        if (value !== null && typeof value === "object") {
+            const isArray = Array.isArray(value);
+            const keys = isArray ? null : Object.keys(value);
+            const count = isArray ? value.length : keys.length;
+            for (let i = 0; i < count; ++i) {
+                const key = isArray ? String(i) : keys[i];
+                deliverValue(path.concat(format === "flat" ? key.split(delimiter) : [key]), value[key], format);
+            }
+            return;
+        }
+        verbatrix.addTranslation(format === "plain" ? [path.join(delimiter)] : path, valueText(value));
+    }
+
     return {
         inspectFile: function (text) {
             const parsed = inspectTranslationFile(text);
@@ -366,6 +444,22 @@ export function createKeyFileio(options) {
         },
 
         importData: function (text, formatName) {
+            // A usual pretty-printed file is delivered from JSON.parse's value;
+            // lines, which only name messages that are no strings, need nodes.
+            const canonical = options.stringsOnly ? null : parseCanonicalValue(text);
+            if (canonical && canonical.value !== null && typeof canonical.value === "object"
+                && !Array.isArray(canonical.value)) {
+                const object = canonical.value;
+                let format = formatName;
+                if (!format) {
+                    format = detectValueFormat(object, delimiter, options.formats);
+                    verbatrix.setFileFormat(format);
+                }
+                const keys = Object.keys(object);
+                for (let i = 0; i < keys.length; ++i)
+                    deliverValue(format === "flat" ? keys[i].split(delimiter) : [keys[i]], object[keys[i]], format);
+                return;
+            }
             const parsed = readTranslationFile(text);
             if (!parsed)
                 return;

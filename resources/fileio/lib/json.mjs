@@ -22,36 +22,40 @@ import { fileError } from "./file-errors.mjs";
 // A string-keyed map with get, set and has like Map. The script engine's own
 // Map takes time linear in its size for every call (measured: 50,000 inserts
 // take seconds), which a file of many keys cannot afford; a prototype-free
-// object with prefixed keys is fast and keeps "__proto__" an ordinary key.
-// The prefix also keeps every key from reading as an array index, so the
-// object, and forEach, keep the keys in insertion order as Map does.
+// object is fast and keeps "__proto__" an ordinary key. Such an object lists
+// integer-like keys first, so the insertion order is kept apart for forEach.
+// The keys are used as they come: building a prefixed key per call would
+// cost an allocation and a lookup of the new name every time.
 export function KeyMap() {
     this.items = Object.create(null);
+    this.order = [];
     this.size = 0;
 }
 
 KeyMap.prototype.get = function (key) {
-    return this.items["$" + key];
+    return this.items[key];
 };
 
 KeyMap.prototype.set = function (key, value) {
-    const name = "$" + key;
-    if (!(name in this.items))
+    if (!(key in this.items)) {
         ++this.size;
-    this.items[name] = value;
+        this.order.push(typeof key === "string" ? key : String(key));
+    }
+    this.items[key] = value;
     return this;
 };
 
 KeyMap.prototype.has = function (key) {
-    return ("$" + key) in this.items;
+    return key in this.items;
 };
 
 // Calls fn(value, key, map) in insertion order. fn must not add keys:
 // unlike Map's, this forEach does not visit a key added meanwhile.
 KeyMap.prototype.forEach = function (fn, thisArg) {
-    const names = Object.keys(this.items);
-    for (let i = 0; i < names.length; ++i)
-        fn.call(thisArg, this.items[names[i]], names[i].slice(1), this);
+    const order = this.order;
+    const count = order.length;
+    for (let i = 0; i < count; ++i)
+        fn.call(thisArg, this.items[order[i]], order[i], this);
 };
 
 // Thrown by parseJson; line is the 1-based line of the fault.
@@ -241,6 +245,64 @@ function decodeString(raw) {
     } catch (error) {
         return null;
     }
+}
+
+// Parses text like parseJson where the file is laid out exactly as
+// JSON.stringify(value, null, indent) lays out its value, which is how most
+// tools write translation files: then the engine's own JSON.parse gives the
+// values, and the layout check proves that nothing a node keeps is lost
+// (the key order, which JSON.parse changes for integer-like keys, repeated
+// keys, number spellings, escapes and empty lines). The nodes carry no
+// lines. Null for any other file, even a valid one: parseJson reads that.
+export function parseCanonicalJson(text) {
+    const parsed = parseCanonicalValue(text);
+    return parsed ? { root: nodeOfValue(parsed.value), indent: parsed.indent, finalNewline: parsed.finalNewline }
+                  : null;
+}
+
+// The same check, giving the plain value: { value, indent, finalNewline }.
+// A number's JSON.stringify is its spelling in the file.
+export function parseCanonicalValue(text) {
+    const indent = detectIndent(text);
+    if (indent === "")
+        return null;
+    const finalNewline = text.length > 0 && text.charAt(text.length - 1) === "\n";
+    let value;
+    try {
+        value = JSON.parse(text);
+    } catch (error) {
+        return null;
+    }
+    if (JSON.stringify(value, null, indent) !== (finalNewline ? text.slice(0, text.length - 1) : text))
+        return null;
+    return { value: value, indent: indent, finalNewline: finalNewline };
+}
+
+// The node of a value of a canonical file: its spellings are JSON.stringify's.
+function nodeOfValue(value) {
+    if (value === null)
+        return { kind: "null", raw: "null" };
+    switch (typeof value) {
+    case "string":
+        return { kind: "string", value: value, raw: JSON.stringify(value) };
+    case "number":
+        return { kind: "number", raw: JSON.stringify(value) };
+    case "boolean":
+        return { kind: "boolean", raw: value ? "true" : "false" };
+    default:
+        break;
+    }
+    if (Array.isArray(value)) {
+        const items = new Array(value.length);
+        for (let i = 0; i < value.length; ++i)
+            items[i] = nodeOfValue(value[i]);
+        return { kind: "array", items: items };
+    }
+    const keys = Object.keys(value);
+    const entries = new Array(keys.length);
+    for (let i = 0; i < keys.length; ++i)
+        entries[i] = { key: keys[i], rawKey: JSON.stringify(keys[i]), value: nodeOfValue(value[keys[i]]), blank: 0 };
+    return { kind: "object", entries: entries, blankEnd: 0 };
 }
 
 // The indent unit of a pretty-printed file: the white space before the first
@@ -519,6 +581,9 @@ function writeNode(node, indent, current, parts) {
 export function parseExisting(existing) {
     if (!existing || existing.trim() === "")
         return null;
+    const canonical = parseCanonicalJson(existing);
+    if (canonical)
+        return canonical;
     try {
         return parseJson(existing);
     } catch (error) {

@@ -215,8 +215,46 @@ function commentOnly(rest) {
 
 const keyCache = new KeyMap();
 
+// A plain scalar that the load schema reads as its own text: it starts with
+// no indicator, holds no comment, mapping colon or tab, and is no spelling
+// of null (bool, int and float keep their source text there). Anything else
+// goes to js-yaml.
+const selfPlainPattern = /^[A-Za-z0-9_\u00a1-\ud7ff][^\t]*$/;
+
+function readsAsItself(plain) {
+    return selfPlainPattern.test(plain) && plain.indexOf(": ") < 0 && plain.indexOf(" #") < 0
+        && plain.charAt(plain.length - 1) !== ":" && plain.charAt(plain.length - 1) !== " "
+        && plain !== "null" && plain !== "Null" && plain !== "NULL";
+}
+
+// The text of a one-line scalar as written after "key:" or "-", read
+// lexically, or undefined where that takes js-yaml: plain scalars as
+// readsAsItself takes them, single-quoted ones, and double-quoted ones
+// without escapes, each alone on the line.
+function lexicalScalar(written) {
+    const text = written.trim();
+    const first = text.charAt(0);
+    if (first === "'") {
+        const inner = text.slice(1, text.length - 1);
+        if (text.length < 2 || text.charAt(text.length - 1) !== "'" || inner.replace(/''/g, "").indexOf("'") >= 0)
+            return undefined;
+        return inner.replace(/''/g, "'");
+    }
+    if (first === "\"") {
+        const inner = text.slice(1, text.length - 1);
+        if (text.length < 2 || text.charAt(text.length - 1) !== "\"" || /["\\]/.test(inner))
+            return undefined;
+        return inner;
+    }
+    return readsAsItself(text) ? text : undefined;
+}
+
 // The key js-yaml makes of a key as written ("'yes'" and yes both give yes).
+// Most keys are plain words that read as themselves; one js-yaml parse per
+// key would cost more than the rest of a large file's scan.
 function keyValue(raw) {
+    if (readsAsItself(raw))
+        return raw;
     if (keyCache.has(raw))
         return keyCache.get(raw);
     let key = raw;
@@ -264,12 +302,14 @@ export function scanYaml(text) {
     let contentSeen = false;
     let failed = false;
 
-    function register(entry) {
-        const key = pathKey(entry.path);
+    function register(entry, frame) {
+        const name = entry.path[entry.path.length - 1];
+        const key = frame.path.length === 0 ? name : frame.key + pathSeparator + name;
+        entry.pathKey = key;
         if (scan.entries.has(key))
             failed = true;
         scan.entries.set(key, entry);
-        const parent = pathKey(entry.path.slice(0, entry.path.length - 1));
+        const parent = frame.key;
         const siblings = scan.children.get(parent);
         if (siblings === undefined)
             scan.children.set(parent, [entry.path[entry.path.length - 1]]);
@@ -284,9 +324,9 @@ export function scanYaml(text) {
     }
 
     function openFrame(col, kind, path) {
-        const frame = { col: col, kind: kind, path: path, count: 0 };
+        const frame = { col: col, kind: kind, path: path, key: pathKey(path), count: 0 };
         stack.push(frame);
-        (kind === "seq" ? scan.sequences : scan.maps).set(pathKey(path), true);
+        (kind === "seq" ? scan.sequences : scan.maps).set(frame.key, true);
         return frame;
     }
 
@@ -307,7 +347,7 @@ export function scanYaml(text) {
                 line: lineIndex,
                 kind: valueKind(rest)
             };
-            register(entry);
+            register(entry, frame);
             const inner = rest.replace(/^[ \t]+/, "");
             if (inner !== "" && (isDash(inner) || splitKey(inner) !== null)) {
                 // "- key: value" or "- - item": a collection starts on the dash line.
@@ -338,7 +378,7 @@ export function scanYaml(text) {
             leading: leading,
             line: lineIndex,
             kind: valueKind(key.rest)
-        });
+        }, frame);
     }
 
     for (let n = 0; n < lines.length && !failed; ++n) {
@@ -507,11 +547,12 @@ export function isIndex(name) {
     return /^(?:0|[1-9][0-9]*)$/.test(name);
 }
 
+const spaceRuns = [""];
+
 function spaces(count) {
-    let result = "";
-    for (let i = 0; i < count; ++i)
-        result += " ";
-    return result;
+    while (spaceRuns.length <= count)
+        spaceRuns.push(spaceRuns[spaceRuns.length - 1] + " ");
+    return spaceRuns[count];
 }
 
 // What the text after "key:" or "-" holds once anchors and tags are skipped.
@@ -590,12 +631,18 @@ export function writeYaml(entries, existing, existingValue, existingScan) {
         // leaf, or a nested block, which has no text here).
         if (!entry || entry.merge || entry.compact || entry.col !== col)
             return null;
-        if (node.empty === null && existingTexts.get(pathKey(entry.path)) !== node.text)
+        if (node.empty === null && existingTexts.get(entry.pathKey) !== node.text)
             return null;
         // Anchors and aliases are not kept: an alias to an anchor that is
         // no longer written would break the file.
         if (/(^|[ \t])[&*][^ \t]/.test(entry.rest))
             return null;
+        // A one-line text that reads lexically needs no parse of its own.
+        if (entry.cont.length === 0 && node.empty === null) {
+            const lexical = lexicalScalar(entry.rest);
+            if (lexical !== undefined)
+                return lexical === node.text ? entry : null;
+        }
         const snippet = spaces(col) + (entry.keyPart === null ? "-" : "k:") + entry.rest
             + (entry.cont.length > 0 ? "\n" + entry.cont.join("\n") : "");
         try {

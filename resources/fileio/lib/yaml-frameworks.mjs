@@ -161,21 +161,29 @@ export function addKeptEntries(entries, leaves) {
     const texts = new KeyMap();
     for (let i = 0; i < entries.length; ++i) {
         const keys = entries[i].keys;
-        texts.set(pathKey(keys), true);
-        for (let n = 1; n < keys.length; ++n)
-            prefixes.set(pathKey(keys.slice(0, n)), true);
+        texts.set(keyOf(entries[i]), true);
+        let prefix = keys.length > 1 ? keys[0] : "";
+        for (let n = 1; n < keys.length; ++n) {
+            prefixes.set(prefix, true);
+            prefix += "\u0000" + keys[n];
+        }
     }
     function keep(leaf) {
-        if (leaf.text !== "" || prefixes.has(pathKey(leaf.keys)))
+        if (leaf.text !== "" || prefixes.has(keyOf(leaf)))
             return null;
+        let prefix = leaf.keys.length > 1 ? leaf.keys[0] : "";
         for (let n = 1; n < leaf.keys.length; ++n) {
-            if (texts.has(pathKey(leaf.keys.slice(0, n))))
+            if (texts.has(prefix))
                 return null;
+            prefix += "\u0000" + leaf.keys[n];
         }
         return { keys: leaf.keys, text: "", empty: leaf.empty };
     }
+    // The key of an entry or leaf, made once: withKeptEntries asks for it again.
     function keyOf(entry) {
-        return pathKey(entry.keys);
+        if (entry.pathKey === undefined)
+            entry.pathKey = pathKey(entry.keys);
+        return entry.pathKey;
     }
     return withKeptEntries(entries, keyOf, leaves, keyOf, keep);
 }

@@ -287,3 +287,50 @@ TEST(JsonRoundTrip, FormatjsKeepsTheEntrysOtherAttributes)
     expected.replace("\"My app\"", "\"Your app\"");
     EXPECT_EQ(json.saved(s_de), expected);
 }
+
+TEST(JsonRoundTrip, PrettyPrintedFilesReadAsHandLaidOutOnesDo)
+{
+    // A file laid out as JSON.stringify lays it out is read through the
+    // engine's JSON.parse; the same file with an empty line is not. Both must
+    // load, keep and save the same.
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QStringList edited;
+    };
+    const Case cases[] = {
+        {"integer-like keys first, numbers, booleans, null",
+         "{\n  \"1\": \"one\",\n  \"20\": \"twenty\",\n  \"count\": 3,\n  \"ratio\": 1.5,\n  \"on\": true,\n"
+         "  \"none\": null,\n  \"text\": \"plain\"\n}\n",
+         {QStringLiteral("text")}},
+        {"escapes, arrays and empty values",
+         "{\n  \"quote\": \"\\\"q\\\" \\\\ \\n \\u0001 \xc3\xa9\",\n  \"list\": [\n    \"a\",\n    \"\",\n    [\n"
+         "      \"b\"\n    ]\n  ],\n  \"empty\": {},\n  \"none\": [],\n  \"blank\": \"\"\n}\n",
+         {QStringLiteral("list"), QStringLiteral("0")}},
+        {"nested folders, four-space indent",
+         "{\n    \"a\": {\n        \"b\": \"B\",\n        \"c\": {\n            \"d\": \"D\"\n        }\n    },\n"
+         "    \"e\": \"E\"\n}",
+         {QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")}},
+    };
+    SourceModules modules;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype firstLineEnd = c.text.indexOf('\n') + 1;
+        QByteArray handLaidOut = c.text;
+        handLaidOut.insert(firstLineEnd, "\n");
+        QByteArray saved[2];
+        for (int i = 0; i < 2; ++i) {
+            JsonProject json(QStringLiteral("generic-json"));
+            const QByteArray original = i == 0 ? c.text : handLaidOut;
+            json.write(s_de, original);
+            ASSERT_TRUE(json.load(s_de, QStringLiteral("nested")).isEmpty());
+            json.save(s_de);
+            EXPECT_EQ(json.saved(s_de), original);
+            setText(json, c.edited, QStringLiteral("edited \"text\""));
+            json.save(s_de);
+            saved[i] = json.saved(s_de);
+        }
+        EXPECT_EQ(saved[1].left(firstLineEnd) + saved[1].mid(firstLineEnd + 1), saved[0]);
+        EXPECT_TRUE(saved[0].contains("\"edited \\\"text\\\"\"")) << saved[0].constData();
+    }
+}

@@ -52,6 +52,14 @@ export const fileio = {
     saveTranslation(path, text, pluralId, context) {
         if (text === "!throw")
             throw new Error("refused");
+        if (text === "!throw-string")
+            throw "no";
+        if (text === "!return-error")
+            return new Error("returned");
+        if (text === "!return-object") {
+            state.lines.push(path.join(".") + "=returned");
+            return { kept: true };
+        }
         let line = path.join(".") + "=" + text;
         if (pluralId || context)
             line += " [" + pluralId + "@" + context + "]";

@@ -1,0 +1,173 @@
+// Times ProjectController::openProject and ProjectController::saveAs on a
+// Laravel project: lang/<locale>/<group>.php for the source language and 46
+// translations, 13 groups each (611 files), shaped like an application's
+// lang folder (the framework's auth, pagination, passwords and validation
+// groups with nested arrays, and the application's own).
+//
+//   bench_laravel_folder [work folder]
+//
+// The files and the project file are made by a child run (--setup), so the
+// peak memory (VmHWM) belongs to opening and saving alone.
+
+#include "LoaderWorkload.h"
+
+#include "app/GApplicationAddons.h"
+#include "model/Project.h"
+#include "project/ProjectController.h"
+#include "property/Error.h"
+#include "ui/mainwindow/IErrorReporter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+const char* const s_locales[] = {
+    "en-US", "de-DE", "fr-FR", "es-ES", "it-IT", "nl-NL", "pt-BR", "pt-PT", "ru-RU", "ja-JP", "zh-CN",
+    "zh-TW", "ko-KR", "pl-PL", "sv-SE", "da-DK", "fi-FI", "nb-NO", "cs-CZ", "sk-SK", "hu-HU", "ro-RO",
+    "bg-BG", "el-GR", "tr-TR", "uk-UA", "hr-HR", "sr-Latn-RS", "sl-SI", "lt-LT", "lv-LV", "et-EE", "he-IL",
+    "ar-SA", "fa-IR", "hi-IN", "id-ID", "ms-MY", "th-TH", "vi-VN", "ca-ES", "eu-ES", "gl-ES", "is-IS",
+    "ga-IE", "cy-GB", "sq-AL"
+};
+
+// Group name and number of plain keys; validation also gets nested arrays.
+struct Group
+{
+    const char* name;
+    int keys;
+};
+const Group s_groups[] = {{"auth", 3},     {"pagination", 2}, {"passwords", 5}, {"validation", 90},
+                          {"messages", 60}, {"navigation", 25}, {"dashboard", 40}, {"settings", 45},
+                          {"orders", 50},   {"products", 55},  {"emails", 30},   {"errors", 20},
+                          {"profile", 35}};
+
+class PrintingReporter : public IErrorReporter
+{
+public:
+    void reportError(const Error& error) override
+    {
+        ++errors;
+        std::fprintf(stderr, "error: %s\n", qPrintable(error.toString()));
+    }
+    void reportWarning(const Error& warning) override
+    {
+        std::fprintf(stderr, "warning: %s\n", qPrintable(warning.toString()));
+    }
+    void beginDeferring() override {}
+    void endDeferring() override {}
+
+    int errors = 0;
+};
+
+QByteArray text(const QByteArray& locale, const Group& group, int key)
+{
+    // Placeholders and an escaped quote, as real texts have them.
+    QByteArray result = locale + " " + group.name + " text " + QByteArray::number(key);
+    if (key % 3 == 0)
+        result += " for :attribute";
+    if (key % 7 == 0)
+        result += " (it\\'s :count)";
+    return result;
+}
+
+QByteArray phpFile(const QByteArray& locale, const Group& group)
+{
+    QByteArray php = "<?php\n\nreturn [\n\n";
+    for (int key = 0; key < group.keys; ++key) {
+        if (key % 10 == 0)
+            php += "    // Section " + QByteArray::number(key / 10) + "\n";
+        php += "    '" + QByteArray(group.name) + "_key" + QByteArray::number(key) + "' => '" + text(locale, group, key)
+               + "',\n";
+    }
+    if (QByteArray(group.name) == "validation") {
+        for (const char* rule : {"between", "gt", "gte", "lt", "lte", "max", "min", "size"}) {
+            php += "    '" + QByteArray(rule) + "' => [\n";
+            for (const char* type : {"array", "file", "numeric", "string"})
+                php += "        '" + QByteArray(type) + "' => '" + locale + " The :attribute field " + rule + " "
+                       + type + " :value.',\n";
+            php += "    ],\n";
+        }
+        php += "\n    'custom' => [\n        'attribute-name' => [\n            'rule-name' => '" + locale
+               + " custom-message',\n        ],\n    ],\n\n    'attributes' => [],\n";
+    }
+    return php + "\n];\n";
+}
+
+int setup(const QString& folder)
+{
+    PrintingReporter reporter;
+    ProjectController controller(&reporter);
+    controller.newProject(QStringLiteral("laravel"));
+    QStringList languages;
+    QStringList paths;
+    for (const char* code : s_locales) {
+        const QString language = QString::fromLatin1(code);
+        const QByteArray locale = QByteArray(code).replace('-', '_');
+        const QString localeFolder = QDir(folder).filePath(QStringLiteral("lang/") + QString::fromLatin1(locale));
+        QDir().mkpath(localeFolder);
+        for (const Group& group : s_groups) {
+            QFile file(QDir(localeFolder).filePath(QString::fromLatin1(group.name) + QStringLiteral(".php")));
+            if (!file.open(QIODevice::WriteOnly) || file.write(phpFile(locale, group)) < 0)
+                return 1;
+        }
+        if (!controller.addLanguage(language))
+            return 1;
+        languages << language;
+        paths << localeFolder;
+    }
+    if (!controller.addPackage(QStringLiteral("main"))
+        || !controller.addTranslationFiles(QStringLiteral("main"), languages, paths))
+        return 1;
+    controller.changeSourceLanguage(languages.first(), false);
+    return controller.saveAs(QDir(folder).filePath(QStringLiteral("project.verba"))) && reporter.errors == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    setResourcesDirectoryOverride(QStringLiteral(VX_SOURCE_RESOURCES_DIR));
+    const QStringList arguments = app.arguments();
+    if (arguments.value(1) == QLatin1String("--setup"))
+        return setup(arguments.value(2));
+
+    QTemporaryDir temporary;
+    const QString folder = arguments.size() > 1 ? arguments.at(1) : temporary.path();
+    QDir().mkpath(folder);
+    QElapsedTimer timer;
+    timer.start();
+    if (QProcess::execute(app.applicationFilePath(), {QStringLiteral("--setup"), folder}) != 0) {
+        std::fprintf(stderr, "setup failed\n");
+        return 1;
+    }
+    std::printf("setup (611 PHP files, project file): %lld ms\n", static_cast<long long>(timer.elapsed()));
+
+    PrintingReporter reporter;
+    ProjectController controller(&reporter);
+    timer.restart();
+    const ProjectPtr project = controller.openProject(QDir(folder).filePath(QStringLiteral("project.verba")));
+    const qint64 openMs = timer.elapsed();
+    if (!project)
+        return 1;
+    int ids = 0;
+    for (const Group& group : s_groups)
+        ids += group.keys + (QByteArray(group.name) == "validation" ? 8 * 4 + 1 : 0);
+    timer.restart();
+    const bool saved = controller.saveAs(QDir(folder).filePath(QStringLiteral("copy.verba")));
+    const qint64 saveMs = timer.elapsed();
+    if (!saved)
+        return 1;
+    std::printf("languages: %d, files: %d, IDs: %d\n", int(std::size(s_locales)),
+                int(std::size(s_locales) * std::size(s_groups)), ids);
+    std::printf("openProject: %lld ms\n", static_cast<long long>(openMs));
+    std::printf("saveAs: %lld ms\n", static_cast<long long>(saveMs));
+    std::printf("VmHWM: %lld KiB\n", static_cast<long long>(LoaderWorkload::peakResidentKiB()));
+    return reporter.errors == 0 ? 0 : 1;
+}
