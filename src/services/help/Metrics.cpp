@@ -4,6 +4,8 @@
 
 #include <QUuid>
 
+#include <limits>
+
 namespace {
 
 Metrics* g_metrics = nullptr;
@@ -52,4 +54,25 @@ void Metrics::trackEvent(const QString& event, const QVariantHash& properties)
     if (!g_metrics || !g_metrics->m_enabled)
         return;
     g_metrics->m_queue.append({event, QJsonObject::fromVariantHash(properties)});
+}
+
+void Metrics::trackProperty(const QString& name, const QString& value)
+{
+    trackEvent(QStringLiteral("property"), {{QStringLiteral("name"), name}, {QStringLiteral("value"), value}});
+}
+
+QString Metrics::bucket(int value, const QList<int>& bounds)
+{
+    // Each bucket runs from one above the previous bound up to its own.
+    int lower = std::numeric_limits<int>::min();
+    for (int bound : bounds) {
+        if (value <= bound) {
+            const int first = lower == std::numeric_limits<int>::min() ? bound : lower + 1;
+            if (first == bound)
+                return QString::number(bound);
+            return QStringLiteral("%1-%2").arg(first).arg(bound);
+        }
+        lower = bound;
+    }
+    return QStringLiteral(">%1").arg(bounds.isEmpty() ? value : bounds.last());
 }
