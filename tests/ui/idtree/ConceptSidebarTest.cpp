@@ -2,7 +2,9 @@
 
 #include "ui/idtree/ConceptSortFilterProxy.h"
 #include "ui/idtree/ConceptTreeView.h"
+#include "ui/idtree/MoveConceptsDialog.h"
 #include "ui/idtree/QuickFilterWidget.h"
+#include "ui/mainwindow/ProjectUiActions.h"
 
 #include "app/GlobalSettings.h"
 #include "project/ItemSelectionModel.h"
@@ -248,4 +250,42 @@ TEST(ConceptSidebar, FileFormatChoosesListOrTree)
     format->setValue(format->description()->elementByKey(QStringLiteral("nested")));
     EXPECT_FALSE(panel.isListShown());
     EXPECT_TRUE(panel.toggleViewButton()->isVisible());
+}
+
+TEST(ConceptSidebar, CancelledMoveKeepsTheTreeAsItWas)
+{
+    SettingsSandbox sandbox;
+    DialogTestSupport::ControllerProject p;
+    FolderNode* menu = DialogTestSupport::addPathNode<FolderNode>(p.package, QStringLiteral("menu"));
+    ConceptNode* open = DialogTestSupport::addPathNode<ConceptNode>(menu, QStringLiteral("open"));
+    ProjectUiActions actions(nullptr, p.controller.get());
+    ConceptSidebar panel(nullptr, p.controller->selectionModel().data(), &actions,
+                         p.controller->xrefDatabase().data());
+    panel.setProject(p.project);
+    panel.show();
+    DialogTestSupport::addPathNode<ConceptNode>(menu, QStringLiteral("close"));
+    // Two top rows: a single one would be expanded on load.
+    FolderNode* tools = DialogTestSupport::addPathNode<FolderNode>(p.package, QStringLiteral("tools"));
+    DialogTestSupport::addPathNode<ConceptNode>(tools, QStringLiteral("zoom"));
+    // A selected folder: a wrong expansion would show.
+    p.controller->selectionModel()->setSelection({menu});
+    ConceptTreeView* tree = panel.treeView();
+    const auto collectExpanded = [tree] {
+        QStringList rows;
+        for (QModelIndex index = tree->model()->index(0, 0); index.isValid(); index = tree->indexBelow(index))
+            rows << index.data().toString() + (tree->isExpanded(index) ? QStringLiteral("+") : QString());
+        return rows;
+    };
+    tree->collapseAll();
+    const QStringList before = collectExpanded();
+
+    DialogTestSupport::whenShown<MoveConceptsDialog>([](MoveConceptsDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Copy selected translations"));
+        dialog->reject();
+    });
+    panel.moveSelectedConcepts(true);
+    EXPECT_EQ(collectExpanded(), before);
+    ASSERT_FALSE(before.contains(QStringLiteral("menu+")));
+    EXPECT_EQ(p.controller->selectionModel()->selection(), QList<TreeNode*>{menu});
+    EXPECT_EQ(open->parent(), menu->children());
 }
