@@ -1,0 +1,83 @@
+#include "services/help/GErrorDialog.h"
+
+#include "property/Error.h"
+
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+GErrorDialog::GErrorDialog(QWidget* parent)
+    : QDialog(parent, Qt::Sheet)
+    , m_title(new QLabel(tr("<b>Errors:</b>"), this))
+    , m_errorView(new QTextBrowser(this))
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("GErrorDialog"));
+    setModal(true);
+    resize(662, 283);
+    setWindowTitle(tr("Error"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    m_title->setObjectName(QStringLiteral("title"));
+    layout->addWidget(m_title);
+    m_errorView->setObjectName(QStringLiteral("errorView"));
+    m_errorView->setOpenLinks(false);
+    m_errorView->setOpenExternalLinks(true);
+    connect(m_errorView, &QTextBrowser::anchorClicked, this, [](const QUrl& url) { QDesktopServices::openUrl(url); });
+    layout->addWidget(m_errorView);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->setObjectName(QStringLiteral("buttonBox"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+GErrorDialog::~GErrorDialog() = default;
+
+void GErrorDialog::addError(const Error& error)
+{
+    QString sign;
+    if (error.isWarning()) {
+        sign = QStringLiteral("\u26A0\uFE0F");
+    } else {
+        sign = QStringLiteral("\u26D4\uFE0F");
+        ++m_errorCount;
+    }
+    m_rows << QStringLiteral("<table><tr><td style='padding-right: 5px;'>%1</td><td>%2</td></tr></table>")
+                  .arg(sign, error.toHtml());
+}
+
+QString GErrorDialog::heading() const
+{
+    const int count = int(m_rows.size());
+    if (m_errorCount == count)
+        return tr("<b>The following %n errors occurred:</b>", nullptr, count);
+    if (m_errorCount == 0)
+        return tr("<b>The following %n warnings occurred:</b>", nullptr, count);
+    return tr("<b>The following %n problems occurred:</b>", nullptr, count);
+}
+
+void GErrorDialog::showMessages()
+{
+    if (m_rows.isEmpty())
+        return;
+    m_title->setText(heading());
+    m_errorView->setHtml(m_rows.join(QString()));
+    exec();
+}
+
+void GErrorDialog::showError(const Error& error)
+{
+    clear();
+    addError(error);
+    showMessages();
+}
+
+void GErrorDialog::clear()
+{
+    m_rows.clear();
+    m_errorCount = 0;
+}

@@ -1,0 +1,6 @@
+#include "ui/mainwindow/ErrorDialog.h"
+
+ErrorDialog::ErrorDialog(QWidget* parent)
+    : GErrorDialog(parent)
+{
+}
