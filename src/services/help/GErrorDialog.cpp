@@ -2,44 +2,70 @@
 
 #include "property/Error.h"
 
+#include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
 GErrorDialog::GErrorDialog(QWidget* parent)
-    : QDialog(parent)
-    , m_text(new QTextBrowser(this))
+    : QDialog(parent, Qt::Sheet)
+    , m_title(new QLabel(tr("<b>Errors:</b>"), this))
+    , m_errorView(new QTextBrowser(this))
 {
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("GErrorDialog"));
+    setModal(true);
+    resize(662, 283);
     setWindowTitle(tr("Error"));
-    resize(560, 240);
     auto* layout = new QVBoxLayout(this);
-    // Messages quote file contents: shown as text, never as markup.
-    m_text->setOpenLinks(false);
-    layout->addWidget(m_text);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    m_title->setObjectName(QStringLiteral("title"));
+    layout->addWidget(m_title);
+    m_errorView->setObjectName(QStringLiteral("errorView"));
+    m_errorView->setOpenLinks(false);
+    m_errorView->setOpenExternalLinks(true);
+    connect(m_errorView, &QTextBrowser::anchorClicked, this, [](const QUrl& url) { QDesktopServices::openUrl(url); });
+    layout->addWidget(m_errorView);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->setObjectName(QStringLiteral("buttonBox"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 }
 
 GErrorDialog::~GErrorDialog() = default;
 
-void GErrorDialog::clear()
-{
-    m_messages.clear();
-}
-
 void GErrorDialog::addError(const Error& error)
 {
-    QString message = error.message();
-    if (!error.fileName().isEmpty())
-        message += QStringLiteral("\n") + error.fileName() + (error.line() >= 0 ? QStringLiteral(":%1").arg(error.line()) : QString());
-    m_messages << message;
+    QString sign;
+    if (error.isWarning()) {
+        sign = QStringLiteral("\u26A0\uFE0F");
+    } else {
+        sign = QStringLiteral("\u26D4\uFE0F");
+        ++m_errorCount;
+    }
+    m_rows << QStringLiteral("<table><tr><td style='padding-right: 5px;'>%1</td><td>%2</td></tr></table>")
+                  .arg(sign, error.toHtml());
+}
+
+QString GErrorDialog::heading() const
+{
+    const int count = int(m_rows.size());
+    if (m_errorCount == count)
+        return tr("<b>The following %n errors occurred:</b>", nullptr, count);
+    if (m_errorCount == 0)
+        return tr("<b>The following %n warnings occurred:</b>", nullptr, count);
+    return tr("<b>The following %n problems occurred:</b>", nullptr, count);
 }
 
 void GErrorDialog::showMessages()
 {
-    m_text->setPlainText(m_messages.join(QStringLiteral("\n\n")));
-    m_messages.clear();
+    if (m_rows.isEmpty())
+        return;
+    m_title->setText(heading());
+    m_errorView->setHtml(m_rows.join(QString()));
     exec();
 }
 
@@ -48,4 +74,10 @@ void GErrorDialog::showError(const Error& error)
     clear();
     addError(error);
     showMessages();
+}
+
+void GErrorDialog::clear()
+{
+    m_rows.clear();
+    m_errorCount = 0;
 }

@@ -1,31 +1,40 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QStringList>
 
 class Error;
+class QLabel;
 class QTextBrowser;
 
-// The kit's dialog for one error or a list of them: rows are collected with
-// addError and shown together, modally.
+// The modal list of errors and warnings, one row each, under a heading that
+// counts them. Callers collect rows and show them together, or show one
+// error at once. GUI thread only.
 class GErrorDialog : public QDialog
 {
-    Q_OBJECT
+    Q_DECLARE_TR_FUNCTIONS(GErrorDialog)
 
 public:
     explicit GErrorDialog(QWidget* parent);
     ~GErrorDialog() override;
 
-    void clear();
+    // One row: a sign and the error's HTML text (escaped by the error).
     virtual void addError(const Error& error);
-    bool hasMessages() const { return !m_messages.isEmpty(); }
-    QStringList messages() const { return m_messages; }
-    // Shows the collected rows modally, then forgets them.
+    // Runs the dialog modally over the collected rows; nothing without rows.
     void showMessages();
-    // Shows this one error alone; rows collected before are dropped.
+    // Forgets the rows, adds this one and shows it.
     void showError(const Error& error);
+    void clear();
+    bool hasMessages() const { return !m_rows.isEmpty(); }
+
+    const QStringList& rows() const { return m_rows; }
+    // The heading and rows as showMessages puts them up.
+    QString heading() const;
 
 private:
-    QStringList m_messages;
-    QTextBrowser* m_text;
+    QStringList m_rows;
+    int m_errorCount = 0;
+    QLabel* m_title;
+    QTextBrowser* m_errorView;
 };

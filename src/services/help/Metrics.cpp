@@ -11,6 +11,8 @@
 
 #include <QUuid>
 
+#include <limits>
+
 namespace {
 
 Metrics* g_metrics = nullptr;
@@ -84,4 +86,25 @@ void Metrics::startNetwork()
         return;
     g_metrics->m_networkStarted = true;
     gInfo() << "statistics stay queued:" << int(g_metrics->m_queue.size()) << "messages";
+}
+
+void Metrics::trackProperty(const QString& name, const QString& value)
+{
+    trackEvent(QStringLiteral("property"), {{QStringLiteral("name"), name}, {QStringLiteral("value"), value}});
+}
+
+QString Metrics::bucket(int value, const QList<int>& bounds)
+{
+    // Each bucket runs from one above the previous bound up to its own.
+    int lower = std::numeric_limits<int>::min();
+    for (int bound : bounds) {
+        if (value <= bound) {
+            const int first = lower == std::numeric_limits<int>::min() ? bound : lower + 1;
+            if (first == bound)
+                return QString::number(bound);
+            return QStringLiteral("%1-%2").arg(first).arg(bound);
+        }
+        lower = bound;
+    }
+    return QStringLiteral(">%1").arg(bounds.isEmpty() ? value : bounds.last());
 }

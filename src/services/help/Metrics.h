@@ -47,6 +47,14 @@ public:
     static void startNetwork();
     bool isNetworkStarted() const { return m_networkStarted; }
 
+    // One user property, queued as the event "property" with name and value;
+    // nothing while statistics are off.
+    static void trackProperty(const QString& name, const QString& value);
+
+    // The label of the bucket that holds value, for ascending upper bounds:
+    // "3" for a bucket of one number, "2-5" for a range, ">5" above the last.
+    static QString bucket(int value, const QList<int>& bounds);
+
     // The events tracked while statistics were on, oldest first.
     const QList<Event>& queuedEvents() const { return m_queue; }
 

@@ -2,6 +2,8 @@
 
 #include "model/Project.h"
 
+#include <algorithm>
+
 XrefDatabase::XrefDatabase() = default;
 
 XrefDatabase::~XrefDatabase() = default;
@@ -14,4 +16,20 @@ void XrefDatabase::setProject(const ProjectPtr& project)
 bool XrefDatabase::hasXrefs(TreeNode*) const
 {
     return false;
+}
+
+void XrefDatabase::setState(XrefState state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void XrefDatabase::setReferencedIds(const QStringList& ids)
+{
+    QStringList sorted = ids;
+    sorted.sort(Qt::CaseSensitive);
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    m_referencedIds = sorted;
 }

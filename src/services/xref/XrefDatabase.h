@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QSharedPointer>
+#include <QStringList>
 
 class Project;
 using ProjectPtr = QSharedPointer<Project>;
@@ -26,10 +27,24 @@ public:
     ProjectPtr project() const { return m_project; }
 
     XrefState xrefState() const override { return m_state; }
+    // Emits stateChanged when the state differs.
+    void setState(XrefState state);
     // No scan fills the reference table yet, so no ID is used.
     bool hasXrefs(TreeNode* node) const override;
+
+    // Every ID the source code uses, once each, sorted case-sensitively.
+    QStringList referencedIds() const { return m_referencedIds; }
+    // Stores the IDs sorted and without duplicates; the scan that fills them
+    // is not there yet, so tests and callers set them directly.
+    void setReferencedIds(const QStringList& ids);
+
+signals:
+    void stateChanged(XrefState state);
+    // A scan of the source files has ended.
+    void refreshFinished();
 
 private:
     ProjectPtr m_project;
     XrefState m_state = XrefState::Initializing;
+    QStringList m_referencedIds;
 };

@@ -2,10 +2,17 @@
 
 #include <QCompleter>
 
+#include <memory>
+
+class CompleterSpec;
 class Project;
+class PropertyTreeViewModel;
 class TreeNode;
 
-// Completes ID paths segment by segment below a node of the project's tree.
+// Completes ID paths segment by segment below a node of the project's tree,
+// offering folders only. Typed text is cut at the framework's own
+// delimiters, one model level per segment. The project must outlive the
+// completer. GUI thread only.
 class TreeModelCompleter : public QCompleter
 {
     Q_OBJECT
@@ -16,7 +23,12 @@ public:
 
     void setRootNode(TreeNode* node);
 
+    QString pathFromIndex(const QModelIndex& index) const override;
+    QStringList splitPath(const QString& path) const override;
+
 private:
+    // The model reads its specification until it is gone.
+    std::unique_ptr<CompleterSpec> m_spec;
+    std::unique_ptr<PropertyTreeViewModel> m_model;
     Project* const m_project;
-    TreeNode* m_rootNode = nullptr;
 };

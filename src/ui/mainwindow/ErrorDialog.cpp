@@ -4,5 +4,3 @@ ErrorDialog::ErrorDialog(QWidget* parent)
     : GErrorDialog(parent)
 {
 }
-
-ErrorDialog::~ErrorDialog() = default;

@@ -2,12 +2,9 @@
 
 #include "services/help/GErrorDialog.h"
 
-// The program's error dialog.
+// The program's error dialog on the kit's one.
 class ErrorDialog : public GErrorDialog
 {
-    Q_OBJECT
-
 public:
     explicit ErrorDialog(QWidget* parent);
-    ~ErrorDialog() override;
 };
