@@ -16,6 +16,7 @@
 #include "app/FileTools.h"
 #include "formats/PoParser.h"
 #include "formats/PoWriter.h"
+#include "property/Error.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -181,11 +182,19 @@ ProcessRun runProcess(const std::vector<std::string>& arguments)
     return run;
 }
 
+// Warnings and errors go to stderr, so two builds can be compared on them too.
 int roundTrip(const QString& input, const QString& output)
 {
-    PoParser parser;
-    const PoCatalog& catalog = parser.parseFile(input);
-    PoWriter().save(output, catalog, parser.fileTraits());
+    try {
+        PoParser parser;
+        const PoCatalog& catalog = parser.parseFile(input);
+        for (const VerbaWarning& warning : parser.warnings())
+            std::fprintf(stderr, "warning: %s\n", qPrintable(warning.toString()));
+        PoWriter().save(output, catalog, parser.fileTraits());
+    } catch (const Error& error) {
+        std::fprintf(stderr, "error: %s\n", qPrintable(error.toString()));
+        return 1;
+    }
     return 0;
 }
 

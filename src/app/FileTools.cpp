@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <limits>
 
 namespace FileTools {
 
@@ -32,7 +33,20 @@ QByteArray readOpened(QFile& file, const QString& path, bool textMode)
         mode |= QIODevice::Text;
     if (!file.open(mode))
         throw Error(tr("Failed to load %1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    const qint64 size = file.isSequential() ? 0 : file.size();
+    if (size > 0 && size < qint64(std::numeric_limits<int>::max())) {
+        // Read into a buffer of the file's size: readAll leaves room to grow,
+        // half as much again as a huge file holds.
+        bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
+        const qint64 read = file.read(bytes.data(), size);
+        if (read > 0)
+            bytes.resize(qsizetype(read));
+        else
+            bytes = QByteArray();
+    } else {
+        bytes = file.readAll();
+    }
     if (file.error() != QFileDevice::NoError)
         throw Error(tr("Failed to read %1: %2").arg(path, file.errorString()));
     return bytes;

@@ -4,10 +4,40 @@
 #include "formats/TextMeasure.h"
 #include "model/VerbaError.h"
 
+#include <QStringDecoder>
+
 namespace {
 
-// The first piece of an ISO-8859-1 text; each next one is twice as large.
-const qsizetype firstChunkBytes = 64 * 1024;
+// How much text is decoded at a time where the encoding allows pieces.
+const qsizetype chunkBytes = 256 * 1024;
+
+// Whether decoding the bytes as UTF-8 would drop any, known before the text
+// is decoded piece by piece: callers ask right after setData. Decoded into
+// one small buffer, so nothing of the size of the file is allocated.
+bool hasInvalidUtf8(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString buffer;
+    const qsizetype size = bytes.size();
+    qsizetype from = 0;
+    while (from < size) {
+        // Cut after a line feed, where no sequence can be cut.
+        qsizetype end = size;
+        if (size - from > chunkBytes) {
+            const qsizetype newline = bytes.indexOf('\n', from + chunkBytes - 1);
+            end = newline < 0 ? size : newline + 1;
+        }
+        const QByteArrayView piece(bytes.constData() + from, end - from);
+        const qsizetype space = utf8.requiredSpace(piece.size());
+        if (buffer.size() < space)
+            buffer.resize(space);
+        utf8.appendToBuffer(buffer.data(), piece);
+        if (utf8.hasError())
+            return true;
+        from = end;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -16,26 +46,31 @@ void PoLineReader::setData(const QByteArray& bytes, const QString& encoding,
 {
     // The text of a pass before is dropped first, so two passes over a huge
     // file never hold their texts at once.
-    m_chunks.clear();
-    m_bytes.clear();
-    m_current = QStringView();
-    m_previous = QStringView();
-    m_peeked = false;
+    releaseText();
     GStringDecoder decoder(encoding);
     if (!decoder.isValid())
         throw VerbaError(9, tr("Unsupported encoding: %1").arg(encoding), fileName, -1);
     m_invalidBytes = false;
-    // Every byte is one character in ISO-8859-1, so the text can be decoded
-    // as far as it is read and split at any line feed.
+    // In ISO-8859-1 every byte is a character, and in UTF-8 a line feed byte
+    // is always a line feed: the text can be decoded a piece of whole lines
+    // at a time, as far as it is read, and pieces read past dropped. Other
+    // charsets (some keep a shift state across lines) are decoded whole.
     if (encoding.compare(QLatin1String("ISO-8859-1"), Qt::CaseInsensitive) == 0) {
-        m_bytes = bytes;
-        m_decoded = 0;
-        decodeNextChunk();
+        m_chunking = Chunking::Latin1;
+    } else if (decoder.isPassThrough()) {
+        m_chunking = Chunking::Utf8;
     } else {
+        m_chunking = Chunking::None;
         m_chunks.append(decoder.decode(bytes, &m_invalidBytes));
         m_decoded = bytes.size();
     }
-    m_empty = m_chunks.constFirst().isEmpty();
+    if (m_chunking == Chunking::Utf8)
+        m_invalidBytes = hasInvalidUtf8(bytes);
+    if (m_chunking != Chunking::None) {
+        m_bytes = bytes;
+        decodeNextChunk();
+    }
+    m_empty = m_chunks.constFirst().isEmpty() && m_decoded == bytes.size();
     m_chunk = 0;
     m_next = m_empty ? -1 : 0;
     m_position = 0;
@@ -47,14 +82,36 @@ void PoLineReader::setData(const QByteArray& bytes, const QString& encoding,
 void PoLineReader::decodeNextChunk() const
 {
     const qsizetype size = m_bytes.size();
-    const qsizetype wanted = firstChunkBytes << qMin<qsizetype>(m_chunks.size(), 20);
     qsizetype end = size;
-    if (size - m_decoded > wanted) {
-        const qsizetype newline = m_bytes.indexOf('\n', m_decoded + wanted - 1);
+    if (size - m_decoded > chunkBytes) {
+        const qsizetype newline = m_bytes.indexOf('\n', m_decoded + chunkBytes - 1);
         end = newline < 0 ? size : newline + 1;
     }
-    m_chunks.append(QString::fromLatin1(m_bytes.constData() + m_decoded, end - m_decoded));
+    const char* const data = m_bytes.constData() + m_decoded;
+    const qsizetype length = end - m_decoded;
+    if (m_chunking == Chunking::Latin1) {
+        m_chunks.append(QString::fromLatin1(data, length));
+    } else {
+        // As GStringDecoder decodes the whole text: only its start may lose a
+        // byte-order mark, and a sequence cut off at the end is an error.
+        QStringDecoder utf8(QStringDecoder::Utf8,
+                            m_decoded == 0 ? QStringConverter::Flag::Stateless
+                                           : QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        m_chunks.append(utf8(QByteArrayView(data, length)));
+    }
     m_decoded = end;
+}
+
+void PoLineReader::releaseText()
+{
+    m_current = QStringView();
+    m_previous = QStringView();
+    m_peeked = false;
+    m_next = -1;
+    m_chunks.clear();
+    m_firstKeptChunk = 0;
+    m_bytes.clear();
+    m_decoded = 0;
 }
 
 QStringView PoLineReader::lineFrom(qsizetype& chunk, qsizetype& offset) const
@@ -85,6 +142,7 @@ QStringView PoLineReader::readLine(bool noWrap)
     if (atEnd())
         return QStringView();
     m_previous = m_current;
+    const qsizetype previousChunk = m_chunk;
     if (m_peeked) {
         m_current = m_peekLine;
         m_chunk = m_peekChunk;
@@ -93,6 +151,9 @@ QStringView PoLineReader::readLine(bool noWrap)
     } else {
         m_current = lineFrom(m_chunk, m_next);
     }
+    // Callers keep no line older than the one before the current one.
+    for (; m_firstKeptChunk < previousChunk; ++m_firstKeptChunk)
+        m_chunks[m_firstKeptChunk] = QString();
     ++m_position;
     if (!m_current.isEmpty() && !noWrap)
         measure(m_current);

@@ -10,9 +10,11 @@
 // doing so, measures whether and at which display width its strings were
 // wrapped, so that a save can wrap them the same way. One reader per parse.
 //
-// Lines are views into the decoded text and stay valid until the next
-// setData. ISO-8859-1 is decoded piece by piece as lines are asked for, so
-// a pass that stops after the header decodes little more than the header.
+// Lines are views into the decoded text. The current line and the one before
+// it stay valid until the next read; older ones may be gone, as ISO-8859-1
+// and UTF-8 are decoded a piece at a time as lines are asked for: a pass
+// that stops after the header decodes little more than the header, and a
+// huge file's text is never held twice.
 class PoLineReader
 {
     Q_DECLARE_TR_FUNCTIONS(PoLineReader)
@@ -26,6 +28,9 @@ public:
     // The next line untrimmed (empty at the end). Lines of strings are measured
     // unless the entry they belong to is "no-wrap".
     QStringView readLine(bool noWrap);
+    // Drops the text once the lines are no longer needed; the reader is then
+    // at its end, its measures and line number kept.
+    void releaseText();
     QStringView peekLine() const;
     bool atEnd() const { return m_next < 0; }
     bool isEmpty() const { return m_empty; }
@@ -44,10 +49,14 @@ private:
     void decodeNextChunk() const;
     void measure(QStringView line);
 
-    // The decoded text in pieces of whole lines; earlier pieces are kept, as
-    // lines handed out point into them.
+    enum class Chunking { None, Latin1, Utf8 };
+
+    // The decoded text in pieces of whole lines; those before
+    // m_firstKeptChunk are dropped.
     mutable QList<QString> m_chunks;
-    // The bytes still to be decoded (ISO-8859-1 only) from m_decoded on.
+    qsizetype m_firstKeptChunk = 0;
+    Chunking m_chunking = Chunking::None;
+    // The bytes being decoded piece by piece, from m_decoded on.
     QByteArray m_bytes;
     mutable qsizetype m_decoded = 0;
     qsizetype m_chunk = 0;

@@ -108,6 +108,9 @@ bool PoParser::parse(const QByteArray& bytes, const QString& encoding)
         if (line.isEmpty() && m_reader.atEnd()) {
             m_catalog.setWrapWidth(m_reader.wrapWidth());
             warnAboutInvalidEscapes();
+            // The catalog holds copies: a huge file's text need not stay
+            // while the caller works with it.
+            m_reader.releaseText();
             return true;
         }
         if (line.trimmed().isEmpty()) {

@@ -112,10 +112,50 @@ bool fitsOnOneLine(QStringView piece, int width, bool cjk)
     return true;
 }
 
+// UTF-8 of the text appended to out, lone surrogates as "?" the way
+// QString::toUtf8 writes them, so the bytes equal those of the whole text
+// converted at once.
+void appendUtf8(QByteArray& out, QStringView text)
+{
+    const qsizetype n = text.size();
+    if (n == 0)
+        return;
+    const qsizetype start = out.size();
+    if (out.capacity() - start < 3 * n)
+        out.reserve(qMax(2 * out.capacity(), start + 3 * n));
+    out.resize(start + 3 * n);
+    char* const begin = out.data();
+    char* o = begin + start;
+    const char16_t* s = text.utf16();
+    const char16_t* const end = s + n;
+    while (s < end) {
+        const char16_t u = *s++;
+        if (u < 0x80) {
+            *o++ = char(u);
+        } else if (u < 0x800) {
+            *o++ = char(0xC0 | (u >> 6));
+            *o++ = char(0x80 | (u & 0x3F));
+        } else if (!QChar::isSurrogate(u)) {
+            *o++ = char(0xE0 | (u >> 12));
+            *o++ = char(0x80 | ((u >> 6) & 0x3F));
+            *o++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && s < end && QChar::isLowSurrogate(*s)) {
+            const char32_t c = QChar::surrogateToUcs4(u, *s++);
+            *o++ = char(0xF0 | (c >> 18));
+            *o++ = char(0x80 | ((c >> 12) & 0x3F));
+            *o++ = char(0x80 | ((c >> 6) & 0x3F));
+            *o++ = char(0x80 | (c & 0x3F));
+        } else {
+            *o++ = '?';
+        }
+    }
+    out.resize(o - begin);
+}
+
 } // namespace
 
 // Lines are either collected as strings or appended, each with its line
-// feed, to one text; the parts of a line are joined only in the list.
+// feed, to one UTF-8 text; the parts of a line are joined only in the list.
 class PoWriter::LineSink
 {
 public:
@@ -123,19 +163,19 @@ public:
         : m_lines(&lines)
     {
     }
-    explicit LineSink(QString& text)
-        : m_text(&text)
+    explicit LineSink(QByteArray& utf8)
+        : m_utf8(&utf8)
     {
     }
 
     void line(QStringView a, QStringView b = {}, QStringView c = {}, QStringView d = {})
     {
-        if (m_text) {
-            m_text->append(a);
-            m_text->append(b);
-            m_text->append(c);
-            m_text->append(d);
-            m_text->append(QLatin1Char('\n'));
+        if (m_utf8) {
+            appendUtf8(*m_utf8, a);
+            appendUtf8(*m_utf8, b);
+            appendUtf8(*m_utf8, c);
+            appendUtf8(*m_utf8, d);
+            m_utf8->append('\n');
             return;
         }
         QString joined;
@@ -155,7 +195,7 @@ public:
 
 private:
     QStringList* m_lines = nullptr;
-    QString* m_text = nullptr;
+    QByteArray* m_utf8 = nullptr;
 };
 
 void PoWriter::save(const QString& fileName, const PoCatalog& catalog, const FileTraits& traits)
@@ -176,15 +216,16 @@ QByteArray PoWriter::encodeCatalog(const QString& fileName, const PoCatalog& cat
                 estimate += item.size() + 16;
         }
     }
-    QString text;
-    text.reserve(estimate + estimate / 8 + 4096);
-    LineSink sink(text);
+    QByteArray utf8;
+    utf8.reserve(estimate + estimate / 8 + 4096);
+    LineSink sink(utf8);
     writeCatalogTo(sink, catalog);
     // Lines joined by line feeds: none after the last one.
-    if (!text.isEmpty())
-        text.chop(1);
+    if (!utf8.isEmpty())
+        utf8.chop(1);
     bool error = false;
-    const QByteArray bytes = GStringEncoder(m_encoding).encode(text, &error);
+    // What encode does after its own conversion to UTF-8.
+    const QByteArray bytes = GStringEncoder(m_encoding).convert(utf8, &error);
     if (error) {
         //: %1 is the file name, %2 the charset of the file
         throw EncoderError(tr("Failed to save file '%1' with encoding '%2': Unsupported character "
