@@ -107,80 +107,78 @@ function unescape(text) {
     return result;
 }
 
-// A string-keyed index with get and put for the keys of one file. An
-// object used as a map costs the script engine a new hidden class for every
-// key, and its Map takes time linear in its size per call: with tens of
-// thousands of keys either dominates a load and a save. Chained hashing in
-// plain arrays costs a pass over each key's characters.
+// A string-keyed index with get and put for the keys of one file. An object
+// used as a map costs the script engine a new hidden class for every key,
+// and its Map takes time linear in its size per call: with tens of thousands
+// of keys either dominates a load and a save. Open addressing in two plain
+// arrays allocates nothing per key.
 // expected, when given, is about the number of keys to come; the index
 // grows past it as needed.
 function KeyIndex(expected) {
-    this.size = 0;
-    this.mask = 1023;
-    while (expected !== undefined && this.mask < expected)
-        this.mask = this.mask * 2 + 1;
-    this.buckets = [];
-    for (let i = 0; i <= this.mask; ++i)
-        this.buckets.push(null);
+    let capacity = 1024;
+    while (expected !== undefined && capacity < 2 * expected)
+        capacity *= 2;
+    this.allocate(capacity);
 }
+
+KeyIndex.prototype.allocate = function (capacity) {
+    this.size = 0;
+    this.mask = capacity - 1;
+    this.keys = [];
+    this.values = [];
+    for (let i = 0; i < capacity; ++i) {
+        this.keys.push(null);
+        this.values.push(undefined);
+    }
+};
 
 function hashKey(key) {
     let hash = key.length;
     for (let i = 0; i < key.length; ++i)
-        hash = (Math.imul(hash, 31) + key.charCodeAt(i)) | 0;
+        hash = ((hash << 5) - hash + key.charCodeAt(i)) | 0;
     return hash;
 }
 
-// The bucket holds key, value, key, value...
 KeyIndex.prototype.get = function (key) {
-    const bucket = this.buckets[hashKey(key) & this.mask];
-    if (bucket !== null) {
-        for (let i = 0; i < bucket.length; i += 2) {
-            if (bucket[i] === key)
-                return bucket[i + 1];
-        }
+    const keys = this.keys;
+    for (let slot = hashKey(key) & this.mask;; slot = (slot + 1) & this.mask) {
+        const k = keys[slot];
+        if (k === key)
+            return this.values[slot];
+        if (k === null)
+            return undefined;
     }
-    return undefined;
 };
 
 // Sets the value of key; returns the value it had, undefined for a new key.
 KeyIndex.prototype.put = function (key, value) {
-    const slot = hashKey(key) & this.mask;
-    const bucket = this.buckets[slot];
-    if (bucket === null) {
-        this.buckets[slot] = [key, value];
-    } else {
-        for (let i = 0; i < bucket.length; i += 2) {
-            if (bucket[i] === key) {
-                const previous = bucket[i + 1];
-                bucket[i + 1] = value;
-                return previous;
-            }
+    const keys = this.keys;
+    let slot = hashKey(key) & this.mask;
+    for (;; slot = (slot + 1) & this.mask) {
+        const k = keys[slot];
+        if (k === key) {
+            const previous = this.values[slot];
+            this.values[slot] = value;
+            return previous;
         }
-        bucket.push(key, value);
+        if (k === null)
+            break;
     }
-    if (++this.size > this.mask)
+    keys[slot] = key;
+    this.values[slot] = value;
+    // At most half full, so a probe ends soon.
+    if (2 * ++this.size > this.mask)
         this.grow();
     return undefined;
 };
 
 KeyIndex.prototype.grow = function () {
-    const old = this.buckets;
-    this.mask = this.mask * 2 + 1;
-    this.buckets = [];
-    for (let i = 0; i <= this.mask; ++i)
-        this.buckets.push(null);
-    for (let b = 0; b < old.length; ++b) {
-        const bucket = old[b];
-        if (bucket === null)
-            continue;
-        for (let i = 0; i < bucket.length; i += 2) {
-            const slot = hashKey(bucket[i]) & this.mask;
-            if (this.buckets[slot] === null)
-                this.buckets[slot] = [bucket[i], bucket[i + 1]];
-            else
-                this.buckets[slot].push(bucket[i], bucket[i + 1]);
-        }
+    const keys = this.keys;
+    const values = this.values;
+    this.allocate(2 * keys.length);
+    for (let i = 0; i < keys.length; ++i) {
+        if (keys[i] !== null)
+            this.put(keys[i], values[i]);
     }
 };
 
