@@ -81,10 +81,10 @@ QStringList topLevelDirectories(const QStringList& paths)
     for (const QString& path : paths) {
         const QFileInfo info(path);
         const QString folder = (info.isDir() ? info.absoluteFilePath() : info.absolutePath()) + QLatin1Char('/');
-        if (!seen.contains(folder)) {
-            seen.insert(folder);
+        const qsizetype before = seen.size();
+        seen.insert(folder);
+        if (seen.size() != before)
             folders << folder;
-        }
     }
     folders.sort(Qt::CaseSensitive);
 
