@@ -136,7 +136,8 @@ void PropertyReferenceEdit::customize()
     const QString text = tr("customize preset");
     BulkOperation bulk(m_project->undoStack(), text, true);
     for (PropertyReference* reference : std::as_const(named)) {
-        QSharedPointer<PropertyPreset> copy(static_cast<PropertyPreset*>(ClonePropertyVisitor::clone(reference->value().data())));
+        auto* cloned = static_cast<PropertyPreset*>(ClonePropertyVisitor::clone(reference->value().data()));
+        const QSharedPointer<PropertyPreset> copy(cloned);
         copy->nameProperty()->setValue(QString(), QString());
         reference->setValue(copy, text);
     }

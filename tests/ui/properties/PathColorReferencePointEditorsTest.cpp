@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <functional>
 #include <memory>
@@ -191,8 +192,8 @@ TEST_F(OtherEditorsTest, ColorDialogWritesLiveAndCancelGivesEachItsOwnColour)
     EXPECT_EQ(liveRed, QColor(Qt::green)) << "written while the dialog is open";
     EXPECT_EQ(red.value(), QColor(Qt::red));
     EXPECT_EQ(blue.value(), QColor(Qt::blue)) << "its own colour, not the first object's";
-    EXPECT_EQ(undoTexts(stack()), (QStringList{QStringLiteral("'Tint' change (2x)"), QStringLiteral("'Tint' change (2x)"),
-                                               QStringLiteral("'Tint' change (2x)")}));
+    const QString twice = QStringLiteral("'Tint' change (2x)");
+    EXPECT_EQ(undoTexts(stack()), (QStringList{twice, twice, twice})) << "green, yellow, the restore";
     stack()->undo();
     EXPECT_EQ(blue.value(), QColor(Qt::yellow)) << "the live writes stay undoable";
 
@@ -303,7 +304,8 @@ protected:
         : type(QStringLiteral("font"), QStringLiteral("fonts"))
         , reference(&type, QStringLiteral("font"), QStringLiteral("Font"), QString())
     {
-        type.addDescription(new PropertyDescriptionString(QStringLiteral("family"), QStringLiteral("Family"), QString()));
+        type.addDescription(
+            new PropertyDescriptionString(QStringLiteral("family"), QStringLiteral("Family"), QString()));
     }
 
     void SetUp() override
@@ -427,6 +429,34 @@ TEST_F(ReferenceEditTest, WritingComparesPresetsByIdentity)
     edit.setValue(serif);
     EXPECT_EQ(undoTexts(stack()), QStringList{QStringLiteral("'Font' change")});
     EXPECT_EQ(b.value(), serif);
+}
+
+TEST_F(ReferenceEditTest, WheelTurnsChangeNoChoiceOrCoordinate)
+{
+    PropertyReferenceEdit referenceEdit(&parent, &reference, &project);
+    PropertyReference font(&project, &reference);
+    font.setValue(serif);
+    referenceEdit.setProperties({&font});
+    PropertyDescriptionPointF point(QStringLiteral("pos"), QStringLiteral("Position"), QString(), QPointF(),
+                                    QPointF(-10, -10), QPointF(10, 10), 2);
+    PropertyPointFEdit pointEdit(&parent, &point, &project);
+    PropertyPointF position(&project, QPointF(1, 1));
+    pointEdit.setProperties({&position});
+    const std::pair<const char*, QWidget*> targets[] = {
+        {"preset combo box", referenceEdit.comboBox()},
+        {"x spin box", pointEdit.xSpinBox()},
+        {"y spin box", pointEdit.ySpinBox()},
+    };
+    for (const auto& [name, target] : targets) {
+        SCOPED_TRACE(name);
+        target->show();
+        QWheelEvent wheel(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+    }
+    EXPECT_EQ(font.value(), serif);
+    EXPECT_EQ(position.value(), QPointF(1, 1));
+    EXPECT_EQ(stack()->count(), 0);
 }
 
 TEST_F(ReferenceEditTest, MissingCollectionFailsConstruction)

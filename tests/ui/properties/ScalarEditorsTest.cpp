@@ -96,9 +96,12 @@ TEST_F(ScalarEditorsTest, FreshEditorsAreEmptyDisabledAndNamed)
         QString objectName;
     };
     Case cases[] = {
-        {"bool", std::make_unique<PropertyBoolEdit>(&parent, &flag, &project), QStringLiteral("PropertyBoolEdit(flag)")},
-        {"enum", std::make_unique<PropertyEnumEdit>(&parent, &choice, &project), QStringLiteral("PropertyEnumEdit(mode)")},
-        {"int", std::make_unique<PropertyIntEdit>(&parent, &number, &project), QStringLiteral("PropertyIntEdit(count)")},
+        {"bool", std::make_unique<PropertyBoolEdit>(&parent, &flag, &project),
+         QStringLiteral("PropertyBoolEdit(flag)")},
+        {"enum", std::make_unique<PropertyEnumEdit>(&parent, &choice, &project),
+         QStringLiteral("PropertyEnumEdit(mode)")},
+        {"int", std::make_unique<PropertyIntEdit>(&parent, &number, &project),
+         QStringLiteral("PropertyIntEdit(count)")},
         {"unsigned", std::make_unique<PropertyUnsignedIntEdit>(&parent, &unsignedNumber, &project),
          QStringLiteral("PropertyUnsignedIntEdit(size)")},
         {"double", std::make_unique<PropertyDoubleEdit>(&parent, &real, &project),
