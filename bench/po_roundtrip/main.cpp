@@ -1,32 +1,46 @@
-// Times parse + save of a large PO file against gettext's msgcat on the same
-// file, and checks that our save gives the file back byte for byte.
+// Times the read + write of one large PO file against gettext's msgcat on the
+// same file, as whole processes: a warm process that reads the file five times
+// flatters whichever side caches best, and a user's save starts cold.
 //
 //   bench_po_roundtrip [work folder]
+//   bench_po_roundtrip --round-trip <in.po> <out.po>   (one run, used by the first form)
 //
-// The input is generated from a fixed seed (about 50,000 entries, 10 MB) and
-// normalised once with msgcat, so both sides start from a file in the tool's
-// own layout. Each side runs five times; the medians are reported.
+// The inputs are generated from a fixed seed at 10,000, 50,000 and 200,000
+// entries and normalised once with msgcat, so both sides start from a file in
+// the tool's own layout. For each size the two sides run three times, taking
+// turns, and the medians of wall time and peak resident memory are reported
+// with their ratio, and the growth factor of our time from one size to the
+// next. Each run of ours must give the file back byte for byte.
+// Needs msgcat on the PATH (Debian package gettext).
 
 #include "app/FileTools.h"
 #include "formats/PoParser.h"
 #include "formats/PoWriter.h"
+#include "property/Error.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <random>
+#include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
-const int entryCount = 50000;
-const int runs = 5;
+const int sizes[] = {10000, 50000, 200000};
+const int runs = 3;
 
 const char* const words[] = {
     "file",     "window",  "project",  "translation", "error",   "cannot",   "open",
@@ -76,7 +90,7 @@ public:
         return '"' + escaped.toUtf8() + '"';
     }
 
-    QByteArray file()
+    QByteArray file(int entryCount)
     {
         QByteArray out =
             "# Generated catalogue for the round-trip benchmark.\n"
@@ -134,63 +148,112 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-bool runMsgcat(const QString& input, const QString& output)
+struct ProcessRun
 {
-    QProcess process;
-    process.start(QStringLiteral("msgcat"), {input, QStringLiteral("-o"), output});
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
-        std::fprintf(stderr, "msgcat failed: %s\n%s\n", qPrintable(process.errorString()),
-                     process.readAllStandardError().constData());
-        return false;
+    bool ok = false;
+    double milliseconds = 0;
+    double peakMb = 0;
+};
+
+// Runs a program to its end; wall time and the child's own peak resident set.
+ProcessRun runProcess(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    ProcessRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+        return run;
     }
-    return true;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return run;
+    run.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    run.peakMb = double(usage.ru_maxrss) / 1024.0;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!run.ok)
+        std::fprintf(stderr, "%s failed (status %d)\n", argv[0], status);
+    return run;
+}
+
+// Warnings and errors go to stderr, so two builds can be compared on them too.
+int roundTrip(const QString& input, const QString& output)
+{
+    try {
+        PoParser parser;
+        const PoCatalog& catalog = parser.parseFile(input);
+        for (const VerbaWarning& warning : parser.warnings())
+            std::fprintf(stderr, "warning: %s\n", qPrintable(warning.toString()));
+        PoWriter().save(output, catalog, parser.fileTraits());
+    } catch (const Error& error) {
+        std::fprintf(stderr, "error: %s\n", qPrintable(error.toString()));
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--round-trip") == 0)
+        return roundTrip(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+
     QCoreApplication app(argc, argv);
     QTemporaryDir temporary;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
     QDir().mkpath(folder);
-    const QString raw = folder + QStringLiteral("/raw.po");
-    const QString input = folder + QStringLiteral("/in.po");
-    const QString ours = folder + QStringLiteral("/ours.po");
-    const QString theirs = folder + QStringLiteral("/msgcat.po");
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
 
-    FileTools::writeFile(raw, Generator(20240601).file());
-    if (!runMsgcat(raw, input))
-        return 1;
-    const QByteArray original = FileTools::readFile(input);
-
-    std::vector<double> ourTimes;
-    std::vector<double> toolTimes;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        {
-            PoParser parser;
-            const PoCatalog& catalog = parser.parseFile(input);
-            PoWriter().save(ours, catalog);
-        }
-        ourTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
-
-        timer.restart();
-        if (!runMsgcat(input, theirs))
+    std::printf("%8s %9s | %12s %9s | %12s %9s | %6s %6s | %6s\n", "entries", "MB", "ours ms", "ours MB",
+                "msgcat ms", "msgcat MB", "time", "memory", "growth");
+    double previousMs = 0;
+    int previousSize = 0;
+    bool allSame = true;
+    for (const int size : sizes) {
+        const QString stem = folder + QStringLiteral("/e%1").arg(size);
+        const std::string raw = (stem + QStringLiteral("-raw.po")).toStdString();
+        const std::string input = (stem + QStringLiteral("-in.po")).toStdString();
+        const std::string ours = (stem + QStringLiteral("-ours.po")).toStdString();
+        const std::string theirs = (stem + QStringLiteral("-msgcat.po")).toStdString();
+        FileTools::writeFile(QString::fromStdString(raw), Generator(20240601).file(size));
+        if (!runProcess({"msgcat", raw, "-o", input}).ok)
             return 1;
-        toolTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
+        const QByteArray original = FileTools::readFile(QString::fromStdString(input));
 
-    PoParser parser;
-    const PoCatalog& catalog = parser.parseFile(input);
-    const bool same = FileTools::readFile(ours) == original;
-    std::printf("input: %lld bytes, %lld entries, wrap width %d\n", qlonglong(original.size()),
-                qlonglong(catalog.entryCount()), catalog.wrapWidth());
-    std::printf("parse + save: median %.1f ms of %d runs\n", median(ourTimes), runs);
-    std::printf("msgcat:       median %.1f ms of %d runs\n", median(toolTimes), runs);
-    std::printf("ratio (ours / msgcat): %.2f\n", median(ourTimes) / median(toolTimes));
-    std::printf("output equals input byte for byte: %s\n", same ? "yes" : "NO");
-    return same ? 0 : 2;
+        std::vector<double> ourMs, ourMb, toolMs, toolMb;
+        for (int run = 0; run < runs; ++run) {
+            QFile::remove(QString::fromStdString(ours));
+            const ProcessRun mine = runProcess({self, "--round-trip", input, ours});
+            const ProcessRun tool = runProcess({"msgcat", input, "-o", theirs});
+            if (!mine.ok || !tool.ok)
+                return 1;
+            allSame = allSame && FileTools::readFile(QString::fromStdString(ours)) == original;
+            ourMs.push_back(mine.milliseconds);
+            ourMb.push_back(mine.peakMb);
+            toolMs.push_back(tool.milliseconds);
+            toolMb.push_back(tool.peakMb);
+        }
+        const double ms = median(ourMs);
+        char growth[32] = "-";
+        if (previousSize > 0)
+            std::snprintf(growth, sizeof growth, "%.2f/%.0f", ms / previousMs, double(size) / previousSize);
+        std::printf("%8d %9.1f | %12.1f %9.1f | %12.1f %9.1f | %5.2fx %5.2fx | %s\n", size,
+                    double(original.size()) / 1e6, ms, median(ourMb), median(toolMs), median(toolMb),
+                    ms / median(toolMs), median(ourMb) / median(toolMb), growth);
+        std::fflush(stdout);
+        previousMs = ms;
+        previousSize = size;
+    }
+    std::printf("medians of %d whole-process runs each; time and memory are ours / msgcat; growth is\n"
+                "our time against the size before, over the factor of entries\n",
+                runs);
+    std::printf("output equals input byte for byte in every run: %s\n", allSame ? "yes" : "NO");
+    return allSame ? 0 : 2;
 }

@@ -7,8 +7,6 @@
 
 import { fileError } from "./lib/file-errors.mjs";
 import { detectFormatOfKeys, excludeDirs, makeInfo } from "./lib/json-frameworks.mjs";
-import { KeyMap } from "./lib/json.mjs";
-import { withKeptEntries } from "./lib/kept-entries.mjs";
 
 const formats = ["flat", "plain"];
 const delimiter = ".";
@@ -39,20 +37,29 @@ info.configuration.push({
 
 // --- reading ---------------------------------------------------------------
 
-function isWhite(c) {
-    return c === " " || c === "\t" || c === "\f";
+// Character codes rather than one-character strings: charAt makes a string
+// per call, and a file of many keys reads every character of every key.
+const space = 0x20;
+const tab = 0x09;
+const formFeed = 0x0c;
+const backslashCode = 0x5c;
+const equalsCode = 0x3d;
+const colonCode = 0x3a;
+
+function isWhiteCode(c) {
+    return c === space || c === tab || c === formFeed;
 }
 
 function skipWhite(text, from) {
     let i = from;
-    while (i < text.length && isWhite(text.charAt(i)))
+    while (i < text.length && isWhiteCode(text.charCodeAt(i)))
         ++i;
     return i;
 }
 
 function endsWithOddBackslashes(text) {
     let count = 0;
-    for (let i = text.length - 1; i >= 0 && text.charAt(i) === "\\"; --i)
+    for (let i = text.length - 1; i >= 0 && text.charCodeAt(i) === backslashCode; --i)
         ++count;
     return count % 2 === 1;
 }
@@ -100,6 +107,81 @@ function unescape(text) {
     return result;
 }
 
+// A string-keyed index with get and put for the keys of one file. An object
+// used as a map costs the script engine a new hidden class for every key,
+// and its Map takes time linear in its size per call: with tens of thousands
+// of keys either dominates a load and a save. Open addressing in two plain
+// arrays allocates nothing per key.
+// expected, when given, is about the number of keys to come; the index
+// grows past it as needed.
+function KeyIndex(expected) {
+    let capacity = 1024;
+    while (expected !== undefined && capacity < 2 * expected)
+        capacity *= 2;
+    this.allocate(capacity);
+}
+
+KeyIndex.prototype.allocate = function (capacity) {
+    this.size = 0;
+    this.mask = capacity - 1;
+    this.keys = [];
+    this.values = [];
+    for (let i = 0; i < capacity; ++i) {
+        this.keys.push(null);
+        this.values.push(undefined);
+    }
+};
+
+function hashKey(key) {
+    let hash = key.length;
+    for (let i = 0; i < key.length; ++i)
+        hash = ((hash << 5) - hash + key.charCodeAt(i)) | 0;
+    return hash;
+}
+
+KeyIndex.prototype.get = function (key) {
+    const keys = this.keys;
+    for (let slot = hashKey(key) & this.mask;; slot = (slot + 1) & this.mask) {
+        const k = keys[slot];
+        if (k === key)
+            return this.values[slot];
+        if (k === null)
+            return undefined;
+    }
+};
+
+// Sets the value of key; returns the value it had, undefined for a new key.
+KeyIndex.prototype.put = function (key, value) {
+    const keys = this.keys;
+    let slot = hashKey(key) & this.mask;
+    for (;; slot = (slot + 1) & this.mask) {
+        const k = keys[slot];
+        if (k === key) {
+            const previous = this.values[slot];
+            this.values[slot] = value;
+            return previous;
+        }
+        if (k === null)
+            break;
+    }
+    keys[slot] = key;
+    this.values[slot] = value;
+    // At most half full, so a probe ends soon.
+    if (2 * ++this.size > this.mask)
+        this.grow();
+    return undefined;
+};
+
+KeyIndex.prototype.grow = function () {
+    const keys = this.keys;
+    const values = this.values;
+    this.allocate(2 * keys.length);
+    for (let i = 0; i < keys.length; ++i) {
+        if (keys[i] !== null)
+            this.put(keys[i], values[i]);
+    }
+};
+
 // Splits one logical line (leading blanks removed) as Properties.load does:
 // the key ends at the first unescaped "=", ":" or blank; blanks and one "="
 // or ":" after it separate it from the value.
@@ -109,22 +191,26 @@ function splitEntry(logical) {
     let hasSeparator = false;
     let backslash = false;
     for (; keyEnd < logical.length; ++keyEnd) {
-        const c = logical.charAt(keyEnd);
-        if ((c === "=" || c === ":") && !backslash) {
+        const c = logical.charCodeAt(keyEnd);
+        if (backslash) {
+            backslash = false;
+            continue;
+        }
+        if (c === equalsCode || c === colonCode) {
             valueStart = keyEnd + 1;
             hasSeparator = true;
             break;
         }
-        if (isWhite(c) && !backslash) {
+        if (c === space || c === tab || c === formFeed) {
             valueStart = keyEnd + 1;
             break;
         }
-        backslash = c === "\\" ? !backslash : false;
+        backslash = c === backslashCode;
     }
     while (valueStart < logical.length) {
-        const c = logical.charAt(valueStart);
-        if (!isWhite(c)) {
-            if (!hasSeparator && (c === "=" || c === ":"))
+        const c = logical.charCodeAt(valueStart);
+        if (!isWhiteCode(c)) {
+            if (!hasSeparator && (c === equalsCode || c === colonCode))
                 hasSeparator = true;
             else
                 break;
@@ -138,10 +224,13 @@ function splitEntry(logical) {
     };
 }
 
-// Reads a file's text: { entries, trailer, errors, finalNewline }. Each entry
-// has key, value, line (1-based), lines (its physical lines), leading (the
-// comment and blank lines before it), prefix (its indent and key as
-// written) and separator. A later entry of a key replaces an earlier one.
+const noLines = [];
+
+// Reads a file's text: { entries, byKey, trailer, errors, finalNewline }. Each
+// entry has key, value, line (1-based), lines (its physical lines), leading
+// (the comment and blank lines before it), prefix (its indent and key as
+// written) and separator. A later entry of a key replaces an earlier one;
+// byKey (a KeyIndex) finds the entry that stays for a key.
 function readProperties(text) {
     const lines = text.split(/\r\n|\r|\n/);
     const result = { entries: [], trailer: [], errors: [], finalNewline: true };
@@ -150,24 +239,32 @@ function readProperties(text) {
     else
         result.finalNewline = false;
 
-    const byKey = new KeyMap();
+    const byKey = new KeyIndex(lines.length);
+    result.byKey = byKey;
     let replaced = false;
-    let pending = [];
+    // Most entries have no comment before them and share this empty list,
+    // which nothing changes.
+    let pending = noLines;
     for (let n = 0; n < lines.length; ++n) {
         const first = lines[n];
         const start = skipWhite(first, 0);
-        if (start === first.length || first.charAt(start) === "#" || first.charAt(start) === "!") {
+        const firstCode = first.charCodeAt(start);
+        if (start === first.length || firstCode === 0x23 || firstCode === 0x21) {
+            if (pending === noLines)
+                pending = [];
             pending.push(first);
             continue;
         }
         const physical = [first];
-        let logical = first.slice(start);
-        while (endsWithOddBackslashes(logical) && n + 1 < lines.length) {
+        let logical = start === 0 ? first : first.slice(start);
+        let continued = endsWithOddBackslashes(logical);
+        while (continued && n + 1 < lines.length) {
             ++n;
             physical.push(lines[n]);
             logical = logical.slice(0, logical.length - 1) + lines[n].slice(skipWhite(lines[n], 0));
+            continued = endsWithOddBackslashes(logical);
         }
-        if (endsWithOddBackslashes(logical))
+        if (continued)
             logical = logical.slice(0, logical.length - 1);
         const parts = splitEntry(logical);
         const line = n - physical.length + 2;
@@ -179,25 +276,24 @@ function readProperties(text) {
                 line: line,
                 lines: physical,
                 leading: pending,
-                prefix: first.slice(0, start) + parts.rawKey,
+                prefix: start === 0 ? parts.rawKey : first.slice(0, start) + parts.rawKey,
                 separator: parts.separator
             };
         } catch (error) {
             if (!(error instanceof MalformedEscape))
                 throw error;
             result.errors.push({ message: error.message, line: line });
-            pending = [];
+            pending = noLines;
             continue;
         }
-        pending = [];
+        pending = noLines;
         // Dropped after the loop: splicing each one out would make a file
         // of many repeated keys quadratic.
-        const earlier = byKey.get(entry.key);
+        const earlier = byKey.put(entry.key, entry);
         if (earlier !== undefined) {
             earlier.replaced = true;
             replaced = true;
         }
-        byKey.set(entry.key, entry);
         result.entries.push(entry);
     }
     if (replaced) {
@@ -298,8 +394,51 @@ function fitsEncoding(text, encoding) {
     return encoding === utf8 || !/[^\u0000-\u00ff]/.test(text);
 }
 
-function entryKey(entry) {
-    return entry.key;
+// The entries to write: the saved ones in their order, each followed by the
+// file's entries with an empty value, which the file holds on purpose and
+// the project cannot tell from a text nobody has written yet, that no saved
+// entry has and that come after it in the file (up to the next saved one);
+// those before every saved one come first. Works through the file's byKey
+// and marks on its entries rather than maps of every key.
+function withKeptEntries(saved, file) {
+    let anyEmpty = false;
+    for (let i = 0; i < file.entries.length && !anyEmpty; ++i)
+        anyEmpty = file.entries[i].value === "";
+    if (!anyEmpty)
+        return saved;
+    for (let i = 0; i < saved.length; ++i) {
+        const old = file.byKey.get(saved[i].key);
+        if (old !== undefined)
+            old.saved = true;
+    }
+    const result = [];
+    let last = null;
+    for (let i = 0; i < file.entries.length; ++i) {
+        const old = file.entries[i];
+        if (old.saved) {
+            last = old;
+            continue;
+        }
+        if (old.value !== "")
+            continue;
+        const kept = { key: old.key, text: "" };
+        if (last === null) {
+            result.push(kept);
+        } else {
+            if (!last.keptAfter)
+                last.keptAfter = [];
+            last.keptAfter.push(kept);
+        }
+    }
+    for (let i = 0; i < saved.length; ++i) {
+        result.push(saved[i]);
+        const old = file.byKey.get(saved[i].key);
+        if (old !== undefined && old.keptAfter) {
+            Array.prototype.push.apply(result, old.keptAfter);
+            old.keptAfter = null;
+        }
+    }
+    return result;
 }
 
 // --- fileio ----------------------------------------------------------------
@@ -354,9 +493,7 @@ export const fileio = {
         // The project lacks what could not be read: keep the file as it is.
         if (file.errors.length > 0)
             throw fileError(file.errors[0].message + "; the file was left unchanged", file.errors[0].line);
-        const byKey = new KeyMap();
-        for (let i = 0; i < file.entries.length; ++i)
-            byKey.set(file.entries[i].key, file.entries[i]);
+        const byKey = file.byKey;
         // Raw Latin-1 letters only where the file has them: in a file whose
         // bytes are UTF-8 they would make it neither.
         const rawLatin1 = hasNonAscii(existing) && !(current.encoding === latin1 && readsAsUtf8(existing));
@@ -364,27 +501,38 @@ export const fileio = {
         if (file.entries.length > 0 && file.entries[0].separator !== "")
             separator = file.entries[0].separator;
 
-        // An entry the file holds with an empty value on purpose stays.
-        const entries = withKeptEntries(current.entries, entryKey, file.entries, entryKey, function (old) {
-            return old.value === "" ? { key: old.key, text: "" } : null;
-        });
+        const entries = withKeptEntries(current.entries, file);
         const out = [];
-        const written = new KeyMap();
+        // Each key once: a file's key is marked on its entry, so only keys
+        // the file lacks need an index.
+        const writtenNew = new KeyIndex();
         for (let i = 0; i < entries.length; ++i) {
             const entry = entries[i];
-            if (written.has(entry.key))
-                continue;
-            written.set(entry.key, true);
-            const value = escapeText(entry.text, false, current.encoding, rawLatin1);
             const old = byKey.get(entry.key);
             if (old === undefined) {
-                out.push(escapeText(entry.key, true, current.encoding, rawLatin1) + separator + value);
+                if (writtenNew.put(entry.key, true) !== undefined)
+                    continue;
+                out.push(escapeText(entry.key, true, current.encoding, rawLatin1) + separator
+                         + escapeText(entry.text, false, current.encoding, rawLatin1));
                 continue;
             }
-            Array.prototype.push.apply(out, old.leading);
-            if (old.value === entry.text && fitsEncoding(old.lines.join("\n"), current.encoding))
-                Array.prototype.push.apply(out, old.lines);
-            else if (fitsEncoding(old.prefix, current.encoding))
+            if (old.written)
+                continue;
+            old.written = true;
+            if (old.leading.length > 0)
+                Array.prototype.push.apply(out, old.leading);
+            const lines = old.lines;
+            if (old.value === entry.text
+                && (current.encoding === utf8
+                    || fitsEncoding(lines.length === 1 ? lines[0] : lines.join("\n"), current.encoding))) {
+                if (lines.length === 1)
+                    out.push(lines[0]);
+                else
+                    Array.prototype.push.apply(out, lines);
+                continue;
+            }
+            const value = escapeText(entry.text, false, current.encoding, rawLatin1);
+            if (fitsEncoding(old.prefix, current.encoding))
                 out.push(old.prefix + (old.separator !== "" ? old.separator : separator) + value);
             else
                 out.push(escapeText(entry.key, true, current.encoding, rawLatin1) + separator + value);

@@ -6,7 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <limits>
 
 namespace FileTools {
 
@@ -43,10 +47,25 @@ QByteArray readOpened(QFile& file, const QString& path, bool textMode)
         throwLoadError(path, tr("not a regular file"));
     //: %1 is a number of bytes.
     const QString tooLarge = tr("larger than %1 bytes").arg(maxReadSize);
-    if (file.size() > maxReadSize)
+    const qint64 size = file.size();
+    if (size > maxReadSize)
         throwLoadError(path, tooLarge);
-    // Not read(maxReadSize + 1), which reserves that much for every file.
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    if (size > 0) {
+        // Read into a buffer of the file's size: readAll leaves room to grow,
+        // half as much again as a huge file holds.
+        bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
+        const qint64 read = file.read(bytes.data(), size);
+        if (read > 0)
+            bytes.resize(qsizetype(read));
+        else
+            bytes = QByteArray();
+        // A file that grew meanwhile: the rest, up to the bound.
+        if (read == size && !file.atEnd())
+            bytes += file.readAll();
+    } else {
+        bytes = file.readAll();
+    }
     if (file.error() != QFileDevice::NoError)
         throw Error(tr("Failed to read %1: %2").arg(path, file.errorString()));
     // The file may have grown while it was read.
@@ -250,30 +269,43 @@ QStringList distinguishingNames(const QStringList& paths)
 
 QStringList collectFiles(const QStringList& paths, const QStringList& nameFilters)
 {
+    // The filters are compiled once: QDir::match compiles every pattern again
+    // for each file name. Same wildcards, matched whole and ignoring case.
+    QList<QRegularExpression> filters;
+    filters.reserve(nameFilters.size());
+    for (const QString& filter : nameFilters)
+        filters << QRegularExpression::fromWildcard(filter, Qt::CaseInsensitive);
+    auto matches = [&filters](const QString& name) {
+        return std::any_of(filters.cbegin(), filters.cend(),
+                           [&name](const QRegularExpression& filter) { return filter.match(name).hasMatch(); });
+    };
+
     // Each queued entry carries the canonical folders above it, so a link back
-    // to one of them is not expanded again.
+    // to one of them is not expanded again. Entries listed from a folder keep
+    // the file type the listing read, so most need no second look at the disk.
     struct Entry {
         QString path;
+        QFileInfo info;
         QStringList descent;
     };
     QList<Entry> queue;
     for (const QString& path : paths)
-        queue << Entry{path, {}};
+        queue << Entry{path, QFileInfo(path), {}};
 
     QStringList result;
     for (qsizetype i = 0; i < queue.size(); ++i) {
         const Entry entry = queue.at(i);
-        const QFileInfo info(entry.path);
+        const QFileInfo& info = entry.info;
         if (info.isDir()) {
             const QString canonical = info.canonicalFilePath();
             if (info.isSymLink() && entry.descent.contains(canonical))
                 continue;
             const QStringList descent = entry.descent + QStringList{canonical};
-            const QStringList names =
-                QDir(entry.path).entryList(QDir::Files | QDir::Dirs | QDir::Drives | QDir::NoDotAndDotDot, QDir::NoSort);
-            for (const QString& name : names)
-                queue << Entry{entry.path + QLatin1Char('/') + name, descent};
-        } else if (QDir::match(nameFilters, info.fileName())) {
+            const QFileInfoList children = QDir(entry.path).entryInfoList(
+                QDir::Files | QDir::Dirs | QDir::Drives | QDir::NoDotAndDotDot, QDir::NoSort);
+            for (const QFileInfo& child : children)
+                queue << Entry{entry.path + QLatin1Char('/') + child.fileName(), child, descent};
+        } else if (matches(info.fileName())) {
             result << QDir::cleanPath(entry.path);
         }
     }

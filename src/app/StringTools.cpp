@@ -2,8 +2,17 @@
 
 #include <QCollator>
 
+#include <algorithm>
+
 QString escapeCString(const QString& text)
 {
+    // Most texts hold nothing to escape and are handed back without a copy.
+    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 7 && u <= 13) || u == '"' || u == '\\';
+    });
+    if (plain)
+        return text;
     QString result;
     result.reserve(text.size());
     for (const QChar c : text) {
@@ -185,13 +194,13 @@ const QCollator& displayCollator()
     return collator;
 }
 
-QString excerpt(const QString& text)
+QString excerpt(QStringView text)
 {
     constexpr qsizetype maxLength = 80;
     if (text.size() <= maxLength)
-        return text;
+        return text.toString();
     qsizetype length = maxLength;
     if (text.at(length - 1).isHighSurrogate())
         --length;
-    return text.left(length) + QStringLiteral("...");
+    return text.left(length).toString() + QStringLiteral("...");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 class QCollator;
 
@@ -12,7 +13,7 @@ QString unescapeCString(const QString& text);
 // At most the first 80 characters of text, followed by "..." when it was
 // longer (never splitting a surrogate pair): what a message quotes of a line
 // or value from a file, which may be megabytes long.
-QString excerpt(const QString& text);
+QString excerpt(QStringView text);
 
 // "(TM)", "(R)", "(C)" and "(c)" become the signs U+2122, U+00AE and U+00A9.
 QString replaceTrademarkSymbols(const QString& text);

@@ -68,3 +68,7 @@ private:
     QStringList m_extractedComments;
     QStringList m_previous;
 };
+
+// Implicitly shared members only: a growing catalogue moves its entries
+// without copying them.
+Q_DECLARE_TYPEINFO(PoEntry, Q_RELOCATABLE_TYPE);

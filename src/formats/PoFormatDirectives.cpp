@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace PoFormatDirectives {
 
 namespace {
@@ -342,9 +344,12 @@ QList<Span> shellSpans(const QString& text)
 
 Language languageOf(const QStringList& flags)
 {
+    const QLatin1String suffix("-format");
+    // Most entries carry no format flag at all.
+    if (std::none_of(flags.cbegin(), flags.cend(), [&](const QString& flag) { return flag.endsWith(suffix); }))
+        return Language::None;
     // As gettext reads "#," lines: the last flag of a language decides.
     QHash<QString, bool> possible;
-    const QLatin1String suffix("-format");
     for (const QString& flag : flags) {
         if (!flag.endsWith(suffix))
             continue;

@@ -2,12 +2,19 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QList>
 #include <QString>
-#include <QStringList>
+#include <QStringView>
 
 // Decodes the bytes of a PO file, hands out its lines one by one and, while
 // doing so, measures whether and at which display width its strings were
 // wrapped, so that a save can wrap them the same way. One reader per parse.
+//
+// Lines are views into the decoded text. The current line and the one before
+// it stay valid until the next read; older ones may be gone, as ISO-8859-1
+// and UTF-8 are decoded a piece at a time as lines are asked for: a pass
+// that stops after the header decodes little more than the header, and a
+// huge file's text is never held twice.
 class PoLineReader
 {
     Q_DECLARE_TR_FUNCTIONS(PoLineReader)
@@ -20,10 +27,13 @@ public:
 
     // The next line untrimmed (empty at the end). Lines of strings are measured
     // unless the entry they belong to is "no-wrap".
-    QString readLine(bool noWrap);
-    QString peekLine() const;
-    bool atEnd() const { return m_position >= m_lines.size(); }
-    bool isEmpty() const { return m_lines.isEmpty(); }
+    QStringView readLine(bool noWrap);
+    // Drops the text once the lines are no longer needed; the reader is then
+    // at its end, its measures and line number kept.
+    void releaseText();
+    QStringView peekLine() const;
+    bool atEnd() const { return m_next < 0; }
+    bool isEmpty() const { return m_empty; }
     // After a line was read, its 1-based number.
     int lineNumber() const { return m_position; }
 
@@ -33,9 +43,33 @@ public:
     bool hadInvalidBytes() const { return m_invalidBytes; }
 
 private:
-    void measure(const QString& line);
+    // The line that starts at offset of chunk; moves both to the next line,
+    // offset -1 after the last one.
+    QStringView lineFrom(qsizetype& chunk, qsizetype& offset) const;
+    void decodeNextChunk() const;
+    void measure(QStringView line);
 
-    QStringList m_lines;
+    enum class Chunking { None, Latin1, Utf8 };
+
+    // The decoded text in pieces of whole lines; those before
+    // m_firstKeptChunk are dropped.
+    mutable QList<QString> m_chunks;
+    qsizetype m_firstKeptChunk = 0;
+    Chunking m_chunking = Chunking::None;
+    // The bytes being decoded piece by piece, from m_decoded on.
+    QByteArray m_bytes;
+    mutable qsizetype m_decoded = 0;
+    qsizetype m_chunk = 0;
+    qsizetype m_next = -1;
+    bool m_empty = true;
+    // The line read last and the one before it, for measuring.
+    QStringView m_current;
+    QStringView m_previous;
+    // The line after m_current once peekLine found it.
+    mutable bool m_peeked = false;
+    mutable QStringView m_peekLine;
+    mutable qsizetype m_peekChunk = 0;
+    mutable qsizetype m_peekNext = -1;
     int m_position = 0;
     int m_widestLine = 0;
     bool m_wrapped = false;

@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const int parseErrorCode = 9;
@@ -20,10 +22,17 @@ QString present(const QString& text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-bool isPluralMsgstrKeyword(const QString& keyword)
+bool isPluralMsgstrKeyword(QStringView keyword)
 {
+    if (!keyword.startsWith(QLatin1String("msgstr[")) || !keyword.endsWith(QLatin1Char(']')))
+        return false;
+    // ASCII digits answer at once; the pattern also takes other decimal digits.
+    const QStringView digits = keyword.mid(7, keyword.size() - 8);
+    if (!digits.isEmpty()
+        && std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+        return true;
     static const QRegularExpression pattern(QStringLiteral("^msgstr\\[\\d+\\]$"));
-    return keyword.startsWith(QLatin1String("msgstr[")) && pattern.match(keyword).hasMatch();
+    return pattern.match(keyword.toString()).hasMatch();
 }
 
 int hexValue(QChar c)
@@ -81,35 +90,37 @@ bool PoParser::parse(const QByteArray& bytes, const QString& encoding)
     m_pluralForms.clear();
     m_invalidEscapeLine = 0;
     PoEntry entry;
-    QString line = m_reader.readLine(m_noWrap);
+    QStringView line = m_reader.readLine(m_noWrap);
     for (;;) {
         if (line.isEmpty() && m_reader.atEnd()) {
             m_catalog.setWrapWidth(m_reader.wrapWidth());
             warnAboutInvalidEscapes();
+            // The catalog holds copies: a huge file's text need not stay
+            // while the caller works with it.
+            m_reader.releaseText();
             return true;
         }
         if (line.trimmed().isEmpty()) {
             line = m_reader.readLine(m_noWrap);
             continue;
         }
-        QString keyword;
-        QString value;
+        QStringView keyword;
+        QStringView value;
         if (!parseLine(line, keyword, value))
             raiseError(tr("Unexpected token: '%1'").arg(excerpt(line)));
 
         if (keyword == QLatin1String("#")) {
-            entry.addTranslatorComment(value);
+            entry.addTranslatorComment(value.toString());
         } else if (keyword == QLatin1String("#.")) {
-            entry.addExtractedComment(value);
+            entry.addExtractedComment(value.toString());
         } else if (keyword == QLatin1String("#:")) {
-            entry.addReference(value);
+            entry.addReference(value.toString());
         } else if (keyword == QLatin1String("#,")) {
-            const QStringList flags = value.split(QLatin1Char(','));
-            for (const QString& flag : flags)
-                entry.addFlag(flag.trimmed());
+            for (const QStringView flag : value.split(QLatin1Char(',')))
+                entry.addFlag(flag.trimmed().toString());
             m_noWrap = entry.hasFlag(QStringLiteral("no-wrap"));
         } else if (keyword == QLatin1String("#|")) {
-            entry.addPrevious(value);
+            entry.addPrevious(value.toString());
         } else if (keyword == QLatin1String("msgctxt")) {
             entry.setMsgctxt(readString(value));
         } else if (keyword == QLatin1String("msgid")) {
@@ -126,11 +137,11 @@ bool PoParser::parse(const QByteArray& bytes, const QString& encoding)
         } else if (keyword.startsWith(QLatin1String("msgstr["))) {
             if (!entry.isPlural())
                 raiseError(tr("Plural form msgstr used without msgid_plural"));
-            storePluralForm(entry, keyword, readString(value));
+            storePluralForm(entry, keyword.toString(), readString(value));
         } else if (keyword == QLatin1String("#~")) {
-            QStringList lines{line};
+            QStringList lines{line.toString()};
             while (!m_reader.atEnd() && m_reader.peekLine().startsWith(QLatin1String("#~")))
-                lines.append(m_reader.readLine(m_noWrap));
+                lines.append(m_reader.readLine(m_noWrap).toString());
             storeObsoleteBlock(entry, lines);
             entry.clear();
             m_pluralForms.clear();
@@ -169,7 +180,7 @@ void PoParser::storePluralForm(PoEntry& entry, const QString& keyword, const QSt
     entry.setMsgstrs(forms);
 }
 
-bool PoParser::parseLine(const QString& line, QString& keyword, QString& value)
+bool PoParser::parseLine(QStringView line, QStringView& keyword, QStringView& value)
 {
     qsizetype space = -1;
     for (qsizetype i = 0; i < line.size(); ++i) {
@@ -179,7 +190,7 @@ bool PoParser::parseLine(const QString& line, QString& keyword, QString& value)
         }
     }
     keyword = space < 0 ? line : line.left(space);
-    value = space < 0 ? QString() : line.mid(space + 1);
+    value = space < 0 ? QStringView() : line.mid(space + 1);
 
     static const char* const markers[] = {"#", "#.", "#,", "#:", "#|", "#~"};
     for (const char* marker : markers) {
@@ -189,31 +200,31 @@ bool PoParser::parseLine(const QString& line, QString& keyword, QString& value)
     if (keyword == QLatin1String("msgctxt") || keyword == QLatin1String("msgid")
         || keyword == QLatin1String("msgid_plural") || keyword == QLatin1String("msgstr")
         || isPluralMsgstrKeyword(keyword)) {
-        const QString quoted = value.trimmed();
+        const QStringView quoted = value.trimmed();
         if (!quoted.startsWith(QLatin1Char('"')) || !quoted.endsWith(QLatin1Char('"')))
             return false;
-        value = present(quoted.mid(1, quoted.size() - 2));
+        value = quoted.mid(1, quoted.size() - 2);
         return true;
     }
     if (line.startsWith(QLatin1String("#~"))) {
-        keyword = QStringLiteral("#~");
+        keyword = line.left(2);
         value = line.mid(2);
         return true;
     }
     if (line.startsWith(QLatin1Char('#'))) {
         // "#,fuzzy" without its blank is a translator comment ",fuzzy".
-        keyword = QStringLiteral("#");
+        keyword = line.left(1);
         value = line.mid(1);
         return true;
     }
     return false;
 }
 
-QString PoParser::readString(const QString& value)
+QString PoParser::readString(QStringView value)
 {
     QString result = present(unescape(value));
     while (!m_reader.atEnd()) {
-        const QString next = m_reader.peekLine().trimmed();
+        const QStringView next = m_reader.peekLine().trimmed();
         if (!next.startsWith(QLatin1Char('"')) || !next.endsWith(QLatin1Char('"')))
             break;
         m_reader.readLine(m_noWrap);
@@ -224,10 +235,10 @@ QString PoParser::readString(const QString& value)
     return result;
 }
 
-QString PoParser::unescape(const QString& text)
+QString PoParser::unescape(QStringView text)
 {
     if (!text.contains(QLatin1Char('\\')))
-        return text;
+        return text.toString();
     // Octal and hex escapes stand for bytes in the file's charset, as gettext's
     // own reader takes them; keeping them as text would double their backslash
     // on the next save and change the message.
@@ -249,7 +260,7 @@ QString PoParser::unescape(const QString& text)
         const QString decoded = GStringDecoder(m_encoding).decode(bytes, &invalid);
         if (invalid) {
             // Bytes the charset cannot decode stay the escapes they were.
-            result += PoEscapes::keep(text.mid(bytesStart, i - bytesStart));
+            result += PoEscapes::keep(text.mid(bytesStart, i - bytesStart).toString());
             if (m_invalidEscapeLine == 0)
                 m_invalidEscapeLine = m_reader.lineNumber();
         } else {

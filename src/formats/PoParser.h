@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringView>
 
 // Reads a PO or POT file into a PoCatalog. The file is read twice: first as
 // ISO-8859-1, in which every byte decodes, up to the end of the header entry,
@@ -50,11 +51,12 @@ public:
     const QList<VerbaWarning>& warnings() const { return m_warnings; }
 
 private:
-    // Keyword and value of a line; false when the line is no PO line.
-    static bool parseLine(const QString& line, QString& keyword, QString& value);
+    // Keyword and value of a line; false when the line is no PO line. Both
+    // point into the line.
+    static bool parseLine(QStringView line, QStringView& keyword, QStringView& value);
     // The quoted value of a keyword line with the continuation lines after it.
-    QString readString(const QString& value);
-    QString unescape(const QString& text);
+    QString readString(QStringView value);
+    QString unescape(QStringView text);
     // False when the first pass has read the header and may stop.
     bool finishEntry(const PoEntry& entry);
     void storePluralForm(PoEntry& entry, const QString& keyword, const QString& text);

@@ -2,12 +2,15 @@
 
 #include "app/StringTools.h"
 #include "formats/GStringConverter.h"
+#include "formats/LineBreaking.h"
 #include "formats/PoEscapes.h"
 #include "formats/PoFormatDirectives.h"
 #include "formats/TextMeasure.h"
 #include "model/EncoderError.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,7 +69,134 @@ qsizetype matchLengthAt(const QRegularExpression& rx, const QString& text, qsize
     return match.hasMatch() ? match.capturedLength() : 0;
 }
 
+// The characters escapeCString writes as two.
+bool escapesToTwo(QChar c)
+{
+    switch (c.unicode()) {
+    case 7: case 8: case 9: case 10: case 11: case 12: case 13: case '"': case '\\':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the line breaker would leave an escaped piece whole within width
+// columns: it breaks only where the columns so far exceed the width, or at a
+// character that is itself a mandatory break (after escaping only U+0085,
+// U+2028 and U+2029 remain of those). Controls and lone surrogates, which the
+// breaker sees differently, go the long way. The masks can only forbid
+// breaks, so a piece that fits needs none.
+bool fitsOnOneLine(QStringView piece, int width, bool cjk)
+{
+    int columns = 0;
+    const qsizetype n = piece.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = piece[i].unicode();
+        if (u >= 0x20 && u < 0x7F) {
+            ++columns;
+        } else {
+            if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029 || QChar::isLowSurrogate(u))
+                return false;
+            char32_t codePoint = u;
+            if (QChar::isHighSurrogate(u)) {
+                if (i + 1 == n || !piece[i + 1].isLowSurrogate())
+                    return false;
+                codePoint = QChar::surrogateToUcs4(u, piece[i + 1].unicode());
+                ++i;
+            }
+            columns += qMax(0, fnw_uc_width(codePoint, cjk));
+        }
+        if (columns > width)
+            return false;
+    }
+    return true;
+}
+
+// UTF-8 of the text appended to out, lone surrogates as "?" the way
+// QString::toUtf8 writes them, so the bytes equal those of the whole text
+// converted at once.
+void appendUtf8(QByteArray& out, QStringView text)
+{
+    const qsizetype n = text.size();
+    if (n == 0)
+        return;
+    const qsizetype start = out.size();
+    if (out.capacity() - start < 3 * n)
+        out.reserve(qMax(2 * out.capacity(), start + 3 * n));
+    out.resize(start + 3 * n);
+    char* const begin = out.data();
+    char* o = begin + start;
+    const char16_t* s = text.utf16();
+    const char16_t* const end = s + n;
+    while (s < end) {
+        const char16_t u = *s++;
+        if (u < 0x80) {
+            *o++ = char(u);
+        } else if (u < 0x800) {
+            *o++ = char(0xC0 | (u >> 6));
+            *o++ = char(0x80 | (u & 0x3F));
+        } else if (!QChar::isSurrogate(u)) {
+            *o++ = char(0xE0 | (u >> 12));
+            *o++ = char(0x80 | ((u >> 6) & 0x3F));
+            *o++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && s < end && QChar::isLowSurrogate(*s)) {
+            const char32_t c = QChar::surrogateToUcs4(u, *s++);
+            *o++ = char(0xF0 | (c >> 18));
+            *o++ = char(0x80 | ((c >> 12) & 0x3F));
+            *o++ = char(0x80 | ((c >> 6) & 0x3F));
+            *o++ = char(0x80 | (c & 0x3F));
+        } else {
+            *o++ = '?';
+        }
+    }
+    out.resize(o - begin);
+}
+
 } // namespace
+
+// Lines are either collected as strings or appended, each with its line
+// feed, to one UTF-8 text; the parts of a line are joined only in the list.
+class PoWriter::LineSink
+{
+public:
+    explicit LineSink(QStringList& lines)
+        : m_lines(&lines)
+    {
+    }
+    explicit LineSink(QByteArray& utf8)
+        : m_utf8(&utf8)
+    {
+    }
+
+    void line(QStringView a, QStringView b = {}, QStringView c = {}, QStringView d = {})
+    {
+        if (m_utf8) {
+            appendUtf8(*m_utf8, a);
+            appendUtf8(*m_utf8, b);
+            appendUtf8(*m_utf8, c);
+            appendUtf8(*m_utf8, d);
+            m_utf8->append('\n');
+            return;
+        }
+        QString joined;
+        joined.reserve(a.size() + b.size() + c.size() + d.size());
+        joined.append(a);
+        joined.append(b);
+        joined.append(c);
+        joined.append(d);
+        m_lines->append(joined);
+    }
+
+    void lines(const QStringList& lines)
+    {
+        for (const QString& line : lines)
+            this->line(line);
+    }
+
+private:
+    QStringList* m_lines = nullptr;
+    QByteArray* m_utf8 = nullptr;
+};
 
 void PoWriter::save(const QString& fileName, const PoCatalog& catalog, const FileTraits& traits)
 {
@@ -75,9 +205,27 @@ void PoWriter::save(const QString& fileName, const PoCatalog& catalog, const Fil
 
 QByteArray PoWriter::encodeCatalog(const QString& fileName, const PoCatalog& catalog)
 {
-    const QString text = writeCatalog(catalog).join(QLatin1Char('\n'));
+    // Room for the texts and the keywords around them, so a huge catalogue
+    // is written without moving its text again and again.
+    qsizetype estimate = 0;
+    for (const PoEntry& entry : catalog.entries()) {
+        estimate += 64 + entry.msgid().size() + entry.msgidPlural().size() + entry.msgctxt().size();
+        for (const QStringList& list : {entry.msgstrs(), entry.references(), entry.translatorComments(),
+                                        entry.extractedComments(), entry.previous()}) {
+            for (const QString& item : list)
+                estimate += item.size() + 16;
+        }
+    }
+    QByteArray utf8;
+    utf8.reserve(estimate + estimate / 8 + 4096);
+    LineSink sink(utf8);
+    writeCatalogTo(sink, catalog);
+    // Lines joined by line feeds: none after the last one.
+    if (!utf8.isEmpty())
+        utf8.chop(1);
     bool error = false;
-    const QByteArray bytes = GStringEncoder(m_encoding).encode(text, &error);
+    // What encode does after its own conversion to UTF-8.
+    const QByteArray bytes = GStringEncoder(m_encoding).convert(utf8, &error);
     if (error) {
         //: %1 is the file name, %2 the charset of the file
         throw EncoderError(tr("Failed to save file '%1' with encoding '%2': Unsupported character "
@@ -89,64 +237,126 @@ QByteArray PoWriter::encodeCatalog(const QString& fileName, const PoCatalog& cat
 
 QStringList PoWriter::writeCatalog(const PoCatalog& catalog)
 {
-    m_encoding = catalog.charset();
     m_lines.clear();
+    LineSink sink(m_lines);
+    writeCatalogTo(sink, catalog);
+    return m_lines;
+}
+
+void PoWriter::writeCatalogTo(LineSink& sink, const PoCatalog& catalog)
+{
+    m_encoding = catalog.charset();
+    m_cjk = isCjkEncoding(m_encoding);
     const int width = catalog.wrapWidth();
     if (!catalog.header().isEmpty())
-        writeEntry(catalog.header(), width);
+        writeEntryTo(sink, catalog.header(), width);
     for (const PoEntry& entry : catalog.entries())
-        writeEntry(entry, width);
+        writeEntryTo(sink, entry, width);
     for (qsizetype i = 0; i < catalog.obsoleteBlockCount(); ++i) {
-        m_lines.append(catalog.obsoleteBlock(i));
-        m_lines.append(QString());
+        sink.lines(catalog.obsoleteBlock(i));
+        sink.line(QStringView());
     }
-    return m_lines;
 }
 
 void PoWriter::writeEntry(const PoEntry& entry, int width)
 {
+    LineSink sink(m_lines);
+    writeEntryTo(sink, entry, width);
+}
+
+void PoWriter::writeEntryTo(LineSink& sink, const PoEntry& entry, int width)
+{
     m_flags = entry.flags();
-    m_lines.append(commentLines(QStringLiteral("#"), entry.translatorComments()));
-    m_lines.append(commentLines(QStringLiteral("#."), entry.extractedComments()));
-    m_lines.append(commentLines(QStringLiteral("#:"), entry.references()));
+    m_language = PoFormatDirectives::languageOf(m_flags);
+    m_noWrap = m_flags.contains(QStringLiteral("no-wrap"));
+    auto comments = [&sink](QStringView marker, const QStringList& items) {
+        for (const QString& item : items) {
+            if (item.isEmpty())
+                sink.line(marker);
+            else
+                sink.line(marker, u" ", item);
+        }
+    };
+    comments(u"#", entry.translatorComments());
+    comments(u"#.", entry.extractedComments());
+    comments(u"#:", entry.references());
     if (!m_flags.isEmpty())
-        m_lines.append(commentLines(QStringLiteral("#,"), {m_flags.join(QStringLiteral(", "))}));
-    m_lines.append(commentLines(QStringLiteral("#|"), entry.previous()));
+        sink.line(u"#, ", m_flags.join(QStringLiteral(", ")));
+    comments(u"#|", entry.previous());
     if (!entry.msgctxt().isNull())
-        m_lines.append(formatString(QStringLiteral("msgctxt "), entry.msgctxt(), width));
-    m_lines.append(formatString(QStringLiteral("msgid "), entry.msgid(), width));
+        formatStringTo(sink, u"msgctxt ", entry.msgctxt(), width);
+    formatStringTo(sink, u"msgid ", entry.msgid(), width);
     const QStringList msgstrs = entry.msgstrs();
     if (entry.msgidPlural().isNull()) {
         // An entry without any msgstr still gets the line a reader needs.
-        m_lines.append(formatString(QStringLiteral("msgstr "), msgstrs.value(0), width));
+        formatStringTo(sink, u"msgstr ", msgstrs.value(0), width);
     } else {
-        m_lines.append(formatString(QStringLiteral("msgid_plural "), entry.msgidPlural(), width));
+        formatStringTo(sink, u"msgid_plural ", entry.msgidPlural(), width);
         for (qsizetype i = 0; i < msgstrs.size(); ++i)
-            m_lines.append(formatString(QStringLiteral("msgstr[%1] ").arg(i), msgstrs.at(i), width));
+            formatStringTo(sink, QStringLiteral("msgstr[%1] ").arg(i), msgstrs.at(i), width);
     }
-    m_lines.append(QString());
+    sink.line(QStringView());
 }
 
 QStringList PoWriter::formatString(const QString& prefix, const QString& text, int width) const
 {
+    QStringList lines;
+    LineSink sink(lines);
+    formatStringTo(sink, prefix, text, width);
+    return lines;
+}
+
+void PoWriter::formatStringTo(LineSink& sink, QStringView prefix, const QString& text, int width) const
+{
+    const QStringList raw = splitAfterNewlines(text);
+    QStringList pieces;
+    pieces.reserve(raw.size());
+    for (const QString& piece : raw)
+        pieces.append(PoEscapes::restore(escapeCString(piece)));
+    auto wrapped = [&sink, prefix](const QStringList& segments) {
+        sink.line(prefix, u"\"\"");
+        for (const QString& segment : segments)
+            sink.line(u"\"", segment, u"\"");
+    };
+
+    if (width == -1 || m_noWrap) {
+        if (pieces.size() == 1)
+            sink.line(prefix, u"\"", pieces.first(), u"\"");
+        else
+            wrapped(pieces);
+        return;
+    }
+    const bool cjk = m_cjk;
+    const int lineWidth = qMax(width, 10) - 2;
+    // Most strings fit: they need neither the masks nor the line breaker.
+    if (pieces.size() == 1 && fitsOnOneLine(pieces.first(), width - int(prefix.size()) - 2, cjk)) {
+        sink.line(prefix, u"\"", pieces.first(), u"\"");
+        return;
+    }
+    if (pieces.size() > 1 && std::all_of(pieces.cbegin(), pieces.cend(), [&](const QString& piece) {
+            return fitsOnOneLine(piece, lineWidth, cjk);
+        })) {
+        wrapped(pieces);
+        return;
+    }
+
     // gettext's directive spans are found in the whole unescaped text, as its
     // writer finds them, then carried over to each escaped piece.
-    const PoFormatDirectives::Language language = PoFormatDirectives::languageOf(m_flags);
     const QByteArray directives =
-        PoFormatDirectives::noBreakMask(text, language, prefix.startsWith(QLatin1String("msgstr")));
-    QStringList pieces = splitAfterNewlines(text);
+        PoFormatDirectives::noBreakMask(text, m_language, prefix.startsWith(QLatin1String("msgstr")));
     QList<QByteArray> masks;
     qsizetype offset = 0;
-    for (QString& piece : pieces) {
+    for (qsizetype p = 0; p < raw.size(); ++p) {
+        const QString& piece = raw.at(p);
         QByteArray mask;
+        mask.reserve(pieces.at(p).size());
         for (qsizetype i = 0; i < piece.size(); ++i) {
             mask.append(directives.at(offset + i));
-            if (escapeCString(QString(piece.at(i))).size() == 2)
+            if (escapesToTwo(piece.at(i)))
                 mask.append('x');
         }
         offset += piece.size();
-        piece = PoEscapes::restore(escapeCString(piece));
-        const QByteArray rules = noBreakMask(piece);
+        const QByteArray rules = noBreakMask(pieces.at(p));
         for (qsizetype i = 0; i < mask.size() && i < rules.size(); ++i) {
             if (rules.at(i) == 'x')
                 mask[i] = 'x';
@@ -154,23 +364,18 @@ QStringList PoWriter::formatString(const QString& prefix, const QString& text, i
         masks.append(mask);
     }
 
-    if (width == -1 || m_flags.contains(QStringLiteral("no-wrap"))) {
-        if (pieces.size() == 1)
-            return {prefix + quote + pieces.first() + quote};
-        return wrappedLines(prefix, pieces);
-    }
-    const bool cjk = isCjkEncoding(m_encoding);
     if (pieces.size() == 1) {
         const QStringList segments =
             lineBreakSegments(pieces.first(), width - int(prefix.size()) - 2, 0, 0, masks.first(), cjk);
-        if (segments.size() == 1)
-            return {prefix + quote + pieces.first() + quote};
+        if (segments.size() == 1) {
+            sink.line(prefix, u"\"", pieces.first(), u"\"");
+            return;
+        }
     }
-    const int lineWidth = qMax(width, 10) - 2;
     QStringList segments;
     for (qsizetype i = 0; i < pieces.size(); ++i)
         segments.append(lineBreakSegments(pieces.at(i), lineWidth, 0, 0, masks.at(i), cjk));
-    return wrappedLines(prefix, segments);
+    wrapped(segments);
 }
 
 QStringList PoWriter::commentLines(const QString& marker, const QStringList& items)
@@ -203,8 +408,7 @@ QStringList PoWriter::splitAfterNewlines(const QString& text)
 
 QStringList PoWriter::breakLine(const QString& escapedText, int width) const
 {
-    return lineBreakSegments(escapedText, width, 0, 0, noBreakMask(escapedText),
-                             isCjkEncoding(m_encoding));
+    return lineBreakSegments(escapedText, width, 0, 0, noBreakMask(escapedText), m_cjk);
 }
 
 QByteArray PoWriter::noBreakMask(const QString& escapedText) const
@@ -221,7 +425,7 @@ void PoWriter::buildNoBreakMask(const QString& escapedText, QByteArray& mask) co
     // (PoFormatDirectives); these expressions serve the others: c++-format,
     // which gettext 0.21 does not know, and formats without rules of their own.
     using PoFormatDirectives::Language;
-    const Language language = PoFormatDirectives::languageOf(m_flags);
+    const Language language = m_language;
     const bool cFormat = false;
     const bool phpFormat = false;
     const bool cppFormat = language == Language::None && m_flags.contains(QStringLiteral("c++-format"));

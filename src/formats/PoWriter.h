@@ -2,18 +2,21 @@
 
 #include "formats/FileTraits.h"
 #include "formats/PoCatalog.h"
+#include "formats/PoFormatDirectives.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // Writes a PoCatalog as a PO or POT file: header, entries in catalog order,
 // then the obsolete blocks, each followed by one empty line. Strings are
 // escaped and, when the catalog has a wrap width, wrapped to it by display
 // width and line-break rules, never inside an escape or a format directive of
 // the entry's format flags. The text is encoded in the header's charset.
-// One writer per save.
+// A save builds the file in one text buffer; the line lists below serve
+// callers that look at single lines. One writer per save.
 class PoWriter
 {
     Q_DECLARE_TR_FUNCTIONS(PoWriter)
@@ -47,9 +50,19 @@ public:
     static QStringList wrappedLines(const QString& prefix, const QStringList& segments);
 
 private:
+    // Where lines go: the list of writeCatalog or the text of encodeCatalog.
+    class LineSink;
+
+    void writeCatalogTo(LineSink& sink, const PoCatalog& catalog);
+    void writeEntryTo(LineSink& sink, const PoEntry& entry, int width);
+    void formatStringTo(LineSink& sink, QStringView prefix, const QString& text, int width) const;
     QByteArray noBreakMask(const QString& escapedText) const;
 
     QString m_encoding;
+    bool m_cjk = false;
     QStringList m_flags;
+    // Worked out once per entry from m_flags.
+    PoFormatDirectives::Language m_language = PoFormatDirectives::Language::None;
+    bool m_noWrap = false;
     QStringList m_lines;
 };

@@ -13,12 +13,17 @@ bool isCjkEncoding(const QString& encoding)
     return false;
 }
 
-int displayWidth(const QString& text, bool cjk)
+int displayWidth(QStringView text, bool cjk)
 {
     int width = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t codePoint = text.at(i).unicode();
+        // Printable ASCII takes one column in every encoding.
+        if (codePoint >= 0x20 && codePoint < 0x7F) {
+            ++width;
+            continue;
+        }
         if (QChar::isHighSurrogate(codePoint) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
             codePoint = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
             ++i;
@@ -29,8 +34,37 @@ int displayWidth(const QString& text, bool cjk)
     return width;
 }
 
-bool canBreak(const QString& text, bool cjk)
+namespace {
+
+bool isAsciiLetter(QChar c)
 {
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+} // namespace
+
+bool canBreak(QStringView text, bool cjk)
+{
+    // A letter or digit, blanks, then a letter: the line-breaking rules
+    // (UAX #14, LB18) allow a break after the blanks whatever the encoding.
+    // Most lines show one early; the others ask the library.
+    const qsizetype n = text.size();
+    for (qsizetype i = 1; i + 1 < n; ++i) {
+        if (text.at(i) != QLatin1Char(' ') || !(isAsciiLetter(text.at(i - 1)) || isAsciiDigit(text.at(i - 1))))
+            continue;
+        qsizetype j = i + 1;
+        while (j < n && text.at(j) == QLatin1Char(' '))
+            ++j;
+        if (j < n && isAsciiLetter(text.at(j)))
+            return true;
+        i = j - 1;
+    }
     const QByteArray utf8 = text.toUtf8();
     return fnw_can_break(utf8.constData(), size_t(utf8.size()), cjk);
 }

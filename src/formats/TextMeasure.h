@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // Display width and line breaking of PO strings, shared by the reader (which
 // measures the wrap width of a file) and the writer (which wraps to it).
@@ -14,9 +15,9 @@
 bool isCjkEncoding(const QString& encoding);
 
 // Sum of the code points' column widths; control characters count 0.
-int displayWidth(const QString& text, bool cjk);
+int displayWidth(QStringView text, bool cjk);
 
-bool canBreak(const QString& text, bool cjk);
+bool canBreak(QStringView text, bool cjk);
 
 // The text cut into lines of at most width columns where the rules allow (a
 // piece without a break opportunity stays whole and may be wider). A mask of

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -71,25 +72,42 @@ QStringList findFilesRecursively(const QStringList& paths, const QString& nameFi
 
 QStringList topLevelDirectories(const QStringList& paths)
 {
+    // Made unique by hashing and sorted once, rather than searched per path:
+    // thousands of found files would make that quadratic, and most share
+    // their folder with others.
+    QSet<QString> seen;
+    seen.reserve(paths.size());
     QStringList folders;
     for (const QString& path : paths) {
         const QFileInfo info(path);
         const QString folder = (info.isDir() ? info.absoluteFilePath() : info.absolutePath()) + QLatin1Char('/');
-        if (!folders.contains(folder))
+        const qsizetype before = seen.size();
+        seen.insert(folder);
+        if (seen.size() != before)
             folders << folder;
     }
     folders.sort(Qt::CaseSensitive);
 
     // A folder sorts right before its sub-folders, so comparing neighbours is
     // enough. Prefixes, not substrings: "/x/r/a/" lies inside "/r/a/" as text
-    // but not as a folder.
-    for (qsizetype n = folders.size() - 1; n >= 1; --n) {
-        if (folders.at(n).startsWith(folders.at(n - 1)))
-            folders.removeAt(n - 1);
-        else if (folders.at(n - 1).startsWith(folders.at(n)))
-            folders.removeAt(n);
+    // but not as a folder. One pass from the end keeps the deepest of each
+    // chain, as removing the shallower neighbour in place would.
+    if (folders.size() < 2)
+        return folders;
+    QStringList kept;
+    kept.reserve(folders.size());
+    QString current = folders.constLast();
+    for (qsizetype n = folders.size() - 2; n >= 0; --n) {
+        const QString& folder = folders.at(n);
+        if (current.startsWith(folder))
+            continue;
+        if (!folder.startsWith(current))
+            kept << current;
+        current = folder;
     }
-    return folders;
+    kept << current;
+    std::reverse(kept.begin(), kept.end());
+    return kept;
 }
 
 QString findPackageRootDir(const QString& path, const QString& stopDir)

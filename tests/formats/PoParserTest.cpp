@@ -134,6 +134,46 @@ TEST(PoParser, WarnsAboutBytesInvalidInTheCharset)
                              "replaced and will be lost when the file is saved"));
 }
 
+// The text is decoded a piece of lines at a time: strings and entries that
+// straddle the pieces read whole, a byte invalid far into the file is still
+// reported, and an unedited write gives the file back, in both charsets
+// decoded that way.
+TEST(PoParser, ReadsFilesLargerThanOneDecodedPiece)
+{
+    for (const char* charset : {"UTF-8", "ISO-8859-1"}) {
+        SCOPED_TRACE(charset);
+        const bool utf8 = qstrcmp(charset, "UTF-8") == 0;
+        const QByteArray letter = utf8 ? "\xc3\xa9" : "\xe9";
+        QByteArray input = QByteArray("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=") + charset
+            + "\\n\"\n\"Content-Transfer-Encoding: 8bit\\n\"\n\n";
+        for (int i = 0; i < 6000; ++i) {
+            input += "#: src/file" + QByteArray::number(i) + ".c:1\nmsgid \"entry " + QByteArray::number(i) + " caf"
+                + letter + "\"\nmsgstr \"\"\n\"first " + letter + QByteArray::number(i) + "\\n\"\n\"second line\"\n\n";
+        }
+        // The writer ends the last entry with one line feed.
+        input.chop(1);
+        PoParser parser;
+        const PoCatalog catalog = parser.parseData(input, fileName);
+        ASSERT_EQ(catalog.entryCount(), 6000);
+        const QString e = QString::fromUtf8("\u00e9");
+        EXPECT_EQ(catalog.entry(4321).msgid(), QStringLiteral("entry 4321 caf") + e);
+        EXPECT_EQ(catalog.entry(5999).msgstrs(), QStringList{QStringLiteral("first ") + e + QStringLiteral("5999\nsecond line")});
+        EXPECT_TRUE(parser.warnings().isEmpty());
+        EXPECT_EQ(PoWriter().encodeCatalog(fileName, catalog), input);
+    }
+
+    QByteArray damaged = header("UTF-8");
+    for (int i = 0; i < 20000; ++i)
+        damaged += "msgid \"entry " + QByteArray::number(i) + "\"\nmsgstr \"text\"\n\n";
+    damaged += "msgid \"last\"\nmsgstr \"b\xff\"\n";
+    PoParser parser;
+    const PoCatalog catalog = parser.parseData(damaged, fileName);
+    ASSERT_EQ(catalog.entryCount(), 20001);
+    EXPECT_EQ(catalog.entry(20000).msgstrs(), QStringList{QString::fromUtf8("b\ufffd")});
+    ASSERT_EQ(parser.warnings().size(), 1);
+    EXPECT_TRUE(parser.warnings().first().message().contains(QStringLiteral("not valid UTF-8")));
+}
+
 TEST(PoParser, ReadsEntries)
 {
     const QByteArray input = header("UTF-8")

@@ -207,3 +207,29 @@ TEST_F(PropFiles, PropertiesFileReadsWhatWasSaved)
         EXPECT_EQ(values.value(QStringLiteral("farewell")).toString(), QStringLiteral("Goodbye"));
     }
 }
+
+// Enough keys that the module's key index grows several times: a key given
+// again takes the later value, an empty one stays on a save, and an
+// unedited save still gives the file back.
+TEST_F(PropFiles, ManyKeysLoadAndSaveAsFewDo)
+{
+    QByteArray bytes = "# many keys\n";
+    for (int i = 0; i < 5000; ++i)
+        bytes += "group" + QByteArray::number(i / 100) + ".key" + QByteArray::number(i) + " = text " + QByteArray::number(i) + "\n";
+    bytes += "group0.key7=again\nempty=\n";
+    const QString path = write(bytes);
+    ModuleProject project(QStringLiteral("prop-files"), QStringLiteral("de"), path);
+    const LoadResult loaded = project.load(path);
+    ASSERT_EQ(loaded.texts.size(), 5001);
+    const QStringList texts = shown(loaded.texts);
+    EXPECT_FALSE(texts.contains(QStringLiteral("group0/key7=text 7")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("group0/key7=again")));
+    EXPECT_EQ(texts.value(4998), QStringLiteral("group49/key4999=text 4999"));
+
+    project.setText({QStringLiteral("group0"), QStringLiteral("key7")}, QStringLiteral("text 7"));
+    project.save();
+    QByteArray expected = bytes;
+    expected.replace("group0.key7 = text 7\n", "");
+    expected.replace("group0.key7=again\n", "group0.key7=text 7\n");
+    EXPECT_EQ(TestSupport::readBytes(path), expected);
+}

@@ -1,0 +1,214 @@
+// A Java .properties file through its loader module: the load of a file of
+// N keys, and the save of a project of the same N IDs into that file, at
+// 10,000, 50,000 and 200,000 keys. Every tenth text of the project differs
+// from the file's, so a save both keeps lines and writes new ones; the file
+// has comments, escapes and continuation lines, as real ones do.
+//
+//   bench_properties_file [resources folder]
+//
+// The resources folder (default: the one beside the program) holds the
+// loader modules under fileio/.
+
+#include "app/GApplicationAddons.h"
+#include "frameworks/FileLoaderFactory.h"
+#include "frameworks/IFileLoader.h"
+#include "frameworks/TranslationImporterObject.h"
+#include "model/ConceptNode.h"
+#include "model/EditorConfiguration.h"
+#include "model/FolderNode.h"
+#include "model/Language.h"
+#include "model/PackageNode.h"
+#include "model/Project.h"
+#include "model/Translation.h"
+#include "model/TranslationPackage.h"
+#include "project/ITranslationsConsumer.h"
+#include "property/Error.h"
+#include "property/GFileName.h"
+#include "property/PropertyValues.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const int sizes[] = {10000, 50000, 200000};
+constexpr int s_runs = 3;
+constexpr int s_idsPerFolder = 100;
+
+class CountingConsumer : public ITranslationsConsumer
+{
+public:
+    void setSourceText(const QStringList&, const QString&, const QString&, const QString&) override {}
+    void addTranslation(const QStringList&, const QString&, const QString&, const QString&) override { ++added; }
+    void setDescription(const QStringList&, const QString&) override {}
+    void setComment(const QStringList&, const QString&) override {}
+    void setParameters(const QStringList&, const QList<ConceptParameter>&) override {}
+    void setSourceChanged(const QStringList&) override {}
+    void setFileFormat(const QString&) override {}
+    void proposeAsSourceLanguage(const QString&) override {}
+
+    int added = 0;
+};
+
+QString folderName(int id)
+{
+    return QStringLiteral("group%1").arg(id / s_idsPerFolder);
+}
+
+QString keyName(int id)
+{
+    return QStringLiteral("key%1").arg(id);
+}
+
+QString textOf(int id)
+{
+    return QStringLiteral("Text number %1 with words").arg(id);
+}
+
+QByteArray fileOf(int ids)
+{
+    QByteArray out = "# Generated for the .properties benchmark\n\n";
+    for (int id = 0; id < ids; ++id) {
+        if (id % s_idsPerFolder == 0)
+            out += "\n# " + folderName(id).toLatin1() + "\n";
+        const QByteArray key = (folderName(id) + QLatin1Char('.') + keyName(id)).toLatin1();
+        const QByteArray text = textOf(id).toLatin1();
+        if (id % 50 == 7)
+            out += key + " = caf\\u00e9 " + text + "\n";
+        else if (id % 50 == 13)
+            out += key + "=" + text.left(10) + " \\\n    " + text.mid(10) + "\n";
+        else
+            out += key + "=" + text + "\n";
+    }
+    return out;
+}
+
+template <typename Node>
+Node* addNode(FolderNode* folder, const QString& name)
+{
+    auto* node = new Node(folder->project());
+    node->nameProperty()->setValue(name);
+    node->treePathProperty()->setValue(folder->treePath() << name);
+    folder->children()->add(static_cast<Property*>(node));
+    return node;
+}
+
+ProjectPtr makeProject(const QSharedPointer<IFileLoader>& loader, const QString& path, int ids,
+                       PackageNode** package)
+{
+    ProjectPtr project(new Project(loader));
+    project->editorConfiguration()->setDefaultConfiguration(project->frameworkInfo());
+    auto* language = new Language(project.data());
+    language->codeProperty()->setValue(QStringLiteral("de"));
+    project->languages()->add(static_cast<Property*>(language));
+    auto* translationPackage = new TranslationPackage(project.data());
+    translationPackage->nameProperty()->setValue(QStringLiteral("main"));
+    auto* url = new TranslationUrl(project.data());
+    url->languageProperty()->setValue(QStringLiteral("de"));
+    url->pathProperty()->setValue(GFileName(path));
+    translationPackage->translationUrls()->add(static_cast<Property*>(url));
+    project->translationPackages()->add(static_cast<Property*>(translationPackage));
+
+    *package = addNode<PackageNode>(project->folderNode(), QStringLiteral("main"));
+    FolderNode* folder = nullptr;
+    for (int id = 0; id < ids; ++id) {
+        if (id % s_idsPerFolder == 0)
+            folder = addNode<FolderNode>(*package, folderName(id));
+        auto* concept = addNode<ConceptNode>(folder, keyName(id));
+        auto* translation = new Translation(project.data());
+        translation->languageProperty()->setValue(QStringLiteral("de"));
+        QString text = textOf(id);
+        if (id % 50 == 7)
+            text.prepend(QStringLiteral("caf\u00e9 "));
+        if (id % 10 == 3)
+            text += QStringLiteral(" (edited)");
+        translation->textProperty()->setValue(text);
+        translation->setSortId(id);
+        concept->translationsProperty()->add(static_cast<Property*>(translation));
+    }
+    return project;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1)
+        setResourcesDirectoryOverride(QString::fromLocal8Bit(argv[1]));
+    QTemporaryDir folder;
+
+    std::printf("%8s %9s | %10s %10s %10s | %6s | %s\n", "keys", "file MB", "load ms", "save ms", "total ms",
+                "growth", "check");
+    double previousTotal = 0;
+    int previousSize = 0;
+    try {
+        for (const int ids : sizes) {
+            const QString path = folder.filePath(QStringLiteral("messages_de_%1.properties").arg(ids));
+            const QByteArray input = fileOf(ids);
+            const QSharedPointer<IFileLoader> loader = createFileLoader(QStringLiteral("prop-files"));
+            PackageNode* package = nullptr;
+            const ProjectPtr project = makeProject(loader, path, ids, &package);
+
+            std::vector<double> loads, saves, totals;
+            int delivered = 0;
+            qint64 written = 0;
+            for (int run = 0; run < s_runs; ++run) {
+                if (!writeBytes(path, input))
+                    return 1;
+                CountingConsumer consumer;
+                TranslationImporterObject importer(&consumer);
+                importer.setFilePath(path);
+                importer.setLanguage(QStringLiteral("de"), false);
+                QElapsedTimer timer;
+                timer.start();
+                loader->loadTranslationFile(path, QStringLiteral("flat"), &importer, QString());
+                const double load = double(timer.nsecsElapsed()) / 1e6;
+                timer.restart();
+                loader->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
+                const double save = double(timer.nsecsElapsed()) / 1e6;
+                loads.push_back(load);
+                saves.push_back(save);
+                totals.push_back(load + save);
+                delivered = consumer.added;
+                written = QFileInfo(path).size();
+            }
+            const double total = median(totals);
+            char growth[32] = "-";
+            if (previousSize > 0)
+                std::snprintf(growth, sizeof growth, "%.2f/%.0f", total / previousTotal, double(ids) / previousSize);
+            std::printf("%8d %9.2f | %10.1f %10.1f %10.1f | %6s | %d delivered, %lld bytes written\n", ids,
+                        double(input.size()) / 1e6, median(loads), median(saves), total, growth, delivered,
+                        static_cast<long long>(written));
+            std::fflush(stdout);
+            previousTotal = total;
+            previousSize = ids;
+        }
+    } catch (const Error& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+        return 1;
+    }
+    std::printf("medians of %d runs in one process; growth is the total against the size before, over the\n"
+                "factor of keys\n",
+                s_runs);
+    return 0;
+}
