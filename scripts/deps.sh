@@ -17,6 +17,8 @@ packages=(
     gettext
     # Reference readers that the loader-module tests check saved files with.
     php-cli ruby ruby-i18n
+    # The check of the real program: a virtual display and a keyboard on it.
+    xvfb xauth xdotool
 )
 
 # Node.js runs the reference libraries of the loader-module tests; a machine

@@ -109,9 +109,13 @@ GApplication::~GApplication()
     delete m_windowMenu;
     m_windowMenu = nullptr;
     m_windowActions.clear();
-    QStringList stored = m_openFileList;
-    stored.removeAll(QString());
-    GSettings().setOpenFileList(stored);
+    // A process that never launched (one that only flushed the settings,
+    // say) had no documents, and must not overwrite the list it kept.
+    if (!m_launching) {
+        QStringList stored = m_openFileList;
+        stored.removeAll(QString());
+        GSettings().setOpenFileList(stored);
+    }
     m_updater.reset();
     if (IExporterNameSource::installed() == m_exporterNameSource.get())
         IExporterNameSource::install(nullptr);

@@ -249,3 +249,9 @@ bool GSettings::hasTestValue(const QString& testName)
     endGroup();
     return has;
 }
+
+QStringList GSettings::keysKeptByFlush() const
+{
+    return {QStringLiteral("firstStart"), QStringLiteral("firstStartDate"), QStringLiteral("statisticsUUID"),
+            QStringLiteral("trackingSession")};
+}

@@ -69,6 +69,9 @@ public:
     void setTrackingAgreementPresented(const QString& agreementText);
 
     QString trackingSession() const;
+    // What "--flushsettings" keeps: the first-start facts and the statistics
+    // identity, so the next start is neither a first one nor anonymous anew.
+    QStringList keysKeptByFlush() const;
     void setTrackingSession(const QString& session);
 
     // Empty means: follow the system language.
