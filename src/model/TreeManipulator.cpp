@@ -500,12 +500,10 @@ TreeNode* TreeManipulator::duplicate(TreeNode* node)
 
 void TreeManipulator::uniqueName(const QSharedPointer<TreeNode>& node, FolderNode* parent) const
 {
-    QSet<QString> names;
-    const TreeNodeList* children = parent->children();
-    for (int i = 0; i < children->count(); ++i)
-        names.insert(children->at(i)->name());
+    // A paste calls this for every node: each name tried costs one lookup,
+    // not a set of all the siblings' names.
     const QString name = node->name();
-    if (!names.contains(name))
+    if (!parent->childNode(name))
         return;
 
     static const QRegularExpression numbered(QStringLiteral("^(.*) \\((\\d+)\\)$"));
@@ -519,7 +517,7 @@ void TreeManipulator::uniqueName(const QSharedPointer<TreeNode>& node, FolderNod
     const auto candidate = [&base](qint64 number) {
         return QStringLiteral("%1 (%2)").arg(base, QString::number(number));
     };
-    while (names.contains(candidate(n)))
+    while (parent->childNode(candidate(n)))
         ++n;
     node->nameProperty()->setValue(candidate(n));
 }

@@ -17,6 +17,10 @@ class QUndoStack;
 // stack refuses the undo with a warning, so a nested guard's discard does
 // nothing.
 //
+// While the stack's undo recording is suspended (UndoRecordingSuspension) the
+// guard opens no macro and only holds notifications back; it then has nothing
+// to drop: discardIfEmpty does nothing, and discard is logged and ignored.
+//
 // The destructor never throws; it also runs while an exception unwinds the
 // operation. An exception from an observer during delivery is logged there.
 // GUI thread only.
@@ -34,6 +38,7 @@ private:
 
     QUndoStack* const m_stack;
     const bool m_bulk;
+    const bool m_recording;
     bool m_discardWhenEmpty = false;
     bool m_discardAlways = false;
 };
