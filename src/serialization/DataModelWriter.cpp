@@ -9,7 +9,7 @@
 #include "property/Error.h"
 #include "property/PropertyValues.h"
 #include "serialization/ProjectWriteFormat.h"
-#include "serialization/XmlDocument.h"
+#include "serialization/PropertyFileSinkXmlStream.h"
 
 #include <QFileInfo>
 
@@ -49,12 +49,15 @@ QByteArray DataModelWriter::writeProjectDocument()
         throw Error(tr("No filename set on project"));
     setBaseDirectory(QFileInfo(fileName).absolutePath());
 
-    QDomDocument document = writeDocument(m_project, QStringLiteral("verbatrix_project"));
-    QDomElement root = document.documentElement();
-    root.setAttribute(QStringLiteral("version"), projectFormatVersion.toString());
-    root.setAttribute(QStringLiteral("vx_version"), projectApplicationVersion);
-    addHeaderComment(document);
-    return saveXmlDocument(document, XmlAttributeOrder(), QStringList(), -1);
+    // Streamed: a document tree of a large project costs many times the
+    // file's size (a <translation> element per ID and language).
+    QByteArray bytes;
+    PropertyFileSinkXmlStream sink(&bytes);
+    sink.setRootAttribute(QStringLiteral("version"), projectFormatVersion.toString());
+    sink.setRootAttribute(QStringLiteral("vx_version"), projectApplicationVersion);
+    sink.setRootComment(projectHeaderComment());
+    write(&sink, m_project, QStringLiteral("verbatrix_project"));
+    return bytes;
 }
 
 void DataModelWriter::save()
