@@ -537,6 +537,54 @@ void TreeManipulator::removeNode(TreeNode* node, bool removeEmptiedFolders)
         removeEmptyFolder(chain);
 }
 
+void TreeManipulator::removeNodes(const QList<TreeNode*>& nodes, bool removeEmptiedFolders)
+{
+    const QSet<const TreeNode*> removed(nodes.cbegin(), nodes.cend());
+    QList<FolderNode*> folders;
+    QHash<FolderNode*, QList<TreeNode*>> chains;
+    QHash<FolderNode*, QList<TreeNode*>> leaving;
+    for (TreeNode* node : nodes) {
+        QStringList parentPath = node->treePath();
+        if (parentPath.isEmpty())
+            continue;
+        parentPath.removeLast();
+        const QList<TreeNode*> chain = nodesAlongPath(parentPath);
+        if (chain.isEmpty())
+            continue;
+        // Its folder leaves the tree too, and takes it along.
+        if (std::any_of(chain.cbegin(), chain.cend(), [&removed](const TreeNode* n) { return removed.contains(n); }))
+            continue;
+        auto* folder = static_cast<FolderNode*>(chain.constLast());
+        if (!chains.contains(folder)) {
+            folders.append(folder);
+            chains.insert(folder, chain);
+        }
+        leaving[folder].append(node);
+    }
+    for (FolderNode* folder : std::as_const(folders)) {
+        const QList<TreeNode*>& gone = leaving[folder];
+        // A few removals keep their small index commands.
+        if (gone.size() <= 8) {
+            for (TreeNode* node : gone)
+                folder->children()->remove(static_cast<Property*>(node), QStringLiteral("remove node"));
+            continue;
+        }
+        const QSet<const Property*> goneItems(gone.cbegin(), gone.cend());
+        PropertyList::Items kept;
+        const PropertyList::Items& items = folder->children()->items();
+        kept.reserve(items.size());
+        for (const QSharedPointer<Property>& item : items) {
+            if (!goneItems.contains(item.data()))
+                kept.append(item);
+        }
+        folder->children()->setItems(kept, QStringLiteral("remove node"));
+    }
+    if (!removeEmptiedFolders)
+        return;
+    for (FolderNode* folder : std::as_const(folders))
+        removeEmptyFolder(chains.value(folder));
+}
+
 void TreeManipulator::removeNodeAtPath(const QStringList& path, bool removeEmptiedFolders)
 {
     if (TreeNode* node = m_project->nodeAtPath(path))

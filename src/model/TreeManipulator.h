@@ -97,6 +97,11 @@ public:
     // when the node's parent path does not resolve to folders.
     void removeNode(TreeNode* node, bool removeEmptiedFolders);
     void removeNodeAtPath(const QStringList& path, bool removeEmptiedFolders);
+    // removeNode for each node, leaving the same tree, but each folder loses
+    // its removed children in one "remove node" command: one by one, every
+    // removal would shift the folder's list. A node below another removed
+    // node goes with it.
+    void removeNodes(const QList<TreeNode*>& nodes, bool removeEmptiedFolders);
     // chain is the root folder, then the folders down to the innermost one;
     // removes the innermost while it is empty and no package, then its parent
     // if that became empty, and so on ("remove empty folder").

@@ -200,9 +200,7 @@ void ProjectTools::removeSelectedConcepts(ItemSelectionModel* selectionModel)
     // Removed nodes live on in the undo stack and would stay selected.
     selectionModel->clearSelection();
 
-    TreeManipulator manipulator(m_project);
-    for (TreeNode* node : nodesLeavingTree(selection))
-        manipulator.removeNode(node, true);
+    TreeManipulator(m_project).removeNodes(nodesLeavingTree(selection), true);
 }
 
 QList<ConceptNode*> ProjectTools::unusedConcepts() const
@@ -229,9 +227,7 @@ void ProjectTools::deleteUnusedTranslations()
 {
     const QList<ConceptNode*> unused = unusedConcepts();
     BulkOperation operation(m_project->undoStack(), QStringLiteral("Delete unused translations"), true);
-    TreeManipulator manipulator(m_project);
-    for (ConceptNode* concept : unused)
-        manipulator.removeNode(concept, true);
+    TreeManipulator(m_project).removeNodes(QList<TreeNode*>(unused.cbegin(), unused.cend()), true);
 }
 
 void ProjectTools::fillEmptyTranslations(const QString& sourceLanguage, const QStringList& targetLanguages,
