@@ -28,6 +28,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 #include <exception>
 
 namespace {
@@ -500,10 +501,17 @@ TreeNode* TreeManipulator::duplicate(TreeNode* node)
 
 void TreeManipulator::uniqueName(const QSharedPointer<TreeNode>& node, FolderNode* parent) const
 {
+    uniqueName(node, parent, QSet<QString>());
+}
+
+void TreeManipulator::uniqueName(const QSharedPointer<TreeNode>& node, FolderNode* parent,
+                                 const QSet<QString>& alsoTaken) const
+{
     // A paste calls this for every node: each name tried costs one lookup,
     // not a set of all the siblings' names.
+    const auto taken = [&](const QString& name) { return alsoTaken.contains(name) || parent->childNode(name); };
     const QString name = node->name();
-    if (!parent->childNode(name))
+    if (!taken(name))
         return;
 
     static const QRegularExpression numbered(QStringLiteral("^(.*) \\((\\d+)\\)$"));
@@ -517,7 +525,7 @@ void TreeManipulator::uniqueName(const QSharedPointer<TreeNode>& node, FolderNod
     const auto candidate = [&base](qint64 number) {
         return QStringLiteral("%1 (%2)").arg(base, QString::number(number));
     };
-    while (parent->childNode(candidate(n)))
+    while (taken(candidate(n)))
         ++n;
     node->nameProperty()->setValue(candidate(n));
 }
@@ -845,6 +853,27 @@ FolderNode* TreeManipulator::paste(TreeNode* target, QString* error)
     return pasteNodes(target, clipboardNodes(), error);
 }
 
+void TreeManipulator::insertPasted(FolderNode* folder, const QList<QSharedPointer<TreeNode>>& pasted)
+{
+    // A few keep their small index commands; many go in with one command,
+    // since each sorted insert would shift the folder's list.
+    if (pasted.size() <= 8) {
+        for (const QSharedPointer<TreeNode>& node : pasted)
+            folder->children()->add(node, QStringLiteral("paste item"));
+        return;
+    }
+    PropertyList::Items nodes(pasted.cbegin(), pasted.cend());
+    const auto less = [](const QSharedPointer<Property>& a, const QSharedPointer<Property>& b) {
+        return a->keyLessThan(b->key());
+    };
+    std::stable_sort(nodes.begin(), nodes.end(), less);
+    const PropertyList::Items& present = folder->children()->items();
+    PropertyList::Items merged;
+    merged.reserve(present.size() + nodes.size());
+    std::merge(present.cbegin(), present.cend(), nodes.cbegin(), nodes.cend(), std::back_inserter(merged), less);
+    folder->children()->setItems(merged, QStringLiteral("paste item"));
+}
+
 FolderNode* TreeManipulator::pastePayload(TreeNode* target, const QByteArray& payload, QString* error)
 {
     return pasteNodes(target, payloadNodes(payload), error);
@@ -881,6 +910,9 @@ FolderNode* TreeManipulator::pasteNodes(TreeNode* target, const QList<QSharedPoi
 
     {
         BulkOperation operation(m_project->undoStack(), QStringLiteral("paste from clipboard"), true);
+        // Inserted together at the end; their names count as taken meanwhile.
+        QList<QSharedPointer<TreeNode>> pasted;
+        QSet<QString> pastedNames;
         for (QSharedPointer<TreeNode> node : nodes) {
             if (!hasCompatibleLanguages(node)) {
                 messages.append(tr("Incompatible languages."));
@@ -896,9 +928,11 @@ FolderNode* TreeManipulator::pasteNodes(TreeNode* target, const QList<QSharedPoi
                 messages.append(problem);
                 continue;
             }
-            uniqueName(node, folder);
-            folder->children()->add(node, QStringLiteral("paste item"));
+            uniqueName(node, folder, pastedNames);
+            pastedNames.insert(node->name());
+            pasted.append(node);
         }
+        insertPasted(folder, pasted);
         folder->refreshTreePaths(m_project);
     }
     reportBack();

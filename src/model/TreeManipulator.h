@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -159,6 +160,11 @@ public:
 
 private:
     FolderNode* pasteNodes(TreeNode* target, const QList<QSharedPointer<TreeNode>>& nodes, QString* error);
+    // uniqueName, with alsoTaken counting as names of parent's children.
+    void uniqueName(const QSharedPointer<TreeNode>& node, FolderNode* parent, const QSet<QString>& alsoTaken) const;
+    // The pasted nodes into folder at their key positions, as sorted adds
+    // would put them.
+    void insertPasted(FolderNode* folder, const QList<QSharedPointer<TreeNode>>& nodes);
     // The key segments of a flat concept name, split at the delimiter with
     // empty segments kept.
     QStringList splitKey(const QString& name) const;
