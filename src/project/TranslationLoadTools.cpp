@@ -186,6 +186,7 @@ bool TranslationLoadTools::loadTranslations(bool reload)
     for (const QString& urlPath : urlPaths) {
         if (!loadTranslationFile(urlPath, !reload))
             allApplied = false;
+        m_buffer->releaseEntries(urlPath);
     }
     if (m_project->embeddedSourceTexts() && !loadSourceTexts())
         allApplied = false;
