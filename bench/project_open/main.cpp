@@ -11,7 +11,9 @@
 // allocator, and the peak read from /proc/self/status (VmHWM) then belongs to
 // opening and saving alone. The files are made once per size by another child
 // (--setup). The figures are medians over the runs; each size after the first
-// shows how the times grew against the number of IDs.
+// shows how the times grew against the number of IDs. Next to the wall-clock
+// times, the processor time of the process (all threads) for each step: on a
+// machine busy with other work it shows the growth more faithfully.
 
 #include "model/FolderNode.h"
 #include "model/Language.h"
@@ -32,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -170,23 +173,35 @@ int setup(const QString& folder, int idCount, const QString& format)
     return 0;
 }
 
-// One open and one save; prints "open-ms save-ms peak-KiB".
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// One open and one save; prints "open-ms save-ms peak-KiB open-cpu-ms
+// save-cpu-ms".
 int measure(const QString& folder)
 {
     PrintingReporter reporter;
     ProjectController controller(&reporter);
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = processCpuMs();
     const ProjectPtr project = controller.openProject(projectPath(folder));
     const qint64 openMs = timer.elapsed();
+    const double cpuOpened = processCpuMs();
     if (!project)
         return 1;
     timer.restart();
     const bool saved = controller.saveAs(QDir(folder).filePath(QStringLiteral("copy.verba")));
     const qint64 saveMs = timer.elapsed();
+    const double cpuSaved = processCpuMs();
     if (!saved)
         return 1;
-    std::printf("%lld %lld %lld\n", openMs, saveMs, peakResidentKiB());
+    std::printf("%lld %lld %lld %.0f %.0f\n", openMs, saveMs, peakResidentKiB(), cpuOpened - cpuStart,
+                cpuSaved - cpuOpened);
     std::fflush(stdout);
     // The teardown of the project is not what a user waits for.
     std::_Exit(reporter.errors == 0 ? 0 : 1);
@@ -196,6 +211,8 @@ struct Figures {
     double openMs = 0;
     double saveMs = 0;
     double peakMiB = 0;
+    double openCpuMs = 0;
+    double saveCpuMs = 0;
 };
 
 double median(std::vector<double> values)
@@ -270,8 +287,8 @@ int main(int argc, char** argv)
     const QString base = folder.isEmpty() ? temporary.path() : folder;
     std::printf("openProject and saveAs, %s project, %d languages, median of %d whole-process runs\n",
                 isJson(format) ? "generic-json (nested keys)" : "gettext PO", int(std::size(languages)), runs);
-    std::printf("%9s %10s %10s %10s %9s   growth (time ratio for the ID ratio)\n", "IDs", "open ms", "saveAs ms",
-                "total ms", "peak MB");
+    std::printf("%9s %10s %10s %10s %9s %9s %9s   growth (time ratio for the ID ratio; processor time)\n", "IDs",
+                "open ms", "saveAs ms", "total ms", "peak MB", "open cpu", "save cpu");
     Figures previous;
     int previousSize = 0;
     for (int size : sizes) {
@@ -282,7 +299,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "setup of %d IDs failed\n", size);
             return 1;
         }
-        std::vector<double> opens, saves, peaks;
+        std::vector<double> opens, saves, peaks, openCpus, saveCpus;
         for (int r = 0; r < runs; ++r) {
             QByteArray output;
             if (!run(app.applicationFilePath(), {QStringLiteral("--measure"), work}, &output)) {
@@ -293,13 +310,18 @@ int main(int argc, char** argv)
             opens.push_back(fields.value(0).toDouble());
             saves.push_back(fields.value(1).toDouble());
             peaks.push_back(fields.value(2).toDouble() / 1024.0);
+            openCpus.push_back(fields.value(3).toDouble());
+            saveCpus.push_back(fields.value(4).toDouble());
         }
-        const Figures figures{median(opens), median(saves), median(peaks)};
-        std::printf("%9s %10.0f %10.0f %10.0f %9.0f", qPrintable(withSeparators(size)), figures.openMs,
-                    figures.saveMs, figures.openMs + figures.saveMs, figures.peakMiB);
-        if (previousSize > 0 && previous.openMs > 0 && previous.saveMs > 0) {
-            std::printf("   x%.1f IDs: open x%.1f, saveAs x%.1f", double(size) / previousSize,
-                        figures.openMs / previous.openMs, figures.saveMs / previous.saveMs);
+        const Figures figures{median(opens), median(saves), median(peaks), median(openCpus), median(saveCpus)};
+        std::printf("%9s %10.0f %10.0f %10.0f %9.0f %9.0f %9.0f", qPrintable(withSeparators(size)), figures.openMs,
+                    figures.saveMs, figures.openMs + figures.saveMs, figures.peakMiB, figures.openCpuMs,
+                    figures.saveCpuMs);
+        if (previousSize > 0 && previous.openMs > 0 && previous.saveMs > 0 && previous.openCpuMs > 0
+            && previous.saveCpuMs > 0) {
+            std::printf("   x%.1f IDs: open x%.1f, saveAs x%.1f; cpu x%.1f, x%.1f", double(size) / previousSize,
+                        figures.openMs / previous.openMs, figures.saveMs / previous.saveMs,
+                        figures.openCpuMs / previous.openCpuMs, figures.saveCpuMs / previous.saveCpuMs);
         }
         std::printf("\n");
         std::fflush(stdout);
