@@ -1,8 +1,10 @@
 // Loading fills folders in file order, which is seldom the natural order of
-// the names. Measures, for 100,000 concepts of mixed names in one folder:
-// adding them raw in random order (each add searches its place in natural
-// order and shifts the list), and then 100,000 lookups by name with
-// FolderNode::childNode (a search that halves the range each step).
+// the names. Measures, for 10,000 to 200,000 concepts of mixed names in one
+// folder (100,000 is the reference): adding them raw in random order (each
+// add searches its place in natural order and shifts the list), and then up
+// to 100,000 lookups by name with FolderNode::childNode (a search that halves
+// the range each step). Each size after the first shows the growth of the
+// cost per operation.
 
 #include "frameworks/IFileLoader.h"
 #include "model/ConceptNode.h"
@@ -22,13 +24,13 @@
 
 namespace {
 
-constexpr int s_concepts = 100000;
-constexpr int s_lookups = 100000;
+constexpr int s_sizes[] = {10000, 50000, 100000, 200000};
+constexpr int s_maxLookups = 100000;
 constexpr int s_runs = 3;
 
 // Names as translation files hold them: words with numbers, case variants,
 // snake and camel case, long digit runs, hashes, and letters with accents.
-QStringList mixedNames(std::mt19937& random)
+QStringList mixedNames(std::mt19937& random, int count)
 {
     const QStringList words = {QStringLiteral("menu"),  QStringLiteral("Menu"),   QStringLiteral("item"),
                                QStringLiteral("title"), QStringLiteral("button"), QStringLiteral("\u00e9cran"),
@@ -39,8 +41,8 @@ QStringList mixedNames(std::mt19937& random)
     std::uniform_int_distribution<quint32> bits;
     QSet<QString> seen;
     QStringList names;
-    names.reserve(s_concepts);
-    while (names.size() < s_concepts) {
+    names.reserve(count);
+    while (names.size() < count) {
         QString name;
         switch (kind(random)) {
         case 0:
@@ -120,28 +122,40 @@ double median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::mt19937 random(20261215);
-    const QStringList names = mixedNames(random);
-    // Every name once, shuffled, so each lookup has a hit.
-    QStringList lookups = names;
-    std::shuffle(lookups.begin(), lookups.end(), random);
-    lookups = lookups.mid(0, s_lookups);
+    std::printf("tree nodes: concepts of mixed names in one folder, median of %d runs\n", s_runs);
+    std::printf("%9s %12s %12s   growth per operation (for the size ratio)\n", "siblings", "us per add",
+                "us per find");
+    double previousAdd = 0;
+    double previousFind = 0;
+    int previousSize = 0;
+    for (int size : s_sizes) {
+        std::mt19937 random(20261215);
+        const QStringList names = mixedNames(random, size);
+        // Every name once, shuffled, so each lookup has a hit.
+        QStringList lookups = names;
+        std::shuffle(lookups.begin(), lookups.end(), random);
+        lookups = lookups.mid(0, s_maxLookups);
 
-    std::vector<Run> runs;
-    for (int i = 0; i < s_runs; ++i)
-        runs.push_back(runOnce(names, lookups));
-    std::vector<double> adds;
-    std::vector<double> finds;
-    for (const Run& run : runs) {
-        adds.push_back(run.addMs);
-        finds.push_back(run.lookupMs);
-        if (run.found != s_lookups)
-            std::fprintf(stderr, "only %d of %d names found\n", run.found, s_lookups);
+        std::vector<double> adds;
+        std::vector<double> finds;
+        for (int i = 0; i < s_runs; ++i) {
+            const Run run = runOnce(names, lookups);
+            adds.push_back(run.addMs * 1e3 / size);
+            finds.push_back(run.lookupMs * 1e3 / double(lookups.size()));
+            if (run.found != lookups.size())
+                std::fprintf(stderr, "only %d of %d names found\n", run.found, int(lookups.size()));
+        }
+        const double add = median(adds);
+        const double find = median(finds);
+        std::printf("%9d %12.3f %12.3f", size, add, find);
+        if (previousSize > 0)
+            std::printf("   x%.1f: add x%.1f, find x%.1f", double(size) / previousSize, add / previousAdd,
+                        find / previousFind);
+        std::printf("\n");
+        std::fflush(stdout);
+        previousAdd = add;
+        previousFind = find;
+        previousSize = size;
     }
-
-    std::printf("tree nodes, %d concepts of mixed names in one folder, median of %d runs\n", s_concepts, s_runs);
-    std::printf("  raw add, random order: %9.2f ms, %8.1f us per add\n", median(adds), median(adds) * 1e3 / s_concepts);
-    std::printf("  childNode lookups:     %9.2f ms, %8.1f us per lookup (%d lookups)\n", median(finds),
-                median(finds) * 1e3 / s_lookups, s_lookups);
     return 0;
 }

@@ -105,14 +105,26 @@ int sign(int v)
 
 // Compares the digit runs starting at i and j by value, of any length, and
 // moves both positions past their runs. Leading zeros do not count.
-int compareDigitRuns(const QString& left, qsizetype& i, const QString& right, qsizetype& j)
+// The digit's value, or -1 for no digit; ASCII without the Unicode tables.
+int digitAt(QStringView s, qsizetype p)
 {
-    auto skipZeros = [](const QString& s, qsizetype& p) {
-        while (p < s.size() && s.at(p).isDigit() && s.at(p).digitValue() == 0)
+    const char16_t c = s.at(p).unicode();
+    if (c < 0x80)
+        return c >= u'0' && c <= u'9' ? c - u'0' : -1;
+    const QChar character(c);
+    return character.isDigit() ? character.digitValue() : -1;
+}
+
+// Compares the digit runs starting at i and j by value, of any length, and
+// moves both positions past their runs. Leading zeros do not count.
+int compareDigitRuns(QStringView left, qsizetype& i, QStringView right, qsizetype& j)
+{
+    auto skipZeros = [](QStringView s, qsizetype& p) {
+        while (p < s.size() && digitAt(s, p) == 0)
             ++p;
     };
-    auto runEnd = [](const QString& s, qsizetype p) {
-        while (p < s.size() && s.at(p).isDigit())
+    auto runEnd = [](QStringView s, qsizetype p) {
+        while (p < s.size() && digitAt(s, p) >= 0)
             ++p;
         return p;
     };
@@ -123,15 +135,27 @@ int compareDigitRuns(const QString& left, qsizetype& i, const QString& right, qs
     const qsizetype lengthDifference = (leftEnd - i) - (rightEnd - j);
     int result = (lengthDifference > 0) - (lengthDifference < 0);
     for (qsizetype a = i, b = j; result == 0 && a < leftEnd; ++a, ++b)
-        result = sign(left.at(a).digitValue() - right.at(b).digitValue());
+        result = sign(digitAt(left, a) - digitAt(right, b));
     i = leftEnd;
     j = rightEnd;
     return result;
 }
 
-} // namespace
+bool isAsciiDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
-int naturalCompare(const QString& left, const QString& right)
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// naturalCompare, with its tie-breaks (case, then code units) only when
+// tieBreaks is set. Sorted lists compare names with this many times per
+// lookup, so two ASCII characters, the common case, take a short way that
+// gives what the Unicode tables would: no ASCII letter has a decomposition.
+int compareNaturally(QStringView left, QStringView right, bool tieBreaks)
 {
     qsizetype i = 0;
     qsizetype j = 0;
@@ -142,13 +166,34 @@ int naturalCompare(const QString& left, const QString& right)
         if (leftEnded || rightEnded) {
             if (leftEnded != rightEnded)
                 return leftEnded ? -1 : 1;
+            if (!tieBreaks)
+                return 0;
             if (caseTieBreak)
                 return caseTieBreak;
-            return sign(QString::compare(left, right, Qt::CaseSensitive));
+            return sign(left.compare(right, Qt::CaseSensitive));
         }
 
-        const QChar l = left.at(i);
-        const QChar r = right.at(j);
+        const char16_t lu = left.at(i).unicode();
+        const char16_t ru = right.at(j).unicode();
+        if (lu < 0x80 && ru < 0x80) {
+            if (isAsciiDigit(lu) && isAsciiDigit(ru)) {
+                if (const int byValue = compareDigitRuns(left, i, right, j))
+                    return byValue;
+                continue;
+            }
+            const char16_t ll = asciiLower(lu);
+            const char16_t rl = asciiLower(ru);
+            if (ll != rl)
+                return ll < rl ? -1 : 1;
+            if (!caseTieBreak && (lu != ll) != (ru != rl))
+                caseTieBreak = lu != ll ? 1 : -1;
+            ++i;
+            ++j;
+            continue;
+        }
+
+        const QChar l(lu);
+        const QChar r(ru);
         if (l.isDigit() && r.isDigit()) {
             if (const int byValue = compareDigitRuns(left, i, right, j))
                 return byValue;
@@ -180,6 +225,18 @@ int naturalCompare(const QString& left, const QString& right)
         ++i;
         ++j;
     }
+}
+
+} // namespace
+
+int naturalCompare(const QString& left, const QString& right)
+{
+    return compareNaturally(left, right, true);
+}
+
+int naturalRankCompare(QStringView left, QStringView right)
+{
+    return compareNaturally(left, right, false);
 }
 
 const QCollator& displayCollator()

@@ -21,6 +21,11 @@ QString replaceTrademarkSymbols(const QString& text);
 // Natural order: digit runs compare by value, letters ignore case and accents
 // first, and case only breaks ties (lower case first). Negative, 0 or positive.
 int naturalCompare(const QString& left, const QString& right);
+// naturalCompare without the tie-breaks: 0 for names natural order ranks
+// equal although they differ ("item1", "Item01"). naturalCompare orders the
+// names of one rank by the tie-breaks only, so in a naturally sorted list they
+// stand together.
+int naturalRankCompare(QStringView left, QStringView right);
 
 // The value of the decimal digit run at position (0 when there is none);
 // moves position past the run. Values beyond 64 bits wrap.

@@ -1,5 +1,6 @@
 #include "model/FolderNode.h"
 
+#include "app/StringTools.h"
 #include "frameworks/IFrameworkInfo.h"
 #include "model/ConceptNode.h"
 #include "model/DefaultPrototypes.h"
@@ -10,6 +11,8 @@
 #include "model/SchemaFields.h"
 #include "model/VerbaPropertyVisitor.h"
 #include "property/PropertyStructSchema.h"
+
+#include <algorithm>
 
 FolderNode::FolderNode(Project* project)
     : TreeNode(project)
@@ -66,7 +69,28 @@ bool FolderNode::isFolder() const
 
 TreeNode* FolderNode::childNode(const QString& name) const
 {
-    return m_children.find(name);
+    if (!m_children.isSorted())
+        return m_children.find(name);
+    // Natural order ranks some different names equal ("item1", "Item01") and
+    // keeps them side by side, so the search finds the first of that rank and
+    // then looks for the exact name among them. Names are compared in place:
+    // a lookup among 100,000 siblings takes about 17 comparisons.
+    const auto rank = [](const QSharedPointer<Property>& item, const QString& searched) {
+        if (const QString* key = item->storedKey())
+            return naturalRankCompare(*key, searched);
+        return naturalRankCompare(item->key(), searched);
+    };
+    const PropertyList::Items& items = m_children.items();
+    auto it = std::lower_bound(items.cbegin(), items.cend(), name,
+                               [&rank](const QSharedPointer<Property>& item, const QString& searched) {
+                                   return rank(item, searched) < 0;
+                               });
+    for (; it != items.cend() && rank(*it, name) == 0; ++it) {
+        const QString* key = (*it)->storedKey();
+        if (key ? *key == name : (*it)->key() == name)
+            return dynamic_cast<TreeNode*>(it->data());
+    }
+    return nullptr;
 }
 
 ConceptNode* FolderNode::childConcept(const QString& name) const

@@ -29,6 +29,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 #include <exception>
 
 namespace {
@@ -555,12 +556,17 @@ TreeNode* TreeManipulator::duplicate(TreeNode* node)
 
 void TreeManipulator::uniqueName(const QSharedPointer<TreeNode>& node, FolderNode* parent) const
 {
-    QSet<QString> names;
-    const TreeNodeList* children = parent->children();
-    for (int i = 0; i < children->count(); ++i)
-        names.insert(children->at(i)->name());
+    uniqueName(node, parent, QSet<QString>());
+}
+
+void TreeManipulator::uniqueName(const QSharedPointer<TreeNode>& node, FolderNode* parent,
+                                 const QSet<QString>& alsoTaken) const
+{
+    // A paste calls this for every node: each name tried costs one lookup,
+    // not a set of all the siblings' names.
+    const auto taken = [&](const QString& name) { return alsoTaken.contains(name) || parent->childNode(name); };
     const QString name = node->name();
-    if (!names.contains(name))
+    if (!taken(name))
         return;
 
     static const QRegularExpression numbered(QStringLiteral("^(.*) \\((\\d+)\\)$"));
@@ -574,7 +580,7 @@ void TreeManipulator::uniqueName(const QSharedPointer<TreeNode>& node, FolderNod
     const auto candidate = [&base](qint64 number) {
         return QStringLiteral("%1 (%2)").arg(base, QString::number(number));
     };
-    while (names.contains(candidate(n)))
+    while (taken(candidate(n)))
         ++n;
     node->nameProperty()->setValue(candidate(n));
 }
@@ -592,6 +598,54 @@ void TreeManipulator::removeNode(TreeNode* node, bool removeEmptiedFolders)
                                                                   QStringLiteral("remove node"));
     if (removeEmptiedFolders)
         removeEmptyFolder(chain);
+}
+
+void TreeManipulator::removeNodes(const QList<TreeNode*>& nodes, bool removeEmptiedFolders)
+{
+    const QSet<const TreeNode*> removed(nodes.cbegin(), nodes.cend());
+    QList<FolderNode*> folders;
+    QHash<FolderNode*, QList<TreeNode*>> chains;
+    QHash<FolderNode*, QList<TreeNode*>> leaving;
+    for (TreeNode* node : nodes) {
+        QStringList parentPath = node->treePath();
+        if (parentPath.isEmpty())
+            continue;
+        parentPath.removeLast();
+        const QList<TreeNode*> chain = nodesAlongPath(parentPath);
+        if (chain.isEmpty())
+            continue;
+        // Its folder leaves the tree too, and takes it along.
+        if (std::any_of(chain.cbegin(), chain.cend(), [&removed](const TreeNode* n) { return removed.contains(n); }))
+            continue;
+        auto* folder = static_cast<FolderNode*>(chain.constLast());
+        if (!chains.contains(folder)) {
+            folders.append(folder);
+            chains.insert(folder, chain);
+        }
+        leaving[folder].append(node);
+    }
+    for (FolderNode* folder : std::as_const(folders)) {
+        const QList<TreeNode*>& gone = leaving[folder];
+        // A few removals keep their small index commands.
+        if (gone.size() <= 8) {
+            for (TreeNode* node : gone)
+                folder->children()->remove(static_cast<Property*>(node), QStringLiteral("remove node"));
+            continue;
+        }
+        const QSet<const Property*> goneItems(gone.cbegin(), gone.cend());
+        PropertyList::Items kept;
+        const PropertyList::Items& items = folder->children()->items();
+        kept.reserve(items.size());
+        for (const QSharedPointer<Property>& item : items) {
+            if (!goneItems.contains(item.data()))
+                kept.append(item);
+        }
+        folder->children()->setItems(kept, QStringLiteral("remove node"));
+    }
+    if (!removeEmptiedFolders)
+        return;
+    for (FolderNode* folder : std::as_const(folders))
+        removeEmptyFolder(chains.value(folder));
 }
 
 void TreeManipulator::removeNodeAtPath(const QStringList& path, bool removeEmptiedFolders)
@@ -864,6 +918,27 @@ FolderNode* TreeManipulator::paste(TreeNode* target, QString* error)
     return pasteNodes(target, clipboardNodes(), error);
 }
 
+void TreeManipulator::insertPasted(FolderNode* folder, const QList<QSharedPointer<TreeNode>>& pasted)
+{
+    // A few keep their small index commands; many go in with one command,
+    // since each sorted insert would shift the folder's list.
+    if (pasted.size() <= 8) {
+        for (const QSharedPointer<TreeNode>& node : pasted)
+            folder->children()->add(node, QStringLiteral("paste item"));
+        return;
+    }
+    PropertyList::Items nodes(pasted.cbegin(), pasted.cend());
+    const auto less = [](const QSharedPointer<Property>& a, const QSharedPointer<Property>& b) {
+        return a->keyLessThan(b->key());
+    };
+    std::stable_sort(nodes.begin(), nodes.end(), less);
+    const PropertyList::Items& present = folder->children()->items();
+    PropertyList::Items merged;
+    merged.reserve(present.size() + nodes.size());
+    std::merge(present.cbegin(), present.cend(), nodes.cbegin(), nodes.cend(), std::back_inserter(merged), less);
+    folder->children()->setItems(merged, QStringLiteral("paste item"));
+}
+
 FolderNode* TreeManipulator::pastePayload(TreeNode* target, const QByteArray& payload, QString* error)
 {
     return pasteNodes(target, payloadNodes(payload), error);
@@ -900,6 +975,9 @@ FolderNode* TreeManipulator::pasteNodes(TreeNode* target, const QList<QSharedPoi
 
     {
         BulkOperation operation(m_project->undoStack(), QStringLiteral("paste from clipboard"), true);
+        // Inserted together at the end; their names count as taken meanwhile.
+        QList<QSharedPointer<TreeNode>> pasted;
+        QSet<QString> pastedNames;
         for (QSharedPointer<TreeNode> node : nodes) {
             if (!hasCompatibleLanguages(node)) {
                 messages.append(tr("Incompatible languages."));
@@ -915,9 +993,11 @@ FolderNode* TreeManipulator::pasteNodes(TreeNode* target, const QList<QSharedPoi
                 messages.append(problem);
                 continue;
             }
-            uniqueName(node, folder);
-            folder->children()->add(node, QStringLiteral("paste item"));
+            uniqueName(node, folder, pastedNames);
+            pastedNames.insert(node->name());
+            pasted.append(node);
         }
+        insertPasted(folder, pasted);
         folder->refreshTreePaths(m_project);
     }
     reportBack();

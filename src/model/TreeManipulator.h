@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -99,6 +100,11 @@ public:
     // when the node's parent path does not resolve to folders.
     void removeNode(TreeNode* node, bool removeEmptiedFolders);
     void removeNodeAtPath(const QStringList& path, bool removeEmptiedFolders);
+    // removeNode for each node, leaving the same tree, but each folder loses
+    // its removed children in one "remove node" command: one by one, every
+    // removal would shift the folder's list. A node below another removed
+    // node goes with it.
+    void removeNodes(const QList<TreeNode*>& nodes, bool removeEmptiedFolders);
     // chain is the root folder, then the folders down to the innermost one;
     // removes the innermost while it is empty and no package, then its parent
     // if that became empty, and so on ("remove empty folder").
@@ -158,6 +164,11 @@ public:
 
 private:
     FolderNode* pasteNodes(TreeNode* target, const QList<QSharedPointer<TreeNode>>& nodes, QString* error);
+    // uniqueName, with alsoTaken counting as names of parent's children.
+    void uniqueName(const QSharedPointer<TreeNode>& node, FolderNode* parent, const QSet<QString>& alsoTaken) const;
+    // The pasted nodes into folder at their key positions, as sorted adds
+    // would put them.
+    void insertPasted(FolderNode* folder, const QList<QSharedPointer<TreeNode>>& nodes);
     // The key segments of a flat concept name, split at the delimiter with
     // empty segments kept.
     QStringList splitKey(const QString& name) const;

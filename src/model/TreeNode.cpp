@@ -1,5 +1,6 @@
 #include "model/TreeNode.h"
 
+#include "app/StringTools.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
 #include "model/ModelConstants.h"
@@ -64,7 +65,7 @@ QString TreeNode::key() const
 
 bool TreeNode::keyLessThan(const QString& other) const
 {
-    return stringLessThan(m_name.value(), other, 0);
+    return naturalCompare(m_name.valueRef(), other) < 0;
 }
 
 bool TreeNode::isFolder() const

@@ -32,6 +32,8 @@ public:
     QString key() const override;
     // Natural order of the name against other.
     bool keyLessThan(const QString& other) const override;
+    // The name.
+    const QString* storedKey() const override { return &m_name.valueRef(); }
     const PropertyStructSchema* schema() const override { return classSchema(); }
     // Fields "name", then "tree_path" (Transient).
     static const PropertyStructSchema* classSchema();

@@ -122,15 +122,20 @@ ProjectPtr ProjectController::openProject(const QString& path)
         for (const QString& warning : validator.warnings())
             m_errorReporter->reportWarning(VerbaWarning(warning));
         attachProject();
-        // The loaders have reported what went wrong; "none" keeps the error
-        // below from being shown a second time.
-        if (!reloadTranslationFiles())
-            throw Error(QStringLiteral("none"), QString(), -1);
-        if (m_project->isTemplateProjectProperty()->value())
-            enterDemoMode();
-        rememberTranslationFileStates();
-        m_project->updatePackageFileNames();
-        // Neither the loading nor the placeholder paths are steps to undo.
+        {
+            // Neither the loading nor the placeholder paths are steps to undo:
+            // the stack is cleared below, so nothing is recorded at all (a
+            // large project would make a command per text).
+            const UndoRecordingSuspension suspension(m_project->undoStack());
+            // The loaders have reported what went wrong; "none" keeps the
+            // error below from being shown a second time.
+            if (!reloadTranslationFiles())
+                throw Error(QStringLiteral("none"), QString(), -1);
+            if (m_project->isTemplateProjectProperty()->value())
+                enterDemoMode();
+            rememberTranslationFileStates();
+            m_project->updatePackageFileNames();
+        }
         m_project->undoStack()->setClean();
         m_project->undoStack()->clear();
         applyPendingUpgrade();

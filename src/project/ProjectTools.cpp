@@ -222,9 +222,7 @@ void ProjectTools::removeSelectedConcepts(ItemSelectionModel* selectionModel)
     // Removed nodes live on in the undo stack and would stay selected.
     selectionModel->clearSelection();
 
-    TreeManipulator manipulator(m_project);
-    for (TreeNode* node : nodesLeavingTree(selection))
-        manipulator.removeNode(node, true);
+    TreeManipulator(m_project).removeNodes(nodesLeavingTree(selection), true);
 }
 
 bool ProjectTools::hasNoText(const ConceptNode* concept, const QString& language)
@@ -251,9 +249,7 @@ void ProjectTools::deleteUnusedTranslations()
 {
     const QList<ConceptNode*> unused = unusedConcepts();
     BulkOperation operation(m_project->undoStack(), QStringLiteral("Delete unused translations"), true);
-    TreeManipulator manipulator(m_project);
-    for (ConceptNode* concept : unused)
-        manipulator.removeNode(concept, true);
+    TreeManipulator(m_project).removeNodes(QList<TreeNode*>(unused.cbegin(), unused.cend()), true);
 }
 
 void ProjectTools::fillEmptyTranslations(const QString& sourceLanguage, const QStringList& targetLanguages,

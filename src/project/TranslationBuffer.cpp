@@ -284,6 +284,12 @@ const TranslationBuffer::UrlRecord* TranslationBuffer::urlRecord(const QString& 
     return m_records.value(urlPath, nullptr);
 }
 
+void TranslationBuffer::releaseEntries(const QString& urlPath)
+{
+    if (UrlRecord* record = m_records.value(urlPath, nullptr))
+        record->entries = QList<Entry>();
+}
+
 void TranslationBuffer::collectSourceTexts()
 {
     if (!m_project->embeddedSourceTexts())

@@ -101,6 +101,10 @@ public:
     QStringList loadedUrlPaths() const { return m_loadedUrlPaths; }
     // Null when the path has no record. Valid until the next clear or load.
     const UrlRecord* urlRecord(const QString& urlPath) const;
+    // Frees the entries of the URL's record once they are merged into the
+    // tree; the record itself stays. A large project holds hundreds of
+    // thousands of them.
+    void releaseEntries(const QString& urlPath);
     QString fileFormat() const { return m_fileFormat; }
     QList<Entry> sourceTexts() const { return m_sourceTexts; }
     QString sourceLanguage() const { return m_sourceLanguage; }

@@ -17,6 +17,7 @@
 #include "model/TranslationPackage.h"
 #include "model/TreeConflictHandler.h"
 #include "model/TreeManipulator.h"
+#include "model/TreeVisitors.h"
 #include "model/VerbaError.h"
 #include "model/VerbaWarning.h"
 #include "project/ProjectUpgrades.h"
@@ -27,7 +28,88 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// The new concepts of one file, made as TreeManipulator::addConcept makes
+// them, wait here and go into their folders together: inserting them one by
+// one into a sorted list of many thousands shifts it for each. Only a concept
+// whose folder exists and whose name is free takes this way; anything else
+// (folders to create, a clash to report) flushes first and goes through
+// addConcept, so the outcome is the same as adding one by one.
+class PendingConcepts
+{
+public:
+    explicit PendingConcepts(Project* project)
+        : m_project(project)
+    {
+    }
+
+    ConceptNode* find(const QStringList& treePath) const { return m_byPath.value(treePath, nullptr); }
+
+    // The new concept at treePath, waiting; null when it cannot wait.
+    ConceptNode* add(const QStringList& treePath)
+    {
+        if (treePath.size() < 2)
+            return nullptr;
+        const QString& name = treePath.constLast();
+        auto* folder =
+            dynamic_cast<FolderNode*>(m_project->folderNode()->nodeAtPath(treePath.mid(0, treePath.size() - 1)));
+        if (!folder || folder->childNode(name) || !isTranslationIdSyntaxValid(m_project->validateTranslationId(treePath)))
+            return nullptr;
+        if (!m_languagesKnown) {
+            m_languages = m_project->languageCodes(1);
+            m_languagesKnown = true;
+        }
+        QSharedPointer<ConceptNode> concept(new ConceptNode(m_project));
+        concept->nameProperty()->setValue(name);
+        concept->treePathProperty()->setValue(treePath);
+        CreateEmptyTranslationsVisitor visitor(m_project, m_languages, folder);
+        concept->accept(&visitor);
+        if (!m_concepts.contains(folder))
+            m_folders.append(folder);
+        m_concepts[folder].append(concept);
+        m_byPath.insert(treePath, concept.data());
+        return concept.data();
+    }
+
+    // Merges the waiting concepts into their folders, one step per folder.
+    void flush()
+    {
+        // The list's own order, as its sorted add would place them.
+        const auto less = [](const QSharedPointer<Property>& a, const QSharedPointer<Property>& b) {
+            return a->keyLessThan(b->key());
+        };
+        for (FolderNode* folder : std::as_const(m_folders)) {
+            PropertyList::Items arriving = m_concepts.value(folder);
+            std::stable_sort(arriving.begin(), arriving.end(), less);
+            const PropertyList::Items& present = folder->children()->items();
+            PropertyList::Items merged;
+            merged.reserve(present.size() + arriving.size());
+            std::merge(present.cbegin(), present.cend(), arriving.cbegin(), arriving.cend(),
+                       std::back_inserter(merged), less);
+            folder->children()->setItems(merged, QStringLiteral("add translation id"));
+        }
+        m_folders.clear();
+        m_concepts.clear();
+        m_byPath.clear();
+    }
+
+private:
+    Project* const m_project;
+    bool m_languagesKnown = false;
+    QStringList m_languages;
+    QList<FolderNode*> m_folders;
+    QHash<FolderNode*, PropertyList::Items> m_concepts;
+    QHash<QStringList, ConceptNode*> m_byPath;
+};
+
+} // namespace
 
 TranslationLoadTools::TranslationLoadTools(const ProjectPtr& project, IErrorReporter* errorReporter)
     : m_project(project)
@@ -183,6 +265,7 @@ bool TranslationLoadTools::loadTranslations(bool reload)
     for (const QString& urlPath : urlPaths) {
         if (!loadTranslationFile(urlPath, !reload))
             allApplied = false;
+        m_buffer->releaseEntries(urlPath);
     }
     if (m_project->embeddedSourceTexts() && !loadSourceTexts())
         allApplied = false;
@@ -366,21 +449,32 @@ bool TranslationLoadTools::applyEntries(const QString& language, const QList<Tra
     const bool nested = hasNestedKeys();
     const QString delimiter = m_project->frameworkInfo()->delimiter();
     TreeManipulator manipulator(m_project.data());
+    PendingConcepts pending(m_project.data());
     bool allApplied = true;
 
     m_sortCounter = 0;
     for (const TranslationBuffer::Entry& entry : entries) {
         const QStringList treePath = nested ? entry.fullIdPath() : entry.flatIdPath(delimiter);
-        const ErrorOr<ConceptNode*> found = manipulator.findOrAddConcept(treePath);
-        if (found.isError()) {
-            // One ID that cannot stand in the tree must not cost the rest of
-            // the file its texts.
-            if (m_errorReporter)
-                m_errorReporter->reportError(found.error());
-            allApplied = false;
-            continue;
+        ConceptNode* concept = pending.find(treePath);
+        if (!concept)
+            concept = manipulator.findConcept(treePath);
+        if (!concept)
+            concept = pending.add(treePath);
+        if (!concept) {
+            // Folders to create, or a clash to report: the tree must be as
+            // complete as one-by-one adding would have left it.
+            pending.flush();
+            const ErrorOr<ConceptNode*> found = manipulator.findOrAddConcept(treePath);
+            if (found.isError()) {
+                // One ID that cannot stand in the tree must not cost the rest
+                // of the file its texts.
+                if (m_errorReporter)
+                    m_errorReporter->reportError(found.error());
+                allApplied = false;
+                continue;
+            }
+            concept = found.value();
         }
-        ConceptNode* concept = found.value();
         Translation* translation = concept->translation(language, entry.pluralForm);
         if (!translation) {
             const QSharedPointer<Translation> created(new Translation(m_project.data()));
@@ -391,6 +485,7 @@ bool TranslationLoadTools::applyEntries(const QString& language, const QList<Tra
         }
         applyEntry(concept, translation, entry);
     }
+    pending.flush();
     return allApplied;
 }
 

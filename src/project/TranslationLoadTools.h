@@ -57,7 +57,8 @@ public:
     bool checkSourceTexts();
     // Resolves IDs that clash with the tree; false when the load must stop.
     bool handleConflicts(bool reload);
-    // Writes every loaded URL into the tree. A reload first drops the IDs
+    // Writes every loaded URL into the tree, freeing each one's buffered
+    // entries once written (the records stay). A reload first drops the IDs
     // that no file holds any more and clears the texts of the others, except
     // what a held URL keeps. False
     // when an entry could not be placed in the tree (it was reported and

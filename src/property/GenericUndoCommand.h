@@ -1,6 +1,7 @@
 #pragma once
 
 #include "property/GenericUndoCommandBase.h"
+#include "widgets/GUndoStack.h"
 
 #include <QHash>
 #include <QUndoStack>
@@ -58,13 +59,18 @@ private:
 
 // The one way the property system makes these commands: nothing happens when
 // the two values are equal; otherwise a command without a parent is pushed,
-// which runs its redo at once.
+// which runs its redo at once. While the stack's recording is suspended the
+// setter runs directly, as that redo would.
 template <typename Target, typename Setter, typename V>
 void pushGenericUndoCommand(QUndoStack* stack, Target* target, Setter setter, const V& oldValue, const V& newValue,
                             const QString& text, bool mergeable, bool changesDocument)
 {
     if (oldValue == newValue)
         return;
+    if (isUndoRecordingSuspended(stack)) {
+        (target->*setter)(newValue);
+        return;
+    }
     stack->push(new GenericUndoCommand<Target, Setter, V>(target, setter, oldValue, newValue, text, mergeable,
                                                           changesDocument));
 }

@@ -31,6 +31,11 @@ QString Property::key() const
     return QString();
 }
 
+const QString* Property::storedKey() const
+{
+    return nullptr;
+}
+
 bool Property::keyLessThan(const QString& other) const
 {
     return QString::compare(key(), other, Qt::CaseSensitive) < 0;

@@ -37,6 +37,10 @@ public:
     virtual QString key() const;
     // key() sorts strictly before other, code unit by code unit.
     virtual bool keyLessThan(const QString& other) const;
+    // The key as the item holds it, for searches that compare it many times
+    // without copying; valid until the key changes. Null (the default) when
+    // the key is computed: use key() then.
+    virtual const QString* storedKey() const;
 
 private:
     GProject* const m_project;

@@ -4,6 +4,7 @@
 #include "property/GenericUndoCommand.h"
 #include "property/PropertyUndoStack.h"
 #include "property/PropertyVisitor.h"
+#include "widgets/GUndoStack.h"
 
 #include <QCoreApplication>
 
@@ -132,7 +133,16 @@ private:
 void PropertyList::pushItemCommand(int index, const QSharedPointer<Property>& item, bool insert,
                                    const QString& undoText)
 {
-    propertyUndoStack(*this)->push(new ItemCommand(this, index, item, insert, undoText));
+    QUndoStack* stack = propertyUndoStack(*this);
+    if (isUndoRecordingSuspended(stack)) {
+        // What the command's redo would do.
+        if (insert)
+            insertRawAt(index, item);
+        else
+            PropertyList::remove(index);
+        return;
+    }
+    stack->push(new ItemCommand(this, index, item, insert, undoText));
 }
 
 void PropertyList::insertRawAt(int index, const QSharedPointer<Property>& item)
@@ -174,9 +184,51 @@ void PropertyList::remove(int index, const QString& undoText)
 
 void PropertyList::remove(Property* item, const QString& undoText)
 {
+    const QList<int> indexes = indexesOf(item);
+    if (indexes.isEmpty())
+        return;
+    // The usual case, one entry, pushes the small index command: removing
+    // many items one by one must not copy the whole list for each.
+    if (indexes.size() == 1) {
+        pushItemCommand(indexes.first(), m_items.at(indexes.first()), false, undoText);
+        return;
+    }
+    // Held more than once: one command for all, so one undo brings them back.
     Items items = m_items;
     items.removeIf([item](const QSharedPointer<Property>& entry) { return entry.data() == item; });
     pushItems(items, undoText);
+}
+
+QList<int> PropertyList::indexesOf(const Property* item) const
+{
+    QList<int> indexes;
+    if (!item)
+        return indexes;
+    if (m_sorted) {
+        // The entries of one item share its key, so they stand together
+        // where a search for that key leads, as long as the list is in order.
+        const QString key = item->key();
+        const auto sameKey = [&key](const QSharedPointer<Property>& entry) {
+            const QString* stored = entry->storedKey();
+            return stored ? *stored == key : entry->key() == key;
+        };
+        const auto first = std::lower_bound(
+            m_items.cbegin(), m_items.cend(), key,
+            [](const QSharedPointer<Property>& entry, const QString& searched) { return entry->keyLessThan(searched); });
+        for (auto it = first; it != m_items.cend() && sameKey(*it); ++it) {
+            if (it->data() == item)
+                indexes.append(int(it - m_items.cbegin()));
+        }
+        if (!indexes.isEmpty())
+            return indexes;
+        // Not where its key says: the list is out of order (a key changed
+        // without sort()), so look everywhere.
+    }
+    for (int i = 0; i < count(); ++i) {
+        if (m_items.at(i).data() == item)
+            indexes.append(i);
+    }
+    return indexes;
 }
 
 void PropertyList::remove(int index)

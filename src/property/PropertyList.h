@@ -48,7 +48,8 @@ public:
     // Raw adds; the same ownership rule.
     virtual void add(Property* item);
     virtual void add(QSharedPointer<Property> item);
-    // Undoable removal at an index, and of every entry that holds the item.
+    // Undoable removal at an index, and of every entry that holds the item
+    // (one step either way; nothing is pushed when no entry holds it).
     virtual void remove(int index, const QString& undoText);
     virtual void remove(Property* item, const QString& undoText);
     // Raw removal; observers hear of it while the item still exists.
@@ -95,6 +96,8 @@ private:
     class ItemCommand;
 
     int insertionIndex(const Property* item) const;
+    // Every index that holds item, ascending; a sorted list bisects by its key.
+    QList<int> indexesOf(const Property* item) const;
     void pushItemCommand(int index, const QSharedPointer<Property>& item, bool insert, const QString& undoText);
     void insertRawAt(int index, const QSharedPointer<Property>& item);
     // Pushes the command that turns the current items into newItems, unless

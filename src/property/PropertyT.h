@@ -26,6 +26,9 @@ public:
     }
 
     T value() const { return m_value; }
+    // The value in place, valid until the next change: for comparisons that
+    // run many times (sorted-list searches) and should copy nothing.
+    const T& valueRef() const { return m_value; }
 
     // The raw setter, for file readers, undo and redo and code that builds a
     // document: assigns a differing value and notifies; no undo command.

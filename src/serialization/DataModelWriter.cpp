@@ -11,7 +11,7 @@
 #include "property/Error.h"
 #include "property/PropertyValues.h"
 #include "serialization/ProjectWriteFormat.h"
-#include "serialization/XmlDocument.h"
+#include "serialization/PropertyFileSinkXmlStream.h"
 
 #include <QFileInfo>
 
@@ -85,12 +85,15 @@ QByteArray DataModelWriter::writeProjectDocument()
     requireReadableTreeDepth(m_project);
     setBaseDirectory(QFileInfo(fileName).absolutePath());
 
-    QDomDocument document = writeDocument(m_project, QStringLiteral("verbatrix_project"));
-    QDomElement root = document.documentElement();
-    root.setAttribute(QStringLiteral("version"), projectFormatVersion.toString());
-    root.setAttribute(QStringLiteral("vx_version"), projectApplicationVersion);
-    addHeaderComment(document);
-    return saveXmlDocument(document, XmlAttributeOrder(), QStringList(), -1);
+    // Streamed: a document tree of a large project costs many times the
+    // file's size (a <translation> element per ID and language).
+    QByteArray bytes;
+    PropertyFileSinkXmlStream sink(&bytes);
+    sink.setRootAttribute(QStringLiteral("version"), projectFormatVersion.toString());
+    sink.setRootAttribute(QStringLiteral("vx_version"), projectApplicationVersion);
+    sink.setRootComment(projectHeaderComment());
+    write(&sink, m_project, QStringLiteral("verbatrix_project"));
+    return bytes;
 }
 
 void DataModelWriter::save()

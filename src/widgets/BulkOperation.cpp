@@ -53,7 +53,14 @@ void withDeliveryAfterwards(Operation operation)
 BulkOperation::BulkOperation(QUndoStack* stack, const QString& text, bool bulk)
     : m_stack(stack)
     , m_bulk(bulk)
+    , m_recording(!isUndoRecordingSuspended(stack))
 {
+    if (!m_recording) {
+        // What the start command's redo does, without a macro to hold it.
+        if (m_bulk)
+            ChangeManager::instance()->startBulkOperation();
+        return;
+    }
     m_stack->beginMacro(text);
     if (m_bulk)
         m_stack->push(new StartBulkOperationCommand);
@@ -61,6 +68,20 @@ BulkOperation::BulkOperation(QUndoStack* stack, const QString& text, bool bulk)
 
 BulkOperation::~BulkOperation()
 {
+    if (!m_recording) {
+        if (m_discardAlways) {
+            G_LOG_CAT(GLogLevels::Warning, s_category) << "cannot discard an operation while undo recording is "
+                                                          "suspended";
+        }
+        if (m_bulk) {
+            try {
+                ChangeManager::instance()->finishBulkOperation();
+            } catch (...) {
+                logCurrentException();
+            }
+        }
+        return;
+    }
     if (m_bulk)
         withDeliveryAfterwards([this] { m_stack->push(new FinishBulkOperationCommand); });
     m_stack->endMacro();

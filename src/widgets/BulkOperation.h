@@ -19,6 +19,10 @@ class QUndoStack;
 // oldest step before the guard can drop its own, and opening one drops the
 // redo steps: an operation that can be refused checks before it opens a guard.
 //
+// While the stack's undo recording is suspended (UndoRecordingSuspension) the
+// guard opens no macro and only holds notifications back; it then has nothing
+// to drop: discardIfEmpty does nothing, and discard is logged and ignored.
+//
 // The destructor never throws; it also runs while an exception unwinds the
 // operation. An exception from an observer during delivery is logged there.
 // GUI thread only.
@@ -36,6 +40,7 @@ private:
 
     QUndoStack* const m_stack;
     const bool m_bulk;
+    const bool m_recording;
     bool m_discardWhenEmpty = false;
     bool m_discardAlways = false;
 };

@@ -6,6 +6,7 @@
 #include <QUndoCommand>
 
 #include <algorithm>
+#include <memory>
 
 GUndoStack::GUndoStack()
     : QUndoStack(nullptr)
@@ -13,6 +14,25 @@ GUndoStack::GUndoStack()
 }
 
 GUndoStack::~GUndoStack() = default;
+
+UndoRecordingSuspension::UndoRecordingSuspension(QUndoStack* stack)
+    : m_stack(dynamic_cast<GUndoStack*>(stack))
+{
+    if (m_stack)
+        ++m_stack->m_suspensions;
+}
+
+UndoRecordingSuspension::~UndoRecordingSuspension()
+{
+    if (m_stack)
+        --m_stack->m_suspensions;
+}
+
+bool isUndoRecordingSuspended(const QUndoStack* stack)
+{
+    const auto* undoStack = dynamic_cast<const GUndoStack*>(stack);
+    return undoStack && undoStack->isRecordingSuspended();
+}
 
 bool undoStackIsEffectivelyClean(const QUndoStack* stack)
 {
@@ -46,6 +66,11 @@ void dumpUndoStack(const QUndoStack* stack)
 
 void pushUndoCommand(QUndoStack* stack, QUndoCommand* command)
 {
+    if (isUndoRecordingSuspended(stack)) {
+        const std::unique_ptr<QUndoCommand> done(command);
+        done->redo();
+        return;
+    }
     stack->push(command);
 }
 

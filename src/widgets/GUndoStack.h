@@ -12,7 +12,38 @@ class GUndoStack : public QUndoStack
 public:
     GUndoStack();
     ~GUndoStack() override;
+
+    // Whether an UndoRecordingSuspension is open on this stack.
+    bool isRecordingSuspended() const { return m_suspensions > 0; }
+
+private:
+    friend class UndoRecordingSuspension;
+    int m_suspensions = 0;
 };
+
+// Scope in which the edits that would record a command on the stack apply
+// their change directly and record nothing: the property system's undoable
+// setters and list edits, pushUndoCommand, and BulkOperation, which then opens
+// no macro but still holds notifications back until it ends. For work whose
+// history is thrown away anyway (loading a project whose stack is cleared
+// afterwards): the same end state and the same notifications, without
+// allocating a command per change. Nothing done inside can be undone or
+// discarded later. Scopes nest; the stack must outlive them. A stack that is
+// no GUndoStack is left recording. GUI thread only.
+class UndoRecordingSuspension
+{
+public:
+    explicit UndoRecordingSuspension(QUndoStack* stack);
+    ~UndoRecordingSuspension();
+
+private:
+    Q_DISABLE_COPY_MOVE(UndoRecordingSuspension)
+
+    GUndoStack* const m_stack;
+};
+
+// True while an UndoRecordingSuspension is open on stack (a GUndoStack).
+bool isUndoRecordingSuspended(const QUndoStack* stack);
 
 // True when the stack is clean, or when every top-level command between the
 // clean index and the current index (either way round) is a
@@ -24,7 +55,8 @@ bool undoStackIsEffectivelyClean(const QUndoStack* stack);
 // "GUndoStack" at WARN.
 void dumpUndoStack(const QUndoStack* stack);
 
-// QUndoStack::push; the stack takes ownership.
+// QUndoStack::push; the stack takes ownership. While recording is suspended
+// the command is done and deleted instead.
 void pushUndoCommand(QUndoStack* stack, QUndoCommand* command);
 
 // Undoes the command below the index and removes it, leaving no redo entry; a

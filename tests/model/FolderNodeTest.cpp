@@ -3,6 +3,7 @@
 #include "model/FolderNode.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
+#include "model/TreeManipulator.h"
 #include "property/ChangeManager.h"
 
 #include "ModelTestSupport.h"
@@ -236,4 +237,59 @@ TEST(FolderNode, PluralizationFolderFollowsChildren)
     EXPECT_TRUE(flag->value());
     other->nameProperty()->setValue(QStringLiteral("x"));
     EXPECT_FALSE(flag->value());
+}
+
+TEST(FolderNode, ChildNodeFindsExactNamesAmongNamesNaturalOrderRanksEqual)
+{
+    // Natural order ranks each group's names equal (case and leading zeros
+    // only break ties), so they stand together in the children list.
+    const QStringList ranked = {QStringLiteral("item1"), QStringLiteral("Item1"), QStringLiteral("item01"),
+                                QStringLiteral("ITEM001"), QStringLiteral("iTem01")};
+    const QStringList others = {QStringLiteral("item"), QStringLiteral("item2"), QStringLiteral("item10"),
+                                QStringLiteral("\u00e9cran1"), QStringLiteral("ecran1"), QStringLiteral("Ecran01")};
+    const QList<QStringList> orders = {ranked + others, others + ranked,
+                                       QStringList(ranked.crbegin(), ranked.crend()) + others};
+    for (const QStringList& order : orders) {
+        SCOPED_TRACE(order.join(QLatin1Char(' ')).toStdString());
+        const ProjectPtr project = makeProject();
+        auto* package = addNode<PackageNode>(project->folderNode(), QStringLiteral("app"));
+        for (const QString& name : order)
+            addNode<ConceptNode>(package, name);
+        for (const QString& name : order) {
+            const TreeNode* found = package->childNode(name);
+            ASSERT_NE(found, nullptr) << name.toStdString();
+            EXPECT_EQ(found->name(), name);
+        }
+        for (const char* absent : {"ITEM1", "item001", "item3", "Ecran1", "\u00c9cran1"})
+            EXPECT_EQ(package->childNode(QString::fromUtf8(absent)), nullptr) << absent;
+    }
+}
+
+TEST(FolderNode, RenamedAndMovedNodesAreFoundUnderTheirNewNames)
+{
+    const ProjectPtr project = makeProject();
+    auto* package = addPathNode<PackageNode>(project->folderNode(), QStringLiteral("app"));
+    auto* other = addPathNode<PackageNode>(project->folderNode(), QStringLiteral("other"));
+    for (const char* name : {"a", "item1", "Item01", "item2", "zeta"})
+        addPathNode<ConceptNode>(package, QString::fromLatin1(name));
+    addPathNode<ConceptNode>(other, QStringLiteral("moved"));
+
+    TreeManipulator manipulator(project);
+    ASSERT_FALSE(manipulator.rename({QStringLiteral("app"), QStringLiteral("zeta")}, QStringLiteral("ITEM1")).isError());
+    ASSERT_FALSE(manipulator.rename({QStringLiteral("app"), QStringLiteral("a")}, QStringLiteral("item001")).isError());
+    EXPECT_EQ(package->childNode(QStringLiteral("zeta")), nullptr);
+    EXPECT_EQ(package->childNode(QStringLiteral("a")), nullptr);
+    for (const char* name : {"item1", "Item01", "item2", "ITEM1", "item001"}) {
+        const TreeNode* found = package->childNode(QString::fromLatin1(name));
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(found->name(), QString::fromLatin1(name));
+    }
+
+    const QSharedPointer<Property> moved = other->children()->sharedAt(0);
+    other->children()->remove(0);
+    static_cast<TreeNode*>(moved.data())->nameProperty()->setValue(QStringLiteral("iTEM01"));
+    package->children()->add(moved);
+    EXPECT_EQ(other->childNode(QStringLiteral("moved")), nullptr);
+    EXPECT_EQ(package->childNode(QStringLiteral("iTEM01")), moved.data());
+    EXPECT_EQ(package->childNode(QStringLiteral("Item01"))->name(), QStringLiteral("Item01"));
 }

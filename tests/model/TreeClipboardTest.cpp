@@ -100,6 +100,46 @@ TEST_F(TreeClipboard, CopyWithoutNamespaceDropsTheFileSegment)
     }
 }
 
+TEST_F(TreeClipboard, PasteOfManyNodesGivesFreeNamesAlsoAmongThemselvesInKeyOrder)
+{
+    // Twelve copies of "x" and ten other IDs, pasted at once into a folder
+    // that holds "x" and "x (3)": beyond a few, they go in as one command.
+    TreeProject tree;
+    auto* source = addPathNode<FolderNode>(tree.app, QStringLiteral("source"));
+    auto* target = addPathNode<FolderNode>(tree.app, QStringLiteral("target"));
+    QList<TreeNode*> copied;
+    for (int i = 0; i < 12; ++i) {
+        auto* folder = addPathNode<FolderNode>(source, QStringLiteral("s%1").arg(i));
+        copied << tree.addConcept(folder, QStringLiteral("x"), QStringLiteral("X"));
+    }
+    for (int i = 0; i < 10; ++i)
+        copied << tree.addConcept(source, QStringLiteral("id%1").arg(9 - i));
+    tree.addConcept(target, QStringLiteral("x"));
+    tree.addConcept(target, QStringLiteral("x (3)"));
+    TreeManipulator manipulator(tree.project);
+    manipulator.setClipboard(copied, QString());
+    const QStringList before = childNames(target);
+    const int entries = tree.stack()->count();
+
+    QString error;
+    EXPECT_EQ(manipulator.paste(target, &error), target);
+    EXPECT_TRUE(error.isEmpty());
+    QStringList expected;
+    for (int i = 0; i < 10; ++i)
+        expected << QStringLiteral("id%1").arg(i);
+    expected << QStringLiteral("x");
+    for (int n = 2; n <= 14; ++n)
+        expected << QStringLiteral("x (%1)").arg(n);
+    EXPECT_EQ(childNames(target), expected);
+    auto* last = dynamic_cast<ConceptNode*>(target->childNode(QStringLiteral("x (14)")));
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->treePath(), path({"app", "target", "x (14)"}));
+    EXPECT_EQ(last->parentFolder(), target);
+    EXPECT_EQ(tree.stack()->count(), entries + 1);
+    tree.stack()->undo();
+    EXPECT_EQ(childNames(target), before);
+}
+
 TEST_F(TreeClipboard, PasteChoosesItsFolderAndFreeNames)
 {
     TreeProject tree;

@@ -436,6 +436,65 @@ TEST(TreeManipulatorEdits, RemoveNodeTakesTheEmptiedFoldersUpToThePackage)
               (QList<TreeNode*>{tree.project->folderNode(), tree.app, a}));
 }
 
+TEST(TreeManipulatorEdits, RemoveNodesLeavesTheTreeRemoveNodeLeavesInOneUndoStep)
+{
+    // app: 20 concepts, folder "few" with 3 concepts (2 go), folder "deep/b"
+    // with 12 concepts (all go, so both folders go), folder "gone" selected
+    // together with one of its concepts.
+    struct Tree : TreeProject {
+        Tree()
+        {
+            for (int i = 0; i < 20; ++i)
+                addConcept(app, QStringLiteral("id%1").arg(i));
+            few = addPathNode<FolderNode>(app, QStringLiteral("few"));
+            for (const char* name : {"x", "y", "z"})
+                addConcept(few, QString::fromLatin1(name));
+            auto* deep = addPathNode<FolderNode>(app, QStringLiteral("deep"));
+            b = addPathNode<FolderNode>(deep, QStringLiteral("b"));
+            for (int i = 0; i < 12; ++i)
+                addConcept(b, QStringLiteral("n%1").arg(i));
+            gone = addPathNode<FolderNode>(app, QStringLiteral("gone"));
+            addConcept(gone, QStringLiteral("inside"));
+        }
+        QList<TreeNode*> selection() const
+        {
+            QList<TreeNode*> nodes;
+            for (int i = 0; i < 20; i += 2)
+                nodes << app->childNode(QStringLiteral("id%1").arg(i));
+            nodes << few->childNode(QStringLiteral("x")) << few->childNode(QStringLiteral("z"));
+            for (int i = 0; i < b->children()->count(); ++i)
+                nodes << b->children()->at(i);
+            nodes << gone->childNode(QStringLiteral("inside")) << gone;
+            return nodes;
+        }
+        FolderNode* few = nullptr;
+        FolderNode* b = nullptr;
+        FolderNode* gone = nullptr;
+    };
+
+    Tree oneByOne;
+    {
+        BulkOperation operation(oneByOne.stack(), QStringLiteral("remove"), true);
+        TreeManipulator manipulator(oneByOne.project);
+        for (TreeNode* node : oneByOne.selection())
+            manipulator.removeNode(node, true);
+    }
+    Tree batched;
+    const QStringList before = treeShape(batched.project->folderNode());
+    {
+        BulkOperation operation(batched.stack(), QStringLiteral("remove"), true);
+        TreeManipulator(batched.project).removeNodes(batched.selection(), true);
+    }
+    EXPECT_EQ(treeShape(batched.project->folderNode()), treeShape(oneByOne.project->folderNode()));
+    EXPECT_EQ(batched.app->childNode(QStringLiteral("deep")), nullptr);
+    EXPECT_EQ(batched.few->children()->count(), 1);
+    EXPECT_EQ(batched.stack()->count(), 1);
+    batched.stack()->undo();
+    EXPECT_EQ(treeShape(batched.project->folderNode()), before);
+    batched.stack()->redo();
+    EXPECT_EQ(treeShape(batched.project->folderNode()), treeShape(oneByOne.project->folderNode()));
+}
+
 TEST(TreeManipulatorEdits, RenameRefusalsInCheckOrder)
 {
     const struct {

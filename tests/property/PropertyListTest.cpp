@@ -235,6 +235,51 @@ TEST_F(PropertyListTest, RemovingAnItemHeldTwiceIsOneStepAndUndoRestoresBothPlac
     EXPECT_EQ(x->parent(), &list);
 }
 
+TEST_F(PropertyListTest, RemovalByIdentityFromASortedListFindsEveryEntryOfTheItem)
+{
+    struct Case {
+        const char* name;
+        QStringList keys;      // added in this order (raw)
+        int removed;           // index in keys of the item removed
+        int alsoAt;            // the same item added again at this position of keys, or -1
+        const char* renamedTo; // the item's key changed afterwards without sort, or null
+    };
+    const Case cases[] = {
+        {"single entry among equal keys", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b"), QStringLiteral("c")}, 2, -1, nullptr},
+        {"held twice", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, 1, 1, nullptr},
+        {"out of key order after a rename", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, 0, -1, "z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        project.undoStack()->clear();
+        PropertyList list(&project, true, QStringLiteral("item"));
+        QList<QSharedPointer<Property>> added;
+        for (const QString& key : c.keys) {
+            added.append(item(key));
+            list.add(added.last());
+        }
+        const QSharedPointer<Property> removed = added.at(c.removed);
+        if (c.alsoAt >= 0)
+            list.add(removed);
+        if (c.renamedTo)
+            static_cast<KeyedItem*>(removed.data())->setValue(QString::fromLatin1(c.renamedTo));
+        const Items before = list.items();
+
+        list.remove(removed.data(), QStringLiteral("remove"));
+        EXPECT_EQ(commands(), 1);
+        EXPECT_FALSE(list.items().contains(removed));
+        EXPECT_EQ(list.count(), before.size() - (c.alsoAt >= 0 ? 2 : 1));
+        EXPECT_EQ(removed->parent(), nullptr);
+        project.undoStack()->undo();
+        EXPECT_EQ(list.items(), before);
+        project.undoStack()->redo();
+        EXPECT_FALSE(list.items().contains(removed));
+        // An item the list does not hold pushes nothing.
+        list.remove(removed.data(), QStringLiteral("remove"));
+        EXPECT_EQ(commands(), 1);
+    }
+}
+
 TEST_F(PropertyListTest, UndoableEditsThatChangeNothingPushNothing)
 {
     PropertyList empty(&project, false, QStringLiteral("item"));

@@ -2,6 +2,8 @@
 #include "serialization/DataModelTextWriter.h"
 #include "serialization/DataModelWriter.h"
 #include "serialization/ValidateProjectVisitor.h"
+#include "serialization/ProjectWriteFormat.h"
+#include "serialization/XmlDocument.h"
 
 #include "frameworks/ScriptLoaderSupport.h"
 #include "model/ConceptNode.h"
@@ -22,6 +24,9 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QDomDocument>
+#include <QDomElement>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -490,5 +495,73 @@ TEST_F(ProjectFileTest, MessagesQuoteOnlyAnExcerptOfAHugeValue)
         EXPECT_TRUE(message.startsWith(c.start)) << qPrintable(message.left(300));
         EXPECT_LT(message.size(), 400) << qPrintable(message.left(300));
         EXPECT_TRUE(message.contains(QStringLiteral("xxx..."))) << qPrintable(message.left(300));
+namespace {
+
+// The project file as the document writer gave it: the same fields into a
+// QDomDocument, turned into bytes by saveXmlDocument.
+class DocumentProjectWriter : public DataModelWriter
+{
+public:
+    explicit DocumentProjectWriter(Project* project)
+        : DataModelWriter(project)
+        , m_project(project)
+    {
+    }
+
+    QByteArray write()
+    {
+        setBaseDirectory(QFileInfo(m_project->filenameProperty()->value().toString()).absolutePath());
+        QDomDocument document = writeDocument(m_project, QStringLiteral("verbatrix_project"));
+        QDomElement root = document.documentElement();
+        root.setAttribute(QStringLiteral("version"), projectFormatVersion.toString());
+        root.setAttribute(QStringLiteral("vx_version"), projectApplicationVersion);
+        addHeaderComment(document);
+        return saveXmlDocument(document, XmlAttributeOrder(), QStringList(), -1);
+    }
+
+private:
+    Project* m_project;
+};
+
+} // namespace
+
+TEST_F(ProjectFileTest, StreamedProjectFileEqualsTheDocumentWriterAndReadsBackForEveryFixture)
+{
+    // Every project file among the test fixtures, in either form.
+    QStringList fixtures;
+    QDirIterator files(TestSupport::sourcePath(QStringLiteral("tests")), {QStringLiteral("*.verba")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        fixtures.append(files.next());
+    fixtures.sort();
+    ASSERT_GE(fixtures.size(), 3);
+    for (const QString& fixture : std::as_const(fixtures)) {
+        SCOPED_TRACE(fixture.toStdString());
+        QSharedPointer<Project> project = read(fixture);
+        ASSERT_TRUE(project);
+        const QString path = m_dir.filePath(QStringLiteral("streamed.verba"));
+        project->filenameProperty()->setValue(GFileName(path));
+
+        const QByteArray streamed = DataModelWriter(project.data()).writeProjectDocument();
+        EXPECT_EQ(streamed, DocumentProjectWriter(project.data()).write());
+        DataModelWriter(project.data()).save();
+        EXPECT_EQ(TestSupport::readBytes(path), streamed);
+        // Write, read, write again: the same file.
+        QSharedPointer<Project> again = read(path);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(DataModelWriter(again.data()).writeProjectDocument(), streamed);
+
+        // Notes of white space only, so that the writers' rule for such texts
+        // is compared too (the reader does not keep them).
+        const QList<PackageNode*> packages = project->packageNodes();
+        if (packages.isEmpty())
+            continue;
+        auto* concept = new ConceptNode(project.data());
+        concept->nameProperty()->setValue(QStringLiteral("blanks"));
+        concept->treePathProperty()->setValue(packages.first()->treePath() << QStringLiteral("blanks"));
+        concept->commentProperty()->setValue(QStringLiteral("  "));
+        concept->descriptionProperty()->setValue(QStringLiteral(" \n "));
+        packages.first()->children()->add(static_cast<Property*>(concept));
+        EXPECT_EQ(DataModelWriter(project.data()).writeProjectDocument(), DocumentProjectWriter(project.data()).write());
     }
 }

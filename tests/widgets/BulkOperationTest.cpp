@@ -2,12 +2,17 @@
 
 #include "property/ChangeManager.h"
 #include "property/Error.h"
+#include "property/GProject.h"
+#include "property/PropertyList.h"
 #include "property/PropertyTestTypes.h"
+#include "property/PropertyTreeTestTypes.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 #include "widgets/GUndoStack.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -226,4 +231,113 @@ TEST_F(BulkOperationTest, ObserverThatThrowsIsLoggedAndTheMacroStaysBalanced)
     EXPECT_EQ(ChangeManager::instance()->bulkDepth(), 0);
     a.setValue(QStringLiteral("later"));
     EXPECT_EQ(journal.take().last(), QStringLiteral("o changed A"));
+}
+
+namespace {
+
+class RedoCountingCommand : public QUndoCommand
+{
+public:
+    explicit RedoCountingCommand(int* redos)
+        : QUndoCommand(QStringLiteral("count"))
+        , m_redos(redos)
+    {
+    }
+    void redo() override { ++*m_redos; }
+
+private:
+    int* m_redos;
+};
+
+struct LoadResult {
+    QStringList notifications;
+    QStringList values;
+    int redos = 0;
+};
+
+// Edits of every kind that record commands, inside nested bulk operations, as
+// a load makes them.
+LoadResult runLoad(GProject* project, bool suspended)
+{
+    ChangeManager::instance()->reset();
+    QUndoStack* stack = project->undoStack();
+    std::unique_ptr<UndoRecordingSuspension> suspension;
+    if (suspended)
+        suspension = std::make_unique<UndoRecordingSuspension>(stack);
+    Journal journal;
+    StringProperty a;
+    StringProperty b;
+    PropertyList list(project, true, QStringLiteral("item"));
+    RecordingObserver observer{&journal, QStringLiteral("o")};
+    journal.name(&a, QStringLiteral("A"));
+    journal.name(&b, QStringLiteral("B"));
+    journal.name(&list, QStringLiteral("L"));
+    a.addObserver(&observer);
+    b.addObserver(&observer);
+    list.addObserver(&observer);
+    const QSharedPointer<Property> gone(new KeyedItem(project, QStringLiteral("gone")));
+    list.add(gone);
+    journal.take();
+
+    LoadResult result;
+    {
+        BulkOperation load(stack, QStringLiteral("load"), true);
+        a.edit(stack, QStringLiteral("1"), QStringLiteral("change a"));
+        {
+            BulkOperation add(stack, QStringLiteral("add"), true);
+            add.discardIfEmpty();
+            b.edit(stack, QStringLiteral("1"), QStringLiteral("change b"));
+            list.add(QSharedPointer<Property>(new KeyedItem(project, QStringLiteral("x"))), QStringLiteral("add x"));
+            list.add(QSharedPointer<Property>(new KeyedItem(project, QStringLiteral("a"))), QStringLiteral("add a"));
+        }
+        {
+            // Nothing of its own: dropped when recording, nothing to drop when not.
+            BulkOperation nothing(stack, QStringLiteral("nothing"), true);
+            nothing.discardIfEmpty();
+        }
+        list.remove(gone.data(), QStringLiteral("remove gone"));
+        a.edit(stack, QStringLiteral("2"), QStringLiteral("change a"));
+        pushUndoCommand(stack, new RedoCountingCommand(&result.redos));
+        EXPECT_TRUE(journal.take().isEmpty());
+    }
+    result.notifications = journal.take();
+    result.values = QStringList{a.value(), b.value()};
+    for (const QSharedPointer<Property>& item : list.items())
+        result.values.append(item->key());
+    return result;
+}
+
+} // namespace
+
+TEST(UndoRecordingSuspension, LoadEndsInTheSameStateWithTheSameNotificationsAndNoCommands)
+{
+    GProject recording;
+    const LoadResult recorded = runLoad(&recording, false);
+    EXPECT_EQ(recording.undoStack()->count(), 1);
+    EXPECT_FALSE(recording.undoStack()->isClean());
+
+    GProject suspended;
+    const LoadResult direct = runLoad(&suspended, true);
+    EXPECT_EQ(direct.notifications, recorded.notifications);
+    EXPECT_EQ(direct.values, recorded.values);
+    EXPECT_EQ(direct.values, QStringList({QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("a"),
+                                          QStringLiteral("x")}));
+    EXPECT_EQ(direct.redos, 1);
+    EXPECT_EQ(recorded.redos, 1);
+    EXPECT_EQ(suspended.undoStack()->count(), 0);
+    EXPECT_TRUE(suspended.undoStack()->isClean());
+    EXPECT_EQ(ChangeManager::instance()->bulkDepth(), 0);
+
+    // Recording resumes when the scope ends, also when scopes nest.
+    {
+        const UndoRecordingSuspension outer(suspended.undoStack());
+        {
+            const UndoRecordingSuspension inner(suspended.undoStack());
+        }
+        EXPECT_TRUE(isUndoRecordingSuspended(suspended.undoStack()));
+    }
+    EXPECT_FALSE(isUndoRecordingSuspended(suspended.undoStack()));
+    StringProperty later;
+    later.edit(suspended.undoStack(), QStringLiteral("x"), QStringLiteral("change"));
+    EXPECT_EQ(suspended.undoStack()->count(), 1);
 }

@@ -1,0 +1,162 @@
+#include "serialization/PropertyFileSinkXmlStream.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+
+#include <algorithm>
+
+namespace {
+
+void putAttribute(QList<QPair<QString, QString>>& attributes, const QString& name, const QString& value)
+{
+    for (QPair<QString, QString>& attribute : attributes) {
+        if (attribute.first == name) {
+            attribute.second = value;
+            return;
+        }
+    }
+    attributes.append({name, value});
+}
+
+// The digits QDomElement gives a number attribute; asked of QDomElement
+// itself, so both writers agree whatever its rule is.
+template <typename Number>
+QString domNumber(Number value)
+{
+    QDomDocument document;
+    QDomElement element = document.createElement(QStringLiteral("n"));
+    element.setAttribute(QStringLiteral("v"), value);
+    return element.attribute(QStringLiteral("v"));
+}
+
+} // namespace
+
+PropertyFileSinkXmlStream::PropertyFileSinkXmlStream(QByteArray* output)
+    : m_writer(output)
+{
+    m_writer.setAutoFormatting(true);
+    m_writer.setAutoFormattingIndent(-1);
+}
+
+PropertyFileSinkXmlStream::~PropertyFileSinkXmlStream() = default;
+
+void PropertyFileSinkXmlStream::setRootAttribute(const QString& name, const QString& value)
+{
+    putAttribute(m_rootAttributes, name, value);
+}
+
+void PropertyFileSinkXmlStream::setRootComment(const QString& comment)
+{
+    m_rootComment = comment;
+    m_hasRootComment = true;
+}
+
+void PropertyFileSinkXmlStream::startElement(const QString& name)
+{
+    if (!m_documentStarted) {
+        m_writer.writeStartDocument(QStringLiteral("1.0"));
+        m_writer.writeCharacters(QStringLiteral("\n"));
+        m_documentStarted = true;
+    } else {
+        beforeChild();
+    }
+    m_names.append(name);
+    m_open.append(OpenElement());
+    // The comment goes in as the document element's first child.
+    if (m_open.size() == 1 && m_hasRootComment)
+        m_open.last().children = 1;
+}
+
+void PropertyFileSinkXmlStream::setAttribute(const QString& name, const QString& value)
+{
+    putAttribute(m_open.last().attributes, name, value);
+}
+
+void PropertyFileSinkXmlStream::setAttribute(const QString& name, double value)
+{
+    setAttribute(name, domNumber(value));
+}
+
+void PropertyFileSinkXmlStream::setAttribute(const QString& name, float value)
+{
+    setAttribute(name, domNumber(value));
+}
+
+void PropertyFileSinkXmlStream::addTextElement(const QString& name, const QString& text)
+{
+    startElement(name);
+    setText(text);
+    endElement();
+}
+
+void PropertyFileSinkXmlStream::setText(const QString& text)
+{
+    OpenElement& element = m_open.last();
+    if (element.children == 0) {
+        // Only the next event tells whether it stays the only child.
+        element.children = 1;
+        element.hasPendingText = true;
+        element.pendingText = text;
+        return;
+    }
+    beforeChild();
+    writeText(text, false);
+}
+
+void PropertyFileSinkXmlStream::endElement()
+{
+    OpenElement& element = m_open.last();
+    writeStartTag(element);
+    if (element.hasPendingText) {
+        writeText(element.pendingText, true);
+        element.hasPendingText = false;
+    }
+    m_writer.writeEndElement();
+    m_open.removeLast();
+    m_names.removeLast();
+    if (m_open.isEmpty())
+        m_writer.writeEndDocument();
+}
+
+void PropertyFileSinkXmlStream::writeStartTag(OpenElement& element)
+{
+    if (element.started)
+        return;
+    element.started = true;
+    const bool root = m_open.size() == 1;
+    if (root) {
+        for (const QPair<QString, QString>& attribute : std::as_const(m_rootAttributes))
+            putAttribute(element.attributes, attribute.first, attribute.second);
+    }
+    std::sort(element.attributes.begin(), element.attributes.end(),
+              [](const QPair<QString, QString>& a, const QPair<QString, QString>& b) {
+                  return QString::compare(a.first, b.first, Qt::CaseSensitive) < 0;
+              });
+    m_writer.writeStartElement(m_names.last());
+    for (const QPair<QString, QString>& attribute : std::as_const(element.attributes))
+        m_writer.writeAttribute(attribute.first, attribute.second);
+    element.attributes.clear();
+    if (root && m_hasRootComment)
+        m_writer.writeComment(m_rootComment);
+}
+
+void PropertyFileSinkXmlStream::beforeChild()
+{
+    OpenElement& element = m_open.last();
+    writeStartTag(element);
+    if (element.hasPendingText) {
+        writeText(element.pendingText, false);
+        element.hasPendingText = false;
+        element.pendingText.clear();
+    }
+    ++element.children;
+}
+
+void PropertyFileSinkXmlStream::writeText(const QString& text, bool onlyChild)
+{
+    // The document writer's rule: the writer's indentation replaces layout
+    // text, but a value of blanks alone in its element stays.
+    if (text.simplified().isEmpty() && !(onlyChild && !text.isEmpty()))
+        return;
+    m_writer.writeCharacters(text);
+}
