@@ -89,6 +89,8 @@ public:
         , m_index(index)
         , m_item(std::move(item))
         , m_insert(insert)
+        , m_previous(neighbour(index - 1))
+        , m_next(neighbour(insert ? index : index + 1))
     {
     }
 
@@ -111,13 +113,24 @@ private:
             m_list->PropertyList::remove(index);
     }
 
+    // Only compared, never followed: it may be gone by now.
+    const Property* neighbour(int index) const
+    {
+        const Items& items = m_list->m_items;
+        return index >= 0 && index < items.size() ? items.at(index).data() : nullptr;
+    }
+
     int insertionIndex() const
     {
         const Items& items = m_list->m_items;
         const int count = int(items.size());
+        // The place is as the command found it: back exactly where it was,
+        // even in a list a rename left out of order.
+        const bool inRange = m_index >= 0 && m_index <= count;
+        if (inRange && neighbour(m_index - 1) == m_previous && neighbour(m_index) == m_next)
+            return m_index;
         if (!m_list->m_sorted)
             return qBound(0, m_index, count);
-        const bool inRange = m_index >= 0 && m_index <= count;
         const bool afterPrevious = inRange && (m_index == 0 || !m_item->keyLessThan(items.at(m_index - 1)->key()));
         const bool beforeNext =
             inRange && (m_index == count || !items.at(m_index)->keyLessThan(m_item->key()));
@@ -128,6 +141,9 @@ private:
     const int m_index;
     const QSharedPointer<Property> m_item;
     const bool m_insert;
+    // The entries beside the item when the command was made.
+    const Property* const m_previous;
+    const Property* const m_next;
 };
 
 void PropertyList::pushItemCommand(int index, const QSharedPointer<Property>& item, bool insert,

@@ -12,6 +12,7 @@
 #include "property/PropertyValues.h"
 #include "serialization/ProjectWriteFormat.h"
 #include "serialization/PropertyFileSinkXmlStream.h"
+#include "serialization/XmlDocument.h"
 
 #include <QFileInfo>
 

@@ -1,5 +1,9 @@
 #include "serialization/PropertyFileSinkXmlStream.h"
 
+#include "property/Error.h"
+#include "serialization/XmlDocument.h"
+
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QDomElement>
 
@@ -32,7 +36,8 @@ QString domNumber(Number value)
 } // namespace
 
 PropertyFileSinkXmlStream::PropertyFileSinkXmlStream(QByteArray* output)
-    : m_writer(output)
+    : m_output(output)
+    , m_writer(output)
 {
     m_writer.setAutoFormatting(true);
     m_writer.setAutoFormattingIndent(-1);
@@ -133,8 +138,10 @@ void PropertyFileSinkXmlStream::writeStartTag(OpenElement& element)
                   return QString::compare(a.first, b.first, Qt::CaseSensitive) < 0;
               });
     m_writer.writeStartElement(m_names.last());
-    for (const QPair<QString, QString>& attribute : std::as_const(element.attributes))
+    for (const QPair<QString, QString>& attribute : std::as_const(element.attributes)) {
+        requireXmlCharacters(attribute.second);
         m_writer.writeAttribute(attribute.first, attribute.second);
+    }
     element.attributes.clear();
     if (root && m_hasRootComment)
         m_writer.writeComment(m_rootComment);
@@ -158,5 +165,23 @@ void PropertyFileSinkXmlStream::writeText(const QString& text, bool onlyChild)
     // text, but a value of blanks alone in its element stays.
     if (text.simplified().isEmpty() && !(onlyChild && !text.isEmpty()))
         return;
+    requireXmlCharacters(text);
     m_writer.writeCharacters(text);
+}
+
+void PropertyFileSinkXmlStream::requireXmlCharacters(const QString& text) const
+{
+    const QByteArray utf8 = text.toUtf8();
+    const qsizetype at = firstCharacterXmlCannotHold(utf8);
+    if (at < 0)
+        return;
+    const qsizetype lineStart = utf8.lastIndexOf('\n', at) + 1;
+    const qsizetype excerptStart = qMax(lineStart, at - 60);
+    const QString before = QString::fromUtf8(utf8.mid(excerptStart, at - excerptStart)).trimmed();
+    const qsizetype line = m_output->count('\n') + utf8.left(at).count('\n') + 1;
+    //: %1 is a line number, %2 the text before the character.
+    throw Error(QCoreApplication::translate("DataModelWriter",
+                                            "Cannot write the XML data: line %1 holds a character that XML "
+                                            "cannot hold, after '%2'. Remove the character.")
+                    .arg(QString::number(line), before));
 }

@@ -54,7 +54,11 @@ private:
     // A new child of the innermost element follows.
     void beforeChild();
     void writeText(const QString& text, bool onlyChild);
+    // Throws for a character XML cannot hold: the stream writer would drop it
+    // silently, and the file would not read back as the project is.
+    void requireXmlCharacters(const QString& text) const;
 
+    QByteArray* const m_output;
     QXmlStreamWriter m_writer;
     QList<QString> m_names;
     QList<OpenElement> m_open;

@@ -1,9 +1,9 @@
 #include "serialization/DataModelReader.h"
 #include "serialization/DataModelTextWriter.h"
 #include "serialization/DataModelWriter.h"
-#include "serialization/ValidateProjectVisitor.h"
 #include "serialization/ProjectWriteFormat.h"
 #include "serialization/XmlDocument.h"
+#include "serialization/ValidateProjectVisitor.h"
 
 #include "frameworks/ScriptLoaderSupport.h"
 #include "model/ConceptNode.h"
@@ -495,6 +495,9 @@ TEST_F(ProjectFileTest, MessagesQuoteOnlyAnExcerptOfAHugeValue)
         EXPECT_TRUE(message.startsWith(c.start)) << qPrintable(message.left(300));
         EXPECT_LT(message.size(), 400) << qPrintable(message.left(300));
         EXPECT_TRUE(message.contains(QStringLiteral("xxx..."))) << qPrintable(message.left(300));
+    }
+}
+
 namespace {
 
 // The project file as the document writer gave it: the same fields into a
