@@ -1,7 +1,8 @@
 // GoogleTest main that creates the Qt application object the executable asks for.
 #include "app/BuiltInResources.h"
-#if defined(VX_TEST_APP_GAPP)
+#if defined(VX_TEST_APP_GAPP) || defined(VX_TEST_APP_VXAPP)
 #include "app/GApplication.h"
+#include "app/VerbatrixApplication.h"
 #include "support/SettingsSandbox.h"
 
 #include <QDir>
@@ -50,7 +51,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     registerBuiltInResources();
-#if defined(VX_TEST_APP_GAPP)
+#if defined(VX_TEST_APP_GAPP) || defined(VX_TEST_APP_VXAPP)
     // The UI language comes from the command line, so the application object
     // never reads the user's settings store.
     static char languageOption[] = "--language=en";
@@ -67,8 +68,13 @@ int main(int argc, char** argv)
     QDir().mkpath(desktop.filePath(QStringLiteral("runtime")));
     QFile::setPermissions(desktop.filePath(QStringLiteral("runtime")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+#if defined(VX_TEST_APP_VXAPP)
+    // The program's own application object, its launch step included.
+    VerbatrixApplication app(argumentCount, arguments.data());
+#else
     TestApplication app(argumentCount, arguments.data(), "VerbatrixTests", "VerbatrixTests", QStringLiteral("vx"),
                         false);
+#endif
     // A crashing test must end as a crash, not start the test binary again.
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
         std::signal(signal, SIG_DFL);
@@ -79,7 +85,9 @@ int main(int argc, char** argv)
 #else
     QCoreApplication app(argc, argv);
 #endif
+#if !defined(VX_TEST_APP_VXAPP)
     QCoreApplication::setOrganizationName(QStringLiteral("VerbatrixTests"));
     QCoreApplication::setApplicationName(QStringLiteral("VerbatrixTests"));
+#endif
     return RUN_ALL_TESTS();
 }
