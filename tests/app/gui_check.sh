@@ -2,10 +2,12 @@
 # Starts the real program on a copy of the example project under the display
 # xvfb-run gives it, waits for its window, quits with Ctrl+Q as a user would,
 # and checks that it ended cleanly and remembered the project.
-# Arguments: the program, the example folder.
+# Arguments: the program, the example folder, and optionally the number of
+# copies of the example to open at once (each in a window of its own).
 set -uo pipefail
 program=$1
 example=$2
+copies=${3:-1}
 deadline_seconds=${VERBATRIX_GUI_CHECK_SECONDS:-90}
 
 work=$(mktemp -d)
@@ -14,10 +16,14 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/dat
        XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" \
        FNW_LOG_FILE="$work/verbatrix.log"
 unset QT_QPA_PLATFORM
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$TMPDIR" "$work/project"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$TMPDIR"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-cp -R "$example"/. "$work/project/"
-project="$work/project/demo.verba"
+projects=()
+for ((i = 1; i <= copies; i++)); do
+    mkdir -p "$work/project$i"
+    cp -R "$example"/. "$work/project$i/"
+    projects+=("$work/project$i/demo.verba")
+done
 
 fail() {
     echo "GUI check failed: $*" >&2
@@ -25,19 +31,19 @@ fail() {
     exit 1
 }
 
-"$program" "$project" &
+"$program" "${projects[@]}" &
 pid=$!
 deadline=$((SECONDS + deadline_seconds))
 window=""
-while [[ -z "$window" ]]; do
+while (( $(xdotool search --onlyvisible --name 'demo\.verba' 2>/dev/null | wc -l) < copies )); do
     if ((SECONDS > deadline)); then
         kill -9 "$pid" 2>/dev/null
         fail "no window titled with the project file within $deadline_seconds s"
     fi
     kill -0 "$pid" 2>/dev/null || fail "the program ended before showing its window"
-    window=$(xdotool search --onlyvisible --name 'demo\.verba' 2>/dev/null | head -n 1)
-    [[ -n "$window" ]] || sleep 0.2
+    sleep 0.2
 done
+window=$(xdotool search --onlyvisible --name 'demo\.verba' 2>/dev/null | head -n 1)
 
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 0.5
@@ -55,7 +61,11 @@ status=$?
 
 settings=$(find "$XDG_CONFIG_HOME" -name '*.conf' -print -quit)
 [[ -n "$settings" ]] || fail "no settings store was written"
-grep -q "openFileList=.*demo\.verba" "$settings" || fail "openFileList does not hold the project: $(grep openFileList "$settings")"
+stored=$(grep '^openFileList=' "$settings")
+# QSettings writes a list as its items joined by ", ".
+expected="openFileList=$(printf '%s, ' "${projects[@]}")"
+expected=${expected%, }
+[[ "$stored" == "$expected" ]] || fail "openFileList is '$stored', expected '$expected'"
 if grep -Eq '^(CRIT|FATL|FATAL)' "$FNW_LOG_FILE" 2>/dev/null; then
     fail "critical lines in the log"
 fi
