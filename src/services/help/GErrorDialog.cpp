@@ -1,6 +1,8 @@
 #include "services/help/GErrorDialog.h"
 
+#include "app/GLogStream.h"
 #include "property/Error.h"
+#include "widgets/DesktopInteraction.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -24,9 +26,12 @@ GErrorDialog::GErrorDialog(QWidget* parent)
     m_title->setObjectName(QStringLiteral("title"));
     layout->addWidget(m_title);
     m_errorView->setObjectName(QStringLiteral("errorView"));
+    // The browser would hand any non-file scheme straight to the desktop
+    // when it opens external links itself; every anchor goes through
+    // openLink instead, which knows which schemes are safe.
     m_errorView->setOpenLinks(false);
-    m_errorView->setOpenExternalLinks(true);
-    connect(m_errorView, &QTextBrowser::anchorClicked, this, [](const QUrl& url) { QDesktopServices::openUrl(url); });
+    m_errorView->setOpenExternalLinks(false);
+    connect(m_errorView, &QTextBrowser::anchorClicked, this, &GErrorDialog::openLink);
     layout->addWidget(m_errorView);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->setObjectName(QStringLiteral("buttonBox"));
@@ -65,7 +70,8 @@ void GErrorDialog::showMessages()
     if (m_rows.isEmpty())
         return;
     m_title->setText(heading());
-    m_errorView->setHtml(m_rows.join(QString()));
+    m_errorView->setHtml(m_rows.join(QStringLiteral("<hr/>")));
+    clear();
     exec();
 }
 
@@ -74,6 +80,22 @@ void GErrorDialog::showError(const Error& error)
     clear();
     addError(error);
     showMessages();
+}
+
+void GErrorDialog::openLink(const QUrl& url)
+{
+    const QString scheme = url.scheme();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto")) {
+        QDesktopServices::openUrl(url);
+        return;
+    }
+    // File links come from Error::toHtml and name a translation or source
+    // file: open it as text, since its default action could run it.
+    if (url.isLocalFile()) {
+        DesktopInteraction::openFileInEditor(url.toLocalFile(), -1, nullptr);
+        return;
+    }
+    G_LOG(GLogLevels::Warning) << "refused link" << url.toString();
 }
 
 void GErrorDialog::clear()

@@ -1,5 +1,7 @@
 #include "ui/mainwindow/ErrorReporter.h"
 
+#include "app/GLogStream.h"
+
 ErrorReporter::ErrorReporter(QWidget* parent)
     : m_dialog(parent)
 {
@@ -31,6 +33,12 @@ void ErrorReporter::beginDeferring()
 
 void ErrorReporter::endDeferring()
 {
-    if (m_depth > 0 && --m_depth == 0 && m_dialog.hasMessages())
+    // An unmatched end would leave the depth below zero and swallow every
+    // later report; stay in immediate mode instead.
+    if (m_depth == 0) {
+        G_LOG(GLogLevels::Warning) << "endDeferring without beginDeferring ignored";
+        return;
+    }
+    if (--m_depth == 0)
         m_dialog.showMessages();
 }

@@ -5,6 +5,9 @@
 
 // Shows what the project controller reports in one dialog: at once, or,
 // between beginDeferring and endDeferring (a load), all together at the end.
+// Deferral nests; an endDeferring without its begin is logged and ignored.
+// The dialog's Qt parent is the widget given here, which must outlive the
+// reporter (the main window deletes it before its children). GUI thread only.
 class ErrorReporter : public IErrorReporter
 {
 public:

@@ -20,7 +20,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -68,7 +71,17 @@ struct ExtractFixture : ControllerProject
 QStringList closeErrorDialogWhenShown(QStringList* rows, std::function<void()> whileOpen = {})
 {
     whenShown<GErrorDialog>([rows, whileOpen](GErrorDialog* dialog) {
-        *rows = dialog->rows();
+        // The dialog forgets its rows as it opens: read the shown ones, one
+        // table each, the message in the second cell.
+        const auto* view = dialog->findChild<QTextBrowser*>(QStringLiteral("errorView"));
+        rows->clear();
+        for (QTextFrame* child : view->document()->rootFrame()->childFrames()) {
+            if (auto* table = qobject_cast<QTextTable*>(child)) {
+                QTextCursor cell = table->cellAt(0, 1).firstCursorPosition();
+                cell.setPosition(table->cellAt(0, 1).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                *rows << cell.selectedText();
+            }
+        }
         if (whileOpen)
             whileOpen();
         dialog->accept();
