@@ -102,7 +102,8 @@ QWidget* ConceptSidebar::createTitleBar()
     QWidget* bar = wrapInHBox(this, title, nullptr, nullptr, 2, 1);
     bar->setObjectName(QStringLiteral("title"));
     setThemedStyleSheet(bar, titleBarStyleSheet);
-    auto* row = static_cast<QHBoxLayout*>(bar->layout());
+    // wrapInHBox lays the bar out with a QBoxLayout running left to right.
+    auto* row = static_cast<QBoxLayout*>(bar->layout());
     row->addSpacing(10);
 
     m_toggleViewButton = new QPushButton(bar);
