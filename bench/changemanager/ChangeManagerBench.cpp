@@ -7,6 +7,8 @@
 #include "property/Observable.h"
 #include "property/Observer.h"
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -15,6 +17,9 @@
 #include <vector>
 
 namespace {
+
+using BenchTiming::median;
+using BenchTiming::elapsedMs;
 
 constexpr int s_observables = 100000;
 constexpr int s_observersEach = 2;
@@ -42,11 +47,6 @@ struct Run {
     double purgeMs;
     long long delivered;
 };
-
-double elapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 Run runOnce()
 {
@@ -98,12 +98,6 @@ Run runOnce()
     // Observers go first, so the observables' destructors find no live pairs.
     observers.clear();
     return run;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

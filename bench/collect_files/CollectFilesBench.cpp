@@ -7,6 +7,8 @@
 #include "app/FileTools.h"
 #include "services/xref/DirectoryScanner.h"
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+using BenchTiming::median;
 
 const int sizes[] = {10000, 20000, 50000, 200000};
 constexpr int s_filesPerFolder = 20;
@@ -41,12 +45,6 @@ int makeTree(const QString& root, int files)
         }
     }
     return matching;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include "ui/mainwindow/TranslationEditor.h"
 #include "widgets/GUndoStack.h"
 
+#include "BenchTiming.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollArea>
@@ -26,12 +28,9 @@
 
 namespace {
 
-constexpr int s_ids = 50000;
+using BenchTiming::elapsedMs;
 
-double elapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+constexpr int s_ids = 50000;
 
 } // namespace
 

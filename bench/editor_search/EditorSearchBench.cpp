@@ -14,6 +14,8 @@
 #include "property/PropertyValues.h"
 #include "ui/mainwindow/SearchTool.h"
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -24,19 +26,11 @@
 
 namespace {
 
+using BenchTiming::median;
+using BenchTiming::elapsedMs;
+
 constexpr int s_ids = 10000;
 constexpr int s_runs = 5;
-
-double elapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 } // namespace
 

@@ -23,6 +23,8 @@
 #include "ui/idtree/ConceptTreeView.h"
 #include "ui/idtree/ConceptTreeViewModel.h"
 
+#include "BenchTiming.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QItemSelection>
@@ -33,14 +35,11 @@
 
 namespace {
 
+using BenchTiming::elapsedMs;
+
 constexpr int s_folders = 50;
 constexpr int s_idsPerFolder = 1000;
 constexpr int s_languages = 10;
-
-double elapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 ProjectPtr makeProject()
 {

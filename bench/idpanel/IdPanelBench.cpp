@@ -28,6 +28,8 @@
 #include "ui/idtree/QuickFilterWidget.h"
 #include "ui/mainwindow/IErrorReporter.h"
 
+#include "BenchTiming.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -37,6 +39,8 @@
 #include <memory>
 
 namespace {
+
+using BenchTiming::elapsedMs;
 
 constexpr int s_folders = 50;
 constexpr int s_idsPerFolder = 1000;
@@ -54,11 +58,6 @@ public:
     void beginDeferring() override {}
     void endDeferring() override {}
 };
-
-double elapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 template <typename Node>
 Node* addNode(FolderNode* folder, const QString& name)

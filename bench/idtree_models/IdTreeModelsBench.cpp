@@ -21,6 +21,8 @@
 #include "widgets/BulkOperation.h"
 #include "widgets/GUndoStack.h"
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -29,14 +31,11 @@
 
 namespace {
 
+using BenchTiming::elapsedMs;
+
 constexpr int s_folders = 50;
 constexpr int s_idsPerFolder = 1000;
 constexpr int s_renamesPerFolder = 20;
-
-double elapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 QString keyName(int id)
 {

@@ -8,6 +8,8 @@
 
 #include "languages/LanguageCatalog.h"
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
@@ -19,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+using BenchTiming::median;
 
 const int sizes[] = {10000, 50000, 200000};
 constexpr int s_runs = 3;
@@ -91,12 +95,6 @@ public:
 private:
     std::mt19937 m_random;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 } // namespace
 

@@ -28,6 +28,8 @@
 #include "ui/mainwindow/IErrorReporter.h"
 #include "widgets/GUndoStack.h"
 
+#include "BenchTiming.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -38,6 +40,9 @@
 #include <vector>
 
 namespace {
+
+using BenchTiming::median;
+using BenchTiming::elapsedMs;
 
 const char* const languages[] = {"de-DE", "en-US"};
 
@@ -122,11 +127,6 @@ QList<TreeNode*> conceptsOf(PackageNode* package, int step)
     return nodes;
 }
 
-double elapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 // Prints "remove-ms remove-MB paste-ms paste-MB move-ms move-MB".
 int measure(int size)
 {
@@ -175,12 +175,6 @@ int measure(int size)
     std::fflush(stdout);
     // The teardown of the project is not what a user waits for.
     std::_Exit(reporter.errors == 0 ? 0 : 1);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

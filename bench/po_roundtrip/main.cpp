@@ -18,6 +18,8 @@
 #include "formats/PoWriter.h"
 #include "property/Error.h"
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -38,6 +40,8 @@
 extern char** environ;
 
 namespace {
+
+using BenchTiming::median;
 
 const int sizes[] = {10000, 50000, 200000};
 const int runs = 3;
@@ -141,12 +145,6 @@ public:
 private:
     std::mt19937 m_random;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 struct ProcessRun
 {

@@ -25,6 +25,8 @@
 #include "property/PropertyValues.h"
 #include "ui/mainwindow/IErrorReporter.h"
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,6 +41,8 @@
 #include <vector>
 
 namespace {
+
+using BenchTiming::median;
 
 const char* const languages[] = {"de-DE", "en-US", "fr-FR", "es-ES", "it-IT",
                                  "nl-NL", "pt-BR", "sv-SE", "pl-PL", "ja-JP"};
@@ -214,12 +218,6 @@ struct Figures {
     double openCpuMs = 0;
     double saveCpuMs = 0;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 bool run(const QString& program, const QStringList& arguments, QByteArray* output)
 {

@@ -26,6 +26,8 @@
 #include "property/GFileName.h"
 #include "property/PropertyValues.h"
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -37,6 +39,8 @@
 #include <vector>
 
 namespace {
+
+using BenchTiming::median;
 
 const int sizes[] = {10000, 50000, 200000};
 constexpr int s_runs = 3;
@@ -134,12 +138,6 @@ ProjectPtr makeProject(const QSharedPointer<IFileLoader>& loader, const QString&
         concept->translationsProperty()->add(static_cast<Property*>(translation));
     }
     return project;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes)

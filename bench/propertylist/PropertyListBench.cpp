@@ -11,6 +11,8 @@
 #include "property/PropertyValues.h"
 #include "widgets/GUndoStack.h"
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -22,6 +24,9 @@
 #include <vector>
 
 namespace {
+
+using BenchTiming::median;
+using BenchTiming::elapsedMs;
 
 constexpr int s_rawItems = 100000;
 constexpr int s_finds = 100000;
@@ -43,11 +48,6 @@ struct Run {
     double undoableAddMs;
     int found;
 };
-
-double elapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 QStringList shuffledKeys(int count, unsigned seed)
 {
@@ -97,12 +97,6 @@ Run runOnce(int index)
     if (project.undoStack()->count() != s_undoableItems || edited.count() != s_undoableItems)
         std::fprintf(stderr, "unexpected undo stack\n");
     return run;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

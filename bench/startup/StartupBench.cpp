@@ -8,6 +8,8 @@
 // openProject figure it prints for comparison. Every run is a fresh process
 // in a fresh settings folder; the figures are medians.
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,14 +25,10 @@
 
 namespace {
 
+using BenchTiming::median;
+
 constexpr int s_largeIds = 50000;
 constexpr int s_deadlineMs = 600000;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 bool windowShown(const QString& title)
 {

@@ -7,6 +7,8 @@
 
 #include "frameworks/TranslationFileFinder.h"
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,14 +22,10 @@
 
 namespace {
 
+using BenchTiming::median;
+
 const int sizes[] = {10000, 32000, 50000, 200000};
 constexpr int s_runs = 3;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 } // namespace
 

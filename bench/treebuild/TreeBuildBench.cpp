@@ -14,6 +14,8 @@
 #include "model/Project.h"
 #include "model/TreeManipulator.h"
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QList>
@@ -25,20 +27,12 @@
 
 namespace {
 
+using BenchTiming::median;
+using BenchTiming::elapsedMs;
+
 constexpr int s_searchPaths = 200000;
 constexpr int s_flatIds = 50000;
 constexpr int s_runs = 3;
-
-double elapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 QList<QStringList> searchPaths()
 {

@@ -12,6 +12,8 @@
 #include "model/NullFileLoader.h"
 #include "model/Project.h"
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSet>
@@ -23,6 +25,9 @@
 #include <vector>
 
 namespace {
+
+using BenchTiming::median;
+using BenchTiming::elapsedMs;
 
 constexpr int s_sizes[] = {10000, 50000, 100000, 200000};
 constexpr int s_maxLookups = 100000;
@@ -79,11 +84,6 @@ struct Run {
     int found;
 };
 
-double elapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 Run runOnce(const QStringList& names, const QStringList& lookups)
 {
     Project project(QSharedPointer<IFileLoader>(new NullFileLoader()));
@@ -109,12 +109,6 @@ Run runOnce(const QStringList& names, const QStringList& lookups)
         run.found += folder->childNode(name) ? 1 : 0;
     run.lookupMs = elapsedMs(timer);
     return run;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

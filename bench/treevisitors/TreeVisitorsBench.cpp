@@ -12,6 +12,8 @@
 #include "model/PackageNode.h"
 #include "model/Project.h"
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLocale>
@@ -24,21 +26,13 @@
 
 namespace {
 
+using BenchTiming::median;
+using BenchTiming::elapsedMs;
+
 constexpr int s_folders = 1000;
 constexpr int s_conceptsPerFolder = 100;
 constexpr int s_siblings = 10000;
 constexpr int s_runs = 3;
-
-double elapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 template <typename Node> Node* addNode(FolderNode* folder, const QString& name)
 {
