@@ -51,23 +51,12 @@ double GDoubleSliderScale::clamp(double value) const
 
 int GDoubleSliderScale::positionOf(double value) const
 {
-    if (m_values.isEmpty())
-        return 0;
-    const int last = int(m_values.size()) - 1;
-    if (value >= m_values.at(last))
-        return last;
-    for (int p = 0; p < last; ++p) {
-        if (m_values.at(p) >= value)
-            return p;
-    }
-    return last;
+    return SliderScaleShapes::positionIn(m_values, value);
 }
 
 double GDoubleSliderScale::valueAt(int position) const
 {
-    if (m_values.isEmpty())
-        return m_minimum;
-    return m_values.at(qBound(0, position, int(m_values.size()) - 1));
+    return SliderScaleShapes::valueIn(m_values, position, m_minimum);
 }
 
 void GDoubleSliderScale::reset(double minimum, double maximum, int steps)

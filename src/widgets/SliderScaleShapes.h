@@ -15,6 +15,32 @@ namespace SliderScaleShapes {
 template <typename Value>
 using Wide = std::conditional_t<std::is_integral_v<Value>, std::int64_t, double>;
 
+// The position of the first step at or above the value; the last step for a
+// value beyond it, 0 for an empty table.
+template <typename Value>
+int positionIn(const QList<Value>& values, Value value)
+{
+    if (values.isEmpty())
+        return 0;
+    const int last = int(values.size()) - 1;
+    if (value >= values.at(last))
+        return last;
+    for (int p = 0; p < last; ++p) {
+        if (values.at(p) >= value)
+            return p;
+    }
+    return last;
+}
+
+// The step at the position, kept inside the table; the fallback for an empty one.
+template <typename Value>
+Value valueIn(const QList<Value>& values, int position, Value fallback)
+{
+    if (values.isEmpty())
+        return fallback;
+    return values.at(qBound(0, position, int(values.size()) - 1));
+}
+
 // entries [first, first + count) run from `from` to `to`, both included.
 template <typename Value>
 void fillLinear(QList<Value>& values, int first, int count, Wide<Value> from, Wide<Value> to)
