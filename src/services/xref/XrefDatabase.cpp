@@ -2,6 +2,8 @@
 
 #include "model/Project.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 XrefDatabase::XrefDatabase() = default;
@@ -32,4 +34,14 @@ void XrefDatabase::setReferencedIds(const QStringList& ids)
     sorted.sort(Qt::CaseSensitive);
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     m_referencedIds = sorted;
+}
+
+void XrefDatabase::refreshAsync()
+{
+    setState(XrefState::Scanning);
+    QTimer::singleShot(0, this, [this] {
+        const bool hasRoot = m_project && !m_project->sourceRootDir().isEmpty();
+        setState(hasRoot ? XrefState::NoSourcesFound : XrefState::NoSourceRootSet);
+        emit refreshFinished();
+    });
 }

@@ -27,6 +27,7 @@ public:
     ProjectPtr project() const { return m_project; }
 
     XrefState xrefState() const override { return m_state; }
+    XrefState state() const { return m_state; }
     // Emits stateChanged when the state differs.
     void setState(XrefState state);
     // No scan fills the reference table yet, so no ID is used.
@@ -42,6 +43,12 @@ signals:
     void stateChanged(XrefState state);
     // A scan of the source files has ended.
     void refreshFinished();
+
+public slots:
+    // Scanning at once; the result follows on a later event-loop pass. With
+    // no scan of the source files yet, it tells only whether a source root
+    // is set.
+    void refreshAsync();
 
 private:
     ProjectPtr m_project;

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QWidget>
 
+class ItemSelectionModel;
 class Project;
+class QToolButton;
 class QLabel;
 class QListWidget;
 class XrefDatabase;
@@ -24,6 +26,12 @@ public:
     // Neither is owned; the database must outlive the view or be replaced.
     void setProject(const QSharedPointer<Project>& project, XrefDatabase* xrefDatabase);
 
+    // Not owned; the panel shows the references of the focused ID.
+    void setSelectionModel(ItemSelectionModel* selectionModel);
+    // The index state in short, for usage statistics.
+    QString databaseStateText() const;
+    QToolButton* hideButton() const { return m_hideButton; }
+
     // The ID last asked for; empty for none.
     QString shownId() const { return m_shownId; }
 
@@ -31,6 +39,8 @@ signals:
     // The hint pages ask for the source-root settings; the argument names
     // the settings widget to highlight.
     void configureXrefViewClicked(const QString& highlightWidget);
+    // The panel's hide button.
+    void hideViewClicked();
 
 public slots:
     // Empty: no references.
@@ -40,6 +50,8 @@ private:
     const bool m_panel;
     QSharedPointer<Project> m_project;
     XrefDatabase* m_xrefDatabase = nullptr;
+    ItemSelectionModel* m_selectionModel = nullptr;
+    QToolButton* m_hideButton = nullptr;
     QString m_shownId;
     QLabel* m_idLabel;
     QListWidget* m_list;

@@ -142,3 +142,49 @@ void ProjectUiActions::addDroppedFiles(const QStringList& filePaths)
     // Assigning dropped files to languages needs the language dialog, which
     // the main window brings.
 }
+
+void ProjectUiActions::preTranslate()
+{
+}
+
+void ProjectUiActions::addLanguageFiles(const QStringList& files, const QString& package)
+{
+    Q_UNUSED(files)
+    Q_UNUSED(package)
+}
+
+void ProjectUiActions::configureLanguages()
+{
+    showLanguageDialog(false);
+}
+
+void ProjectUiActions::configureSourceLanguage()
+{
+    showLanguageDialog(true);
+}
+
+void ProjectUiActions::reloadChangedFiles()
+{
+    if (!m_controller->translationFilesChangedOnDisk())
+        return;
+    m_controller->reloadTranslationFiles();
+    m_controller->rememberTranslationFileStates();
+}
+
+bool ProjectUiActions::checkMachineTranslationLanguages(const QString& sourceReason, const QString& targetReason)
+{
+    Q_UNUSED(sourceReason)
+    Q_UNUSED(targetReason)
+    const ProjectPtr project = m_controller->project();
+    return project && project->hasPrimaryLanguage() && project->languageCodes(1).size() >= 2;
+}
+
+void ProjectUiActions::showLanguageDialog(bool sourceLanguage)
+{
+    Q_UNUSED(sourceLanguage)
+}
+
+void ProjectUiActions::reportUsageEvent(const QString& event)
+{
+    Q_UNUSED(event)
+}

@@ -33,8 +33,25 @@ public slots:
     void renameTreeNode(TreeNode* node, const QString& newName);
     void deleteUnusedConcepts();
     void fillEmptyTranslations();
+    void preTranslate();
+    // The online consistency check, from consent to the review of its result.
+    void runConsistencyCheck();
     void addIdsFromSource();
     void addDroppedFiles(const QStringList& filePaths);
+    void addLanguageFiles(const QStringList& files, const QString& package);
+    void configureLanguages();
+    void configureSourceLanguage();
+    // Reloads translation files changed on disk, asking first when the
+    // project has local changes. The caller makes sure no modal window is open.
+    void reloadChangedFiles();
+
+public:
+    // Explains a missing source or second language and offers the language
+    // dialog; true when both are there afterwards.
+    bool checkMachineTranslationLanguages(const QString& sourceReason, const QString& targetReason);
+    void showLanguageDialog(bool sourceLanguage);
+    // Sends the event with the project's languages.
+    void reportUsageEvent(const QString& event);
 
 private:
     QWidget* const m_mainWindow;

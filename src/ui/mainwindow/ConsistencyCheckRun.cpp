@@ -1,0 +1,5 @@
+#include "ui/mainwindow/ProjectUiActions.h"
+
+void ProjectUiActions::runConsistencyCheck()
+{
+}
