@@ -2,7 +2,7 @@
 
 #include "app/GLogServer.h"
 #include "app/GLogStream.h"
-#include "app/Version.h"
+#include "app/VersionNumber.h"
 #include "frameworks/FileFormat.h"
 #include "frameworks/IFileLoader.h"
 #include "frameworks/IFrameworkInfo.h"
@@ -19,7 +19,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QVariantHash>
-#include <QVersionNumber>
 
 #include <algorithm>
 #include <memory>
@@ -35,13 +34,6 @@ QString withPlainLineFeeds(QString text)
     for (QChar c : lineBreakLookalikes)
         text.replace(c, QLatin1Char('\n'));
     return text;
-}
-
-// The program version as the statistics back end groups it: 5.7.0 is 50700.
-int versionNumber()
-{
-    const QVersionNumber version = QVersionNumber::fromString(QStringLiteral(VERBATRIX_VERSION));
-    return version.majorVersion() * 10000 + version.minorVersion() * 100 + version.microVersion();
 }
 
 bool entryLessThan(const TranslationBuffer::Entry& a, const TranslationBuffer::Entry& b)
