@@ -127,6 +127,9 @@ MainWindow::MainWindow()
     connect(selectionModel, &ItemSelectionModel::selectionChanged, this, &MainWindow::itemSelectionChanged);
 
     resize(1024, 700);
+    // The editor page is laid out only once it shows; at the window's width
+    // the sizes below hold then.
+    m_mainSplitter->resize(1024, m_mainSplitter->height());
     m_mainSplitter->setSizes({400, 624});
     restoreWindowState(QString());
 

@@ -1,0 +1,259 @@
+#include "WindowTestSupport.h"
+
+#include "model/FolderNode.h"
+#include "model/Language.h"
+#include "services/translation/MachineTranslationWidget.h"
+#include "services/translation/SimilarPhrasesWidget.h"
+#include "services/xref/XrefView.h"
+#include "support/QtPrinters.h"
+#include "ui/idtree/ConceptSidebar.h"
+#include "ui/mainwindow/ErrorReporter.h"
+#include "services/xref/XrefDatabase.h"
+#include "ui/mainwindow/StatusBar.h"
+#include "app/GlobalSettings.h"
+#include "widgets/GLinkDispatcher.h"
+#include "widgets/GUndoStack.h"
+
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+
+using namespace WindowTestSupport;
+
+namespace {
+
+QStringList texts(const QMenu* menu)
+{
+    QStringList result;
+    for (const QAction* action : menu->actions())
+        result << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return result;
+}
+
+// Every action whose state follows the project and the new-project page.
+const QStringList enablementTable = {
+    "&Save project", "Save &As...", "Import...", "Export...", "&Configuration", "&Languages...",
+    "&Source Language...", "&Fill empty translations...", "Change approved flags...", "Remove unused IDs...",
+    "&Pre-Translate...", "Accordix...", "Add IDs from source code...", "Cut", "Paste", "Copy", "Add &ID...",
+    "&Remove IDs", "Find...", "Find next", "Set Filter...", "Filter by ID...", "Show untranslated",
+    "Show unapproved", "Clear filter", "Tree view", "List view", "Show machine translations",
+    "Show similar phrases", "Show source references",
+};
+
+} // namespace
+
+class MainWindowTest : public WindowTest
+{
+};
+
+TEST_F(MainWindowTest, AFreshWindowShowsTheNewProjectPageWithEverythingDisabled)
+{
+    EXPECT_EQ(window->size(), QSize(1024, 700));
+    EXPECT_EQ(window->mainSplitter()->objectName(), QStringLiteral("mainWindowSplitter"));
+    EXPECT_EQ(window->suggestionsSplitter()->objectName(), QStringLiteral("suggestionsSplitter3"));
+
+    EXPECT_EQ(window->centralStack()->currentWidget(), window->projectWizard());
+    ASSERT_TRUE(window->project());
+    EXPECT_TRUE(window->project()->frameworkProperty()->value().isEmpty());
+    EXPECT_TRUE(window->exporterName().isEmpty());
+
+    for (const QString& text : enablementTable) {
+        QAction* found = action(text);
+        ASSERT_TRUE(found) << text.toStdString();
+        EXPECT_FALSE(found->isEnabled()) << text.toStdString();
+    }
+    for (const char* text : {"Duplicate", "Statistics", "Close"}) {
+        ASSERT_TRUE(action(QString::fromLatin1(text))) << text;
+        EXPECT_TRUE(action(QString::fromLatin1(text))->isEnabled()) << text;
+    }
+}
+
+TEST_F(MainWindowTest, ActionsFollowLanguagesFormatAndFramework)
+{
+    // The gettext format keeps its IDs: no adding, removing or pasting.
+    const ProjectPtr project = installProject(QStringLiteral("gettext"));
+    EXPECT_EQ(window->centralStack()->currentWidget(), window->mainSplitter());
+    QCoreApplication::processEvents();
+    // The splitter shares out what the frame and its handles leave.
+    EXPECT_NEAR(window->conceptSidebar()->width(), 400, 4);
+    EXPECT_EQ(window->statusBarWidget()->currentMessage(), QStringLiteral("Framework: gettext"));
+    EXPECT_FALSE(action("Import...")->isEnabled());
+
+    ASSERT_TRUE(window->controller()->addLanguage(QStringLiteral("de-DE")));
+    for (const char* text : {"Import...", "Export...", "Find...", "Copy", "&Pre-Translate...", "Accordix..."})
+        EXPECT_TRUE(action(QString::fromLatin1(text))->isEnabled()) << text;
+    for (const char* text : {"Add &ID...", "&Remove IDs", "Cut", "Paste"})
+        EXPECT_FALSE(action(QString::fromLatin1(text))->isEnabled()) << text;
+    // A selection does not lift the format's rule.
+    window->controller()->selectionModel()->setSelection({project->folderNode()});
+    EXPECT_FALSE(action("&Remove IDs")->isEnabled());
+
+    window->controller()->removeLanguage(QStringLiteral("de-DE"));
+    for (const char* text : {"Import...", "Export...", "Find...", "Copy", "&Pre-Translate...", "Accordix...",
+                             "&Fill empty translations...", "Remove unused IDs..."})
+        EXPECT_FALSE(action(QString::fromLatin1(text))->isEnabled()) << text;
+
+    // A framework without name clears the message.
+    installProject(QString());
+    EXPECT_TRUE(window->statusBarWidget()->currentMessage().isEmpty());
+}
+
+TEST_F(MainWindowTest, EditableFormatsEnableTheIdCommandsAndTheSelectionRuleDecidesRemoval)
+{
+    const ProjectPtr project = installProject(QStringLiteral("generic-json"));
+    ASSERT_EQ(project->frameworkProperty()->value(), QStringLiteral("generic-json"));
+    ASSERT_TRUE(window->controller()->addLanguage(QStringLiteral("en-US")));
+    for (const char* text : {"Add &ID...", "&Remove IDs", "Cut", "Paste"})
+        EXPECT_TRUE(action(QString::fromLatin1(text))->isEnabled()) << text;
+
+    window->controller()->selectionModel()->setSelection({project->folderNode()});
+    EXPECT_TRUE(action("&Remove IDs")->isEnabled());
+    window->controller()->selectionModel()->setSelection({});
+    EXPECT_FALSE(action("&Remove IDs")->isEnabled());
+}
+
+TEST_F(MainWindowTest, SourceReferencesNeedAScannerAndKeepTheirCheckState)
+{
+    QAction* references = action("Show source references");
+    references->setChecked(true);
+    EXPECT_FALSE(window->xrefView()->isHidden());
+
+    // The nameless start-up project has no scanner expression.
+    installProject(QString());
+    EXPECT_FALSE(references->isEnabled());
+    EXPECT_TRUE(references->isChecked());
+
+    // The panel's own hide button unchecks the toggle and hides it.
+    window->xrefView()->hideButton()->click();
+    EXPECT_FALSE(references->isChecked());
+    EXPECT_TRUE(window->xrefView()->isHidden());
+}
+
+TEST_F(MainWindowTest, MenusHoldTheirItemsAndOneUndoPairAfterThreeProjects)
+{
+    for (int i = 0; i < 3; ++i)
+        installProject(QStringLiteral("gettext"));
+
+    QStringList titles;
+    for (QAction* action : window->menuBar()->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Find", "&View", "&Tools", "&Window", "&Help"}));
+
+    const QStringList file = texts(menu("&File"));
+    const int open = file.indexOf(QStringLiteral("Open recent"));
+    ASSERT_GE(open, 0);
+    EXPECT_EQ(file.mid(open, 8), QStringList({"Open recent", "-", "&Save project", "Save &As...", "Close", "-",
+                                              "Import...", "Export..."}));
+
+    const QStringList edit = texts(menu("&Edit"));
+    EXPECT_EQ(edit.mid(0, 2), QStringList({window->undoAction()->text(), window->redoAction()->text()}));
+    EXPECT_EQ(edit.mid(2), QStringList({"-", "Add &ID...", "Add IDs from source code...", "&Remove IDs",
+                                        "Remove unused IDs...", "-", "Convert case", "Remove whitespace", "-",
+                                        "Cut", "Copy", "Paste", "Duplicate"}));
+    EXPECT_EQ(menu("&Edit")->actions().at(0), window->undoAction());
+    EXPECT_EQ(menu("&Edit")->actions().at(1), window->redoAction());
+    EXPECT_EQ(menu("&Edit")->actions().at(0)->shortcut(), QKeySequence(QKeySequence::Undo));
+
+    EXPECT_EQ(texts(menu("&Find")), QStringList({"Find...", "Find next", "-", "Set Filter...", "Filter by ID...",
+                                                  "Show untranslated", "Show unapproved", "Clear filter"}));
+    EXPECT_EQ(texts(menu("&View")), QStringList({"Tree view", "List view", "Show machine translations",
+                                                  "Show similar phrases", "Show source references", "-",
+                                                  "Statistics"}));
+    EXPECT_EQ(texts(menu("&Tools")), QStringList({"&Pre-Translate...", "Accordix...", "&Fill empty translations...",
+                                                   "Change approved flags..."}));
+
+    int copyIdShortcuts = 0;
+    for (const QShortcut* shortcut : window->findChildren<QShortcut*>())
+        copyIdShortcuts += shortcut->key() == QKeySequence(Qt::ALT | Qt::Key_1) ? 1 : 0;
+    EXPECT_EQ(copyIdShortcuts, 1);
+}
+
+TEST_F(MainWindowTest, InternalLinksTriggerTheLanguageActions)
+{
+    installProject(QStringLiteral("gettext"));
+    ModalAnswerer answerer;
+    QSignalSpy source(action("&Source Language..."), &QAction::triggered);
+    QSignalSpy languages(action("&Languages..."), &QAction::triggered);
+    window->linkDispatcher()->linkActivated(QStringLiteral("verbatrix://show-source-language-dialog"));
+    EXPECT_EQ(source.count(), 1);
+    EXPECT_EQ(languages.count(), 0);
+    window->linkDispatcher()->linkActivated(QStringLiteral("verbatrix://show-language-dialog"));
+    EXPECT_EQ(languages.count(), 1);
+}
+
+TEST_F(MainWindowTest, PanelTogglesFollowTheirConditionsAndAreStored)
+{
+    const ProjectPtr project = installProject(QStringLiteral("gettext"));
+
+    // Without languages nothing holds the similar phrases back.
+    action("Show similar phrases")->setChecked(false);
+    action("Show similar phrases")->setChecked(true);
+    EXPECT_FALSE(window->similarPhrasesWidget()->isHidden());
+    EXPECT_TRUE(GlobalSettings().similarPhrasesVisible());
+
+    // With a language but no source language neither panel shows.
+    ASSERT_TRUE(window->controller()->addLanguage(QStringLiteral("de-DE")));
+    action("Show machine translations")->setChecked(false);
+    action("Show machine translations")->setChecked(true);
+    EXPECT_FALSE(action("Show machine translations")->isChecked());
+    EXPECT_TRUE(window->machineTranslationWidget()->isHidden());
+    EXPECT_FALSE(GlobalSettings().translationSuggestionsVisible());
+    window->showSimilarPhrases(true);
+    EXPECT_FALSE(action("Show similar phrases")->isChecked());
+    EXPECT_TRUE(window->similarPhrasesWidget()->isHidden());
+
+    // Source references have no condition.
+    window->showSourceCodeReferences(true);
+    EXPECT_TRUE(GlobalSettings().sourceCodeReferencesVisible());
+    window->showSourceCodeReferences(false);
+    EXPECT_FALSE(GlobalSettings().sourceCodeReferencesVisible());
+}
+
+TEST_F(MainWindowTest, ClosingDeletesControllerUndoPairReporterAndShortcutsInThisOrder)
+{
+    installProject(QStringLiteral("gettext"));
+    QStringList order;
+    const auto record = [&order](QObject* object, const QString& name) {
+        QObject::connect(object, &QObject::destroyed, [&order, name] {
+            if (!order.contains(name))
+                order << name;
+        });
+    };
+    record(window->controller(), "controller");
+    record(window->undoAction(), "undo");
+    record(window->redoAction(), "redo");
+    for (QDialog* dialog : window->findChildren<QDialog*>()) {
+        if (dialog->objectName() == QLatin1String("GErrorDialog"))
+            record(dialog, "reporter");
+    }
+    for (QShortcut* shortcut : window->findChildren<QShortcut*>()) {
+        if (shortcut->key() == QKeySequence(Qt::ALT | Qt::Key_1))
+            record(shortcut, "shortcuts");
+    }
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(order, QStringList({"controller", "undo", "redo", "reporter", "shortcuts"}));
+}
+
+TEST_F(MainWindowTest, ChangesOnDiskWaitWhileADialogIsOpen)
+{
+    installProject(QStringLiteral("gettext"));
+    XrefDatabase* index = window->controller()->xrefDatabase().data();
+    QSignalSpy states(index, &XrefDatabase::stateChanged);
+
+    QDialog dialog(window);
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(QApplication::activeModalWidget());
+    window->detectChangesOnDisk();
+    EXPECT_EQ(states.count(), 0);
+    dialog.close();
+
+    window->detectChangesOnDisk();
+    EXPECT_EQ(index->state(), XrefState::Scanning);
+    EXPECT_TRUE(states.wait(1000));
+    EXPECT_EQ(index->state(), XrefState::NoSourceRootSet);
+}
