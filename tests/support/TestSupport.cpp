@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,20 @@ QByteArray readBytes(const QString& path)
         return {};
     }
     return f.readAll();
+}
+
+void copyDirectory(const QString& source, const QString& target)
+{
+    const QDir from(source);
+    ASSERT_TRUE(from.exists()) << source.toStdString();
+    ASSERT_TRUE(QDir().mkpath(target));
+    QDirIterator it(source, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString copy = QDir(target).filePath(from.relativeFilePath(file));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
+        ASSERT_TRUE(QFile::copy(file, copy)) << file.toStdString();
+    }
 }
 
 } // namespace TestSupport

@@ -26,6 +26,9 @@ void writeBytes(const QString& path, const QByteArray& bytes);
 
 QByteArray readBytes(const QString& path);
 
+// Copies a folder with everything below it; fails the test on error.
+void copyDirectory(const QString& source, const QString& target);
+
 } // namespace TestSupport
 
 #define VX_DATA(name) ::TestSupport::dataPath(VX_TEST_DATA_DIR, QStringLiteral(name))

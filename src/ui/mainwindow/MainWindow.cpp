@@ -656,6 +656,8 @@ void MainWindow::save()
 
     if (m_project->isTemplateProjectProperty()->value()) {
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        // The file dialog starts elsewhere when the folder is not there yet.
+        QDir().mkpath(documents);
         setFilePath(QDir(documents).filePath(QStringLiteral("verbatrix-demo.verba")));
         saveAs();
         return;

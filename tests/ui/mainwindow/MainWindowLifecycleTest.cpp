@@ -1,0 +1,188 @@
+#include "WindowTestSupport.h"
+
+#include "app/GlobalSettings.h"
+#include "model/PackageNode.h"
+#include "services/help/Metrics.h"
+#include "support/QtPrinters.h"
+#include "widgets/GRecentFileProvider.h"
+#include "widgets/GUndoStack.h"
+
+#include <QFile>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QFileDialog>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+using namespace WindowTestSupport;
+
+namespace {
+
+// Usage statistics switched on, so the events queue up where tests read them.
+struct StatisticsOn
+{
+    StatisticsOn()
+    {
+        Metrics::init(QStringLiteral("site"));
+        Metrics::instance()->setEnabled(true);
+    }
+    ~StatisticsOn() { Metrics::shutdown(); }
+
+    QList<Metrics::Event> named(const QString& name) const
+    {
+        QList<Metrics::Event> found;
+        for (const Metrics::Event& event : Metrics::instance()->queuedEvents()) {
+            if (event.name == name)
+                found << event;
+        }
+        return found;
+    }
+};
+
+} // namespace
+
+class MainWindowLifecycleTest : public WindowTest
+{
+protected:
+    // A copy of the bundled gettext example, opened in the window.
+    QString openDemo()
+    {
+        const QString folder = dir.filePath(QStringLiteral("demo"));
+        TestSupport::copyDirectory(TestSupport::sourcePath(QStringLiteral("examples/demo")), folder);
+        const QString path = QDir(folder).filePath(QStringLiteral("demo.verba"));
+        EXPECT_TRUE(window->openFile(path));
+        window->setFilePath(path);
+        return path;
+    }
+};
+
+TEST_F(MainWindowLifecycleTest, SavingWithoutFilePathsExplainsOpensTheLanguagesAndWritesNothing)
+{
+    installProject(QStringLiteral("gettext"));
+    ASSERT_TRUE(window->controller()->addPackage(QStringLiteral("main")));
+    ASSERT_TRUE(window->controller()->addLanguage(QStringLiteral("de-DE")));
+    ASSERT_TRUE(window->controller()->hasTranslationUrlsWithoutPath());
+    const QString path = dir.filePath(QStringLiteral("project.verba"));
+    window->setFilePath(path);
+    const QStringList recent = GRecentFileProvider::instance()->files();
+
+    ModalAnswerer answerer;
+    window->save();
+    ASSERT_FALSE(answerer.seen().isEmpty());
+    EXPECT_EQ(answerer.seen().first().text, QStringLiteral("Failed to save project!"));
+    EXPECT_TRUE(answerer.seen().first().informativeText.startsWith(
+        QStringLiteral("File paths are not set for all languages, please set them and try again.")));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(window->isModified());
+
+    // Save As asks for no name it could not use.
+    window->saveAs();
+    EXPECT_FALSE(answerer.classNames().contains(QStringLiteral("QFileDialog"))) << answerer.classNames().join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(answerer.seen().last().text == QStringLiteral("Failed to save project!")
+                  || answerer.seen().at(answerer.seen().size() - 2).text == QStringLiteral("Failed to save project!"),
+              true);
+    EXPECT_EQ(window->filePath(), path);
+    EXPECT_EQ(GRecentFileProvider::instance()->files(), recent);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(MainWindowLifecycleTest, SaveEventsDescribeTheProject)
+{
+    StatisticsOn statistics;
+    installProject(QStringLiteral("gettext"));
+    for (const char* name : {"a", "b", "c"})
+        ASSERT_TRUE(window->controller()->addPackage(QString::fromLatin1(name)));
+
+    // A first save of a project without files: the detector has nothing.
+    window->setFilePath(QString());
+    {
+        ModalAnswerer answerer; // the file dialog
+        window->save();
+    }
+    ASSERT_EQ(statistics.named("vx save project").size(), 1);
+    QJsonObject event = statistics.named("vx save project").first().properties;
+    EXPECT_EQ(event.keys(), QStringList({"detected extractor", "detected framework", "framework", "id extraction",
+                                         "num custom languages", "num icu concepts", "num packages",
+                                         "source language", "version number", "xref db", "xref view"}));
+    EXPECT_EQ(event.value("version number").toInt(), 50700);
+    EXPECT_EQ(event.value("framework").toString(), QStringLiteral("gettext"));
+    EXPECT_EQ(event.value("detected framework").toString(), QStringLiteral("no paths"));
+    EXPECT_EQ(event.value("num packages").toString(), QStringLiteral("2-5"));
+    EXPECT_EQ(event.value("num custom languages").toString(), QStringLiteral("0"));
+    EXPECT_EQ(event.value("source language").toString(), QStringLiteral("none"));
+    EXPECT_EQ(event.value("xref db").toString(), QStringLiteral("no xrefs"));
+
+    // A window with a path was saved before.
+    const QString path = dir.filePath(QStringLiteral("project.verba"));
+    window->setFilePath(path);
+    window->save();
+    ASSERT_EQ(statistics.named("vx save project").size(), 2);
+    event = statistics.named("vx save project").last().properties;
+    EXPECT_EQ(event.value("detected framework").toString(), QStringLiteral("skipped"));
+    EXPECT_EQ(event.value("detected extractor").toString(), QStringLiteral("skipped"));
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(statistics.named("vx saved project").size(), 1);
+    EXPECT_FALSE(window->isModified());
+}
+
+TEST_F(MainWindowLifecycleTest, ClosingAModifiedWindowAsksAndCancelKeepsIt)
+{
+    openDemo();
+    ASSERT_FALSE(window->isModified());
+    ASSERT_TRUE(window->controller()->addLanguage(QStringLiteral("fr-FR")));
+    ASSERT_TRUE(window->isModified());
+
+    ModalAnswerer answerer([](QWidget* modal) { clickButton(modal, QMessageBox::Cancel); });
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(window.isNull());
+    ASSERT_EQ(answerer.seen().size(), 1);
+    EXPECT_EQ(answerer.seen().first().text, QStringLiteral("The document has been modified."));
+    EXPECT_EQ(answerer.seen().first().defaultButton, QMessageBox::Save);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isModified());
+}
+
+TEST_F(MainWindowLifecycleTest, UpgradeQuestionSavesOrAborts)
+{
+    for (const auto button : {QMessageBox::Save, QMessageBox::Abort}) {
+        ModalAnswerer answerer([button](QWidget* modal) { clickButton(modal, button); });
+        EXPECT_EQ(MainWindow::reportUpgrade(QStringLiteral("Old format")), button == QMessageBox::Save);
+        ASSERT_EQ(answerer.seen().size(), 1);
+        EXPECT_EQ(answerer.seen().first().text, QStringLiteral("Project has been upgraded"));
+        EXPECT_TRUE(answerer.seen().first().informativeText.startsWith(QStringLiteral("Old format")));
+        EXPECT_EQ(answerer.seen().first().defaultButton, QMessageBox::Save);
+    }
+}
+
+TEST_F(MainWindowLifecycleTest, OpeningLeavesTheWizardAndTurnsTheSaveNoticeOff)
+{
+    GlobalSettings().setShowInfoOnSave(true);
+    ASSERT_TRUE(window->projectWizard()->isActive());
+    openDemo();
+    EXPECT_FALSE(window->projectWizard()->isActive());
+    EXPECT_EQ(window->centralStack()->currentWidget(), window->mainSplitter());
+    EXPECT_FALSE(GlobalSettings().showInfoOnSave());
+    EXPECT_EQ(window->exporterName(), QStringLiteral("gettext"));
+    EXPECT_TRUE(window->undoAction());
+}
+
+TEST_F(MainWindowLifecycleTest, SavingTheDemoProposesANameInTheDocumentsFolder)
+{
+    // The documents folder of the desktop's user folders, inside the sandbox.
+    const QString documents = dir.filePath(QStringLiteral("Documents"));
+    TestSupport::writeBytes(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"),
+                            "XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents);
+    openDemo();
+    window->project()->isTemplateProjectProperty()->setValue(true);
+    QString proposed;
+    ModalAnswerer answerer([&proposed](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal))
+            proposed = dialog->selectedFiles().value(0);
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    window->save();
+    EXPECT_EQ(proposed, QDir(documents).filePath(QStringLiteral("verbatrix-demo.verba")));
+    EXPECT_EQ(window->filePath(), QDir(documents).filePath(QStringLiteral("verbatrix-demo.verba")));
+}

@@ -1,0 +1,167 @@
+#include "WindowTestSupport.h"
+
+#include "model/ConceptNode.h"
+#include "model/PackageNode.h"
+#include "model/Translation.h"
+#include "support/QtPrinters.h"
+#include "ui/idtree/ConceptSidebar.h"
+#include "ui/idtree/ConceptTreeView.h"
+#include "ui/mainwindow/EditConceptTranslationsWidget.h"
+#include "ui/mainwindow/EditSingleTranslationWidget.h"
+#include "ui/mainwindow/ResizingTextEdit.h"
+#include "ui/mainwindow/TranslationEditor.h"
+
+#include "model/ModelTestSupport.h"
+
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QStackedWidget>
+
+using namespace WindowTestSupport;
+
+// The window driven from the keyboard and the mouse, as a user works in it.
+class MainWindowUserTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    ConceptNode* openDemoAndSelect(const QString& id)
+    {
+        const QString folder = dir.filePath(QStringLiteral("demo"));
+        TestSupport::copyDirectory(TestSupport::sourcePath(QStringLiteral("examples/demo")), folder);
+        EXPECT_TRUE(window->openFile(QDir(folder).filePath(QStringLiteral("demo.verba"))));
+        auto* concept = dynamic_cast<ConceptNode*>(window->project()->nodeAtPath({QStringLiteral("demo"), id}));
+        EXPECT_TRUE(concept);
+        window->controller()->selectionModel()->setSelection({concept});
+        QCoreApplication::processEvents();
+        return concept;
+    }
+
+    EditSingleTranslationWidget* row(const QString& language) const
+    {
+        for (EditConceptTranslationsWidget* block : window->translationEditor()->conceptWidgets()) {
+            for (EditSingleTranslationWidget* row : block->rows()) {
+                if (row->translation() && row->translation()->language() == language
+                    && row->translation()->pluralForm().isEmpty() && row->isVisible())
+                    return row;
+            }
+        }
+        return nullptr;
+    }
+
+    // An editable project: i18next JSON, two languages, app.title and app.intro.
+    ConceptNode* installJsonProject()
+    {
+        using namespace ModelTestSupport;
+        const ProjectPtr project = installProject(QStringLiteral("i18next"));
+        addLanguage(project.data(), QStringLiteral("en-US"));
+        addLanguage(project.data(), QStringLiteral("de-DE"));
+        addTranslationPackage(project.data(), QStringLiteral("app"));
+        auto* package = addPathNode<PackageNode>(project->folderNode(), QStringLiteral("app"));
+        ConceptNode* title = nullptr;
+        for (const char* name : {"intro", "title"}) {
+            auto* concept = addPathNode<ConceptNode>(package, QString::fromLatin1(name));
+            addTranslation(concept, QStringLiteral("en-US"), QString(), QString::fromLatin1(name));
+            title = concept;
+        }
+        window->setNewProject(project);
+        return title;
+    }
+
+    ConceptTreeView* shownTreeView() const
+    {
+        return qobject_cast<ConceptTreeView*>(window->conceptSidebar()->viewStack()->currentWidget());
+    }
+};
+
+TEST_F(MainWindowUserTest, TypingInATranslationIsUndoneThroughTheEditMenu)
+{
+    ConceptNode* welcome = openDemoAndSelect(QStringLiteral("Welcome"));
+    ASSERT_TRUE(welcome);
+    EditSingleTranslationWidget* german = row(QStringLiteral("de-DE"));
+    ASSERT_TRUE(german);
+    const QString before = german->translation()->text();
+
+    QTest::mouseClick(german->textEdit()->viewport(), Qt::LeftButton);
+    ASSERT_TRUE(german->textEdit()->hasFocus());
+    QTest::keyClick(german->textEdit(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(german->textEdit(), QStringLiteral("!?"));
+    EXPECT_EQ(german->translation()->text(), before + QStringLiteral("!?"));
+
+    // Delete edits the text here; it removes no ID.
+    QTest::keyClick(german->textEdit(), Qt::Key_Left);
+    QTest::keyClick(german->textEdit(), Qt::Key_Delete);
+    EXPECT_EQ(german->translation()->text(), before + QStringLiteral("!"));
+    EXPECT_TRUE(window->project()->nodeAtPath({QStringLiteral("demo"), QStringLiteral("Welcome")}));
+
+    QSignalSpy undo(window->undoAction(), &QAction::triggered);
+    QTest::keyClick(german->textEdit(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undo.count(), 1);
+    EXPECT_EQ(german->translation()->text(), before);
+
+    // Alt+1 copies the focused ID.
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(german->textEdit(), Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Welcome"));
+}
+
+TEST_F(MainWindowUserTest, DeleteInTheIdPanelRemovesTheSelectedIds)
+{
+    ConceptNode* title = installJsonProject();
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Backspace)}) {
+        const ProjectPtr project = window->project();
+        ConceptNode* concept = title ? title : dynamic_cast<ConceptNode*>(project->nodeAtPath({"app", "intro"}));
+        ASSERT_TRUE(concept);
+        window->controller()->selectionModel()->setSelection({concept});
+        ConceptTreeView* view = shownTreeView();
+        ASSERT_TRUE(view);
+        view->setFocus();
+        QCoreApplication::processEvents();
+        QSignalSpy removed(action("&Remove IDs"), &QAction::triggered);
+        QTest::keySequence(view, keys);
+        EXPECT_EQ(removed.count(), 1) << keys.toString().toStdString();
+        EXPECT_FALSE(project->nodeAtPath(concept->treePath())) << keys.toString().toStdString();
+        title = nullptr;
+    }
+}
+
+TEST_F(MainWindowUserTest, ShortcutsReachTheirCommands)
+{
+    ConceptNode* title = installJsonProject();
+    window->controller()->selectionModel()->setSelection({title});
+    QCoreApplication::processEvents();
+    ModalAnswerer answerer;
+    const QList<QPair<QKeySequence, QString>> table = {
+        {QKeySequence(QStringLiteral("Ctrl+L")), "List view"},
+        {QKeySequence(QStringLiteral("Ctrl+T")), "Tree view"},
+        {QKeySequence(QStringLiteral("Ctrl+F")), "Find..."},
+        {QKeySequence(QStringLiteral("F3")), "Find next"},
+        {QKeySequence(QStringLiteral("Shift+Ctrl+D")), "Set Filter..."},
+        {QKeySequence(QStringLiteral("Ctrl+D")), "Filter by ID..."},
+        {QKeySequence(QStringLiteral("Shift+F1")), "Statistics"},
+        {QKeySequence(QStringLiteral("Alt+Ctrl+N")), "Add IDs from source code..."},
+        {QKeySequence(QKeySequence::New), "Add &ID..."},
+    };
+    for (const auto& [keys, text] : table) {
+        QAction* target = action(text);
+        ASSERT_TRUE(target) << text.toStdString();
+        ASSERT_TRUE(target->isEnabled()) << text.toStdString();
+        QSignalSpy triggered(target, &QAction::triggered);
+        // From the ID panel, where no text field claims the keys; a closed
+        // dialog leaves the window to be activated again.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        shownTreeView()->setFocus();
+        QTest::keySequence(shownTreeView(), keys);
+        EXPECT_EQ(triggered.count(), 1) << text.toStdString();
+    }
+    // The dialogs the commands open came and went.
+    for (const char* name : {"ConceptFilterDialog", "StatisticsDialog", "ExtractIDsFromSourceDialog",
+                             "AddConceptDialog"})
+        EXPECT_TRUE(answerer.classNames().contains(QString::fromLatin1(name)))
+            << name << " in " << answerer.classNames().join(QLatin1Char(',')).toStdString();
+}
