@@ -11,11 +11,11 @@
 namespace {
 
 // Service texts are shown as they are, never read as markup.
-QLabel* plainLabel(const QString& text, QWidget* parent)
+QLabel* plainLabel(const QString& text, QWidget* parent, bool wrap = true)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    label->setWordWrap(wrap);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
@@ -34,7 +34,7 @@ ReviewTranslationIssuesDialog::ReviewTranslationIssuesDialog(QWidget* parent, co
     title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     layout->addWidget(title);
     if (!m_result.warning().isEmpty())
-        layout->addWidget(plainLabel(tr("Warning: ") + m_result.warning(), this), 0, Qt::AlignLeft);
+        layout->addWidget(plainLabel(tr("Warning: ") + m_result.warning(), this, false), 0, Qt::AlignLeft);
 
     auto* scrollArea = new QScrollArea(this);
     scrollArea->setWidgetResizable(true);
@@ -50,7 +50,7 @@ ReviewTranslationIssuesDialog::ReviewTranslationIssuesDialog(QWidget* parent, co
     layout->addWidget(scrollArea);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(plainLabel(m_result.costText(), this));
+    buttons->addWidget(plainLabel(m_result.costText(), this, false));
     buttons->addStretch(100);
     auto* okButton = new QPushButton(tr("Ok"), this);
     auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
