@@ -125,6 +125,7 @@ void ProjectUiActions::runConsistencyCheck()
     case RunEnd::Failure:
         status = QStringLiteral("failed");
         break;
+    // Open: the dialog went without an answer (the program quitting, say).
     case RunEnd::Open:
     case RunEnd::Abort:
         status = QStringLiteral("aborted");
