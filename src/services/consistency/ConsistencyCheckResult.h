@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// One change that a consistency check proposes: a new text for the
+// translation of one ID in one language and plural form, with the service's
+// reason. The ID is the full one the request named, package part included.
+class ConsistencyCheckResult
+{
+public:
+    ConsistencyCheckResult(const QString& translationId, const QString& language, const QString& pluralForm,
+                           const QString& text, const QString& explanation);
+
+    QString translationId() const { return m_translationId; }
+    QString language() const { return m_language; }
+    // Empty for a translation without plural forms.
+    QString pluralForm() const { return m_pluralForm; }
+    QString text() const { return m_text; }
+    QString explanation() const { return m_explanation; }
+
+private:
+    QString m_translationId;
+    QString m_language;
+    QString m_pluralForm;
+    QString m_text;
+    QString m_explanation;
+};
