@@ -8,6 +8,7 @@ static void initIconResources()
     Q_INIT_RESOURCE(icons);
     Q_INIT_RESOURCE(about);
     Q_INIT_RESOURCE(application);
+    Q_INIT_RESOURCE(dictionaries);
 }
 
 void registerBuiltInResources()
