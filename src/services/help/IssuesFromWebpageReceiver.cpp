@@ -96,6 +96,7 @@ QString splitTestTreatment(const QString& id, bool peekOnly)
 }
 
 IssuesFromWebpageReceiver::IssuesFromWebpageReceiver()
+    : m_network(this)
 {
     connect(&m_network, &QNetworkAccessManager::finished, this, &IssuesFromWebpageReceiver::replyFinished);
 }
