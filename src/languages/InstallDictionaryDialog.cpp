@@ -1,9 +1,12 @@
 #include "languages/InstallDictionaryDialog.h"
 
 #include "languages/DictionaryDiscovery.h"
+#include "languages/DictionaryInstaller.h"
 #include "languages/DictionaryList.h"
 #include "languages/SonnetLoader.h"
 #include "model/Project.h"
+#include "property/Error.h"
+#include "widgets/GMessageBox.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -88,6 +91,7 @@ InstallDictionaryDialog::InstallDictionaryDialog(QWidget* parent, const QString&
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_installButton, &QPushButton::clicked, this, &QDialog::accept);
 
+    connect(m_fileListWidget, &QListWidget::itemSelectionChanged, this, &InstallDictionaryDialog::onSelectionChanged);
     m_infoLabel->hide();
     m_downloadTemplate = m_downloadLabel->text();
     m_installButton->setEnabled(false);
@@ -99,9 +103,10 @@ InstallDictionaryDialog::~InstallDictionaryDialog() = default;
 
 void InstallDictionaryDialog::startDownload(const QString& code)
 {
-    Q_UNUSED(code)
-    // Without a dictionary download the package never arrives.
-    onDownloadFinished(false);
+    m_installer = std::make_unique<DictionaryInstaller>();
+    connect(m_installer.get(), &DictionaryInstaller::progress, this, &InstallDictionaryDialog::onDownloadProgress);
+    connect(m_installer.get(), &DictionaryInstaller::finished, this, &InstallDictionaryDialog::onDownloadFinished);
+    m_installer->download(DictionaryList().downloadUrl(code));
 }
 
 void InstallDictionaryDialog::onDownloadProgress(int kB)
@@ -114,8 +119,31 @@ void InstallDictionaryDialog::onDownloadFinished(bool success)
     if (success) {
         m_downloadLabel->hide();
         m_infoLabel->show();
+        m_fileListWidget->addItems(m_installer->licenseFileNames());
+        if (m_fileListWidget->count() > 0)
+            m_fileListWidget->item(0)->setSelected(true);
     } else {
         m_downloadLabel->setText(tr("Download failed!"));
     }
     m_installButton->setEnabled(success);
+}
+
+void InstallDictionaryDialog::onSelectionChanged()
+{
+    const QList<QListWidgetItem*> selected = m_fileListWidget->selectedItems();
+    if (selected.isEmpty()) {
+        m_textBrowser->clear();
+        return;
+    }
+    m_textBrowser->setPlainText(m_installer->fileText(selected.first()->text()));
+}
+
+void InstallDictionaryDialog::accept()
+{
+    try {
+        m_installer->saveFiles(Sonnet::Loader::instance()->userDictPath());
+    } catch (const Error& error) {
+        GMessageBox::critical(QStringLiteral("Failed to install dictionary"), error.toString());
+    }
+    QDialog::accept();
 }

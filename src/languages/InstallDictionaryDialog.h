@@ -4,6 +4,9 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <memory>
+
+class DictionaryInstaller;
 class Project;
 class QLabel;
 class QListWidget;
@@ -18,9 +21,11 @@ using ProjectPtr = QSharedPointer<Project>;
 // whatever happened.
 void installMissingDictionaries(const ProjectPtr& project);
 
-// Offers one language's dictionary package for download and installation.
-// This build has no dictionary download yet: the dialog names the language and
-// reports the download as failed, so only Cancel leads on. Modal.
+// Downloads one language's dictionary package at once, shows the license
+// texts it holds and, on "Agree + Install", writes the package into the spell
+// checker's dictionary folder. A failed download leaves only Cancel; a failed
+// write is shown in a message box and still closes the dialog as accepted.
+// Cancelling aborts a running download. Modal.
 class InstallDictionaryDialog : public QDialog
 {
     Q_OBJECT
@@ -31,9 +36,12 @@ public:
 
     QString code() const { return m_code; }
 
+    void accept() override;
+
 public slots:
     void onDownloadProgress(int kB);
     void onDownloadFinished(bool success);
+    void onSelectionChanged();
 
 private:
     void startDownload(const QString& code);
@@ -47,4 +55,5 @@ private:
     QTextBrowser* m_textBrowser;
     QPushButton* m_cancelButton;
     QPushButton* m_installButton;
+    std::unique_ptr<DictionaryInstaller> m_installer;
 };

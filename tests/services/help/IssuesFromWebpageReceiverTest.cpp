@@ -3,60 +3,29 @@
 #include "services/help/IssuesFromWebpageReceiver.h"
 
 #include "support/LogCapture.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsSandbox.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// An HTTP server on loopback that answers every request with the next body
-// of its list (the last one again when the list runs out), or with a 500
-// status for an empty body, and remembers the request lines and headers.
-class FeedServer : public QObject
+// The feed server for the URL provider of the whole process.
+class FeedServer : public LoopbackHttpServer
 {
 public:
     explicit FeedServer(QList<QByteArray> bodies)
-        : m_bodies(std::move(bodies))
+        : LoopbackHttpServer(std::move(bodies))
     {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection())
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
-        });
-        GUrlProvider::setBaseUrlOverride(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()),
-                                         QString());
+        GUrlProvider::setBaseUrlOverride(baseUrl(), QString());
     }
     ~FeedServer() override { GUrlProvider::setBaseUrlOverride(QString(), QString()); }
-
-    QList<QByteArray> requests;
-
-private:
-    void answer(QTcpSocket* socket)
-    {
-        QByteArray& buffer = m_buffers[socket];
-        buffer += socket->readAll();
-        if (!buffer.contains("\r\n\r\n"))
-            return;
-        requests << buffer;
-        const QByteArray body = m_bodies.isEmpty() ? QByteArray() : m_bodies.size() > 1 ? m_bodies.takeFirst()
-                                                                                           : m_bodies.first();
-        const QByteArray status = body.isEmpty() ? "500 Internal Server Error" : "200 OK";
-        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: "
-                      + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QList<QByteArray> m_bodies;
-    QHash<QTcpSocket*, QByteArray> m_buffers;
 };
 
 QStringList ids(const QList<GHelpItem>& items)

@@ -12,6 +12,7 @@
 #include "widgets/GLinkDispatcher.h"
 
 #include "model/ModelTestSupport.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsSandbox.h"
 
@@ -19,12 +20,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTextBrowser>
 #include <QUrlQuery>
+#include <private/qzipwriter_p.h>
 
 #include <gtest/gtest.h>
 
@@ -326,6 +334,8 @@ TEST_F(HelpZoneTest, InstallMissingDictionariesOffersEachLanguageUntilOneIsCance
         ProjectPtr project = makeHelpProject({c.languages, QString(), true, false, true, c.installed});
         QStringList offered;
         QString failure;
+        // Ends the polling with the case: the answer refers to its locals.
+        QObject guard;
         std::function<void()> answer;
         answer = [&] {
             if (auto* dialog = qobject_cast<InstallDictionaryDialog*>(QApplication::activeModalWidget())) {
@@ -339,12 +349,89 @@ TEST_F(HelpZoneTest, InstallMissingDictionariesOffersEachLanguageUntilOneIsCance
                 QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
                 return;
             }
-            QTimer::singleShot(10, answer);
+            QTimer::singleShot(10, &guard, answer);
         };
-        QTimer::singleShot(0, answer);
+        QTimer::singleShot(0, &guard, answer);
         installMissingDictionaries(project);
         EXPECT_EQ(offered, c.offered);
         EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
         EXPECT_FALSE(Sonnet::Loader::instance()->hasLanguage(QStringLiteral("fr-FR"))) << "scanned again";
     }
+}
+
+namespace {
+
+QByteArray dictionaryArchive()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QZipWriter zip(&buffer);
+    zip.addFile(QStringLiteral("COPYING"), "Use it freely.");
+    zip.addFile(QStringLiteral("de_DE/de_DE.dic"), "1\nHaus");
+    zip.close();
+    return buffer.data();
+}
+
+} // namespace
+
+TEST_F(HelpZoneTest, InstallsTheDownloadedPackageAfterTheLicenseWasShown)
+{
+    LoopbackHttpServer server({dictionaryArchive()});
+    GUrlProvider::setBaseUrlOverride(QStringLiteral("http://127.0.0.1:9"), server.baseUrl());
+    const QString folder = Sonnet::Loader::instance()->userDictPath();
+    QFile::remove(folder);
+    QDir(folder).removeRecursively();
+    ProjectPtr project = makeHelpProject({{QStringLiteral("de-DE"), QStringLiteral("fr-FR")}, QString(), true, false,
+                                          true, {}});
+
+    QStringList steps;
+    QObject guard;
+    std::function<void()> answer;
+    answer = [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            steps << QStringLiteral("box: ") + box->text();
+            box->accept();
+            QTimer::singleShot(10, &guard, answer);
+            return;
+        }
+        auto* dialog = qobject_cast<InstallDictionaryDialog*>(modal);
+        auto* install = dialog ? dialog->findChild<QPushButton*>(QStringLiteral("installButton")) : nullptr;
+        if (!install || !install->isEnabled()) {
+            QTimer::singleShot(10, &guard, answer);
+            return;
+        }
+        if (dialog->code() == QStringLiteral("fr-FR")) {
+            steps << QStringLiteral("cancel fr-FR");
+            dialog->reject();
+            return;
+        }
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("fileListWidget"));
+        auto* text = dialog->findChild<QTextBrowser*>(QStringLiteral("textBrowser"));
+        steps << QStringLiteral("install %1: %2 / %3")
+                     .arg(dialog->code(), list->selectedItems().value(0)->text(), text->toPlainText());
+        // The click runs the installation, and a failure's message box, inside.
+        QTimer::singleShot(10, &guard, answer);
+        QTest::mouseClick(install, Qt::LeftButton);
+    };
+    QTimer::singleShot(0, &guard, answer);
+    installMissingDictionaries(project);
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("install de-DE: COPYING / Use it freely."),
+                                  QStringLiteral("cancel fr-FR")}));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/de_DE/de_DE.dic")));
+
+    // A folder that cannot be written: the failure is shown, and the next
+    // language still gets its dialog.
+    QDir(folder).removeRecursively();
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    steps.clear();
+    QTimer::singleShot(0, &guard, answer);
+    installMissingDictionaries(project);
+    QFile::remove(folder);
+    ASSERT_EQ(steps.size(), 3);
+    EXPECT_EQ(steps.at(1), QStringLiteral("box: Failed to install dictionary"));
+    EXPECT_EQ(steps.at(2), QStringLiteral("cancel fr-FR"));
 }
