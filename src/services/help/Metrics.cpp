@@ -11,7 +11,6 @@
 
 #include <QUuid>
 
-#include <limits>
 
 namespace {
 
@@ -95,16 +94,17 @@ void Metrics::trackProperty(const QString& name, const QString& value)
 
 QString Metrics::bucket(int value, const QList<int>& bounds)
 {
-    // Each bucket runs from one above the previous bound up to its own.
-    int lower = std::numeric_limits<int>::min();
+    // Each range runs from one above the previous bound (0 for the first) up
+    // to its own bound.
+    int lower = 0;
     for (int bound : bounds) {
-        if (value <= bound) {
-            const int first = lower == std::numeric_limits<int>::min() ? bound : lower + 1;
-            if (first == bound)
-                return QString::number(bound);
-            return QStringLiteral("%1-%2").arg(first).arg(bound);
+        if (bound < value) {
+            lower = bound + 1;
+            continue;
         }
-        lower = bound;
+        if (lower == bound)
+            return QString::number(bound);
+        return QStringLiteral("%1-%2").arg(lower).arg(bound);
     }
     return QStringLiteral(">%1").arg(bounds.isEmpty() ? value : bounds.last());
 }

@@ -51,8 +51,10 @@ public:
     // nothing while statistics are off.
     static void trackProperty(const QString& name, const QString& value);
 
-    // The label of the bucket that holds value, for ascending upper bounds:
-    // "3" for a bucket of one number, "2-5" for a range, ">5" above the last.
+    // The label of the range that holds value, for ascending upper bounds
+    // (at least one): ranges start one above the previous bound, the first at
+    // 0; "3" for a range of one number, "2-5" for a longer one, ">5" above the
+    // last bound.
     static QString bucket(int value, const QList<int>& bounds);
 
     // The events tracked while statistics were on, oldest first.

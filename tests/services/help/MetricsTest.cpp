@@ -36,3 +36,25 @@ TEST(Metrics, NothingIsTrackedWhileSwitchedOff)
     Metrics::trackStart();
     Metrics::startNetwork();
 }
+
+TEST(Metrics, BucketRangesStartAtZeroAndOneAboveThePreviousBound)
+{
+    struct Case
+    {
+        int value;
+        QList<int> bounds;
+        QString label;
+    };
+    const Case cases[] = {
+        {0, {1, 5, 10}, QStringLiteral("0-1")},  {1, {1, 5, 10}, QStringLiteral("0-1")},
+        {2, {1, 5, 10}, QStringLiteral("2-5")},  {5, {1, 5, 10}, QStringLiteral("2-5")},
+        {7, {1, 5, 10}, QStringLiteral("6-10")}, {11, {1, 5, 10}, QStringLiteral(">10")},
+        {0, {0, 1, 5}, QStringLiteral("0")},     {1, {0, 1, 5}, QStringLiteral("1")},
+        {3, {0, 1, 5}, QStringLiteral("2-5")},   {3, {5, 30, 60}, QStringLiteral("0-5")},
+        {45, {5, 30, 60}, QStringLiteral("31-60")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(Metrics::bucket(c.value, c.bounds), c.label);
+    }
+}

@@ -1,0 +1,48 @@
+#include "languages/DictionaryList.h"
+
+#include "app/FileTools.h"
+#include "app/GLogStream.h"
+#include "property/Error.h"
+#include "services/translation/UrlProvider.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QJsonObject& sharedList()
+{
+    static QJsonObject list;
+    return list;
+}
+
+} // namespace
+
+DictionaryList::DictionaryList()
+{
+    if (!sharedList().isEmpty())
+        return;
+    try {
+        const QByteArray bytes = FileTools::readFile(QStringLiteral(":/dictionaries.json"), true);
+        sharedList() = QJsonDocument::fromJson(bytes).object();
+    } catch (const Error&) {
+        G_LOG_CAT(GLogLevels::Fatal, QStringLiteral("DictionaryList::DictionaryList")) << "Failed to load dictionary list";
+    }
+}
+
+bool DictionaryList::hasDictionary(const QString& code) const
+{
+    return sharedList().contains(code);
+}
+
+QString DictionaryList::packageName(const QString& code) const
+{
+    return sharedList().value(code).toString();
+}
+
+QUrl DictionaryList::downloadUrl(const QString& code) const
+{
+    if (!hasDictionary(code))
+        return QUrl();
+    return UrlProvider().dictionaryDownloadUrl(packageName(code));
+}

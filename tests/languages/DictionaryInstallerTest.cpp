@@ -1,0 +1,116 @@
+#include "app/GUrlProvider.h"
+#include "languages/DictionaryInstaller.h"
+#include "property/Error.h"
+
+#include "support/LoopbackHttpServer.h"
+#include "support/QtPrinters.h"
+#include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <private/qzipwriter_p.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray zipOf(const QList<QPair<QString, QByteArray>>& members)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QZipWriter zip(&buffer);
+    for (const auto& [path, content] : members)
+        zip.addFile(path, content);
+    zip.close();
+    return buffer.data();
+}
+
+// Downloads the body through a fresh installer; the finished flag, or -1 when
+// nothing arrived in time.
+int downloadFrom(DictionaryInstaller& installer, const QByteArray& body, int* largestKb = nullptr)
+{
+    LoopbackHttpServer server({body});
+    QSignalSpy finished(&installer, &DictionaryInstaller::finished);
+    QSignalSpy progress(&installer, &DictionaryInstaller::progress);
+    installer.download(QUrl(server.baseUrl() + QStringLiteral("/public/verbatrix/dictionaries/de.zip")));
+    if (!finished.wait(10000))
+        return -1;
+    if (largestKb) {
+        *largestKb = 0;
+        for (const QList<QVariant>& signal : progress)
+            *largestKb = qMax(*largestKb, signal.first().toInt());
+    }
+    return finished.first().first().toBool() ? 1 : 0;
+}
+
+} // namespace
+
+TEST(DictionaryInstaller, UnpacksTellsLicenseTextsApartAndWritesInsideTheFolderOnly)
+{
+    const QByteArray archive = zipOf({
+        {QStringLiteral("README_de_DE.txt"), "read me"},
+        {QStringLiteral("COPYING"), "GPL \xc3\xa4"},
+        {QStringLiteral("de_DE/dictionaries.xcu"), "<xcu/>"},
+        {QStringLiteral("de_DE/de_DE.aff"), "SET UTF-8"},
+        {QStringLiteral("de_DE/de_DE.dic"), "1\nHaus"},
+        {QStringLiteral("empty.dic"), ""},
+        {QStringLiteral("docs/readme.md"), "docs"},
+        {QStringLiteral("LICENSE"), "not a license by name"},
+        {QStringLiteral("../outside.aff"), "escape"},
+    });
+    DictionaryInstaller installer;
+    ASSERT_EQ(downloadFrom(installer, archive), 1);
+    EXPECT_EQ(installer.licenseFileNames(), (QStringList{QStringLiteral("README_de_DE.txt"), QStringLiteral("COPYING"),
+                                                        QStringLiteral("docs/readme.md")}));
+    EXPECT_EQ(installer.fileText(QStringLiteral("COPYING")), QStringLiteral("GPL \u00e4"));
+    EXPECT_TRUE(installer.fileText(QStringLiteral("missing")).isEmpty());
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("dict"));
+    installer.saveFiles(folder);
+    EXPECT_EQ(TestSupport::readBytes(folder + QStringLiteral("/de_DE/de_DE.dic")), QByteArray("1\nHaus"));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/README_de_DE.txt")));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/LICENSE")));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/empty.dic")));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("outside.aff"))));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/outside.aff"))) << "the archive reader drops the \"../\"";
+}
+
+TEST(DictionaryInstaller, FailedOrEmptyDownloadsFinishWithFalse)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"not found", QByteArray()},
+        {"not a zip archive", QByteArray(2500000, 'x')},
+        {"only an empty member", zipOf({{QStringLiteral("empty.dic"), QByteArray()}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DictionaryInstaller installer;
+        int largestKb = 0;
+        EXPECT_EQ(downloadFrom(installer, c.body, &largestKb), 0);
+        EXPECT_LE(largestKb, 2441);
+    }
+}
+
+TEST(DictionaryInstaller, AWriteFailureThrowsWithTheFileName)
+{
+    DictionaryInstaller installer;
+    ASSERT_EQ(downloadFrom(installer, zipOf({{QStringLiteral("de.dic"), "1\nHaus"}})), 1);
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("file"));
+    TestSupport::writeBytes(blocker, "not a folder");
+    try {
+        installer.saveFiles(blocker);
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Failed to write ") + blocker)) << error.message().toStdString();
+    }
+}
