@@ -10,6 +10,7 @@
 #include "frameworks/IFrameworkInfo.h"
 #include "importexport/ExportDialog.h"
 #include "importexport/ImportDialog.h"
+#include "languages/InstallDictionaryDialog.h"
 #include "model/ConceptNode.h"
 #include "model/EditorConfiguration.h"
 #include "model/FolderNode.h"
@@ -753,7 +754,7 @@ void MainWindow::updateViewVisibilities()
 
 void MainWindow::showDictionaryInstaller()
 {
-    // MERGE: installMissingDictionaries(m_project);
+    installMissingDictionaries(m_project);
     m_projectController->selectionModel()->refreshSelection();
 }
 

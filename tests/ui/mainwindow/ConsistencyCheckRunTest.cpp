@@ -289,8 +289,7 @@ TEST_F(ConsistencyCheckRun, EmptyResultOpensTheReviewAndReportsSuccess)
     EXPECT_EQ(finished.value(QStringLiteral("num results")).toInt(), 0);
     EXPECT_EQ(finished.value(QStringLiteral("num results (seg)")).toString(), QStringLiteral("0"));
     EXPECT_EQ(finished.value(QStringLiteral("elapsed time")).toInt(), 3);
-    EXPECT_EQ(finished.value(QStringLiteral("elapsed time (seg)")).toString(),
-              Metrics::bucket(3, {5, 10, 30, 60, 300}));
+    EXPECT_EQ(finished.value(QStringLiteral("elapsed time (seg)")).toString(), QStringLiteral("0-5"));
 }
 
 // The bar runs one step a tick towards the estimate, which arrives queued,

@@ -1,8 +1,14 @@
 #include "WindowTestSupport.h"
 
+#include "model/ConceptNode.h"
 #include "model/FolderNode.h"
+#include "model/PackageNode.h"
+#include "model/ModelTestSupport.h"
 #include "model/Language.h"
+#include "services/help/GGlobalIgnoreList.h"
+#include "services/help/GHelpBox.h"
 #include "services/translation/MachineTranslationWidget.h"
+#include "ui/mainwindow/HelpZone.h"
 #include "services/translation/SimilarPhrasesWidget.h"
 #include "services/xref/XrefView.h"
 #include "support/QtPrinters.h"
@@ -41,6 +47,14 @@ const QStringList enablementTable = {
     "Show unapproved", "Clear filter", "Tree view", "List view", "Show machine translations",
     "Show similar phrases", "Show source references",
 };
+
+QStringList shownNotices(const HelpZone* zone)
+{
+    QStringList ids;
+    for (const GHelpBox* box : zone->boxes())
+        ids << box->item().id();
+    return ids;
+}
 
 } // namespace
 
@@ -193,12 +207,19 @@ TEST_F(MainWindowTest, PanelTogglesFollowTheirConditionsAndAreStored)
     EXPECT_FALSE(window->similarPhrasesWidget()->isHidden());
     EXPECT_TRUE(GlobalSettings().similarPhrasesVisible());
 
-    // With a language but no source language neither panel shows.
+    // With a language but no source language neither panel shows, and the
+    // dismissed notice about the source language comes back.
     ASSERT_TRUE(window->controller()->addLanguage(QStringLiteral("de-DE")));
+    auto* package = ModelTestSupport::addPathNode<PackageNode>(project->folderNode(), QStringLiteral("main"));
+    ModelTestSupport::addPathNode<ConceptNode>(package, QStringLiteral("greeting"));
+    GGlobalIgnoreList::instance()->remindLater(QStringLiteral("select-source-language"));
+    window->helpZone()->checkAll();
+    EXPECT_FALSE(shownNotices(window->helpZone()).contains(QStringLiteral("select-source-language")));
     action("Show machine translations")->setChecked(false);
     action("Show machine translations")->setChecked(true);
     EXPECT_FALSE(action("Show machine translations")->isChecked());
     EXPECT_TRUE(window->machineTranslationWidget()->isHidden());
+    EXPECT_TRUE(shownNotices(window->helpZone()).contains(QStringLiteral("select-source-language")));
     EXPECT_FALSE(GlobalSettings().translationSuggestionsVisible());
     window->showSimilarPhrases(true);
     EXPECT_FALSE(action("Show similar phrases")->isChecked());
