@@ -5,11 +5,13 @@
 // own. A window for which no step is left is recorded and rejected, so a
 // command that asks more than expected fails instead of hanging.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
