@@ -315,17 +315,31 @@ TEST(ProjectUiActions, RenameReportsRefusedIdsAndKeepsRefusedPackageRenamesSilen
 
 TEST(ProjectUiActions, FilesOfOtherExtensionsAreReportedAfterTheUsageEvent)
 {
-    Fixture f({QStringLiteral("en")}, QString(), QStringLiteral("generic-yaml"));
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("notes.txt"));
-    TestSupport::writeBytes(file, "text");
-    ModalScript script;
-    script.then(ModalScript::press(QMessageBox::Ok));
-    f.actions->addDroppedFiles({file});
-    EXPECT_EQ(MetricsOn::names().value(0), QStringLiteral("vx dropped language files"));
-    EXPECT_EQ(script.seen.value(0),
-              QStringLiteral("No valid files found|No language files found with extension .yaml/.yml"));
-    EXPECT_TRUE(f.project->translationFilePaths().isEmpty());
+    const QString report = QStringLiteral("No valid files found|No language files found with extension .yaml/.yml");
+    const struct
+    {
+        const char* name;
+        bool pathMissing;
+        QStringList seen;
+    } cases[] = {
+        {"complete project", false, {report}},
+        {"a language without file", true, {report, QStringLiteral("ConfigureLanguagesDialog")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f({QStringLiteral("en")}, QString(), QStringLiteral("generic-yaml"), false);
+        if (c.pathMissing)
+            addTranslationPackage(f.project.data(), QStringLiteral("main"), {{QStringLiteral("en"), QString()}});
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("notes.txt"));
+        TestSupport::writeBytes(file, "text");
+        ModalScript script;
+        script.then(ModalScript::press(QMessageBox::Ok)).then(ModalScript::reject());
+        f.actions->addDroppedFiles({file});
+        EXPECT_EQ(MetricsOn::names().value(0), QStringLiteral("vx dropped language files"));
+        EXPECT_EQ(script.seen, c.seen);
+        EXPECT_TRUE(f.project->translationFilePaths().isEmpty());
+    }
 }
 
 TEST(ProjectUiActions, DroppedFilesAreMappedAndAdded)
