@@ -25,6 +25,7 @@ PreTranslateDialog::PreTranslateDialog(QWidget* parent, const QSharedPointer<Pro
     setObjectName(QStringLiteral("PreTranslateDialog"));
     setWindowTitle(tr("Pre-Translate"));
     setModal(true);
+    setMinimumWidth(360);
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);

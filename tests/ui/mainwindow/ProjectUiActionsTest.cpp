@@ -1,6 +1,7 @@
 #include "ui/mainwindow/ProjectUiActions.h"
 
 #include "model/ConceptNode.h"
+#include "model/FileNode.h"
 #include "model/FolderNode.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
@@ -170,6 +171,25 @@ TEST(ProjectUiActions, AddConceptStartsInTheSelectedIdsFolderAndJumpsToAnExistin
     ModalScript none;
     EXPECT_FALSE(empty.actions->addConcept(nullptr));
     EXPECT_TRUE(none.seen.isEmpty()) << "no package, no dialog";
+}
+
+TEST(ProjectUiActions, DefaultPathWithoutSelectionIsTheFirstPackageAndInFolderModeItsFirstFile)
+{
+    const struct
+    {
+        const char* name;
+        QString framework;
+        QStringList expected;
+    } cases[] = {
+        {"files per language", QStringLiteral("generic-json"), {QStringLiteral("main")}},
+        {"folders per language", QStringLiteral("i18next"), {QStringLiteral("main"), QStringLiteral("common")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f({QStringLiteral("en")}, QString(), c.framework);
+        addPathNode<FileNode>(f.package, QStringLiteral("common"));
+        EXPECT_EQ(f.actions->defaultTreePath(nullptr), c.expected);
+    }
 }
 
 TEST(ProjectUiActions, DeleteUnusedConceptsAsksReportsOrRefuses)
@@ -365,6 +385,39 @@ TEST(ProjectUiActions, DroppedFilesAreMappedAndAdded)
     EXPECT_EQ(f.project->translationFilePaths(), QStringList{file});
     EXPECT_EQ(MetricsOn::languagesOf(QStringLiteral("vx dropped language files")), QString())
         << "sent before anything was added";
+}
+
+TEST(ProjectUiActions, FilesDroppedOnTheLanguageDialogAreMappedOverIt)
+{
+    Fixture f({QStringLiteral("de-DE")}, QStringLiteral("de-DE"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("de.json"));
+    TestSupport::writeBytes(file, R"({"hello": "Hallo"})");
+    QWidget* languages = nullptr;
+    QWidget* mappingParent = nullptr;
+    QString package;
+    ModalScript script;
+    script
+        .then([&](QWidget* w) {
+            auto* dialog = qobject_cast<ConfigureLanguagesDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            languages = dialog;
+            dialog->handleFilesDropped({file}, QStringLiteral("main"));
+            dialog->reject();
+        })
+        .then([&](QWidget* w) {
+            auto* mapping = qobject_cast<LanguageMappingDialog*>(w);
+            ASSERT_NE(mapping, nullptr);
+            mappingParent = mapping->parentWidget();
+            package = mapping->packageCombobox()->currentText();
+            mapping->reject();
+        });
+    f.actions->configureLanguages();
+    EXPECT_EQ(script.seen, (QStringList{QStringLiteral("ConfigureLanguagesDialog"),
+                                        QStringLiteral("LanguageMappingDialog")}));
+    EXPECT_EQ(mappingParent, languages);
+    EXPECT_EQ(package, QStringLiteral("main")) << "the package that received the files";
+    EXPECT_TRUE(f.project->translationFilePaths().isEmpty()) << "cancelled";
 }
 
 TEST(ProjectUiActions, ChangesOnDiskReloadOrAreDismissedOnce)
