@@ -193,3 +193,23 @@ TEST(LanguageMappingDialog, ProposesThePackageThatLacksTheOfferedLanguages)
         });
     }
 }
+
+TEST(LanguageMappingDialog, FilesAllInTheProjectLeaveNothingToAdd)
+{
+    Files files({QStringLiteral("de.json")});
+    const ProjectPtr project = jsonProject();
+    addTranslationPackage(project.data(), QStringLiteral("main"), {{QStringLiteral("de-DE"), files.paths.first()}});
+    TranslationFileCandidates candidates(project);
+    candidates.addFiles(files.paths);
+    LanguageMappingDialog dialog(nullptr, project);
+    runDialog(dialog, candidates, QString(), [](LanguageMappingDialog* d) {
+        EXPECT_EQ(d->importLabel()->text(), QStringLiteral("No new files found!"));
+        EXPECT_FALSE(d->packageCombobox()->isVisible());
+        EXPECT_TRUE(d->filesAlreadyInProjectLabel()->isVisible());
+        EXPECT_EQ(d->filesAlreadyInProjectLabel()->text(),
+                  QStringLiteral("The following files are already contained in the project:<ul><li>.../de.json"
+                                 "</li></ul>"));
+        EXPECT_FALSE(d->okButton()->isEnabled());
+        d->reject();
+    });
+}
