@@ -1,11 +1,16 @@
 #include "languages/TranslationFileCandidates.h"
 
+#include "app/FileTools.h"
 #include "frameworks/IFileLoader.h"
 #include "frameworks/IFrameworkInfo.h"
+#include "frameworks/TranslationFileFinder.h"
 #include "model/Project.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMap>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,8 +30,51 @@ TranslationFileCandidates::TranslationFileCandidates(const ProjectPtr& project)
 {
 }
 
+QStringList TranslationFileCandidates::collectTranslationFiles(const QStringList& paths) const
+{
+    const IFrameworkInfo* framework = m_project ? m_project->frameworkInfo() : nullptr;
+    if (!framework)
+        return {};
+    QStringList files = scanForTranslationFiles(paths, *framework);
+    if (!files.isEmpty() && framework->fileMode() == 1)
+        files = topLevelDirectories(files);
+    return files;
+}
+
+void TranslationFileCandidates::addFiles(const QStringList& paths)
+{
+    QString root = FileTools::commonPathPrefix(paths);
+    // A package manifest marks the application's own folder: shortening paths
+    // against it keeps the folder names that tell languages apart.
+    const QString packageRoot = findPackageRootDir(root, QDir::homePath());
+    if (!packageRoot.isEmpty())
+        root = packageRoot;
+
+    QStringList offered = paths;
+    if (m_project) {
+        const QStringList inProject = m_project->translationFilePaths();
+        for (const QString& path : inProject) {
+            if (!offered.contains(path))
+                continue;
+            offered.removeAll(path);
+            m_filesInProject << path;
+            m_filesInProjectDisplay << elidePath(path, root);
+        }
+    }
+    for (const QString& path : std::as_const(offered))
+        m_candidates.append(inspectFile(path, root));
+    std::sort(m_candidates.begin(), m_candidates.end(),
+              [](const TranslationFileCandidate& a, const TranslationFileCandidate& b) {
+                  if (a.score != b.score)
+                      return a.score > b.score;
+                  return a.path < b.path;
+              });
+}
+
 void TranslationFileCandidates::setSingleFile(const QString& path)
 {
+    m_filesInProject.clear();
+    m_filesInProjectDisplay.clear();
     m_candidates.clear();
     m_candidates.append(inspectFile(path, QFileInfo(path).path()));
 }
@@ -78,6 +126,15 @@ QString TranslationFileCandidates::elidePath(const QString& path, const QString&
     if (isLanguageDirMode(m_project.data()) && !result.endsWith(QLatin1Char('/')))
         result += QLatin1Char('/');
     return result;
+}
+
+QString TranslationFileCandidates::mostCommonFormatVariant() const
+{
+    QStringList formats;
+    formats.reserve(m_candidates.size());
+    for (const TranslationFileCandidate& candidate : m_candidates)
+        formats << candidate.format;
+    return mostFrequentString(formats);
 }
 
 QString TranslationFileCandidates::mostCommonSourceLanguage() const

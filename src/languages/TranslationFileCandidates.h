@@ -35,6 +35,15 @@ class TranslationFileCandidates
 public:
     explicit TranslationFileCandidates(const ProjectPtr& project);
 
+    // The framework's translation files among the paths, folders searched
+    // recursively; in file mode 1 the language folders that hold them. Empty
+    // without a framework or when nothing matches. Changes nothing.
+    QStringList collectTranslationFiles(const QStringList& paths) const;
+    // Sets apart the files the project already holds, inspects the others
+    // against their common folder (or the package folder above it, below the
+    // home folder) and sorts the candidates, best score first, then by path.
+    void addFiles(const QStringList& paths);
+
     // Replaces everything by the one candidate of the file, inspected against
     // the file's own folder.
     void setSingleFile(const QString& path);
@@ -46,6 +55,12 @@ public:
     QString elidePath(const QString& path, const QString& root) const;
 
     const QList<TranslationFileCandidate>& candidates() const { return m_candidates; }
+    // The offered files the project already holds, as display paths or as the
+    // project spells them.
+    QStringList reportedFiles(bool display) const { return display ? m_filesInProjectDisplay : m_filesInProject; }
+
+    // The most frequent format variant of the candidates; empty when none.
+    QString mostCommonFormatVariant() const;
 
     // The most frequent sourceLanguage of the candidates; empty when none.
     QString mostCommonSourceLanguage() const;
@@ -56,6 +71,8 @@ private:
     ProjectPtr m_project;
     LanguageCatalog m_catalog;
     QList<TranslationFileCandidate> m_candidates;
+    QStringList m_filesInProject;
+    QStringList m_filesInProjectDisplay;
 };
 
 // The most frequent string (empty ones count too); ties go to the smallest in

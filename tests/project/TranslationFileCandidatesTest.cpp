@@ -131,4 +131,73 @@ TEST(TranslationFileCandidates, InspectionScores)
               QStringLiteral("/p/src/i18n/de.json"));
 }
 
+TEST(TranslationFileCandidates, CollectSearchesFoldersForTheFrameworkExtensions)
+{
+    createDefaultPrototypes();
+    QTemporaryDir dir;
+    const QString root = dir.path() + QLatin1Char('/');
+    for (const char* file : {"app/locales/de/app.json", "app/locales/fr/app.yaml", "app/node_modules/x/en.json",
+                             "app/locales/readme.txt", "loose.txt"})
+        TestSupport::writeBytes(root + QLatin1String(file), "{}");
+    const struct
+    {
+        const char* name;
+        const char* fileMode;
+        QStringList dropped;
+        QStringList expected;
+    } cases[] = {
+        {"files below a folder", "language-file", {root + QStringLiteral("app")},
+         {root + QStringLiteral("app/locales/de/app.json"), root + QStringLiteral("app/locales/fr/app.yaml")}},
+        {"a dropped file of another extension", "language-file", {root + QStringLiteral("loose.txt")}, {}},
+        {"language folders", "language-dir", {root + QStringLiteral("app")},
+         {root + QStringLiteral("app/locales/de/"), root + QStringLiteral("app/locales/fr/")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProjectPtr project = makeProject(
+            QStringLiteral(R"({"name": "json", "file-mode": "%1", "file-extensions": ["json", "yaml"], )"
+                           R"("formats": {"default": {}}})")
+                .arg(QLatin1String(c.fileMode)));
+        QStringList found = TranslationFileCandidates(project).collectTranslationFiles(c.dropped);
+        found.sort();
+        EXPECT_EQ(found, c.expected);
+    }
+}
+
+TEST(TranslationFileCandidates, AddFilesSetsProjectFilesApartAndSortsByScore)
+{
+    createDefaultPrototypes();
+    auto* loader = new ReportingLoader(gettextDefinition());
+    const ProjectPtr project(new Project(QSharedPointer<IFileLoader>(loader)));
+    QTemporaryDir dir;
+    const QString app = dir.path() + QStringLiteral("/app/");
+    TestSupport::writeBytes(app + QStringLiteral("package.json"), "{}");
+    addTranslationPackage(project.data(), QStringLiteral("main"), {{QStringLiteral("en-US"), app + "src/en.po"}});
+    const QStringList offered = {
+        app + "src/messages.po", app + "src/x.bad", app + "src/fr.po", app + "src/en.po",
+        app + "src/i18n/de.po",  app + "src/es.po",
+    };
+    for (const QString& file : offered)
+        TestSupport::writeBytes(file, "");
+
+    TranslationFileCandidates candidates(project);
+    candidates.addFiles(offered);
+
+    QStringList order;
+    QList<int> scores;
+    for (const TranslationFileCandidate& candidate : candidates.candidates()) {
+        order << candidate.displayPath;
+        scores << candidate.score;
+    }
+    // The manifest's folder is the root, so "src" is shown and "app" earns nothing.
+    EXPECT_EQ(order, (QStringList{".../src/i18n/de.po", ".../src/es.po", ".../src/fr.po", ".../src/messages.po",
+                                  ".../src/x.bad"}));
+    EXPECT_EQ(scores, (QList<int>{30, 20, 20, 0, -10}));
+    EXPECT_EQ(candidates.reportedFiles(false), QStringList{app + "src/en.po"});
+    EXPECT_EQ(candidates.reportedFiles(true), QStringList{".../src/en.po"});
+    EXPECT_EQ(candidates.mostCommonFormatVariant(), QStringLiteral("plaintext-msgid"))
+        << "the refused file reports no format and is outnumbered";
+    EXPECT_EQ(TranslationFileCandidates(project).mostCommonFormatVariant(), QString());
+}
+
 } // namespace

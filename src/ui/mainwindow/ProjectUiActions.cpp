@@ -1,22 +1,48 @@
 #include "ui/mainwindow/ProjectUiActions.h"
 
 #include "frameworks/IFrameworkInfo.h"
+#include "languages/TranslationFileCandidates.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/TreeManipulator.h"
 #include "model/TreeNodeList.h"
+#include "model/VerbaError.h"
 #include "project/ItemSelectionModel.h"
 #include "project/ProjectController.h"
+#include "services/help/Metrics.h"
+#include "services/translation/PreTranslateDialog.h"
 #include "ui/idtree/AddConceptDialog.h"
 #include "ui/idtree/ExtractIDsFromSourceDialog.h"
 #include "ui/idtree/FillEmptyTranslationsDialog.h"
 #include "ui/idtree/MoveConceptsDialog.h"
+#include "ui/setup/ConfigureLanguagesDialog.h"
+#include "ui/setup/LanguageMappingDialog.h"
+#include "ui/setup/ProjectConfigurationDialog.h"
 #include "widgets/BulkOperation.h"
+#include "widgets/GMessageBox.h"
 #include "widgets/GUndoStack.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QWidget>
+
+namespace {
+
+// A warning with Ok (the default) and Cancel; true for Ok.
+bool warnOkCancel(const QString& text, const QString& details)
+{
+    // Guarded: a parent closed while the box runs takes the box with it.
+    const QPointer<QMessageBox> box = GMessageBox::create(GMessageBox::Warning);
+    GMessageBox::setButtons(box, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+    GMessageBox::setTexts(box, text, details);
+    const bool ok = GMessageBox::exec(box) == QMessageBox::Ok;
+    delete box;
+    return ok;
+}
+
+} // namespace
 
 ProjectUiActions::ProjectUiActions(QWidget* mainWindow, ProjectController* controller)
     : QObject(mainWindow)
@@ -102,55 +128,133 @@ void ProjectUiActions::renameTreeNode(TreeNode* node, const QString& newName)
     if (!project || !node)
         return;
     if (dynamic_cast<PackageNode*>(node)) {
+        // The controller refuses unknown, unchanged and invalid names; the
+        // editor then simply shows the old name again.
         m_controller->renamePackage(node->name(), newName);
-        return;
+    } else {
+        const VerbaError error = TreeManipulator(project).rename(node->treePath(), newName);
+        if (error.isError())
+            GMessageBox::critical(tr("Failed to rename item"), error.toString());
     }
-    TreeManipulator(project).rename(node->treePath(), newName);
+    m_controller->selectionModel()->refreshSelection();
 }
 
 void ProjectUiActions::deleteUnusedConcepts()
 {
-    m_controller->deleteUnusedTranslations();
+    const ProjectPtr project = m_controller->project();
+    if (!project)
+        return;
+    if (!project->hasPrimaryLanguage()) {
+        GMessageBox::critical(tr("No source language selected!"),
+                              tr("This function can be used to delete all translation IDs with empty source "
+                                 "language text."));
+        return;
+    }
+    const int unused = int(m_controller->unusedConcepts().size());
+    if (unused == 0) {
+        GMessageBox::information(tr("No unused translations found!"),
+                                 tr("You don't have translation IDs with empty source language text."));
+        return;
+    }
+    //: %1 is the number of translation IDs without source text.
+    if (GMessageBox::question(tr("Delete %1 unused translations?").arg(unused),
+                              tr("Do you really want to delete all translation IDs with empty source language "
+                                 "text?")) == QMessageBox::Yes)
+        m_controller->deleteUnusedTranslations();
 }
 
 void ProjectUiActions::fillEmptyTranslations()
 {
     const ProjectPtr project = m_controller->project();
-    if (project && project->languageCodes(1).size() > 1)
-        FillEmptyTranslationsDialog::run(m_mainWindow, m_controller);
-}
-
-void ProjectUiActions::addIdsFromSource()
-{
-    const ProjectPtr project = m_controller->project();
     if (!project)
         return;
-    QList<TreeNode*> added;
-    {
-        BulkOperation operation(project->undoStack(), tr("add ids from source"), false);
-        ExtractIDsFromSourceDialog dialog(m_mainWindow, m_controller);
-        dialog.exec();
-        added = dialog.addedNodes();
+    if (project->languages()->count() > 1) {
+        FillEmptyTranslationsDialog::run(m_mainWindow, m_controller);
+        return;
     }
-    if (!added.isEmpty())
-        m_controller->selectionModel()->setSelection(added);
-}
-
-void ProjectUiActions::addDroppedFiles(const QStringList& filePaths)
-{
-    Q_UNUSED(filePaths)
-    // Assigning dropped files to languages needs the language dialog, which
-    // the main window brings.
+    if (warnOkCancel(tr("Language configuration incomplete!"), tr("Please configure at least two languages")))
+        showLanguageDialog(false);
 }
 
 void ProjectUiActions::preTranslate()
 {
+    if (!checkMachineTranslationLanguages(tr("This language is used as source for machine-translation."),
+                                          tr("Machine-translation requires a source and target language.")))
+        return;
+    PreTranslateDialog::run(m_mainWindow, m_controller->project(), m_controller->selectionModel());
+}
+
+void ProjectUiActions::addIdsFromSource()
+{
+    for (;;) {
+        const ProjectPtr project = m_controller->project();
+        if (!project)
+            return;
+        int result = 0;
+        {
+            BulkOperation operation(project->undoStack(), tr("add ids from source"), false);
+            // The dialog goes before the macro closes: its own last changes
+            // belong to this step.
+            ExtractIDsFromSourceDialog dialog(m_mainWindow, m_controller);
+            result = dialog.exec();
+            const QList<TreeNode*> added = dialog.addedNodes();
+            if (!added.isEmpty())
+                m_controller->selectionModel()->setSelection(added);
+            operation.discardIfEmpty();
+        }
+        // 2: the user asks to set up the source folder first, then search again.
+        if (result != 2)
+            return;
+        ProjectConfigurationDialog configuration(m_mainWindow, project);
+        highlightChildWidget(&configuration, QStringLiteral("sourceRoot"));
+        if (configuration.exec() != QDialog::Accepted)
+            return;
+    }
+}
+
+void ProjectUiActions::addDroppedFiles(const QStringList& filePaths)
+{
+    addLanguageFiles(filePaths, QString());
+    if (m_controller->project() && m_controller->hasTranslationUrlsWithoutPath())
+        configureLanguages();
 }
 
 void ProjectUiActions::addLanguageFiles(const QStringList& files, const QString& package)
 {
-    Q_UNUSED(files)
-    Q_UNUSED(package)
+    reportUsageEvent(QStringLiteral("vx dropped language files"));
+    const ProjectPtr project = m_controller->project();
+    if (!project)
+        return;
+    TranslationFileCandidates candidates(project);
+    const QStringList found = candidates.collectTranslationFiles(files);
+    if (found.isEmpty()) {
+        const IFrameworkInfo* framework = project->frameworkInfo();
+        const QStringList extensions = framework ? framework->fileExtensions() : QStringList();
+        GMessageBox::warning(tr("No valid files found"), tr("No language files found with extension ") +
+                                                             QLatin1Char('.') +
+                                                             extensions.join(QStringLiteral("/.")));
+        return;
+    }
+    candidates.addFiles(found);
+    if (project->isFileFormatUndecided()) {
+        const QString format = candidates.mostCommonFormatVariant();
+        if (!format.isEmpty())
+            project->guessFileFormat(format);
+    }
+
+    // Over an open language dialog, so the choice stays on top of it.
+    QWidget* parent = QApplication::activeModalWidget();
+    LanguageMappingDialog dialog(parent ? parent : m_mainWindow, project);
+    dialog.run(candidates, package);
+    const QList<TranslationFileCandidate> selected = dialog.selectedFiles();
+    if (selected.isEmpty())
+        return;
+    QStringList paths;
+    for (const TranslationFileCandidate& candidate : selected)
+        paths << candidate.path;
+    m_controller->addTranslationFiles(dialog.packageName(), dialog.selectedLanguages(), paths);
+    if (!project->hasPrimaryLanguage())
+        m_controller->setSourceLanguage(paths, dialog.selectedLanguages(), candidates);
 }
 
 void ProjectUiActions::configureLanguages()
@@ -167,24 +271,50 @@ void ProjectUiActions::reloadChangedFiles()
 {
     if (!m_controller->translationFilesChangedOnDisk())
         return;
-    m_controller->reloadTranslationFiles();
+    if (m_controller->hasModifyingChangesSinceSave()) {
+        if (GMessageBox::question(tr("File change detected"),
+                                  tr("Translation files changed on disk!\nReload files and dismiss local changes?")) ==
+            QMessageBox::Yes)
+            m_controller->reloadTranslationFiles();
+    } else {
+        m_controller->reloadTranslationFiles();
+    }
+    // Also after No: the same change is not reported again.
     m_controller->rememberTranslationFileStates();
 }
 
 bool ProjectUiActions::checkMachineTranslationLanguages(const QString& sourceReason, const QString& targetReason)
 {
-    Q_UNUSED(sourceReason)
-    Q_UNUSED(targetReason)
     const ProjectPtr project = m_controller->project();
-    return project && project->hasPrimaryLanguage() && project->languageCodes(1).size() >= 2;
+    if (!project)
+        return false;
+    if (!project->hasPrimaryLanguage()) {
+        if (warnOkCancel(tr("No source language set!"), tr("Please select a source language first. ") + sourceReason))
+            showLanguageDialog(true);
+    } else if (project->languages()->count() < 2) {
+        if (warnOkCancel(tr("No target language available!"),
+                         tr("Please configure a second language. ") + targetReason))
+            showLanguageDialog(false);
+    }
+    return project->hasPrimaryLanguage() && project->languages()->count() >= 2;
 }
 
 void ProjectUiActions::showLanguageDialog(bool sourceLanguage)
 {
-    Q_UNUSED(sourceLanguage)
+    if (!m_controller->project())
+        return;
+    {
+        ConfigureLanguagesDialog dialog(m_mainWindow, m_controller, sourceLanguage);
+        connect(&dialog, &ConfigureLanguagesDialog::filesDropped, this, &ProjectUiActions::addLanguageFiles);
+        dialog.exec();
+    }
+    reportUsageEvent(QStringLiteral("vx configure languages dialog closed"));
 }
 
 void ProjectUiActions::reportUsageEvent(const QString& event)
 {
-    Q_UNUSED(event)
+    const ProjectPtr project = m_controller->project();
+    QStringList codes = project ? project->languageCodes(0) : QStringList();
+    codes.sort(Qt::CaseSensitive);
+    Metrics::trackEvent(event, {{QStringLiteral("languages"), codes.join(QStringLiteral(", "))}});
 }

@@ -1,0 +1,519 @@
+#include "ui/mainwindow/ProjectUiActions.h"
+
+#include "model/ConceptNode.h"
+#include "model/FileNode.h"
+#include "model/FolderNode.h"
+#include "model/PackageNode.h"
+#include "model/Project.h"
+#include "model/TranslationPackage.h"
+#include "project/ItemSelectionModel.h"
+#include "project/ProjectController.h"
+#include "property/PropertyValues.h"
+#include "services/help/Metrics.h"
+#include "support/QtPrinters.h"
+#include "support/SettingsSandbox.h"
+#include "support/TestSupport.h"
+#include "ui/idtree/AddConceptDialog.h"
+#include "ui/idtree/ExtractIDsFromSourceDialog.h"
+#include "ui/mainwindow/ConceptPathLineEdit.h"
+#include "ui/setup/ConfigureLanguagesDialog.h"
+#include "ui/setup/LanguageMappingDialog.h"
+#include "ui/setup/ProjectConfigurationDialog.h"
+#include "widgets/GSimpleFilePathEdit.h"
+#include "widgets/GUndoStack.h"
+
+#include "model/ModelTestSupport.h"
+#include "ui/idtree/DialogTestSupport.h"
+#include "ui/mainwindow/ModalScript.h"
+
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace ModelTestSupport;
+
+namespace {
+
+// Usage statistics on, so the tests can read the events.
+struct MetricsOn
+{
+    MetricsOn()
+    {
+        Metrics::init(QStringLiteral("site"));
+        Metrics::instance()->setEnabled(true);
+    }
+    ~MetricsOn() { Metrics::shutdown(); }
+
+    static QStringList names()
+    {
+        QStringList result;
+        for (const Metrics::Event& event : Metrics::instance()->queuedEvents())
+            result << event.name;
+        return result;
+    }
+    static QString languagesOf(const QString& name)
+    {
+        for (const Metrics::Event& event : Metrics::instance()->queuedEvents()) {
+            if (event.name == name)
+                return event.properties.value(QStringLiteral("languages")).toString();
+        }
+        return QStringLiteral("<no event>");
+    }
+};
+
+// A controller project of the framework with the languages, raw, and the
+// package "main" unless packages is false; the actions over a plain window.
+struct Fixture
+{
+    explicit Fixture(const QStringList& languages = {QStringLiteral("en"), QStringLiteral("de")},
+                     const QString& source = QString(), const QString& framework = QStringLiteral("generic-json"),
+                     bool withPackage = true)
+        : controller(std::make_unique<ProjectController>(&reporter))
+    {
+        project = controller->newProject(framework);
+        for (const QString& code : languages)
+            addLanguage(project.data(), code);
+        project->primaryLanguageProperty()->setValue(source);
+        if (withPackage) {
+            addTranslationPackage(project.data(), QStringLiteral("main"));
+            package = addPathNode<PackageNode>(project->folderNode(), QStringLiteral("main"));
+        }
+        actions = std::make_unique<ProjectUiActions>(&window, controller.get());
+    }
+
+    ConceptNode* concept(FolderNode* folder, const QString& name, const QString& en)
+    {
+        auto* node = addPathNode<ConceptNode>(folder, name);
+        addTranslation(node, QStringLiteral("en"), QString(), en);
+        return node;
+    }
+
+    QStringList undoTexts() const
+    {
+        QStringList texts;
+        for (int i = 0; i < project->undoStack()->count(); ++i)
+            texts << project->undoStack()->text(i);
+        return texts;
+    }
+
+    SettingsSandbox sandbox;
+    MetricsOn metrics;
+    DialogTestSupport::SilentReporter reporter;
+    std::unique_ptr<ProjectController> controller;
+    ProjectPtr project;
+    PackageNode* package = nullptr;
+    QWidget window;
+    std::unique_ptr<ProjectUiActions> actions;
+};
+
+const QString s_noSource = QStringLiteral("No source language set!|Please select a source language first. ");
+
+} // namespace
+
+TEST(ProjectUiActions, AddConceptStartsInTheSelectedIdsFolderAndJumpsToAnExistingId)
+{
+    Fixture f;
+    auto* home = addPathNode<FolderNode>(f.package, QStringLiteral("home"));
+    ConceptNode* title = f.concept(home, QStringLiteral("title"), QStringLiteral("Title"));
+    ConceptNode* other = f.concept(home, QStringLiteral("other"), QStringLiteral("Other"));
+    f.controller->selectionModel()->setSelection({title});
+
+    QString initialText;
+    {
+        ModalScript script;
+        script.then([&](QWidget* w) {
+            auto* dialog = qobject_cast<AddConceptDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            initialText = dialog->pathEdit()->text();
+            dialog->reject();
+        });
+        EXPECT_FALSE(f.actions->addConcept(nullptr));
+        EXPECT_EQ(initialText, QStringLiteral("home.")) << "the ID's own segment is dropped";
+    }
+
+    const QStringList before = f.undoTexts();
+    {
+        ModalScript script;
+        script.then([](QWidget* w) {
+            auto* dialog = qobject_cast<AddConceptDialog*>(w);
+            QTest::keyClicks(dialog->pathEdit(), QStringLiteral("other"));
+            dialog->okButton()->click();
+        });
+        EXPECT_FALSE(f.actions->addConcept(nullptr));
+    }
+    EXPECT_EQ(f.controller->selectionModel()->selection(), QList<TreeNode*>{other});
+    EXPECT_FALSE(f.undoTexts().contains(QStringLiteral("add translation id")));
+    EXPECT_EQ(f.undoTexts(), before) << "the jump merges into the last selection step";
+
+    {
+        ModalScript script;
+        script.then([](QWidget* w) {
+            auto* dialog = qobject_cast<AddConceptDialog*>(w);
+            QTest::keyClicks(dialog->pathEdit(), QStringLiteral("fresh"));
+            dialog->okButton()->click();
+        });
+        EXPECT_TRUE(f.actions->addConcept(nullptr));
+    }
+    TreeNode* fresh = f.project->nodeAtPath({QStringLiteral("main"), QStringLiteral("home"), QStringLiteral("fresh")});
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(f.controller->selectionModel()->selection(), QList<TreeNode*>{fresh});
+    EXPECT_EQ(f.undoTexts().constLast(), QStringLiteral("add translation id")) << "ID and selection, one step";
+
+    Fixture empty({QStringLiteral("en")}, QString(), QStringLiteral("generic-json"), false);
+    ModalScript none;
+    EXPECT_FALSE(empty.actions->addConcept(nullptr));
+    EXPECT_TRUE(none.seen.isEmpty()) << "no package, no dialog";
+}
+
+TEST(ProjectUiActions, DefaultPathWithoutSelectionIsTheFirstPackageAndInFolderModeItsFirstFile)
+{
+    const struct
+    {
+        const char* name;
+        QString framework;
+        QStringList expected;
+    } cases[] = {
+        {"files per language", QStringLiteral("generic-json"), {QStringLiteral("main")}},
+        {"folders per language", QStringLiteral("i18next"), {QStringLiteral("main"), QStringLiteral("common")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f({QStringLiteral("en")}, QString(), c.framework);
+        addPathNode<FileNode>(f.package, QStringLiteral("common"));
+        EXPECT_EQ(f.actions->defaultTreePath(nullptr), c.expected);
+    }
+}
+
+TEST(ProjectUiActions, DeleteUnusedConceptsAsksReportsOrRefuses)
+{
+    const QString question = QStringLiteral(
+        "Delete 3 unused translations?|Do you really want to delete all translation IDs with empty source language "
+        "text?");
+    const struct
+    {
+        const char* name;
+        QString source;
+        int unused;
+        QMessageBox::StandardButton answer;
+        QString box;
+        int remaining;
+    } cases[] = {
+        {"no source language", QString(), 3, QMessageBox::Ok,
+         QStringLiteral("No source language selected!|This function can be used to delete all translation IDs with "
+                        "empty source language text."),
+         4},
+        {"nothing unused", QStringLiteral("en"), 0, QMessageBox::Ok,
+         QStringLiteral("No unused translations found!|You don't have translation IDs with empty source language "
+                        "text."),
+         1},
+        {"three unused, No", QStringLiteral("en"), 3, QMessageBox::No, question, 4},
+        {"three unused, Yes", QStringLiteral("en"), 3, QMessageBox::Yes, question, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f({QStringLiteral("en"), QStringLiteral("de")}, c.source);
+        f.concept(f.package, QStringLiteral("used"), QStringLiteral("Used"));
+        for (int i = 0; i < c.unused; ++i)
+            f.concept(f.package, QStringLiteral("unused%1").arg(i), QString());
+        ModalScript script;
+        script.then(ModalScript::press(c.answer));
+        f.actions->deleteUnusedConcepts();
+        EXPECT_EQ(script.seen, QStringList{c.box});
+        if (c.box == question) {
+            EXPECT_EQ(script.defaults.value(0), QMessageBox::No);
+        }
+        EXPECT_EQ(f.package->children()->count(), c.remaining);
+    }
+}
+
+TEST(ProjectUiActions, MissingLanguagesLeadToTheLanguageDialog)
+{
+    const QString incomplete =
+        QStringLiteral("Language configuration incomplete!|Please configure at least two languages");
+    const struct
+    {
+        const char* name;
+        QMessageBox::StandardButton answer;
+        QStringList seen;
+    } cases[] = {
+        {"Ok opens the dialog", QMessageBox::Ok, {incomplete, QStringLiteral("ConfigureLanguagesDialog")}},
+        {"Cancel ends it", QMessageBox::Cancel, {incomplete}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f({QStringLiteral("en")});
+        ModalScript script;
+        script.then(ModalScript::press(c.answer)).then(ModalScript::reject());
+        f.actions->fillEmptyTranslations();
+        EXPECT_EQ(script.seen, c.seen);
+        EXPECT_EQ(script.defaults.value(0), QMessageBox::Ok);
+        EXPECT_EQ(MetricsOn::names().contains(QStringLiteral("vx configure languages dialog closed")),
+                  c.answer == QMessageBox::Ok);
+    }
+}
+
+TEST(ProjectUiActions, LanguageCheckReportsOneProblemAndAnswersWithTheLanguagesAfterTheDialog)
+{
+    const QString reason = QStringLiteral("source reason");
+    Fixture f({QStringLiteral("en")});
+    // The language dialog opens its source choice at once, so the choice
+    // comes up first and the dialog is seen again when it closes.
+    const ModalScript::Step chooseThenClose = [](QWidget* w) {
+        if (auto* input = qobject_cast<QInputDialog*>(w)) {
+            input->setTextValue(QStringLiteral("en"));
+            input->accept();
+        } else {
+            w->close();
+        }
+    };
+    {
+        ModalScript script;
+        script.then(ModalScript::press(QMessageBox::Ok)).then(chooseThenClose).then(chooseThenClose);
+        EXPECT_FALSE(f.actions->checkMachineTranslationLanguages(reason, QStringLiteral("target reason")))
+            << "a source now, but still no second language";
+        EXPECT_EQ(script.seen, (QStringList{s_noSource + reason, QStringLiteral("QInputDialog"),
+                                            QStringLiteral("ConfigureLanguagesDialog")}));
+        EXPECT_EQ(f.project->primaryLanguageProperty()->value(), QStringLiteral("en"));
+        EXPECT_EQ(script.unexpected, 0) << "no second box";
+    }
+
+    Fixture second({QStringLiteral("en")}, QStringLiteral("en"));
+    {
+        ModalScript cancel;
+        cancel.then(ModalScript::press(QMessageBox::Cancel));
+        EXPECT_FALSE(second.actions->checkMachineTranslationLanguages(reason, QStringLiteral("target reason")));
+        EXPECT_EQ(cancel.seen, QStringList{QStringLiteral("No target language available!|Please configure a second "
+                                                          "language. target reason")});
+    }
+
+    Fixture complete({QStringLiteral("en"), QStringLiteral("de")}, QStringLiteral("en"));
+    ModalScript preTranslate;
+    preTranslate.then(ModalScript::reject());
+    complete.actions->preTranslate();
+    EXPECT_EQ(preTranslate.seen, QStringList{QStringLiteral("PreTranslateDialog")});
+}
+
+TEST(ProjectUiActions, RenameReportsRefusedIdsAndKeepsRefusedPackageRenamesSilent)
+{
+    const struct
+    {
+        const char* name;
+        QStringList path;
+        QString newName;
+        QStringList seen;
+        QStringList renamedPath;
+    } cases[] = {
+        {"taken ID name", {QStringLiteral("main"), QStringLiteral("a")}, QStringLiteral("b"),
+         {QStringLiteral("Failed to rename item|A translation ID with this name already exists!")},
+         {QStringLiteral("main"), QStringLiteral("a")}},
+        {"ID", {QStringLiteral("main"), QStringLiteral("a")}, QStringLiteral("c"), {},
+         {QStringLiteral("main"), QStringLiteral("c")}},
+        {"refused package name", {QStringLiteral("main")}, QString(), {}, {QStringLiteral("main")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.concept(f.package, QStringLiteral("a"), QStringLiteral("A"));
+        f.concept(f.package, QStringLiteral("b"), QStringLiteral("B"));
+        QSignalSpy refreshed(f.controller->selectionModel().data(), &ItemSelectionModel::selectionChanged);
+        ModalScript script;
+        script.then(ModalScript::press(QMessageBox::Ok));
+        f.actions->renameTreeNode(f.project->nodeAtPath(c.path), c.newName);
+        EXPECT_EQ(script.seen, c.seen);
+        EXPECT_NE(f.project->nodeAtPath(c.renamedPath), nullptr);
+        EXPECT_EQ(refreshed.count(), 1);
+    }
+}
+
+TEST(ProjectUiActions, FilesOfOtherExtensionsAreReportedAfterTheUsageEvent)
+{
+    const QString report = QStringLiteral("No valid files found|No language files found with extension .yaml/.yml");
+    const struct
+    {
+        const char* name;
+        bool pathMissing;
+        QStringList seen;
+    } cases[] = {
+        {"complete project", false, {report}},
+        {"a language without file", true, {report, QStringLiteral("ConfigureLanguagesDialog")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f({QStringLiteral("en")}, QString(), QStringLiteral("generic-yaml"), false);
+        if (c.pathMissing)
+            addTranslationPackage(f.project.data(), QStringLiteral("main"), {{QStringLiteral("en"), QString()}});
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("notes.txt"));
+        TestSupport::writeBytes(file, "text");
+        ModalScript script;
+        script.then(ModalScript::press(QMessageBox::Ok)).then(ModalScript::reject());
+        f.actions->addDroppedFiles({file});
+        EXPECT_EQ(MetricsOn::names().value(0), QStringLiteral("vx dropped language files"));
+        EXPECT_EQ(script.seen, c.seen);
+        EXPECT_TRUE(f.project->translationFilePaths().isEmpty());
+    }
+}
+
+TEST(ProjectUiActions, DroppedFilesAreMappedAndAdded)
+{
+    Fixture f({}, QString(), QStringLiteral("generic-json"), false);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("locales/de.json"));
+    TestSupport::writeBytes(file, R"({"hello": "Hallo"})");
+    QString package;
+    int rows = -1;
+    ModalScript script;
+    script.then([&](QWidget* w) {
+        auto* dialog = qobject_cast<LanguageMappingDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        package = dialog->packageCombobox()->currentText();
+        rows = int(dialog->languageBoxes().size());
+        dialog->okButton()->click();
+    });
+    f.actions->addDroppedFiles({dir.path()});
+    EXPECT_EQ(script.seen, QStringList{QStringLiteral("LanguageMappingDialog")}) << "every language has its file";
+    EXPECT_EQ(package, QStringLiteral("main"));
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(f.project->translationFilePaths(), QStringList{file});
+    EXPECT_EQ(MetricsOn::languagesOf(QStringLiteral("vx dropped language files")), QString())
+        << "sent before anything was added";
+}
+
+TEST(ProjectUiActions, FilesDroppedOnTheLanguageDialogAreMappedOverIt)
+{
+    Fixture f({QStringLiteral("de-DE")}, QStringLiteral("de-DE"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("de.json"));
+    TestSupport::writeBytes(file, R"({"hello": "Hallo"})");
+    QWidget* languages = nullptr;
+    QWidget* mappingParent = nullptr;
+    QString package;
+    ModalScript script;
+    script
+        .then([&](QWidget* w) {
+            auto* dialog = qobject_cast<ConfigureLanguagesDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            languages = dialog;
+            dialog->handleFilesDropped({file}, QStringLiteral("main"));
+            dialog->reject();
+        })
+        .then([&](QWidget* w) {
+            auto* mapping = qobject_cast<LanguageMappingDialog*>(w);
+            ASSERT_NE(mapping, nullptr);
+            mappingParent = mapping->parentWidget();
+            package = mapping->packageCombobox()->currentText();
+            mapping->reject();
+        });
+    f.actions->configureLanguages();
+    EXPECT_EQ(script.seen, (QStringList{QStringLiteral("ConfigureLanguagesDialog"),
+                                        QStringLiteral("LanguageMappingDialog")}));
+    EXPECT_EQ(mappingParent, languages);
+    EXPECT_EQ(package, QStringLiteral("main")) << "the package that received the files";
+    EXPECT_TRUE(f.project->translationFilePaths().isEmpty()) << "cancelled";
+}
+
+TEST(ProjectUiActions, ChangesOnDiskReloadOrAreDismissedOnce)
+{
+    const struct
+    {
+        const char* name;
+        bool localChange;
+        QMessageBox::StandardButton answer;
+        bool asked;
+        QString text;
+    } cases[] = {
+        {"no local changes", false, QMessageBox::Ok, false, QStringLiteral("Changed")},
+        {"local changes, Yes", true, QMessageBox::Yes, true, QStringLiteral("Changed")},
+        {"local changes, No", true, QMessageBox::No, true, QStringLiteral("Local")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f({}, QString(), QStringLiteral("generic-json"), false);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("en.json"));
+        TestSupport::writeBytes(file, R"({"hello": "Hello"})");
+        ASSERT_TRUE(f.controller->addTranslationFiles(QStringLiteral("main"), {QStringLiteral("en-US")}, {file}))
+            << f.reporter.errors.join(QLatin1Char('\n')).toStdString();
+        f.controller->rememberTranslationFileStates();
+        f.controller->markSaved();
+        auto* hello = dynamic_cast<ConceptNode*>(f.project->nodeAtPath({QStringLiteral("main"), QStringLiteral("hello")}));
+        ASSERT_NE(hello, nullptr);
+        if (c.localChange)
+            hello->translation(QStringLiteral("en-US"), QString())->setText(QStringLiteral("Local"),
+                                                                        QStringLiteral("change translation"));
+        TestSupport::writeBytes(file, R"({"hello": "Changed, longer"})");
+        ASSERT_TRUE(f.controller->translationFilesChangedOnDisk());
+
+        ModalScript script;
+        script.then(ModalScript::press(c.answer));
+        f.actions->reloadChangedFiles();
+        const QString question = QStringLiteral(
+            "File change detected|Translation files changed on disk!\nReload files and dismiss local changes?");
+        EXPECT_EQ(script.seen, c.asked ? QStringList{question} : QStringList{});
+        hello = dynamic_cast<ConceptNode*>(f.project->nodeAtPath({QStringLiteral("main"), QStringLiteral("hello")}));
+        ASSERT_NE(hello, nullptr);
+        EXPECT_TRUE(hello->translation(QStringLiteral("en-US"), QString())->text().startsWith(c.text));
+        EXPECT_FALSE(f.controller->translationFilesChangedOnDisk()) << "the same change is not reported again";
+    }
+}
+
+TEST(ProjectUiActions, AddIdsFromSourceLeavesNoEmptyStepAndLoopsThroughTheSettings)
+{
+    Fixture f;
+    const int before = f.project->undoStack()->count();
+    QString highlighted;
+    QString label;
+    ModalScript script;
+    script
+        .then([](QWidget* w) {
+            auto* dialog = qobject_cast<ExtractIDsFromSourceDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            dialog->done(2);
+        })
+        .then([&](QWidget* w) {
+            auto* dialog = qobject_cast<ProjectConfigurationDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            highlighted = dialog->sourceRoot()->styleSheet();
+            label = dialog->findChild<QLabel*>(QStringLiteral("sourceRootLabel"))->text();
+            dialog->okButton()->click();
+        })
+        .then(ModalScript::reject());
+    f.actions->addIdsFromSource();
+    EXPECT_EQ(script.seen, (QStringList{QStringLiteral("ExtractIDsFromSourceDialog"),
+                                        QStringLiteral("ProjectConfigurationDialog"),
+                                        QStringLiteral("ExtractIDsFromSourceDialog")}));
+    EXPECT_TRUE(highlighted.contains(QStringLiteral("background-color"))) << highlighted.toStdString();
+    EXPECT_EQ(label, QStringLiteral(" Source root "));
+    EXPECT_EQ(f.project->undoStack()->count(), before) << "nothing added, no step";
+}
+
+TEST(ProjectUiActions, LanguageUsageEventsCarryTheSortedLanguages)
+{
+    const struct
+    {
+        const char* name;
+        bool embedded;
+        QString languages;
+    } cases[] = {
+        {"all languages", false, QStringLiteral("de, en, fr")},
+        {"embedded source left out", true, QStringLiteral("de, fr")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f({QStringLiteral("fr"), QStringLiteral("en"), QStringLiteral("de")}, QStringLiteral("en"));
+        f.project->embeddedSourceTextsProperty()->setValue(c.embedded);
+        ModalScript script;
+        script.then(ModalScript::reject());
+        f.actions->configureLanguages();
+        EXPECT_EQ(script.seen, QStringList{QStringLiteral("ConfigureLanguagesDialog")});
+        EXPECT_EQ(MetricsOn::languagesOf(QStringLiteral("vx configure languages dialog closed")), c.languages);
+    }
+}

@@ -1,0 +1,174 @@
+#include "ui/setup/ConfigureLanguagesDialog.h"
+
+#include "model/Project.h"
+#include "model/TranslationPackage.h"
+#include "project/ProjectController.h"
+#include "property/PropertyValues.h"
+#include "services/help/Metrics.h"
+#include "support/QtPrinters.h"
+#include "support/SettingsSandbox.h"
+#include "widgets/GUndoStack.h"
+
+#include "model/ModelTestSupport.h"
+#include "ui/idtree/DialogTestSupport.h"
+#include "ui/mainwindow/ModalScript.h"
+
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace ModelTestSupport;
+
+namespace {
+
+struct LanguagesFixture
+{
+    explicit LanguagesFixture(const QString& framework = QStringLiteral("generic-json"))
+        : controller(std::make_unique<ProjectController>(&reporter))
+    {
+        project = controller->newProject(framework);
+    }
+
+    QStringList listed(const ConfigureLanguagesDialog& dialog) const
+    {
+        QStringList codes;
+        for (int i = 0; i < dialog.languageList()->count(); ++i)
+            codes << dialog.languageList()->item(i)->text();
+        return codes;
+    }
+
+    SettingsSandbox sandbox;
+    DialogTestSupport::SilentReporter reporter;
+    std::unique_ptr<ProjectController> controller;
+    ProjectPtr project;
+};
+
+// Answers the next input dialog with the text.
+ModalScript::Step answer(const QString& text)
+{
+    return [text](QWidget* w) {
+        auto* input = qobject_cast<QInputDialog*>(w);
+        ASSERT_NE(input, nullptr);
+        input->setTextValue(text);
+        input->accept();
+    };
+}
+
+} // namespace
+
+TEST(ConfigureLanguagesDialog, ShowsLanguagesSourceAndMissingPaths)
+{
+    const struct
+    {
+        const char* name;
+        QStringList languages;
+        QString source;
+        bool emptyPath;
+        bool sourceShown;
+        QString button;
+    } cases[] = {
+        {"no languages", {}, QString(), false, false, QStringLiteral("<none>")},
+        {"no source", {QStringLiteral("de-DE"), QStringLiteral("en-US")}, QString(), true, true,
+         QStringLiteral("<none>")},
+        {"source", {QStringLiteral("en-US")}, QStringLiteral("en-US"), false, true, QStringLiteral("en-US")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LanguagesFixture f;
+        QList<QPair<QString, QString>> urls;
+        for (const QString& code : c.languages) {
+            addLanguage(f.project.data(), code);
+            urls.append({code, c.emptyPath ? QString() : QStringLiteral("/x/%1.json").arg(code)});
+        }
+        addTranslationPackage(f.project.data(), QStringLiteral("main"), urls);
+        f.project->primaryLanguageProperty()->setValue(c.source);
+        ConfigureLanguagesDialog dialog(nullptr, f.controller.get(), false);
+        EXPECT_EQ(f.listed(dialog), c.languages);
+        EXPECT_EQ(dialog.emptyPathsHint()->isVisibleTo(&dialog), c.emptyPath);
+        EXPECT_EQ(dialog.sourceLanguageButton()->isVisibleTo(&dialog), c.sourceShown);
+        EXPECT_EQ(dialog.removeLanguageButton()->isEnabled(), !c.languages.isEmpty());
+        EXPECT_EQ(dialog.sourceLanguageButton()->text(), c.button);
+    }
+}
+
+TEST(ConfigureLanguagesDialog, TheFirstLanguageBringsThePackageMainAndClosingForgetsTheSteps)
+{
+    LanguagesFixture f;
+    ConfigureLanguagesDialog dialog(nullptr, f.controller.get(), false);
+    {
+        ModalScript script;
+        script.then(answer(QStringLiteral("de-DE")));
+        dialog.addLanguageButton()->click();
+    }
+    ASSERT_NE(f.project->translationPackage(QStringLiteral("main")), nullptr);
+    EXPECT_EQ(f.listed(dialog), QStringList{QStringLiteral("de-DE")}) << "the list follows the project";
+    EXPECT_GT(f.project->undoStack()->count(), 0);
+
+    dialog.show();
+    dialog.closeButton()->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(f.project->undoStack()->count(), 0) << "nothing done in the dialog is undone piecemeal";
+    EXPECT_FALSE(f.project->undoStack()->isClean()) << "the project counts as modified";
+}
+
+TEST(ConfigureLanguagesDialog, ClosingWithoutAChangeKeepsTheHistory)
+{
+    LanguagesFixture f;
+    ASSERT_TRUE(f.controller->addPackage(QStringLiteral("main")));
+    f.project->undoStack()->setClean();
+    ConfigureLanguagesDialog dialog(nullptr, f.controller.get(), false);
+    dialog.show();
+    dialog.reject();
+    EXPECT_EQ(f.project->undoStack()->count(), 1);
+    EXPECT_TRUE(f.project->undoStack()->isClean());
+}
+
+TEST(ConfigureLanguagesDialog, AMandatorySourceLanguageMustBeChosenBeforeClosing)
+{
+    LanguagesFixture f(QStringLiteral("xliff"));
+    addLanguage(f.project.data(), QStringLiteral("de-DE"));
+    addLanguage(f.project.data(), QStringLiteral("en-US"));
+    addTranslationPackage(f.project.data(), QStringLiteral("main"));
+    ConfigureLanguagesDialog dialog(nullptr, f.controller.get(), true);
+    EXPECT_FALSE(dialog.closeButton()->isEnabled());
+    dialog.show();
+    dialog.reject();
+    EXPECT_TRUE(dialog.isVisible()) << "refused while the source language is missing";
+    dialog.hide();
+
+    ModalScript script;
+    script.then(answer(QStringLiteral("en-US"))).then([](QWidget* w) {
+        auto* languages = qobject_cast<ConfigureLanguagesDialog*>(w);
+        ASSERT_NE(languages, nullptr);
+        EXPECT_TRUE(languages->closeButton()->isEnabled());
+        languages->closeButton()->click();
+    });
+    dialog.exec();
+    EXPECT_EQ(script.seen.value(0), QStringLiteral("QInputDialog")) << "the source choice opens by itself";
+    EXPECT_EQ(f.project->primaryLanguageProperty()->value(), QStringLiteral("en-US"));
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(ConfigureLanguagesDialog, DroppedFilesAreHandedOnWithTheirUsageEvent)
+{
+    LanguagesFixture f;
+    Metrics::init(QStringLiteral("site"));
+    Metrics::instance()->setEnabled(true);
+    ConfigureLanguagesDialog dialog(nullptr, f.controller.get(), false);
+    QSignalSpy dropped(&dialog, &ConfigureLanguagesDialog::filesDropped);
+    dialog.handleFilesDropped({QStringLiteral("/x/de.json")}, QStringLiteral("main"));
+    ASSERT_EQ(dropped.count(), 1);
+    EXPECT_EQ(dropped.at(0).at(0).toStringList(), QStringList{QStringLiteral("/x/de.json")});
+    EXPECT_EQ(dropped.at(0).at(1).toString(), QStringLiteral("main"));
+    ASSERT_EQ(Metrics::instance()->queuedEvents().size(), 1);
+    EXPECT_EQ(Metrics::instance()->queuedEvents().first().name, QStringLiteral("vx add language"));
+    EXPECT_EQ(Metrics::instance()->queuedEvents().first().properties.value(QStringLiteral("mode")).toString(),
+              QStringLiteral("dropped"));
+    Metrics::shutdown();
+}

@@ -1,0 +1,215 @@
+#include "ui/setup/LanguageMappingDialog.h"
+
+#include "languages/TranslationFileCandidates.h"
+#include "model/Project.h"
+#include "support/QtPrinters.h"
+#include "support/TestSupport.h"
+
+#include "model/ModelTestSupport.h"
+#include "ui/mainwindow/ModalScript.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ModelTestSupport;
+
+namespace {
+
+// Real files (the loader takes only existing ones) under a temporary folder.
+struct Files
+{
+    explicit Files(const QStringList& names)
+    {
+        for (const QString& name : names) {
+            paths << dir.filePath(name);
+            TestSupport::writeBytes(paths.constLast(), "{}");
+        }
+    }
+    QTemporaryDir dir;
+    QStringList paths;
+};
+
+ProjectPtr jsonProject(const QStringList& packages = {})
+{
+    ProjectPtr project = makeProject(definition(QStringLiteral("json"), QStringLiteral(R"("delimiter": ".")")));
+    addLanguage(project.data(), QStringLiteral("de-DE"));
+    addLanguage(project.data(), QStringLiteral("fr-FR"));
+    for (const QString& name : packages)
+        addTranslationPackage(project.data(), name);
+    return project;
+}
+
+// Runs the dialog, doing step while it is open.
+void runDialog(LanguageMappingDialog& dialog, const TranslationFileCandidates& candidates, const QString& package,
+               std::function<void(LanguageMappingDialog*)> step)
+{
+    ModalScript script;
+    script.then([step](QWidget* w) { step(qobject_cast<LanguageMappingDialog*>(w)); });
+    dialog.run(candidates, package);
+    EXPECT_EQ(script.seen, QStringList{QStringLiteral("LanguageMappingDialog")});
+}
+
+} // namespace
+
+TEST(LanguageMappingDialog, ShowsAtMostNineteenRowsAndCountsTheSkippedFiles)
+{
+    const struct
+    {
+        const char* name;
+        int files;
+        QString skipped;
+    } cases[] = {
+        {"19 files", 19, QString()},
+        {"20 files", 20, QStringLiteral("There is one more file which has been skipped.")},
+        {"25 files", 25, QStringLiteral("There are 6 more files which have been skipped.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList names;
+        for (int i = 0; i < c.files; ++i)
+            names << QStringLiteral("messages%1.json").arg(i, 2, 10, QLatin1Char('0'));
+        Files files(names);
+        const ProjectPtr project = jsonProject();
+        TranslationFileCandidates candidates(project);
+        candidates.addFiles(files.paths);
+        LanguageMappingDialog dialog(nullptr, project);
+        runDialog(dialog, candidates, QString(), [&](LanguageMappingDialog* d) {
+            EXPECT_EQ(d->languageBoxes().size(), 19);
+            EXPECT_EQ(d->skippedFilesLabel()->isVisible(), !c.skipped.isEmpty());
+            if (!c.skipped.isEmpty()) {
+                EXPECT_EQ(d->skippedFilesLabel()->text(), c.skipped);
+            }
+            EXPECT_EQ(d->importLabel()->text(), QStringLiteral("Please select the language for each file:"));
+            EXPECT_EQ(d->packageCombobox()->currentText(), QStringLiteral("main")) << "no package yet";
+            d->reject();
+        });
+    }
+}
+
+TEST(LanguageMappingDialog, RefusesDuplicateLanguagesAndBadPackageNames)
+{
+    Files files({QStringLiteral("a/de.json"), QStringLiteral("b/de.json"), QStringLiteral("fr.json")});
+    const ProjectPtr project = jsonProject({QStringLiteral("main")});
+    TranslationFileCandidates candidates(project);
+    candidates.addFiles(files.paths);
+    LanguageMappingDialog dialog(nullptr, project);
+    runDialog(dialog, candidates, QStringLiteral("preset"), [&](LanguageMappingDialog* d) {
+        const QList<QComboBox*> boxes = d->languageBoxes();
+        ASSERT_EQ(boxes.size(), 3);
+        EXPECT_EQ(d->packageCombobox()->currentText(), QStringLiteral("preset")) << "shown as given";
+        QStringList codes;
+        for (const QComboBox* box : boxes)
+            codes << box->currentData().toString();
+        EXPECT_EQ(codes, (QStringList{QStringLiteral("de-DE"), QString(), QStringLiteral("fr-FR")}))
+            << "a language already taken starts at ignore";
+        EXPECT_TRUE(d->okButton()->isEnabled());
+
+        boxes.at(1)->setCurrentIndex(boxes.at(1)->findData(QStringLiteral("de-DE")));
+        EXPECT_FALSE(d->okButton()->isEnabled());
+        EXPECT_EQ(d->errorLabel()->text(),
+                  QStringLiteral("<span style='color:red'>Only one file can be selected for each language (de-DE)."
+                                 "</span><br>"));
+        boxes.at(1)->setCurrentIndex(0);
+
+        const struct
+        {
+            const char* name;
+            QString package;
+            QString message;
+        } names[] = {
+            {"blanks", QStringLiteral("  "),
+             QStringLiteral("<span style='color:red'>Please enter a package name.</span>")},
+            {"delimiter before colon", QStringLiteral("a.b:c"),
+             QStringLiteral("<span style='color:red'>Package name must not contain '.'</span>")},
+            {"colon", QStringLiteral("a:b"),
+             QStringLiteral("<span style='color:red'>Package name must not contain ':'</span>")},
+        };
+        for (const auto& n : names) {
+            SCOPED_TRACE(n.name);
+            d->packageCombobox()->setEditText(n.package);
+            EXPECT_FALSE(d->okButton()->isEnabled());
+            EXPECT_EQ(d->errorLabel()->text(), n.message);
+        }
+        d->packageCombobox()->setEditText(QStringLiteral(" extra "));
+        d->okButton()->click();
+    });
+    EXPECT_EQ(dialog.packageName(), QStringLiteral(" extra ")) << "handed back untrimmed";
+    EXPECT_EQ(dialog.selectedLanguages(), (QStringList{QStringLiteral("de-DE"), QStringLiteral("fr-FR")}));
+    ASSERT_EQ(dialog.selectedFiles().size(), 2);
+    EXPECT_EQ(dialog.selectedFiles().at(1).path, files.dir.filePath(QStringLiteral("fr.json")));
+}
+
+TEST(LanguageMappingDialog, CancelHandsBackNothing)
+{
+    Files files({QStringLiteral("de.json")});
+    const ProjectPtr project = jsonProject({QStringLiteral("main")});
+    TranslationFileCandidates candidates(project);
+    candidates.addFiles(files.paths);
+    LanguageMappingDialog dialog(nullptr, project);
+    runDialog(dialog, candidates, QStringLiteral("given"), [](LanguageMappingDialog* d) {
+        d->packageCombobox()->setEditText(QStringLiteral("typed"));
+        d->cancelButton()->click();
+    });
+    EXPECT_TRUE(dialog.selectedFiles().isEmpty());
+    EXPECT_TRUE(dialog.selectedLanguages().isEmpty());
+    EXPECT_EQ(dialog.packageName(), QStringLiteral("given"));
+}
+
+TEST(LanguageMappingDialog, ProposesThePackageThatLacksTheOfferedLanguages)
+{
+    const struct
+    {
+        const char* name;
+        QList<QPair<QString, QList<QPair<QString, QString>>>> packages;
+        QString proposed;
+    } cases[] = {
+        {"the package lacking most files",
+         {{QStringLiteral("one"), {{QStringLiteral("de-DE"), QString()}}},
+          {QStringLiteral("two"), {{QStringLiteral("de-DE"), QString()}, {QStringLiteral("fr-FR"), QString()}}}},
+         QStringLiteral("two")},
+        {"a new package after the taken names",
+         {{QStringLiteral("Package 2"), {{QStringLiteral("de-DE"), QStringLiteral("/x/de.json")}}},
+          {QStringLiteral("Package 3"), {{QStringLiteral("fr-FR"), QStringLiteral("/x/fr.json")}}}},
+         QStringLiteral("Package 4")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Files files({QStringLiteral("de.json"), QStringLiteral("fr.json")});
+        const ProjectPtr project = jsonProject();
+        for (const auto& package : c.packages)
+            addTranslationPackage(project.data(), package.first, package.second);
+        TranslationFileCandidates candidates(project);
+        candidates.addFiles(files.paths);
+        LanguageMappingDialog dialog(nullptr, project);
+        runDialog(dialog, candidates, QString(), [&](LanguageMappingDialog* d) {
+            EXPECT_EQ(d->packageCombobox()->currentText(), c.proposed);
+            d->reject();
+        });
+    }
+}
+
+TEST(LanguageMappingDialog, FilesAllInTheProjectLeaveNothingToAdd)
+{
+    Files files({QStringLiteral("de.json")});
+    const ProjectPtr project = jsonProject();
+    addTranslationPackage(project.data(), QStringLiteral("main"), {{QStringLiteral("de-DE"), files.paths.first()}});
+    TranslationFileCandidates candidates(project);
+    candidates.addFiles(files.paths);
+    LanguageMappingDialog dialog(nullptr, project);
+    runDialog(dialog, candidates, QString(), [](LanguageMappingDialog* d) {
+        EXPECT_EQ(d->importLabel()->text(), QStringLiteral("No new files found!"));
+        EXPECT_FALSE(d->packageCombobox()->isVisible());
+        EXPECT_TRUE(d->filesAlreadyInProjectLabel()->isVisible());
+        EXPECT_EQ(d->filesAlreadyInProjectLabel()->text(),
+                  QStringLiteral("The following files are already contained in the project:<ul><li>.../de.json"
+                                 "</li></ul>"));
+        EXPECT_FALSE(d->okButton()->isEnabled());
+        d->reject();
+    });
+}
