@@ -35,6 +35,7 @@
 #include "ui/mainwindow/StatisticsDialog.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/mainwindow/TranslationEditor.h"
+#include "ui/setup/ProjectConfigurationDialog.h"
 #include "ui/setup/ProjectWizard.h"
 #include "widgets/GAction.h"
 #include "widgets/GLinkDispatcher.h"
@@ -791,8 +792,10 @@ void MainWindow::changeApprovedFlags()
 
 void MainWindow::configureProject(const QString& highlightWidget)
 {
-    // MERGE: ProjectConfigurationDialog
-    Q_UNUSED(highlightWidget)
+    ProjectConfigurationDialog dialog(this, m_project);
+    if (!highlightWidget.isEmpty())
+        highlightChildWidget(&dialog, highlightWidget);
+    dialog.exec();
 }
 
 void MainWindow::filterConcepts()
