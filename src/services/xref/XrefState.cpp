@@ -8,7 +8,7 @@ namespace {
 
 // Registered at start-up so that connections made by name and queued
 // connections find the type before any index exists.
-const int s_metaTypeId = qRegisterMetaType<XrefState>("XrefState");
+[[maybe_unused]] const int s_metaTypeId = qRegisterMetaType<XrefState>("XrefState");
 
 } // namespace
 

@@ -6,7 +6,7 @@ namespace {
 
 // Registered at start-up: references travel through queued slots and the
 // scan's future before anything else names the type.
-const int s_metaTypeId = qRegisterMetaType<Xreference>("Xreference");
+[[maybe_unused]] const int s_metaTypeId = qRegisterMetaType<Xreference>("Xreference");
 
 } // namespace
 
