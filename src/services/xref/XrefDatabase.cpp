@@ -6,9 +6,18 @@
 
 #include <algorithm>
 
-XrefDatabase::XrefDatabase() = default;
+XrefDatabase::XrefDatabase()
+{
+    // stateChanged is connected across threads and by name; the registration
+    // in XrefState.cpp may not be linked into a program that never names a state.
+    qRegisterMetaType<XrefState>("XrefState");
+}
 
-XrefDatabase::~XrefDatabase() = default;
+XrefDatabase::~XrefDatabase()
+{
+    // First, before any member goes: whatever still scans for this index stops.
+    m_abortFlag.store(2);
+}
 
 void XrefDatabase::setProject(const ProjectPtr& project)
 {
