@@ -247,6 +247,26 @@ TEST_F(ConsistencyCheckRun, ProjectWithoutIdsEndsWithoutDialogOrEvent)
     EXPECT_TRUE(serviceLog.requests.isEmpty());
 }
 
+// One language and no source language: the run explains the source language
+// only, and Cancel ends it before anything is sent.
+TEST_F(ConsistencyCheckRun, MissingSourceLanguageIsTheOnlyQuestion)
+{
+    addConcept(QStringLiteral("title"));
+    project->primaryLanguageProperty()->setValue(QString());
+    project->languages()->remove(0); // de-DE: the list is sorted by code
+    QStringList texts;
+    script.on("QMessageBox", [&texts](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        texts << box->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    run();
+    EXPECT_EQ(texts, QStringList{QStringLiteral("No source language set!")});
+    EXPECT_EQ(script.seen, QStringList{QStringLiteral("QMessageBox")});
+    EXPECT_TRUE(eventNames().isEmpty());
+    EXPECT_TRUE(serviceLog.requests.isEmpty());
+}
+
 TEST_F(ConsistencyCheckRun, DeclinedConsentEndsAfterTheClickEvent)
 {
     addConcept(QStringLiteral("title"));

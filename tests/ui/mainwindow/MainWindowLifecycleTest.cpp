@@ -186,3 +186,33 @@ TEST_F(MainWindowLifecycleTest, SavingTheDemoProposesANameInTheDocumentsFolder)
     EXPECT_EQ(proposed, QDir(documents).filePath(QStringLiteral("verbatrix-demo.verba")));
     EXPECT_EQ(window->filePath(), QDir(documents).filePath(QStringLiteral("verbatrix-demo.verba")));
 }
+
+TEST_F(MainWindowLifecycleTest, AnEmptyProjectFromTheWizardGoesOnToItsLanguages)
+{
+    ModalAnswerer answerer;
+    QTest::mouseClick(window->projectWizard()->emptyProjectButton(), Qt::LeftButton);
+    EXPECT_FALSE(window->projectWizard()->isActive());
+    EXPECT_EQ(window->centralStack()->currentWidget(), window->mainSplitter());
+    EXPECT_EQ(answerer.classNames(), QStringList{QStringLiteral("ConfigureLanguagesDialog")});
+    EXPECT_TRUE(window->project()->frameworkProperty()->value().isEmpty());
+}
+
+TEST_F(MainWindowLifecycleTest, SavedProjectEventListsTheLanguagesInOrder)
+{
+    StatisticsOn statistics;
+    openDemo();
+    ASSERT_TRUE(window->controller()->addLanguage(QStringLiteral("fr-FR")));
+    // fr-FR has no file yet: the save explains and writes nothing.
+    {
+        ModalAnswerer answerer;
+        window->save();
+    }
+    EXPECT_TRUE(statistics.named("vx saved project").isEmpty());
+    window->controller()->removeLanguage(QStringLiteral("fr-FR"));
+    window->save();
+    ASSERT_EQ(statistics.named("vx saved project").size(), 1);
+    EXPECT_EQ(statistics.named("vx saved project").first().properties.value("languages").toString(),
+              QStringLiteral("de-DE, en-US"));
+    EXPECT_EQ(statistics.named("vx save project").last().properties.value("source language").toString(),
+              QStringLiteral("en-US"));
+}
