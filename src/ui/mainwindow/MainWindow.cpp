@@ -47,6 +47,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -585,11 +586,13 @@ void MainWindow::installProject()
 
 bool MainWindow::reportUpgrade(const QString& message)
 {
-    QMessageBox* box = GMessageBox::create(GMessageBox::Warning);
+    // Guarded: a parent closed while the box runs takes the box with it.
+    const QPointer<QMessageBox> box = GMessageBox::create(GMessageBox::Warning);
     GMessageBox::setTexts(box, QStringLiteral("Project has been upgraded"), message);
     GMessageBox::setButtons(box, QMessageBox::Save | QMessageBox::Abort, QMessageBox::Save);
-    const int result = GMessageBox::exec(box);
-    return result == QMessageBox::Save;
+    const bool save = GMessageBox::exec(box) == QMessageBox::Save;
+    delete box;
+    return save;
 }
 
 bool MainWindow::openFile(const QString& path)

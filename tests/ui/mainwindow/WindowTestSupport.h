@@ -113,7 +113,7 @@ protected:
             if (qobject_cast<MainWindow*>(widget))
                 widget->close();
         }
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         window = new MainWindow;
         window->show();
         window->activateWindow();
