@@ -216,3 +216,34 @@ TEST_F(MainWindowLifecycleTest, SavedProjectEventListsTheLanguagesInOrder)
     EXPECT_EQ(statistics.named("vx save project").last().properties.value("source language").toString(),
               QStringLiteral("en-US"));
 }
+
+TEST_F(MainWindowLifecycleTest, SaveAsExplainsWhatWillBeSavedUntilConfirmed)
+{
+    installProject(QStringLiteral("gettext"));
+    GlobalSettings().setShowInfoOnSave(true);
+    {
+        // Closing the notice ends Save As before any file dialog.
+        ModalAnswerer answerer;
+        window->saveAs();
+        EXPECT_EQ(answerer.classNames(), QStringList{QStringLiteral("QDialog")});
+        ASSERT_FALSE(answerer.seen().isEmpty());
+        EXPECT_EQ(answerer.seen().first().windowTitle, QStringLiteral("What will be saved?"));
+        EXPECT_TRUE(GlobalSettings().showInfoOnSave());
+    }
+    {
+        ModalAnswerer answerer([](QWidget* modal) {
+            if (auto* button = modal->findChild<QPushButton*>(QStringLiteral("pushButton")))
+                button->click();
+            else
+                qobject_cast<QDialog*>(modal)->reject();
+        });
+        window->saveAs();
+        EXPECT_EQ(answerer.classNames(), QStringList({QStringLiteral("QDialog"), QStringLiteral("QFileDialog")}));
+        EXPECT_FALSE(GlobalSettings().showInfoOnSave());
+    }
+    {
+        ModalAnswerer answerer;
+        window->saveAs();
+        EXPECT_EQ(answerer.classNames(), QStringList{QStringLiteral("QFileDialog")});
+    }
+}
