@@ -64,6 +64,23 @@ ModalSeen closeNextModal(const std::function<void()>& action)
     return seen;
 }
 
+// The windows the tests leave open (the launch step's among them) go before
+// the application object, as closing them in the program would.
+class CloseWindowsAtTheEnd : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<GMainWindow*>(widget))
+                widget->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+const auto* const closeWindowsAtTheEnd = ::testing::AddGlobalTestEnvironment(new CloseWindowsAtTheEnd);
+
 } // namespace
 
 TEST(VerbatrixApplication, TheLaunchStepShowsAnEmptyWindowWhenNothingOpens)
