@@ -247,3 +247,23 @@ TEST_F(MainWindowLifecycleTest, SaveAsExplainsWhatWillBeSavedUntilConfirmed)
         EXPECT_EQ(answerer.classNames(), QStringList{QStringLiteral("QFileDialog")});
     }
 }
+
+TEST_F(MainWindowLifecycleTest, SaveOnClosingAnUntitledProjectAsksForANameAndCancelKeepsTheWindow)
+{
+    installProject(QStringLiteral("gettext"));
+    GlobalSettings().setShowInfoOnSave(false);
+    ASSERT_TRUE(window->controller()->addPackage(QStringLiteral("main")));
+    ASSERT_TRUE(window->isModified());
+    ModalAnswerer answerer([](QWidget* modal) {
+        if (qobject_cast<QMessageBox*>(modal))
+            clickButton(modal, QMessageBox::Save);
+        else
+            qobject_cast<QDialog*>(modal)->reject();
+    });
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(answerer.classNames(), QStringList({QStringLiteral("QMessageBox"), QStringLiteral("QFileDialog")}));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isModified());
+}
