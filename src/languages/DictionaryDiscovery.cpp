@@ -1,9 +1,20 @@
 #include "languages/DictionaryDiscovery.h"
 
+#include "app/GApplicationAddons.h"
+#include "languages/DictScanner.h"
 #include "languages/SonnetLoader.h"
+
+#include <QDir>
+#include <QStandardPaths>
 
 void scanDictionaries()
 {
-    // The dictionary scan comes with its own work; until then none is known.
-    Sonnet::Loader::instance()->init({});
+    // In order of precedence, lowest first: what the user downloaded replaces
+    // what ships with the program.
+    const QStringList folders = {
+        resourcesDirectory().filePath(QStringLiteral("dict")),
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/dict"),
+    };
+    DictScanner scanner;
+    Sonnet::Loader::instance()->init(scanner.scan(folders));
 }
