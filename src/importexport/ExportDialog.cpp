@@ -3,6 +3,7 @@
 #include "app/GlobalSettings.h"
 #include "app/Theme.h"
 #include "importexport/ExporterCSV.h"
+#include "importexport/ExporterExcel.h"
 #include "importexport/FileTypeFilter.h"
 #include "languages/LanguageSelectionWidget.h"
 #include "model/CollectNodesVisitor.h"
@@ -85,13 +86,16 @@ ExportDialog::ExportDialog(QWidget* parent, const QSharedPointer<Project>& proje
 
     QVBoxLayout* formatGroup = addGroup(inner, "formatLayout", "label_2", trDialog("Format:"), this);
     QFrame* formatFrame = addPanel(formatGroup, "formatGroupBox", "verticalLayout_3", this);
+    m_excelXlsxFormat = new QRadioButton(trDialog("Excel xlsx file"), formatFrame);
+    m_excelXlsxFormat->setObjectName(QStringLiteral("excelXlsxFormat"));
+    m_excelXlsxFormat->setChecked(true);
     m_excelCsvFormat = new QRadioButton(trDialog("CSV file (Numbers, LibreOffice)"), formatFrame);
     m_excelCsvFormat->setObjectName(QStringLiteral("excelCsvFormat"));
     m_excelCsvFormat->setToolTip(trDialog("<html><head/><body><p>CSV, semicolon-separated, UTF-8</p></body></html>"));
-    m_excelCsvFormat->setChecked(true);
     m_googleCsvFormat = new QRadioButton(trDialog("CSV file (Google Docs)"), formatFrame);
     m_googleCsvFormat->setObjectName(QStringLiteral("googleCsvFormat"));
     m_googleCsvFormat->setToolTip(trDialog("CSV, comma-separated, UTF-8, single-quote fix"));
+    formatFrame->layout()->addWidget(m_excelXlsxFormat);
     formatFrame->layout()->addWidget(m_excelCsvFormat);
     formatFrame->layout()->addWidget(m_googleCsvFormat);
 
@@ -149,12 +153,14 @@ void ExportDialog::loadSettings(bool hasSelection)
     findMetadata(m_hasComments, m_hasDescriptions);
     m_exportComments->setChecked(m_hasComments && settings.exportComments());
     m_exportApprovedFlags->setChecked(settings.exportApprovedFlags());
-    // Workbooks are not offered, so a stored "xlsx" or anything unknown falls
-    // back to the first CSV form.
-    if (settings.lastExportFormat() == QLatin1String("google"))
+    // Case-sensitive: any other stored text leaves the workbook checked.
+    const QString format = settings.lastExportFormat();
+    if (format == QLatin1String("excel"))
+        m_excelCsvFormat->setChecked(true);
+    else if (format == QLatin1String("google"))
         m_googleCsvFormat->setChecked(true);
     else
-        m_excelCsvFormat->setChecked(true);
+        m_excelXlsxFormat->setChecked(true);
 }
 
 void ExportDialog::findMetadata(bool& hasComments, bool& hasDescriptions) const
@@ -184,7 +190,10 @@ void ExportDialog::initLanguages()
 
 void ExportDialog::fileTypeFilter(FileTypeFilter& filter, QString& proposedPath) const
 {
-    filter = FileTypeFilter(QStringLiteral(".csv"), QStringLiteral("Comma separated values"));
+    if (m_excelXlsxFormat->isChecked())
+        filter = FileTypeFilter(QStringLiteral(".xlsx"), QStringLiteral("Excel Workbook"));
+    else
+        filter = FileTypeFilter(QStringLiteral(".csv"), QStringLiteral("Comma separated values"));
     const QString extension = filter.extensions().first();
     proposedPath = GlobalSettings().lastImportExportPath();
     if (!proposedPath.endsWith(extension)) {
@@ -197,14 +206,20 @@ void ExportDialog::fileTypeFilter(FileTypeFilter& filter, QString& proposedPath)
 
 void ExportDialog::createExporter()
 {
-    auto exporter = std::make_unique<ExporterCSV>();
-    QString format = QStringLiteral("excel");
-    if (m_googleCsvFormat->isChecked()) {
-        exporter->setSemicolonSeparator(false);
-        exporter->setSingleQuoteFix(true);
-        format = QStringLiteral("google");
+    QString format;
+    if (m_excelXlsxFormat->isChecked()) {
+        m_exporter = std::make_unique<ExporterExcel>();
+        format = QStringLiteral("xlsx");
+    } else {
+        auto exporter = std::make_unique<ExporterCSV>();
+        format = QStringLiteral("excel");
+        if (m_googleCsvFormat->isChecked()) {
+            exporter->setSemicolonSeparator(false);
+            exporter->setSingleQuoteFix(true);
+            format = QStringLiteral("google");
+        }
+        m_exporter = std::move(exporter);
     }
-    m_exporter = std::move(exporter);
     Metrics::trackEvent(QStringLiteral("vx export"), {{QStringLiteral("format"), format}});
     GlobalSettings().setLastExportFormat(format);
 }

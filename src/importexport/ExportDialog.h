@@ -49,6 +49,7 @@ private:
     bool m_hasComments = false;
     bool m_hasDescriptions = false;
 
+    QRadioButton* m_excelXlsxFormat = nullptr;
     QRadioButton* m_excelCsvFormat = nullptr;
     QRadioButton* m_googleCsvFormat = nullptr;
     LanguageSelectionWidget* m_languages = nullptr;

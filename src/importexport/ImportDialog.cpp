@@ -5,6 +5,7 @@
 #include "frameworks/FileFormat.h"
 #include "importexport/FileTypeFilter.h"
 #include "importexport/ImporterCSV.h"
+#include "importexport/ImporterExcel.h"
 #include "languages/LanguageSelectionWidget.h"
 #include "model/Project.h"
 #include "services/help/GErrorDialog.h"
@@ -163,13 +164,11 @@ ImportDialog::~ImportDialog() = default;
 
 bool ImportDialog::readFile(const QString& fileName)
 {
-    if (isWorkbook(fileName)) {
-        // This build reads CSV sheets only; say so rather than fail as bad CSV.
-        GErrorDialog(this).showError(
-            Error(trDialog("Excel workbooks cannot be imported. Save the sheet as a CSV file and import that.")));
-        return false;
-    }
-    m_importer = std::make_unique<ImporterCSV>();
+    // Case-sensitive: "book.XLSX" is read as CSV and fails its checks.
+    if (isWorkbook(fileName))
+        m_importer = std::make_unique<ImporterExcel>();
+    else
+        m_importer = std::make_unique<ImporterCSV>();
     const VerbaError result = m_importer->readFile(m_project, fileName);
     if (result.isError()) {
         GErrorDialog(this).showError(result);
@@ -278,7 +277,8 @@ QList<ConceptNode*> importTranslations(QWidget* parent, const QSharedPointer<Pro
                                                 "can only update existing translations."));
         return {};
     }
-    FileTypeFilter types(QStringLiteral(".csv"), QStringLiteral("Comma separated values"));
+    FileTypeFilter types(QStringLiteral(".xlsx"), QStringLiteral("Excel Workbook"));
+    types.add(QStringLiteral(".csv"), QStringLiteral("Comma separated values"));
     types.add(QStringLiteral(".txt"), QStringLiteral("Text file"));
     GlobalSettings settings;
     const QString path = GFileDialog::getOpenFileName(parent, QStringLiteral("Import file name"),

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -192,6 +193,8 @@ TEST(ExportDialog, FailedExportShowsTheErrorAndKeepsThePath)
     const QString blocked = dir.filePath(QStringLiteral("file/below.csv"));
     GlobalSettings settings;
     settings.setLastImportExportPath(dir.filePath(QStringLiteral("kept.csv")));
+    settings.setLastExportFormat(QStringLiteral("excel"));
+    settings.setLastExportLanguages({QStringLiteral("de")});
 
     QString details;
     ModalSteps steps({[](QWidget* modal) { QTest::mouseClick(dynamic_cast<ExportDialog*>(modal)->nextButton(), Qt::LeftButton); },
@@ -206,6 +209,48 @@ TEST(ExportDialog, FailedExportShowsTheErrorAndKeepsThePath)
     EXPECT_TRUE(details.startsWith(QStringLiteral("Error|Export failed: cannot write file '") + blocked)) << details.toStdString();
     EXPECT_EQ(settings.lastImportExportPath(), dir.filePath(QStringLiteral("kept.csv")));
     EXPECT_EQ(settings.lastExportFormat(), QStringLiteral("excel"));
+    EXPECT_EQ(settings.lastExportLanguages(p.project.data()), QStringList{QStringLiteral("de")});
+}
+
+TEST(ExportDialog, StoredFormatPicksTheButtonAndTheProposedName)
+{
+    struct Case {
+        const char* name;
+        QString stored;
+        const char* checked;
+        QString proposed;
+    };
+    const Case cases[] = {
+        {"nothing stored", QString(), "excelXlsxFormat", QStringLiteral("translations.xlsx")},
+        {"excel", QStringLiteral("excel"), "excelCsvFormat", QStringLiteral("translations.csv")},
+        {"google", QStringLiteral("google"), "googleCsvFormat", QStringLiteral("translations.csv")},
+        {"other case", QStringLiteral("Google"), "excelXlsxFormat", QStringLiteral("translations.xlsx")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsSandbox sandbox;
+        DialogProject p;
+        GlobalSettings settings;
+        settings.setLastExportFormat(c.stored);
+        settings.setLastImportExportPath(QStringLiteral("/somewhere/translations.csv"));
+        QString proposed;
+        bool checked = false;
+        ModalSteps steps({[&checked, &c](QWidget* modal) {
+                              auto* dialog = dynamic_cast<ExportDialog*>(modal);
+                              ASSERT_NE(dialog, nullptr);
+                              checked = child<QRadioButton>(dialog, c.checked)->isChecked();
+                              QTest::mouseClick(dialog->nextButton(), Qt::LeftButton);
+                          },
+                          [&proposed](QWidget* modal) {
+                              proposed = qobject_cast<QFileDialog*>(modal)->selectedFiles().value(0);
+                              QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+                          }});
+        exportTranslations(nullptr, p.project, nullptr);
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(QFileInfo(proposed).fileName(), c.proposed);
+        // Cancelling the file chooser stores nothing.
+        EXPECT_EQ(settings.lastExportFormat(), c.stored);
+    }
 }
 
 TEST(ImportDialog, PreviewsTheSheetAndImportsAsOneStep)
@@ -297,8 +342,18 @@ TEST(ImportDialog, RefusalsAndBadFilesAreShown)
     writeAll(bad, "Package;Key;de\napp;hello;x\n");
     const QString workbook = dir.filePath(QStringLiteral("book.xlsx"));
     writeAll(workbook, "PK");
+    const QString upperCase = dir.filePath(QStringLiteral("book.XLSX"));
+    writeAll(upperCase, "PK\x03\x04\xff");
 
-    for (const QString& path : {bad, workbook}) {
+    const struct {
+        QString path;
+        QString message;
+    } cases[] = {
+        {bad, QStringLiteral("No column 'Translation ID' found.")},
+        {workbook, QStringLiteral("Excel import/export failed: Failed to import translations.")},
+        {upperCase, QStringLiteral("File does not contain valid UTF-8 text.")},
+    };
+    for (const auto& [path, message] : cases) {
         SCOPED_TRACE(path.toStdString());
         DialogProject p;
         QStringList rows;
@@ -310,9 +365,7 @@ TEST(ImportDialog, RefusalsAndBadFilesAreShown)
                           }});
         EXPECT_TRUE(importTranslations(nullptr, p.project).isEmpty());
         ASSERT_EQ(rows.size(), 1);
-        EXPECT_TRUE(rows.first().contains(path.endsWith(QLatin1String(".csv")) ? QStringLiteral("No column 'Translation ID' found.")
-                                                                               : QStringLiteral("CSV")))
-            << rows.first().toStdString();
+        EXPECT_TRUE(rows.first().contains(message)) << rows.first().toStdString();
         EXPECT_EQ(p.project->undoStack()->count(), 0);
     }
 

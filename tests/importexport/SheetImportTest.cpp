@@ -1,12 +1,17 @@
 #include "importexport/ExporterCSV.h"
+#include "importexport/ExporterExcel.h"
 #include "importexport/ImporterCSV.h"
+#include "importexport/ImporterExcel.h"
 
 #include "support/QtPrinters.h"
 #include "widgets/GUndoStack.h"
 
 #include "SheetTestSupport.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
+
+#include <private/qzipwriter_p.h>
 
 #include <gtest/gtest.h>
 
@@ -282,4 +287,69 @@ TEST(ImporterCSV, CreatesUnknownIdsOrUndoesTheWholeImport)
     EXPECT_EQ(p.project->nodeAtPath({QStringLiteral("app"), QStringLiteral("a")}), nullptr);
     EXPECT_EQ(text(p.hello, "de"), QStringLiteral("neu"));
     EXPECT_FALSE(p.project->undoStack()->canRedo());
+}
+
+TEST(ImporterExcel, WorkbookRoundTripKeepsTextsFlagsAndLineBreaks)
+{
+    OnePackage p;
+    p.hello->translations(QStringLiteral("de")).first()->textProperty()->setValue(QStringLiteral("=not a formula\r\n<&> \"x\""));
+    p.hello->translations(QStringLiteral("de")).first()->approvedProperty()->setValue(true);
+    p.bye->commentProperty()->setValue(QStringLiteral("  spaced  "));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    ExporterExcel exporter;
+    exporter.setProject(p.project);
+    exporter.setWithComments(true);
+    exporter.setWithApprovedFlags(true);
+    exporter.setConcepts({p.hello, p.bye});
+    ASSERT_FALSE(exporter.exportFile({QStringLiteral("de")}, path).isError());
+
+    ImporterExcel importer;
+    const VerbaError read = importer.readFile(p.project, path);
+    ASSERT_FALSE(read.isError()) << read.toString().toStdString();
+    EXPECT_EQ(importer.rows().value(0),
+              (QStringList{QStringLiteral("Package"), QStringLiteral("Translation ID"), QStringLiteral("de"),
+                           QStringLiteral("de approved"), QStringLiteral("Comment")}));
+    // Sorted: bye, then hello.
+    EXPECT_EQ(importer.rows().value(2).value(2), QStringLiteral("=not a formula\n<&> \"x\""));
+    EXPECT_EQ(importer.rows().value(2).value(3), QStringLiteral("TRUE"));
+    EXPECT_EQ(importer.rows().value(1).value(4), QStringLiteral("  spaced  "));
+}
+
+TEST(ImporterExcel, ReadsSharedStringsNumbersAndBooleans)
+{
+    // The form a spreadsheet program saves: shared strings, typed cells, a
+    // row left out and a sheet under its own name.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QZipWriter zip(&buffer);
+    zip.addFile(QStringLiteral("xl/workbook.xml"),
+                R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId7"/></sheets></workbook>)");
+    zip.addFile(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId7" Type="x" Target="worksheets/data.xml"/></Relationships>)");
+    zip.addFile(QStringLiteral("xl/sharedStrings.xml"),
+                R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>Package</t></si><si><t>Translation ID</t></si><si><t>de</t></si><si><t>de approved</t></si><si><t>app</t></si><si><t>hello</t></si><si><r><t>Ser</t></r><r><t xml:space="preserve">vus </t></r></si></sst>)");
+    zip.addFile(QStringLiteral("xl/worksheets/data.xml"),
+                R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+                R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c><c r="D1" t="s"><v>3</v></c></row>)"
+                R"(<row r="3"><c r="A3" t="s"><v>4</v></c><c r="B3" t="s"><v>5</v></c><c r="C3" t="s"><v>6</v></c><c r="D3" t="b"><v>1</v></c></row>)"
+                R"(<row r="4"><c r="A4" t="s"><v>4</v></c><c r="B4"><v>42</v></c><c r="D4" t="b"><v>0</v></c></row>)"
+                R"(</sheetData></worksheet>)");
+    zip.close();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("saved.xlsx"));
+    writeAll(path, buffer.data());
+
+    OnePackage p;
+    ImporterExcel importer;
+    ASSERT_FALSE(importer.readFile(p.project, path).isError());
+    EXPECT_EQ(importer.existingIds(), QStringList{QStringLiteral("app:hello")});
+    EXPECT_EQ(importer.unknownIds(), QStringList{QStringLiteral("app:42")});
+    ASSERT_FALSE(importer.importFile({QStringLiteral("de")}, false, false, Importer::ImportApproved).isError());
+    EXPECT_EQ(text(p.hello, "de"), QStringLiteral("Servus "));
+    EXPECT_TRUE(approved(p.hello, "de"));
+
+    writeAll(path, "PK\x03\x04 not really");
+    const VerbaError broken = importer.readFile(p.project, path);
+    EXPECT_EQ(broken.message(), QStringLiteral("Excel import/export failed: Failed to import translations."));
 }
