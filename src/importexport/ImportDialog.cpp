@@ -181,7 +181,7 @@ bool ImportDialog::readFile(const QString& fileName)
 void ImportDialog::fillPreview()
 {
     const FileFormat* format = m_project->fileFormat();
-    const bool canCreate = !m_importer->unknownIds().isEmpty() && format && format->addRemoveRenameConcepts();
+    const bool canCreate = !m_importer->unknownIds().isEmpty() && (!format || format->addRemoveRenameConcepts());
     m_importUnknownConcepts->setVisible(canCreate);
     {
         const QSignalBlocker blocker(m_importUnknownConcepts);
@@ -271,7 +271,7 @@ QList<ConceptNode*> ImportDialog::runImport(const QString& fileName)
 QList<ConceptNode*> importTranslations(QWidget* parent, const QSharedPointer<Project>& project)
 {
     const FileFormat* format = project->fileFormat();
-    if (!project->hasTreeNodes() && !(format && format->addRemoveRenameConcepts())) {
+    if (!project->hasTreeNodes() && format && !format->addRemoveRenameConcepts()) {
         GMessageBox::information(QStringLiteral("Can't import into an empty project!"),
                                  QStringLiteral("Your project does not contain any translations. The import function "
                                                 "can only update existing translations."));
