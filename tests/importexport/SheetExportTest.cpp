@@ -1,4 +1,5 @@
 #include "importexport/ExporterCSV.h"
+#include "importexport/ImporterCSV.h"
 
 #include "support/QtPrinters.h"
 
@@ -118,6 +119,15 @@ TEST(ExporterCSV, GettextPluralFormsShareOneEscapedCell)
     exporter.setConcepts({concept});
     ASSERT_FALSE(exporter.exportFile(de(), path).isError());
     EXPECT_TRUE(readAll(path).endsWith("\"app\";\"files\";\"a\\|b | c\\\\d\"\n")) << readAll(path).constData();
+
+    // And back: the cell splits into the two forms again.
+    for (Translation* translation : concept->translations(QStringLiteral("de")))
+        translation->textProperty()->setValue(QString());
+    ImporterCSV importer;
+    ASSERT_FALSE(importer.readFile(p.project, path).isError());
+    ASSERT_FALSE(importer.importFile(de(), false, false, Importer::Unchanged).isError());
+    EXPECT_EQ(concept->translations(QStringLiteral("de")).value(0)->text(), QStringLiteral("a|b"));
+    EXPECT_EQ(concept->translations(QStringLiteral("de")).value(1)->text(), QStringLiteral("c\\d"));
 }
 
 TEST(ExporterCSV, FailuresComeBackAsErrorsAndKeepTheOldFile)
