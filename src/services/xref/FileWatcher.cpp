@@ -74,11 +74,6 @@ void FileWatcher::setAbortCheck(IAbortCheck* abortCheck)
     m_data.abortCheck = abortCheck;
 }
 
-bool FileWatcher::isRefreshing() const
-{
-    return m_futureWatcher.isRunning();
-}
-
 FileWatcher::RefreshResult FileWatcher::scan(const ScannerData& data)
 {
     const auto aborted = [&data] { return data.abortCheck && data.abortCheck->abortRequested() != 0; };
@@ -135,7 +130,7 @@ void FileWatcher::refresh()
 
 void FileWatcher::refreshAsync()
 {
-    if (m_futureWatcher.isRunning()) {
+    if (m_scanInFlight) {
         m_refreshPending = true;
         return;
     }
@@ -144,6 +139,7 @@ void FileWatcher::refreshAsync()
 
 void FileWatcher::asyncRefreshFinished()
 {
+    m_scanInFlight = false;
     apply(m_futureWatcher.result());
     if (!m_refreshPending)
         return;
@@ -159,5 +155,6 @@ void FileWatcher::apply(const RefreshResult& result)
 
 void FileWatcher::startScan()
 {
+    m_scanInFlight = true;
     m_futureWatcher.setFuture(QtConcurrent::run(&FileWatcher::scan, m_data));
 }

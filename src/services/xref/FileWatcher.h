@@ -98,8 +98,10 @@ public:
     void setAbortCheck(IAbortCheck* abortCheck);
 
     const QStringList& directories() const { return m_data.directories; }
-    // Whether a background listing runs.
-    bool isRefreshing() const;
+    // Whether a background listing runs or its result waits to be applied.
+    bool isRefreshing() const { return m_scanInFlight; }
+    // Also while a further listing is pending.
+    bool isBusy() const { return m_scanInFlight || m_refreshPending; }
 
     // Lists the files on any thread; touches nothing but its argument and the
     // file system. An aborted listing returns the previous state table.
@@ -122,6 +124,10 @@ private:
     void startScan();
 
     bool m_refreshPending = false;
+    // From the start of a background listing until its result is applied: the
+    // future may have finished before its finished() signal arrives, and a new
+    // future given to the watcher then would drop that result.
+    bool m_scanInFlight = false;
     QFutureWatcher<RefreshResult> m_futureWatcher;
     ScannerData m_data;
 };

@@ -80,12 +80,13 @@ void XrefDatabase::refreshAsync()
 
 void XrefDatabase::onFilesUpdated(const FileWatcher::FileChanges& changes)
 {
-    if (m_scanWatcher.isRunning()) {
+    if (m_scanInFlight) {
         m_pendingChanges.append(changes);
         return;
     }
     m_sourceFileCount = int(changes.allFiles().size());
     setState(XrefState::Scanning);
+    m_scanInFlight = true;
     m_scanWatcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &scanSourceFiles, changes,
                                               m_usageExpression, m_namedExpressions, m_references, false,
                                               static_cast<IAbortCheck*>(this)));
@@ -93,6 +94,7 @@ void XrefDatabase::onFilesUpdated(const FileWatcher::FileChanges& changes)
 
 void XrefDatabase::onAsyncRefreshFinished()
 {
+    m_scanInFlight = false;
     const Table result = m_scanWatcher.result();
     if (result != m_references) {
         m_references = result;
@@ -104,6 +106,9 @@ void XrefDatabase::onAsyncRefreshFinished()
         onFilesUpdated(m_pendingChanges.takeFirst());
         return;
     }
+    // A listing still under way brings a further change set; the run ends with its scan.
+    if (m_watcher.isBusy())
+        return;
     if (!m_project || m_project->sourceRootDir().isEmpty())
         setState(XrefState::NoSourceRootSet);
     else if (m_sourceFileCount == 0)

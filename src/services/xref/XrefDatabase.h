@@ -100,6 +100,8 @@ private:
     QRegularExpression m_usageExpression;
     QMap<QString, QRegularExpression> m_namedExpressions;
     int m_sourceFileCount = 0;
+    // Until the scan's result is taken over; see FileWatcher::isRefreshing.
+    bool m_scanInFlight = false;
     QFutureWatcher<Table> m_scanWatcher;
     QStringList m_referencedIds;
 };
