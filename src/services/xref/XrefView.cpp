@@ -116,10 +116,12 @@ void XrefView::setReferences(const QList<Xreference>& references)
         const QDir root(m_project ? m_project->sourceRootDir() : QString());
         for (int i = 0; i < m_currentReferences.size(); ++i) {
             const Xreference& reference = m_currentReferences.at(i);
-            auto* item = new NaturalSortListWidgetItem(m_fileList);
+            // Filled before it goes in, so the sorting list places it by its text.
+            auto* item = new NaturalSortListWidgetItem(nullptr);
             item->setText(QStringLiteral("%1:%2").arg(root.relativeFilePath(reference.filePath())).arg(reference.line()));
             item->setToolTip(QStringLiteral("%1:%2").arg(reference.filePath()).arg(reference.line()));
             item->setData(Qt::UserRole, i);
+            m_fileList->addItem(item);
         }
         if (!m_currentReferences.isEmpty()) {
             m_pages->setCurrentWidget(m_sourcePage);
