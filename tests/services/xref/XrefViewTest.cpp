@@ -25,6 +25,9 @@ struct ViewFixture
 {
     ViewFixture()
     {
+        // The collator of the rows takes the default locale of its first use;
+        // the C locale compares plainly.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         // Line 10 is written before line 9: the rows follow the numbers.
         TestSupport::writeBytes(root.filePath(QStringLiteral("a.js")), "\n\n\n\n\n\n\n\n\nt(\"x\")\n\n\n\n\n\n\n\n\n\n");
         TestSupport::writeBytes(root.filePath(QStringLiteral("src/b.js")), "\n\n\n\n\n\n\n\nt(\"x\") t(\"y\")");
@@ -102,8 +105,6 @@ TEST(XrefView, ListsTheUsagesOfTheSelectedId)
 
 TEST(XrefView, RowsFollowTheNumbersAndLeaveTheRootWithParentSteps)
 {
-    // The collator takes the default locale of its first use; the C locale compares plainly.
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ViewFixture f;
     f.scan(QString());
     const QString inRoot = QDir(f.root.path()).absoluteFilePath(QStringLiteral("a.js"));
