@@ -2,6 +2,7 @@
 
 #include "model/ModelTestSupport.h"
 #include "model/PackageNode.h"
+#include "model/TranslationId.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -174,4 +175,39 @@ TEST(XrefIndex, DestructionDuringAScanEmitsNothing)
     delete index;
     QCoreApplication::processEvents();
     EXPECT_EQ(signalsAfterAttach, 0);
+}
+
+TEST(XrefIndex, ChangeSetsArrivingDuringAScanAreAppliedInOrder)
+{
+    SourceFolder src;
+    const QString first = src.write(QStringLiteral("first.js"), "t(\"a\")");
+    const QString second = src.write(QStringLiteral("second.js"), "t(\"b\")");
+    const ProjectPtr project = makeProject(scanningFramework());
+    XrefDatabase index;
+    attach(index, project);
+
+    QSignalSpy finished(&index, &XrefDatabase::refreshFinished);
+    QSignalSpy changes(&index, &XrefDatabase::stateChanged);
+    // The first starts a scan; the two others wait for it. In another order
+    // first.js would keep its reference.
+    index.onFilesUpdated(FileWatcher::FileChanges({first}, {}, {}, {first}));
+    index.onFilesUpdated(FileWatcher::FileChanges({}, {}, {first}, {}));
+    index.onFilesUpdated(FileWatcher::FileChanges({second}, {}, {}, {second}));
+    ASSERT_TRUE(finished.wait(5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(index.referencedIds(), QStringList{QStringLiteral("b")});
+    EXPECT_EQ(states(changes), QList<XrefState>({XrefState::Scanning, XrefState::NoSourceRootSet}));
+}
+
+TEST(XrefIndex, GettextIdsAreLookedUpByTheirMessageText)
+{
+    const ProjectPtr project = makeProject(definition(QStringLiteral("gettext")));
+    auto* package = addPathNode<PackageNode>(project->folderNode(), QStringLiteral("main"));
+    auto* message = addPathNode<ConceptNode>(
+        package, joinIdSegment(QStringLiteral("Open file"), QStringLiteral("Open files"), QStringLiteral("menu")));
+    XrefDatabase index;
+    attach(index, project);
+    EXPECT_EQ(index.nodeKey(message), QStringLiteral("Open file"));
+    EXPECT_EQ(index.nodeKey(nullptr), QString());
 }
