@@ -185,13 +185,14 @@ void XrefView::onFocusChanged(ConceptNode*, Translation*, ConceptNode* focusedCo
 
 void XrefView::onDatabaseStateChanged(XrefState state)
 {
-    if (state == XrefState::Ready)
-        setReferences(m_xrefDatabase ? m_xrefDatabase->references(m_shownId) : QList<Xreference>());
-    else if (state == XrefState::Scanning)
+    if (state == XrefState::Scanning) {
         // Rows stay visible meanwhile; only a scan that outlasts the delay shows its hint.
         m_hintTimer.start(250);
-    else
-        updateHint();
+        return;
+    }
+    // Any finished scan, not only a successful one: rows of files that left
+    // the source root must not stay listed under the hint.
+    setReferences(m_xrefDatabase ? m_xrefDatabase->references(m_shownId) : QList<Xreference>());
 }
 
 QString XrefView::databaseStateText() const

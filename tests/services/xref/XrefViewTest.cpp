@@ -146,4 +146,8 @@ TEST(XrefView, HintsTellWhyNothingIsListed)
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_EQ(f.view.fileList()->currentRow(), 1);
     EXPECT_EQ(f.hint(), QString());
+
+    f.scan(QString());
+    EXPECT_EQ(f.hint(), QStringLiteral("No source root set."));
+    EXPECT_TRUE(f.rows().isEmpty()) << "no usages of files that left the root";
 }
