@@ -118,7 +118,8 @@ void XrefView::setReferences(const QList<Xreference>& references)
             const Xreference& reference = m_currentReferences.at(i);
             // Filled before it goes in, so the sorting list places it by its text.
             auto* item = new NaturalSortListWidgetItem(nullptr);
-            item->setText(QStringLiteral("%1:%2").arg(root.relativeFilePath(reference.filePath())).arg(reference.line()));
+            item->setText(
+                QStringLiteral("%1:%2").arg(root.relativeFilePath(reference.filePath())).arg(reference.line()));
             item->setToolTip(QStringLiteral("%1:%2").arg(reference.filePath()).arg(reference.line()));
             item->setData(Qt::UserRole, i);
             m_fileList->addItem(item);
@@ -173,7 +174,8 @@ void XrefView::showHint(const QString& text, bool settingsButton)
 
 void XrefView::onSelectionChanged(const QList<TreeNode*>&, const QList<TreeNode*>&)
 {
-    const QList<ConceptNode*> concepts = m_selectionModel ? m_selectionModel->selectedConcepts() : QList<ConceptNode*>();
+    const QList<ConceptNode*> concepts =
+        m_selectionModel ? m_selectionModel->selectedConcepts() : QList<ConceptNode*>();
     showReferencesForNode(concepts.size() == 1 ? concepts.first() : nullptr);
 }
 

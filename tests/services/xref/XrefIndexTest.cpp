@@ -133,7 +133,8 @@ TEST(XrefIndex, FindsPluralStemsEscapedIdsAndIdsWithoutTheirNamespace)
     SourceFolder src;
     src.write(QStringLiteral("app.js"), "t(\"items\") t(\"a\\nb\") t(\"save\") t(\"common:save\")");
     const QString plurals = QStringLiteral(R"("uses-explicit-plural-suffixes": ["_other", "_one"])");
-    const QString optional = QStringLiteral(R"("namespace-delimiter": ":", "namespace-is-optional-in-source-code": true)");
+    const QString optional =
+        QStringLiteral(R"("namespace-delimiter": ":", "namespace-is-optional-in-source-code": true)");
     const struct {
         const char* name;
         QString keys;

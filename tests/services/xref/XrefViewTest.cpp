@@ -29,7 +29,8 @@ struct ViewFixture
         // the C locale compares plainly.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         // Line 10 is written before line 9: the rows follow the numbers.
-        TestSupport::writeBytes(root.filePath(QStringLiteral("a.js")), "\n\n\n\n\n\n\n\n\nt(\"x\")\n\n\n\n\n\n\n\n\n\n");
+        TestSupport::writeBytes(root.filePath(QStringLiteral("a.js")),
+                                "\n\n\n\n\n\n\n\n\nt(\"x\")\n\n\n\n\n\n\n\n\n\n");
         TestSupport::writeBytes(root.filePath(QStringLiteral("src/b.js")), "\n\n\n\n\n\n\n\nt(\"x\") t(\"y\")");
         project = makeProject(definition(
             QStringLiteral("demo"),
