@@ -1,58 +1,89 @@
 #include "services/xref/XrefView.h"
 
-#include "model/Project.h"
-#include "services/xref/XrefDatabase.h"
-
 #include "model/ConceptNode.h"
+#include "model/Project.h"
 #include "project/ItemSelectionModel.h"
+#include "services/xref/UsageHint.h"
+#include "services/xref/XrefDatabase.h"
+#include "widgets/NaturalSortListWidgetItem.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QSplitter>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 XrefView::XrefView(QWidget* parent, bool panel)
     : QWidget(parent)
     , m_panel(panel)
-    , m_idLabel(new QLabel(this))
-    , m_list(new QListWidget(this))
+    , m_fileList(new QListWidget(this))
+    , m_pages(new QStackedWidget(this))
+    , m_sourcePage(new QWidget(m_pages))
+    , m_usageHint(new UsageHint(m_pages))
 {
+    connect(&m_hintTimer, &QTimer::timeout, this, &XrefView::updateHint);
+    m_pages->addWidget(m_sourcePage);
+    m_pages->addWidget(m_usageHint);
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("xrefViewSplitter"));
+    m_fileList->setFrameShape(QFrame::NoFrame);
+    m_fileList->setWordWrap(false);
+    // Long paths lose their beginning: the file name is what tells rows apart.
+    m_fileList->setTextElideMode(Qt::ElideLeft);
+    m_fileList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_fileList->setMinimumHeight(std::max(60, 3 * font().pixelSize()));
+    m_fileList->setFocusPolicy(Qt::ClickFocus);
+    // Natural order: line 9 of a file comes before line 10.
+    m_fileList->setSortingEnabled(true);
+    splitter->addWidget(m_fileList);
+    splitter->addWidget(m_pages);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 100);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     if (m_panel) {
         auto* titleBar = new QHBoxLayout;
-        titleBar->addWidget(new QLabel(tr("Source code references"), this), 1);
+        titleBar->setContentsMargins(1, 1, 1, 1);
+        titleBar->setSpacing(2);
+        titleBar->addWidget(new QLabel(tr("Source code references"), this), 100);
+        titleBar->addSpacing(10);
         m_hideButton = new QToolButton(this);
         m_hideButton->setText(QStringLiteral("\u2715"));
         m_hideButton->setToolTip(tr("Hide source code references"));
         m_hideButton->setAutoRaise(true);
+        m_hideButton->setFocusPolicy(Qt::NoFocus);
         connect(m_hideButton, &QToolButton::clicked, this, &XrefView::hideViewClicked);
         titleBar->addWidget(m_hideButton);
         layout->addLayout(titleBar);
+    } else {
+        m_pages->setFrameShape(QFrame::StyledPanel);
+        m_fileList->setFrameShape(QFrame::StyledPanel);
     }
-    m_idLabel->setTextFormat(Qt::PlainText);
-    layout->addWidget(m_idLabel);
-    if (!m_panel)
-        m_list->setFrameShape(QFrame::StyledPanel);
-    layout->addWidget(m_list, 1);
+    layout->addWidget(splitter, 100);
+
+    showHint(QStringLiteral("No translation ID selected."), false);
 }
 
 XrefView::~XrefView() = default;
 
 void XrefView::setProject(const QSharedPointer<Project>& project, XrefDatabase* xrefDatabase)
 {
+    if (m_xrefDatabase)
+        disconnect(m_xrefDatabase, nullptr, this, nullptr);
     m_project = project;
     m_xrefDatabase = xrefDatabase;
+    if (m_xrefDatabase)
+        connect(m_xrefDatabase, &XrefDatabase::stateChanged, this, &XrefView::onDatabaseStateChanged);
     showReferences(m_shownId);
-}
-
-void XrefView::showReferences(const QString& id)
-{
-    m_shownId = id;
-    m_idLabel->setText(id);
-    m_list->clear();
 }
 
 void XrefView::setSelectionModel(ItemSelectionModel* selectionModel)
@@ -62,10 +93,108 @@ void XrefView::setSelectionModel(ItemSelectionModel* selectionModel)
     m_selectionModel = selectionModel;
     if (!m_selectionModel)
         return;
-    connect(m_selectionModel, &ItemSelectionModel::focusChanged, this,
-            [this](ConceptNode*, Translation*, ConceptNode* newFocus, Translation*) {
-                showReferences(newFocus ? newFocus->translationId(1) : QString());
-            });
+    connect(m_selectionModel, &ItemSelectionModel::selectionChanged, this, &XrefView::onSelectionChanged);
+    connect(m_selectionModel, &ItemSelectionModel::focusChanged, this, &XrefView::onFocusChanged);
+}
+
+void XrefView::showReferences(const QString& id)
+{
+    m_shownId = id;
+    setReferences(m_xrefDatabase ? m_xrefDatabase->references(id) : QList<Xreference>());
+}
+
+void XrefView::showReferencesForNode(TreeNode* node)
+{
+    showReferences(m_xrefDatabase ? m_xrefDatabase->nodeKey(node) : QString());
+}
+
+void XrefView::setReferences(const QList<Xreference>& references)
+{
+    if (references != m_currentReferences) {
+        m_currentReferences = references;
+        m_fileList->clear();
+        const QDir root(m_project ? m_project->sourceRootDir() : QString());
+        for (int i = 0; i < m_currentReferences.size(); ++i) {
+            const Xreference& reference = m_currentReferences.at(i);
+            // Filled before it goes in, so the sorting list places it by its text.
+            auto* item = new NaturalSortListWidgetItem(nullptr);
+            item->setText(
+                QStringLiteral("%1:%2").arg(root.relativeFilePath(reference.filePath())).arg(reference.line()));
+            item->setToolTip(QStringLiteral("%1:%2").arg(reference.filePath()).arg(reference.line()));
+            item->setData(Qt::UserRole, i);
+            m_fileList->addItem(item);
+        }
+        if (!m_currentReferences.isEmpty()) {
+            m_pages->setCurrentWidget(m_sourcePage);
+            m_fileList->setCurrentRow(0);
+        }
+    }
+    updateHint();
+}
+
+bool XrefView::isShowingHint() const
+{
+    return m_pages->currentWidget() == m_usageHint;
+}
+
+void XrefView::setXrefVisible(bool visible)
+{
+    setVisible(visible);
+}
+
+void XrefView::updateHint()
+{
+    const XrefState state = m_xrefDatabase ? m_xrefDatabase->xrefState() : XrefState::Initializing;
+    if (state == XrefState::Scanning)
+        showHint(QStringLiteral("Scanning sources..."), false);
+    else if (state == XrefState::NoSourceRootSet)
+        showHint(QStringLiteral("No source root set."), true);
+    else if (state == XrefState::NoSourcesFound)
+        showHint(QStringLiteral("No sources found."), true);
+    else if (m_shownId.isEmpty())
+        showHint(QStringLiteral("No translation ID selected."), false);
+    else if (m_fileList->count() > 0)
+        m_pages->setCurrentWidget(m_sourcePage);
+    else
+        showHint(QStringLiteral("No references found."), false);
+    m_hintTimer.stop();
+}
+
+void XrefView::showHint(const QString& text, bool settingsButton)
+{
+    m_pages->setCurrentWidget(m_usageHint);
+    m_usageHint->setText(text);
+    if (settingsButton) {
+        m_usageHint->setButton(QStringLiteral(":fnw_icons/toolbar/settings.svg"), QStringLiteral("Settings"), this,
+                               [this] { emit configureXrefViewClicked(QStringLiteral("sourceRoot")); });
+    } else {
+        m_usageHint->hideButton();
+    }
+}
+
+void XrefView::onSelectionChanged(const QList<TreeNode*>&, const QList<TreeNode*>&)
+{
+    const QList<ConceptNode*> concepts =
+        m_selectionModel ? m_selectionModel->selectedConcepts() : QList<ConceptNode*>();
+    showReferencesForNode(concepts.size() == 1 ? concepts.first() : nullptr);
+}
+
+void XrefView::onFocusChanged(ConceptNode*, Translation*, ConceptNode* focusedConcept, Translation*)
+{
+    if (focusedConcept)
+        showReferencesForNode(focusedConcept);
+}
+
+void XrefView::onDatabaseStateChanged(XrefState state)
+{
+    if (state == XrefState::Scanning) {
+        // Rows stay visible meanwhile; only a scan that outlasts the delay shows its hint.
+        m_hintTimer.start(250);
+        return;
+    }
+    // Any finished scan, not only a successful one: rows of files that left
+    // the source root must not stay listed under the hint.
+    setReferences(m_xrefDatabase ? m_xrefDatabase->references(m_shownId) : QList<Xreference>());
 }
 
 QString XrefView::databaseStateText() const

@@ -1,20 +1,33 @@
 #pragma once
 
+// The slots take these types in lists and by pointer, which the meta-object needs whole.
+#include "model/ConceptNode.h"
+#include "model/Translation.h"
+#include "model/TreeNode.h"
+#include "services/xref/XrefState.h"
+#include "services/xref/Xreference.h"
+
+#include <QList>
 #include <QSharedPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 class ItemSelectionModel;
 class Project;
-class QToolButton;
-class QLabel;
 class QListWidget;
+class QListWidgetItem;
+class QStackedWidget;
+class QToolButton;
+class UsageHint;
 class XrefDatabase;
 
-// The source-code references of one translation ID. As a panel it has a
-// title bar; embedded (panel false) it shows only its list in a styled
-// frame. The list is filled by the reference index once it records where IDs
-// are used; until then it shows the ID it was asked for. GUI thread only.
+// The places in the source code where one translation ID is used, one row per
+// usage naming the file (relative to the source root) and the line. A hint
+// stands in for the usages when there is nothing to show: no ID, no usage, no
+// source root, no sources, or a scan that takes a while. As a panel it has a
+// title bar; embedded (panel false) it shows its parts in styled frames.
+// Reads everything from the reference index and changes nothing. GUI thread only.
 class XrefView : public QWidget
 {
     Q_OBJECT
@@ -26,7 +39,7 @@ public:
     // Neither is owned; the database must outlive the view or be replaced.
     void setProject(const QSharedPointer<Project>& project, XrefDatabase* xrefDatabase);
 
-    // Not owned; the panel shows the references of the focused ID.
+    // Not owned; the panel shows the references of the selected or focused ID.
     void setSelectionModel(ItemSelectionModel* selectionModel);
     // The index state in short, for usage statistics.
     QString databaseStateText() const;
@@ -34,6 +47,17 @@ public:
 
     // The ID last asked for; empty for none.
     QString shownId() const { return m_shownId; }
+    // As the rows show them, in the index's order.
+    QList<Xreference> currentReferences() const { return m_currentReferences; }
+    QListWidget* fileList() const { return m_fileList; }
+    UsageHint* usageHint() const { return m_usageHint; }
+    // Whether the hint stands in for the usages.
+    bool isShowingHint() const;
+
+    // Null (or a node without a single ID) shows no references.
+    void showReferencesForNode(TreeNode* node);
+    // Rebuilds the rows only when the list differs, so the current row stays.
+    void setReferences(const QList<Xreference>& references);
 
 signals:
     // The hint pages ask for the source-root settings; the argument names
@@ -45,14 +69,27 @@ signals:
 public slots:
     // Empty: no references.
     void showReferences(const QString& id);
+    void setXrefVisible(bool visible);
+    void updateHint();
+    void onSelectionChanged(const QList<TreeNode*>& oldSelection, const QList<TreeNode*>& newSelection);
+    void onFocusChanged(ConceptNode* oldConcept, Translation* oldTranslation, ConceptNode* focusedConcept,
+                        Translation* focusedTranslation);
+    void onDatabaseStateChanged(XrefState state);
 
 private:
+    void showHint(const QString& text, bool settingsButton);
+
     const bool m_panel;
+    // Delays the scanning hint, so that short scans do not flicker.
+    QTimer m_hintTimer;
     QSharedPointer<Project> m_project;
     XrefDatabase* m_xrefDatabase = nullptr;
     ItemSelectionModel* m_selectionModel = nullptr;
     QToolButton* m_hideButton = nullptr;
     QString m_shownId;
-    QLabel* m_idLabel;
-    QListWidget* m_list;
+    QList<Xreference> m_currentReferences;
+    QListWidget* m_fileList;
+    QStackedWidget* m_pages;
+    QWidget* m_sourcePage;
+    UsageHint* m_usageHint;
 };

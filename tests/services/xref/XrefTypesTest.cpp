@@ -160,7 +160,9 @@ TEST(XrefDatabase, RefreshScansThenTellsWhetherASourceRootIsSet)
         if (!c.sourceRoot.isEmpty())
             project->setSourceRootDir(c.sourceRoot);
         XrefDatabase index;
+        QSignalSpy attached(&index, &XrefDatabase::refreshFinished);
         index.setProject(project);
+        ASSERT_TRUE(attached.wait(1000)) << "attaching scans at once";
         QSignalSpy states(&index, &XrefDatabase::stateChanged);
         QSignalSpy finished(&index, &XrefDatabase::refreshFinished);
 
