@@ -1,6 +1,7 @@
 #include "ui/setup/LanguageMappingDialog.h"
 
 #include "frameworks/IFrameworkInfo.h"
+#include "languages/LanguageComboBox.h"
 #include "model/Project.h"
 #include "model/TranslationPackage.h"
 #include "widgets/ElidedLabel.h"
@@ -27,11 +28,6 @@ QSet<QString> packageLanguagesWithoutFile(const TranslationPackage* package)
             languages.insert(urls->at(i)->language());
     }
     return languages;
-}
-
-QString languageCodeOf(const QComboBox* box)
-{
-    return box->currentData().toString();
 }
 
 } // namespace
@@ -165,18 +161,15 @@ void LanguageMappingDialog::addFileRow(const TranslationFileCandidate& candidate
     auto* label = new ElidedLabel(candidate.displayPath, this, Qt::ElideLeft);
     grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
 
-    // The choice offers the project's languages and the one the file names.
-    auto* box = new QComboBox(this);
-    box->addItem(tr("- ignore -"), QString());
-    QStringList codes = m_project ? m_project->languageCodes(1) : QStringList();
-    if (!candidate.language.isEmpty() && !codes.contains(candidate.language))
-        codes << candidate.language;
-    codes.sort();
-    for (const QString& code : std::as_const(codes))
-        box->addItem(code, code);
-    box->setCurrentIndex(qMax(0, box->findData(candidate.language)));
+    auto* box = new LanguageComboBox(this);
+    if (m_project) {
+        box->setProject(m_project, {});
+        box->enableIgnoreEntry();
+        box->setLanguageCode(candidate.language);
+    }
     grid->addWidget(box, row, 1, Qt::AlignRight | Qt::AlignVCenter);
-    connect(box, &QComboBox::currentIndexChanged, this, &LanguageMappingDialog::validate);
+    connect(box, &LanguageComboBox::languageCodeChanged, this, &LanguageMappingDialog::validate);
+    connect(box, &LanguageComboBox::internalErrorStateChanged, this, &LanguageMappingDialog::validate);
 
     m_comboByPath.insert(candidate.path, box);
     m_languageBoxes << box;
@@ -218,24 +211,27 @@ void LanguageMappingDialog::selectDefaultPackage(const QStringList& languages)
 bool LanguageMappingDialog::validate()
 {
     QString message;
-    QHash<QString, QComboBox*> firstByCode;
-    QSet<QComboBox*> flagged;
-    for (QComboBox* box : std::as_const(m_languageBoxes)) {
-        const QString code = languageCodeOf(box);
-        if (code.isEmpty())
-            continue;
-        if (QComboBox* first = firstByCode.value(code)) {
-            message += QStringLiteral("<span style='color:red'>Only one %1 can be selected for each language (%2)."
-                                      "</span><br>")
-                           .arg(m_itemWord, code.toHtmlEscaped());
-            flagged << first << box;
-        } else {
-            firstByCode.insert(code, box);
+    QHash<QString, LanguageComboBox*> firstByCode;
+    bool bad = false;
+    for (LanguageComboBox* box : std::as_const(m_languageBoxes)) {
+        const QString code = box->languageCode();
+        bool duplicate = false;
+        if (!code.isEmpty()) {
+            if (firstByCode.contains(code)) {
+                message += QStringLiteral("<span style='color:red'>Only one %1 can be selected for each language (%2)."
+                                          "</span><br>")
+                               .arg(m_itemWord, code.toHtmlEscaped());
+                duplicate = true;
+            } else {
+                firstByCode.insert(code, box);
+            }
         }
+        box->setExternalError(duplicate);
+        if (LanguageComboBox* first = firstByCode.value(code); first && first != box)
+            first->setExternalError(duplicate);
+        if (box->hasError())
+            bad = true;
     }
-    for (QComboBox* box : std::as_const(m_languageBoxes))
-        box->setProperty("error", flagged.contains(box));
-    bool bad = !flagged.isEmpty();
 
     const QString name = m_packageCombobox->currentText();
     if (name.trimmed().isEmpty()) {
@@ -291,8 +287,8 @@ void LanguageMappingDialog::collectResult()
 {
     m_packageName = m_packageCombobox->currentText();
     for (const TranslationFileCandidate& candidate : std::as_const(m_candidates)) {
-        const QComboBox* box = m_comboByPath.value(candidate.path);
-        const QString code = box ? languageCodeOf(box) : QString();
+        const LanguageComboBox* box = m_comboByPath.value(candidate.path);
+        const QString code = box ? box->languageCode() : QString();
         if (code.isEmpty())
             continue;
         m_selectedLanguages << code;

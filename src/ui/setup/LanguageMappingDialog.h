@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+class LanguageComboBox;
 class Project;
 class QComboBox;
 class QLabel;
@@ -40,7 +41,7 @@ public:
     QString packageName() const { return m_packageName; }
 
     QComboBox* packageCombobox() const { return m_packageCombobox; }
-    QList<QComboBox*> languageBoxes() const { return m_languageBoxes; }
+    QList<LanguageComboBox*> languageBoxes() const { return m_languageBoxes; }
     QPushButton* okButton() const { return m_okButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
     QLabel* importLabel() const { return m_importLabel; }
@@ -61,8 +62,8 @@ private:
 
     const QSharedPointer<Project> m_project;
     QString m_itemWord;
-    QHash<QString, QComboBox*> m_comboByPath;
-    QList<QComboBox*> m_languageBoxes;
+    QHash<QString, LanguageComboBox*> m_comboByPath;
+    QList<LanguageComboBox*> m_languageBoxes;
     QString m_packageName;
     QList<TranslationFileCandidate> m_candidates;
     QStringList m_filesInProjectDisplay;

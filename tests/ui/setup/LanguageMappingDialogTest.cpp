@@ -1,5 +1,6 @@
 #include "ui/setup/LanguageMappingDialog.h"
 
+#include "languages/LanguageComboBox.h"
 #include "languages/TranslationFileCandidates.h"
 #include "model/Project.h"
 #include "support/QtPrinters.h"
@@ -100,22 +101,25 @@ TEST(LanguageMappingDialog, RefusesDuplicateLanguagesAndBadPackageNames)
     candidates.addFiles(files.paths);
     LanguageMappingDialog dialog(nullptr, project);
     runDialog(dialog, candidates, QStringLiteral("preset"), [&](LanguageMappingDialog* d) {
-        const QList<QComboBox*> boxes = d->languageBoxes();
+        const QList<LanguageComboBox*> boxes = d->languageBoxes();
         ASSERT_EQ(boxes.size(), 3);
         EXPECT_EQ(d->packageCombobox()->currentText(), QStringLiteral("preset")) << "shown as given";
         QStringList codes;
-        for (const QComboBox* box : boxes)
-            codes << box->currentData().toString();
+        for (const LanguageComboBox* box : boxes)
+            codes << box->languageCode();
         EXPECT_EQ(codes, (QStringList{QStringLiteral("de-DE"), QString(), QStringLiteral("fr-FR")}))
             << "a language already taken starts at ignore";
         EXPECT_TRUE(d->okButton()->isEnabled());
 
-        boxes.at(1)->setCurrentIndex(boxes.at(1)->findData(QStringLiteral("de-DE")));
+        boxes.at(1)->setLanguageCode(QStringLiteral("de-DE"));
         EXPECT_FALSE(d->okButton()->isEnabled());
         EXPECT_EQ(d->errorLabel()->text(),
                   QStringLiteral("<span style='color:red'>Only one file can be selected for each language (de-DE)."
                                  "</span><br>"));
-        boxes.at(1)->setCurrentIndex(0);
+        EXPECT_TRUE(boxes.at(0)->hasError() && boxes.at(1)->hasError()) << "both rows of the language flagged";
+        EXPECT_FALSE(boxes.at(2)->hasError());
+        boxes.at(1)->setLanguageCode(QString());
+        EXPECT_FALSE(boxes.at(0)->hasError() || boxes.at(1)->hasError());
 
         const struct
         {
