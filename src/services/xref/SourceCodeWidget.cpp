@@ -3,12 +3,12 @@
 #include "app/FileTools.h"
 #include "property/Error.h"
 #include "ui/mainwindow/ApplicationStyleSheets.h"
+#include "widgets/ColorScheme.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -29,14 +29,11 @@ SourceCodeWidget::SourceCodeWidget(QWidget* parent)
         font.setFamily(QStringLiteral("Monaco"));
     document()->setDefaultFont(font);
     setTabStopDistance(QFontMetrics(font).horizontalAdvance(QLatin1Char(' ')) * 4);
-}
 
-void SourceCodeWidget::changeEvent(QEvent* event)
-{
-    QPlainTextEdit::changeEvent(event);
-    // A switch between light and dark themes arrives as a palette change.
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
-        updateHighlightColors();
+    // Queued: the notifier speaks before the theme colours are computed anew.
+    if (ColorSchemeNotifier* notifier = ColorSchemeNotifier::instance())
+        connect(notifier, &ColorSchemeNotifier::colorSchemeChanged, this, &SourceCodeWidget::updateHighlightColors,
+                Qt::QueuedConnection);
 }
 
 SourceCodeWidget::~SourceCodeWidget() = default;

@@ -39,9 +39,6 @@ public slots:
     void showFile(const Xreference& reference);
     void updateHighlightColors();
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     QString m_loadedFilePath;
     QString m_loadedFileText;
