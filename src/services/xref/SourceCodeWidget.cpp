@@ -61,6 +61,9 @@ void SourceCodeWidget::showFile(const Xreference& reference)
             return;
         }
     }
+    // A null cursor first: the new text would take the bold format of the
+    // last selected ID.
+    setTextCursor(QTextCursor());
     setPlainText(m_loadedFileText);
     highlightLines(reference);
     selectMatch(reference);

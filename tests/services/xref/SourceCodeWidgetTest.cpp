@@ -32,7 +32,8 @@ struct SourceFixture
         return path;
     }
 
-    // First and last block numbers of the line highlight.
+    // First and last block numbers that the line highlight paints: a
+    // selection ending at the start of a block does not reach into it.
     std::pair<int, int> highlightedBlocks() const
     {
         const QList<QTextEdit::ExtraSelection> selections = view.extraSelections();
@@ -40,8 +41,10 @@ struct SourceFixture
             return {-1, -1};
         const QTextCursor& cursor = selections.first().cursor;
         const QTextDocument* document = cursor.document();
-        return {document->findBlock(cursor.selectionStart()).blockNumber(),
-                document->findBlock(cursor.selectionEnd()).blockNumber()};
+        QTextBlock last = document->findBlock(cursor.selectionEnd());
+        if (cursor.hasSelection() && cursor.selectionEnd() == last.position())
+            last = last.previous();
+        return {document->findBlock(cursor.selectionStart()).blockNumber(), last.blockNumber()};
     }
 
     QTemporaryDir dir;
@@ -66,9 +69,9 @@ TEST(SourceCodeWidget, HighlightsTheUsageLinesAndSelectsTheId)
         std::pair<int, int> blocks;
     };
     const Case cases[] = {
-        {"a", 1, 0, {0, 0}},
-        {"b", 3, 2, {2, 4}}, // one match over three lines
-        {"c", 6, 0, {5, 5}}, // the last line, without a final line feed
+        {"a", 1, 1, {0, 0}},
+        {"b", 3, 3, {2, 4}}, // one match over three lines
+        {"c", 6, 1, {5, 5}}, // the last line, without a final line feed
     };
     SourceFixture f;
     const QString path = f.write(QStringLiteral("s.js"), text);
@@ -84,6 +87,11 @@ TEST(SourceCodeWidget, HighlightsTheUsageLinesAndSelectsTheId)
         EXPECT_EQ(cursor.selectedText(), QString::fromLatin1(c.id));
         EXPECT_EQ(cursor.charFormat().fontWeight(), 900);
         EXPECT_EQ(cursor.charFormat().underlineStyle(), QTextCharFormat::SingleUnderline);
+        // Only the ID: the rest of the text keeps the plain type.
+        QTextCursor before(f.view.document());
+        before.setPosition(cursor.selectionStart() - 1);
+        EXPECT_NE(before.charFormat().fontWeight(), 900);
+        EXPECT_NE(QTextCursor(f.view.document()).block().charFormat().fontWeight(), 900);
     }
     EXPECT_EQ(f.view.toPlainText(), QString::fromUtf8(text));
     EXPECT_TRUE(f.view.isReadOnly());
