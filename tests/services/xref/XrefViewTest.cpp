@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -328,4 +329,26 @@ TEST(XrefView, HintsTellWhyNothingIsListed)
     f.scan(QString());
     EXPECT_EQ(f.hint(), QStringLiteral("No source root set."));
     EXPECT_TRUE(f.rows().isEmpty()) << "no usages of files that left the root";
+}
+
+TEST(XrefView, TheListTellsOfTheDoubleClickOnlyWhileItHasRows)
+{
+    EditorFixture f;
+    QListWidget* list = f.view.fileList();
+    // The lower right corner, below the rows, where the hint goes.
+    const auto cornerHasInk = [list] {
+        const QImage image = list->viewport()->grab().toImage();
+        const QColor background = image.pixelColor(image.width() - 1, image.height() - 1);
+        for (int y = image.height() - 20; y < image.height(); ++y) {
+            for (int x = image.width() - 60; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) != background)
+                    return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_GT(list->count(), 0);
+    EXPECT_TRUE(cornerHasInk());
+    f.view.setReferences({});
+    EXPECT_FALSE(cornerHasInk());
 }
