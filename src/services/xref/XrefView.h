@@ -66,7 +66,7 @@ public:
     // Rebuilds the rows only when the list differs, so the current row stays.
     void setReferences(const QList<Xreference>& references);
 
-    // index into currentReferences; an invalid one does nothing. Tells the
+    // The index is into currentReferences; an invalid one does nothing. Tells the
     // user when no editor could be started.
     void openReferenceInEditor(int index);
     // The configured editor with its parameters ("%1" the file, "%2" the
