@@ -3,11 +3,21 @@
 #include "model/ConceptNode.h"
 #include "model/Project.h"
 #include "project/ItemSelectionModel.h"
+#include "app/GlobalSettings.h"
+#include "services/help/Metrics.h"
+#include "services/xref/ListViewWithUsageHint.h"
+#include "services/xref/SourceCodeWidget.h"
 #include "services/xref/UsageHint.h"
 #include "services/xref/XrefDatabase.h"
+#include "widgets/DesktopInteraction.h"
+#include "widgets/GMessageBox.h"
+#include "widgets/IDesktopPlatform.h"
 #include "widgets/NaturalSortListWidgetItem.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,13 +32,13 @@
 XrefView::XrefView(QWidget* parent, bool panel)
     : QWidget(parent)
     , m_panel(panel)
-    , m_fileList(new QListWidget(this))
+    , m_fileList(new ListViewWithUsageHint(this))
     , m_pages(new QStackedWidget(this))
-    , m_sourcePage(new QWidget(m_pages))
+    , m_sourceView(new SourceCodeWidget(m_pages))
     , m_usageHint(new UsageHint(m_pages))
 {
     connect(&m_hintTimer, &QTimer::timeout, this, &XrefView::updateHint);
-    m_pages->addWidget(m_sourcePage);
+    m_pages->addWidget(m_sourceView);
     m_pages->addWidget(m_usageHint);
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
@@ -42,6 +52,10 @@ XrefView::XrefView(QWidget* parent, bool panel)
     m_fileList->setFocusPolicy(Qt::ClickFocus);
     // Natural order: line 9 of a file comes before line 10.
     m_fileList->setSortingEnabled(true);
+    m_fileList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_fileList, &QListWidget::currentItemChanged, this, &XrefView::onFileSelected);
+    connect(m_fileList, &QListWidget::itemDoubleClicked, this, &XrefView::onDoubleClick);
+    connect(m_fileList, &QListWidget::customContextMenuRequested, this, &XrefView::onCustomContextMenu);
     splitter->addWidget(m_fileList);
     splitter->addWidget(m_pages);
     splitter->setStretchFactor(0, 1);
@@ -125,11 +139,16 @@ void XrefView::setReferences(const QList<Xreference>& references)
             m_fileList->addItem(item);
         }
         if (!m_currentReferences.isEmpty()) {
-            m_pages->setCurrentWidget(m_sourcePage);
+            m_pages->setCurrentWidget(m_sourceView);
             m_fileList->setCurrentRow(0);
         }
     }
     updateHint();
+}
+
+QListWidget* XrefView::fileList() const
+{
+    return m_fileList;
 }
 
 bool XrefView::isShowingHint() const
@@ -154,7 +173,7 @@ void XrefView::updateHint()
     else if (m_shownId.isEmpty())
         showHint(QStringLiteral("No translation ID selected."), false);
     else if (m_fileList->count() > 0)
-        m_pages->setCurrentWidget(m_sourcePage);
+        m_pages->setCurrentWidget(m_sourceView);
     else
         showHint(QStringLiteral("No references found."), false);
     m_hintTimer.stop();
@@ -206,4 +225,110 @@ QString XrefView::databaseStateText() const
         return QStringLiteral("no sources");
     return m_xrefDatabase && !m_xrefDatabase->referencedIds().isEmpty() ? QStringLiteral("active")
                                                                           : QStringLiteral("no xrefs");
+}
+
+int XrefView::referenceIndex(const QListWidgetItem* item) const
+{
+    const int index = item ? item->data(Qt::UserRole).toInt() : -1;
+    return index >= 0 && index < m_currentReferences.size() ? index : -1;
+}
+
+void XrefView::onFileSelected(QListWidgetItem* current)
+{
+    const int index = referenceIndex(current);
+    if (index < 0)
+        m_sourceView->clear();
+    else
+        m_sourceView->showFile(m_currentReferences.at(index));
+}
+
+void XrefView::onDoubleClick(QListWidgetItem* item)
+{
+    const int index = referenceIndex(item);
+    if (index >= 0)
+        openReferenceInEditor(index);
+}
+
+QMenu* XrefView::createContextMenu(const QPoint& point)
+{
+    const int index = referenceIndex(m_fileList->itemAt(point));
+    if (index < 0)
+        return nullptr;
+    auto* menu = new QMenu(this);
+    menu->addAction(tr("Open in editor"), this, [this, index] { openReferenceInEditor(index); });
+    const QString revealText = DesktopInteraction::revealInExplorerText();
+    if (!revealText.isEmpty()) {
+        const QString path = m_currentReferences.at(index).filePath();
+        menu->addAction(revealText, this, [path] { DesktopInteraction::revealInExplorer(path); });
+    }
+    return menu;
+}
+
+void XrefView::onCustomContextMenu(const QPoint& point)
+{
+    QMenu* menu = createContextMenu(point);
+    if (!menu)
+        return;
+    menu->exec(m_fileList->viewport()->mapToGlobal(point));
+    delete menu;
+}
+
+void XrefView::openReferenceInEditor(int index)
+{
+    if (index < 0 || index >= m_currentReferences.size())
+        return;
+    const Xreference reference = m_currentReferences.at(index);
+    if (launchExternalEditor(reference.filePath(), reference.line()))
+        return;
+    QMessageBox* box = GMessageBox::create(GMessageBox::Information);
+    GMessageBox::setTexts(box, QStringLiteral("No valid editor set!"),
+                          QStringLiteral("You can set the editor for opening source files in \"Configuration\"."));
+    GMessageBox::addButton(box, QStringLiteral("Configuration..."), QMessageBox::ActionRole);
+    GMessageBox::exec(box);
+    const bool configureChosen = GMessageBox::clickedButtonRole(box) == QMessageBox::ActionRole;
+    delete box;
+    if (configureChosen)
+        emit configureXrefViewClicked(QStringLiteral("sourceCodeEditor"));
+}
+
+bool XrefView::launchExternalEditor(const QString& filePath, int line)
+{
+    const GlobalSettings settings;
+    QString editor = settings.sourceCodeEditor();
+    QString parameters = settings.sourceCodeEditorParameters();
+    if (editor.isEmpty()) {
+        const bool ok = DesktopInteraction::openFileInEditor(filePath, line, &editor);
+        reportEditorUsage(editor);
+        return ok;
+    }
+    const QFileInfo editorInfo(editor);
+    if (!editorInfo.isFile() || !editorInfo.isExecutable())
+        return false;
+    if (parameters.isEmpty())
+        parameters = QStringLiteral("%1");
+    // Split before the file path goes in, so a path with spaces stays one
+    // argument and no path can add arguments of its own. The line goes in
+    // first: a "%2" inside the path must stay as it is.
+    QStringList arguments = parameters.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (QString& argument : arguments) {
+        argument.replace(QStringLiteral("%2"), QString::number(line));
+        argument.replace(QStringLiteral("%1"), filePath);
+    }
+    reportEditorUsage(editor);
+    return DesktopInteraction::platform()->startDetached(editor, arguments);
+}
+
+void XrefView::reportEditorUsage(const QString& editorPath)
+{
+    QString kind = QFileInfo(editorPath).baseName().toLower();
+    if (kind == QLatin1String("webstorm64"))
+        kind = QStringLiteral("webstorm");
+    else if (kind == QLatin1String("phpstorm64"))
+        kind = QStringLiteral("phpstorm");
+    else if (kind == QLatin1String("sublime_text"))
+        kind = QStringLiteral("sublime text");
+    else if (kind == QLatin1String("code"))
+        kind = QStringLiteral("visual studio code");
+    if (!kind.isEmpty())
+        Metrics::trackEvent(QStringLiteral("vx open external editor"), {{QStringLiteral("name"), kind}});
 }

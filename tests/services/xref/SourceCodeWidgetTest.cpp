@@ -1,0 +1,190 @@
+#include "services/xref/SourceCodeWidget.h"
+
+#include "app/Theme.h"
+#include "support/ColorSchemeSwitch.h"
+#include "support/TestSupport.h"
+#include "ui/mainwindow/ApplicationStyleSheets.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SourceFixture
+{
+    SourceFixture()
+    {
+        view.resize(400, 200);
+        view.show();
+    }
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        TestSupport::writeBytes(path, bytes);
+        return path;
+    }
+
+    // First and last block numbers that the line highlight paints: a
+    // selection ending at the start of a block does not reach into it.
+    std::pair<int, int> highlightedBlocks() const
+    {
+        const QList<QTextEdit::ExtraSelection> selections = view.extraSelections();
+        if (selections.size() != 1)
+            return {-1, -1};
+        const QTextCursor& cursor = selections.first().cursor;
+        const QTextDocument* document = cursor.document();
+        QTextBlock last = document->findBlock(cursor.selectionEnd());
+        if (cursor.hasSelection() && cursor.selectionEnd() == last.position())
+            last = last.previous();
+        return {document->findBlock(cursor.selectionStart()).blockNumber(), last.blockNumber()};
+    }
+
+    QTemporaryDir dir;
+    SourceCodeWidget view{nullptr};
+};
+
+Xreference reference(const QString& path, const QByteArray& text, const QString& id, int line, int lineCount)
+{
+    return Xreference(path, 0, line, lineCount, {}, id, int(QString::fromUtf8(text).indexOf(id)));
+}
+
+} // namespace
+
+TEST(SourceCodeWidget, HighlightsTheUsageLinesAndSelectsTheId)
+{
+    const QByteArray text = "first(\"a\")\nsecond\nt(\"b\",\n  x,\n  y)\nlast(\"c\")";
+    struct Case
+    {
+        const char* id;
+        int line;
+        int lineCount;
+        std::pair<int, int> blocks;
+    };
+    const Case cases[] = {
+        {"a", 1, 1, {0, 0}},
+        {"b", 3, 3, {2, 4}}, // one match over three lines
+        {"c", 6, 1, {5, 5}}, // the last line, without a final line feed
+    };
+    SourceFixture f;
+    const QString path = f.write(QStringLiteral("s.js"), text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        f.view.showFile(reference(path, text, QString::fromLatin1(c.id), c.line, c.lineCount));
+        EXPECT_EQ(f.highlightedBlocks(), c.blocks);
+        const QTextEdit::ExtraSelection highlight = f.view.extraSelections().value(0);
+        EXPECT_TRUE(highlight.format.boolProperty(QTextFormat::FullWidthSelection));
+        EXPECT_EQ(highlight.format.background().color(), highlightBackgroundColor());
+
+        const QTextCursor cursor = f.view.textCursor();
+        EXPECT_EQ(cursor.selectedText(), QString::fromLatin1(c.id));
+        EXPECT_EQ(cursor.charFormat().fontWeight(), 900);
+        EXPECT_EQ(cursor.charFormat().underlineStyle(), QTextCharFormat::SingleUnderline);
+        // Only the ID: the rest of the text keeps the plain type.
+        QTextCursor before(f.view.document());
+        before.setPosition(cursor.selectionStart() - 1);
+        EXPECT_NE(before.charFormat().fontWeight(), 900);
+        EXPECT_NE(QTextCursor(f.view.document()).block().charFormat().fontWeight(), 900);
+    }
+    EXPECT_EQ(f.view.toPlainText(), QString::fromUtf8(text));
+    EXPECT_TRUE(f.view.isReadOnly());
+
+    f.view.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("c"));
+    // The Edit menu's cut and paste leave the file's text alone.
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    f.view.cut();
+    f.view.paste();
+    EXPECT_EQ(f.view.toPlainText(), QString::fromUtf8(text));
+}
+
+TEST(SourceCodeWidget, ReadsAFileAgainOnlyWhenItChanged)
+{
+    SourceFixture f;
+    const QString path = f.write(QStringLiteral("s.js"), "t(\"old\")\n");
+    const QString other = f.write(QStringLiteral("o.js"), "t(\"other\")\n");
+    f.view.showFile(reference(path, "t(\"old\")\n", QStringLiteral("old"), 1, 0));
+
+    // New content under the old modification time: the cached text is shown.
+    QFile file(path);
+    const QDateTime modified = QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
+    TestSupport::writeBytes(path, "t(\"new\")\n");
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+    f.view.showFile(reference(path, "t(\"old\")\n", QStringLiteral("old"), 1, 0));
+    EXPECT_EQ(f.view.toPlainText(), QStringLiteral("t(\"old\")\n"));
+
+    // Another file, then a new modification time: read again.
+    f.view.showFile(reference(other, "t(\"other\")\n", QStringLiteral("other"), 1, 0));
+    EXPECT_EQ(f.view.toPlainText(), QStringLiteral("t(\"other\")\n"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(modified.addSecs(10), QFileDevice::FileModificationTime));
+    file.close();
+    f.view.showFile(reference(path, "t(\"new\")\n", QStringLiteral("new"), 1, 0));
+    EXPECT_EQ(f.view.toPlainText(), QStringLiteral("t(\"new\")\n"));
+    EXPECT_EQ(f.view.textCursor().selectedText(), QStringLiteral("new"));
+}
+
+TEST(SourceCodeWidget, MissingFilesShowTheErrorAndEmptyPathsNothing)
+{
+    SourceFixture f;
+    const QString path = f.write(QStringLiteral("s.js"), "t(\"a\")\n");
+    f.view.showFile(reference(path, "t(\"a\")\n", QStringLiteral("a"), 1, 0));
+    f.view.showFile(Xreference());
+    EXPECT_EQ(f.view.toPlainText(), QStringLiteral("t(\"a\")\n"));
+
+    // A name that would be markup stays plain text.
+    const QString missing = f.dir.filePath(QStringLiteral("<b>gone</b>.js"));
+    f.view.showFile(Xreference(missing, 0, 1, 0, {}, QStringLiteral("a"), 2));
+    EXPECT_TRUE(f.view.toPlainText().startsWith(QStringLiteral("Failed to load %1: ").arg(missing)))
+        << f.view.toPlainText().toStdString();
+    EXPECT_EQ(f.view.loadedFilePath(), path);
+
+    // Offsets of a file that shrank since the scan select what is left.
+    f.view.showFile(Xreference(path, 0, 40, 3, {}, QStringLiteral("long-gone-id"), 5));
+    EXPECT_EQ(f.view.toPlainText(), QStringLiteral("t(\"a\")\n"));
+}
+
+TEST(SourceCodeWidget, ScrollsAFarUsageToAQuarterOfTheWidth)
+{
+    SourceFixture f;
+    const QByteArray text = "t(\"near\") " + QByteArray(400, ' ') + "t(\"far\")" + QByteArray(400, ' ') + "\n";
+    const QString path = f.write(QStringLiteral("s.js"), text);
+    f.view.showFile(reference(path, text, QStringLiteral("near"), 1, 0));
+    EXPECT_EQ(f.view.horizontalScrollBar()->value(), 0);
+
+    f.view.showFile(reference(path, text, QStringLiteral("far"), 1, 0));
+    QTextCursor start = f.view.textCursor();
+    start.setPosition(start.selectionStart());
+    EXPECT_NEAR(f.view.cursorRect(start).left(), f.view.viewport()->width() / 4, 1);
+}
+
+TEST(SourceCodeWidget, TheLineHighlightFollowsTheColourScheme)
+{
+    ColorSchemeSwitch scheme;
+    scheme.toLight();
+    recomputeThemeColors();
+    SourceFixture f;
+    const QString path = f.write(QStringLiteral("s.js"), "t(\"a\")\n");
+    f.view.showFile(reference(path, "t(\"a\")\n", QStringLiteral("a"), 1, 0));
+    const QColor light = f.view.extraSelections().value(0).format.background().color();
+
+    scheme.toDark();
+    // As the application does on a palette change.
+    recomputeThemeColors();
+    QCoreApplication::sendPostedEvents();
+    const QColor dark = f.view.extraSelections().value(0).format.background().color();
+    EXPECT_NE(dark, light);
+    EXPECT_EQ(dark, highlightBackgroundColor());
+    EXPECT_EQ(f.view.textCursor().charFormat().fontWeight(), 900) << "the ID keeps its type";
+    scheme.toLight();
+    recomputeThemeColors();
+}
