@@ -5,6 +5,7 @@
 #include "importexport/ExporterCSV.h"
 #include "importexport/ExporterExcel.h"
 #include "importexport/FileTypeFilter.h"
+#include "importexport/SheetDialogButtons.h"
 #include "languages/LanguageSelectionWidget.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
@@ -120,20 +121,9 @@ ExportDialog::ExportDialog(QWidget* parent, const QSharedPointer<Project>& proje
     top->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     top->setStretch(top->count() - 1, 100);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setObjectName(QStringLiteral("buttonLayout"));
-    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_cancelButton = new QPushButton(trDialog("Cancel"), this);
-    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    m_cancelButton->setAutoDefault(false);
-    m_nextButton = new QPushButton(trDialog("Next..."), this);
-    m_nextButton->setObjectName(QStringLiteral("nextButton"));
-    m_nextButton->setDefault(true);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_nextButton);
-    top->addLayout(buttons);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_nextButton, &QPushButton::clicked, this, &QDialog::accept);
+    const SheetDialogButtons buttons = addSheetDialogButtons(this, top, trDialog("Cancel"), trDialog("Next..."), "nextButton");
+    m_cancelButton = buttons.cancel;
+    m_nextButton = buttons.accept;
 
     setTabOrder(m_cancelButton, m_nextButton);
     setTabOrder(m_nextButton, m_excelCsvFormat);

@@ -6,6 +6,7 @@
 #include "importexport/FileTypeFilter.h"
 #include "importexport/ImporterCSV.h"
 #include "importexport/ImporterExcel.h"
+#include "importexport/SheetDialogButtons.h"
 #include "languages/LanguageSelectionWidget.h"
 #include "model/Project.h"
 #include "services/help/GErrorDialog.h"
@@ -140,20 +141,9 @@ ImportDialog::ImportDialog(QWidget* parent, const QSharedPointer<Project>& proje
 
     top->addItem(new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     top->setStretch(top->count() - 1, 100);
-    auto* buttons = new QHBoxLayout;
-    buttons->setObjectName(QStringLiteral("buttonLayout"));
-    buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_cancelButton = new QPushButton(trDialog("Cancel"), this);
-    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    m_cancelButton->setAutoDefault(false);
-    m_importButton = new QPushButton(trDialog("Import"), this);
-    m_importButton->setObjectName(QStringLiteral("importButton"));
-    m_importButton->setDefault(true);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_importButton);
-    top->addLayout(buttons);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_importButton, &QPushButton::clicked, this, &QDialog::accept);
+    const SheetDialogButtons buttons = addSheetDialogButtons(this, top, trDialog("Cancel"), trDialog("Import"), "importButton");
+    m_cancelButton = buttons.cancel;
+    m_importButton = buttons.accept;
 
     installToolTipOnEnter(infoBox);
     connect(m_importUnknownConcepts, &QCheckBox::toggled, this, [this] { updateUnknownIds(); });

@@ -94,7 +94,7 @@ void ConceptTreeView::rebuildModel()
         m_sortTrigger.setProject(m_project, m_proxy);
     }
     m_proxy->setSourceModel(m_model.get());
-    // The old model still reads its spec object until it is gone.
+    // The old model reads the old view rules until it is gone.
     oldModel.reset();
     oldSpec.reset();
 

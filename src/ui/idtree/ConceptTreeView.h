@@ -105,7 +105,7 @@ private:
 
     const bool m_flatList;
     ProjectPtr m_project;
-    // The spec object outlives the model that reads it.
+    // The view rules outlive the model that reads them.
     std::unique_ptr<PropertyTreeViewSpecification> m_spec;
     std::unique_ptr<ConceptTreeViewModel> m_model;
     TreeManipulator m_treeManipulator;

@@ -27,7 +27,7 @@ public:
     QStringList splitPath(const QString& path) const override;
 
 private:
-    // The model reads its specification until it is gone.
+    // The completion rules outlive the model that reads them.
     std::unique_ptr<CompleterSpec> m_spec;
     std::unique_ptr<PropertyTreeViewModel> m_model;
     Project* const m_project;

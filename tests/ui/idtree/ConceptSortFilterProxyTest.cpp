@@ -51,15 +51,15 @@ QStringList rowTexts(const QAbstractItemModel& model, const QModelIndex& parent 
 // The flat list of one package's IDs behind a proxy.
 struct FlatProxy {
     explicit FlatProxy(const ProjectPtr& project)
-        : spec(std::make_unique<ConceptTableViewHelper>(project))
-        , model(std::make_unique<ConceptTreeViewModel>(project->folderNode(), spec.get()))
+        : viewRules(std::make_unique<ConceptTableViewHelper>(project))
+        , model(std::make_unique<ConceptTreeViewModel>(project->folderNode(), viewRules.get()))
         , proxy(nullptr, &xref)
     {
         proxy.setSourceModel(model.get());
     }
 
     FakeXrefCheck xref;
-    std::unique_ptr<ConceptTreeViewSpec> spec;
+    std::unique_ptr<ConceptTreeViewSpec> viewRules;
     std::unique_ptr<ConceptTreeViewModel> model;
     ConceptSortFilterProxy proxy;
 };
@@ -270,8 +270,8 @@ TEST_F(ConceptSortFilterProxyTest, FoldersPassEveryFilterAndSiblingsSortInDispla
     p.addConcept(menu, QStringLiteral("beta"));
     p.addConcept(menu, QStringLiteral("Gamma"));
     p.addConcept(menu, QStringLiteral("alpha"));
-    ConceptTreeViewSpec spec(p.project);
-    ConceptTreeViewModel model(p.project->folderNode(), &spec);
+    ConceptTreeViewSpec viewRules(p.project);
+    ConceptTreeViewModel model(p.project->folderNode(), &viewRules);
     FakeXrefCheck xref;
     ConceptSortFilterProxy proxy(nullptr, &xref);
     proxy.setSourceModel(&model);
