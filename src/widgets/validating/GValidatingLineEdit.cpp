@@ -1,6 +1,6 @@
 #include "widgets/validating/GValidatingLineEdit.h"
 
-#include "services/help/GGlobalIgnoreList.h"
+#include "app/GGlobalIgnoreList.h"
 #include "widgets/validating/GPopupIcon.h"
 
 GValidatingLineEdit::GValidatingLineEdit(QWidget* parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/help/GGlobalIgnoreList.h"
+#include "app/GGlobalIgnoreList.h"
 #include "support/SettingsSandbox.h"
 
 #include <gtest/gtest.h>
