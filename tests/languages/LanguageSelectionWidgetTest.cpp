@@ -2,7 +2,7 @@
 
 #include "support/QtPrinters.h"
 #include "support/ThemedTest.h"
-#include "ui/mainwindow/ApplicationStyleSheets.h"
+#include "widgets/ApplicationStyleSheets.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
