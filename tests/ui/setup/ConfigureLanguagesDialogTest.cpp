@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace ModelTestSupport;
@@ -181,6 +182,50 @@ TEST(ConfigureLanguagesDialog, SourceChoiceReachesTheControllerWithTheEmbeddedFl
     EXPECT_TRUE(f.project->embeddedSourceTexts());
     EXPECT_EQ(f.project->primaryLanguageProperty()->value(), QStringLiteral("en-US")) << "the proposal";
     EXPECT_EQ(dialog.sourceLanguageButton()->text(), QStringLiteral("en-US"));
+}
+
+// Each dialog is left with a choice made, so only Cancel keeps it out.
+TEST(ConfigureLanguagesDialog, CancelledChoicesChangeNothing)
+{
+    const struct
+    {
+        const char* name;
+        const char* dialog;
+        QPushButton* (ConfigureLanguagesDialog::*button)() const;
+        const char* cancel;
+        std::function<void(QWidget*)> choose;
+    } cases[] = {
+        {"new language", "SelectLanguageDialog", &ConfigureLanguagesDialog::addLanguageButton, "cancelButton",
+         [](QWidget* w) {
+             auto* filter = w->findChild<QLineEdit*>(QStringLiteral("filter"));
+             filter->setFocus();
+             QTest::keyClicks(filter, QStringLiteral("fr"));
+             QTest::keyClick(filter, Qt::Key_Down);
+         }},
+        {"source language", "SourceLanguageDialog", &ConfigureLanguagesDialog::sourceLanguageButton, "mCancelButton",
+         [](QWidget* w) {
+             auto* embedded = w->findChild<QRadioButton*>(QStringLiteral("mEmbeddedSourceRadioButton"));
+             QTest::mouseClick(embedded, Qt::LeftButton, Qt::NoModifier, QPoint(6, embedded->height() / 2));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LanguagesFixture f(QStringLiteral("gettext"));
+        ASSERT_TRUE(f.controller->addLanguage(QStringLiteral("de-DE")));
+        const int steps = f.project->undoStack()->count();
+        ConfigureLanguagesDialog dialog(nullptr, f.controller.get(), false);
+        ModalScript script;
+        script.then([&c](QWidget* w) {
+            c.choose(w);
+            QTest::mouseClick(w->findChild<QPushButton*>(QString::fromLatin1(c.cancel)), Qt::LeftButton);
+        });
+        (dialog.*c.button)()->click();
+        EXPECT_EQ(script.seen, QStringList{QString::fromLatin1(c.dialog)});
+        EXPECT_EQ(f.project->undoStack()->count(), steps);
+        EXPECT_EQ(f.project->languageCodes(1), QStringList{QStringLiteral("de-DE")});
+        EXPECT_EQ(f.project->primaryLanguageProperty()->value(), QString());
+        EXPECT_FALSE(f.project->embeddedSourceTexts());
+    }
 }
 
 TEST(ConfigureLanguagesDialog, DroppedFilesAreHandedOnWithTheirUsageEvent)
