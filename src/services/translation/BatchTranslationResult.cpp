@@ -1,0 +1,37 @@
+#include "services/translation/BatchTranslationResult.h"
+
+#include "app/GLogStream.h"
+
+BatchTranslationResult::BatchTranslationResult(const QString& jobId, int processedTranslations)
+    : m_jobId(jobId)
+    , m_processedTranslations(processedTranslations)
+{
+}
+
+BatchTranslationResult::BatchTranslationResult(const QList<TranslationRequest>& requests)
+{
+    m_requests.reserve(requests.size());
+    m_results.reserve(requests.size());
+    for (const TranslationRequest& request : requests)
+        m_requests.insert(batchKey(request.id(), request.targetLanguage(), request.origin()), request);
+}
+
+QString BatchTranslationResult::batchKey(const QString& id, const QString& language, const QString& origin)
+{
+    return QStringLiteral("%1/%2/%3").arg(id, language, origin);
+}
+
+void BatchTranslationResult::addTranslation(const QString& id, const QString& language, const QString& origin,
+                                            const QString& text)
+{
+    const QString key = batchKey(id, language, origin);
+    const auto request = m_requests.constFind(key);
+    if (request == m_requests.constEnd()) {
+        G_LOG_CAT(GLogLevels::Warning, "BatchTranslationResult") << "unexpected translation result:" << key;
+        return;
+    }
+    auto result = m_results.find(key);
+    if (result == m_results.end())
+        result = m_results.insert(key, TranslationResult(*request));
+    result->addTranslation(text);
+}

@@ -1,0 +1,125 @@
+#include "services/translation/PlaceholderMarkers.h"
+
+#include <QRegularExpression>
+
+#include <vector>
+
+namespace {
+
+constexpr QChar s_fullwidthPercent(0xFF05);
+
+// Matches only when the expression starts right at offset.
+QRegularExpressionMatch matchAt(const QRegularExpression& expression, const QString& text, qsizetype offset)
+{
+    return expression.match(text, offset, QRegularExpression::NormalMatch,
+                            QRegularExpression::AnchorAtOffsetMatchOption);
+}
+
+// The last index of a brace piece whose opening match ends at from, or -1
+// when the braces never close. A blank behind the closing brace belongs to it.
+qsizetype bracePieceEnd(const QString& text, qsizetype from)
+{
+    int depth = 1;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('{')) {
+            ++depth;
+        } else if (text.at(i) == QLatin1Char('}') && --depth == 0) {
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char(' '))
+                return i + 1;
+            return i;
+        }
+    }
+    return -1;
+}
+
+qsizetype tagPieceEnd(const QString& text, qsizetype from)
+{
+    const qsizetype close = text.indexOf(QLatin1Char('>'), from);
+    if (close < 0)
+        return -1;
+    if (close + 1 < text.size() && text.at(close + 1) == QLatin1Char(' '))
+        return close + 1;
+    return close;
+}
+
+} // namespace
+
+QString PlaceholderMarkers::mask(const QString& text, QStringList& placeholders) const
+{
+    placeholders.clear();
+    // Built per call without pattern options on purpose: \s and \w stay ASCII,
+    // so letters of other scripts never turn into named parameters.
+    const QRegularExpression braces(QStringLiteral("\\s?%?\\{"));
+    const QRegularExpression tags(QStringLiteral("\\s?<(?=\\S)"));
+    const QRegularExpression entities(QStringLiteral("\\s?&#?[a-zA-Z0-9]+;\\s?"));
+    const QRegularExpression namedParameters(QStringLiteral("\\s?\\:\\w+\\b\\s?"));
+
+    QString result;
+    result.reserve(text.size() + 8);
+    qsizetype c = 0;
+    while (c < text.size()) {
+        // The first expression that matches decides, even when it finds no
+        // piece: "{" that never closes is plain text, not a tag candidate.
+        qsizetype end = -1;
+        if (const auto m = matchAt(braces, text, c); m.hasMatch()) {
+            if (m.capturedEnd() < text.size())
+                end = bracePieceEnd(text, m.capturedEnd());
+        } else if (const auto m = matchAt(tags, text, c); m.hasMatch()) {
+            end = tagPieceEnd(text, m.capturedEnd());
+        } else if (const auto m = matchAt(entities, text, c); m.hasMatch()) {
+            end = m.capturedEnd() - 1;
+        } else if (const auto m = matchAt(namedParameters, text, c); m.hasMatch()) {
+            end = m.capturedEnd() - 1;
+        }
+        if (end < c) {
+            result += text.at(c);
+            ++c;
+            continue;
+        }
+        result += m_markerFormat.arg(placeholders.size());
+        placeholders.append(text.mid(c, end - c + 1));
+        c = end + 1;
+    }
+    return result;
+}
+
+QString PlaceholderMarkers::unmask(const QString& received, QStringList placeholders) const
+{
+    if (placeholders.isEmpty())
+        return received;
+    const QRegularExpression marker(m_markerExpression);
+    std::vector<bool> used(size_t(placeholders.size()), false);
+    QString result;
+    result.reserve(received.size() + 16);
+    qsizetype c = 0;
+    while (c < received.size()) {
+        const QRegularExpressionMatch m = matchAt(marker, received, c);
+        if (!m.hasMatch()) {
+            result += received.at(c);
+            ++c;
+            continue;
+        }
+        bool ok = false;
+        const qsizetype number = m.captured(1).toLongLong(&ok);
+        if (!ok || number >= placeholders.size() || used[size_t(number)])
+            return QString();
+        used[size_t(number)] = true;
+        result += placeholders.at(number);
+        c = m.capturedEnd();
+    }
+    for (bool wasUsed : used) {
+        if (!wasUsed)
+            return QString();
+    }
+    return result;
+}
+
+QString restorePercentSigns(const QString& received, const QString& maskedSource)
+{
+    if (!maskedSource.contains(QLatin1Char('%')) || received.contains(QLatin1Char('%'))
+        || maskedSource.contains(s_fullwidthPercent))
+        return received;
+    QString result = received;
+    result.replace(s_fullwidthPercent, QLatin1Char('%'));
+    return result;
+}
