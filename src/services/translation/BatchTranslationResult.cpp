@@ -18,7 +18,11 @@ BatchTranslationResult::BatchTranslationResult(const QList<TranslationRequest>& 
 
 QString BatchTranslationResult::batchKey(const QString& id, const QString& language, const QString& origin)
 {
-    return QStringLiteral("%1/%2/%3").arg(id, language, origin);
+    // One allocation: a finished batch builds two keys per text.
+    QString key;
+    key.reserve(id.size() + language.size() + origin.size() + 2);
+    key.append(id).append(QLatin1Char('/')).append(language).append(QLatin1Char('/')).append(origin);
+    return key;
 }
 
 void BatchTranslationResult::addTranslation(const QString& id, const QString& language, const QString& origin,
@@ -30,8 +34,9 @@ void BatchTranslationResult::addTranslation(const QString& id, const QString& la
         G_LOG_CAT(GLogLevels::Warning, "BatchTranslationResult") << "unexpected translation result:" << key;
         return;
     }
-    auto result = m_results.find(key);
-    if (result == m_results.end())
-        result = m_results.insert(key, TranslationResult(*request));
-    result->addTranslation(text);
+    const qsizetype before = m_results.size();
+    TranslationResult& result = m_results[key];
+    if (m_results.size() != before)
+        result = TranslationResult(*request);
+    result.addTranslation(text);
 }

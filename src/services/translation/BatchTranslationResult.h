@@ -31,6 +31,7 @@ public:
     const QString& jobId() const { return m_jobId; }
     bool isRunning() const { return !m_jobId.isEmpty(); }
     int processedTranslations() const { return m_processedTranslations; }
+    bool hasResults() const { return !m_results.isEmpty(); }
     // In no defined order.
     QList<TranslationResult> results() const { return m_results.values(); }
 

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -42,17 +43,63 @@ qsizetype tagPieceEnd(const QString& text, qsizetype from)
     return close;
 }
 
+// Whether a piece can start at c: every expression needs one of its marks
+// within the next three characters (up to a blank and a "%" in front), so
+// most positions are copied without trying them.
+bool mayStartPiece(const QString& text, qsizetype c)
+{
+    const qsizetype end = std::min(text.size(), c + 3);
+    for (qsizetype i = c; i < end; ++i) {
+        const QChar ch = text.at(i);
+        if (ch == QLatin1Char('{') || ch == QLatin1Char('<') || ch == QLatin1Char('&') || ch == QLatin1Char(':'))
+            return true;
+    }
+    return false;
+}
+
+// The marker expression "\s?\{(\d+)\}\s?" matched at c by hand, as PCRE
+// would without options (ASCII whitespace and digits): unmasking runs for
+// every text of a batch. Returns the end of the match, or -1; number gets
+// the marker's number, -1 when it does not fit in 64 bits.
+qsizetype markerEnd(const QString& text, qsizetype c, qsizetype& number)
+{
+    const auto isSpace = [](QChar ch) {
+        return ch == QLatin1Char(' ') || (ch.unicode() >= 0x09 && ch.unicode() <= 0x0D);
+    };
+    const auto isDigit = [](QChar ch) { return ch.unicode() >= '0' && ch.unicode() <= '9'; };
+    const qsizetype size = text.size();
+    qsizetype i = c;
+    if (i < size && isSpace(text.at(i)) && i + 1 < size && text.at(i + 1) == QLatin1Char('{'))
+        ++i;
+    if (i >= size || text.at(i) != QLatin1Char('{'))
+        return -1;
+    const qsizetype digits = ++i;
+    while (i < size && isDigit(text.at(i)))
+        ++i;
+    if (i == digits || i >= size || text.at(i) != QLatin1Char('}'))
+        return -1;
+    bool ok = false;
+    number = text.mid(digits, i - digits).toLongLong(&ok);
+    if (!ok)
+        number = -1;
+    ++i;
+    if (i < size && isSpace(text.at(i)))
+        ++i;
+    return i;
+}
+
 } // namespace
 
 QString PlaceholderMarkers::mask(const QString& text, QStringList& placeholders) const
 {
     placeholders.clear();
-    // Built per call without pattern options on purpose: \s and \w stay ASCII,
-    // so letters of other scripts never turn into named parameters.
-    const QRegularExpression braces(QStringLiteral("\\s?%?\\{"));
-    const QRegularExpression tags(QStringLiteral("\\s?<(?=\\S)"));
-    const QRegularExpression entities(QStringLiteral("\\s?&#?[a-zA-Z0-9]+;\\s?"));
-    const QRegularExpression namedParameters(QStringLiteral("\\s?\\:\\w+\\b\\s?"));
+    // Without pattern options on purpose: \s and \w stay ASCII, so letters of
+    // other scripts never turn into named parameters. Compiled once per
+    // thread: masking runs for every request of a batch.
+    thread_local const QRegularExpression braces(QStringLiteral("\\s?%?\\{"));
+    thread_local const QRegularExpression tags(QStringLiteral("\\s?<(?=\\S)"));
+    thread_local const QRegularExpression entities(QStringLiteral("\\s?&#?[a-zA-Z0-9]+;\\s?"));
+    thread_local const QRegularExpression namedParameters(QStringLiteral("\\s?\\:\\w+\\b\\s?"));
 
     QString result;
     result.reserve(text.size() + 8);
@@ -61,7 +108,9 @@ QString PlaceholderMarkers::mask(const QString& text, QStringList& placeholders)
         // The first expression that matches decides, even when it finds no
         // piece: "{" that never closes is plain text, not a tag candidate.
         qsizetype end = -1;
-        if (const auto m = matchAt(braces, text, c); m.hasMatch()) {
+        if (!mayStartPiece(text, c)) {
+            // copied below
+        } else if (const auto m = matchAt(braces, text, c); m.hasMatch()) {
             if (m.capturedEnd() < text.size())
                 end = bracePieceEnd(text, m.capturedEnd());
         } else if (const auto m = matchAt(tags, text, c); m.hasMatch()) {
@@ -87,25 +136,23 @@ QString PlaceholderMarkers::unmask(const QString& received, QStringList placehol
 {
     if (placeholders.isEmpty())
         return received;
-    const QRegularExpression marker(m_markerExpression);
     std::vector<bool> used(size_t(placeholders.size()), false);
     QString result;
     result.reserve(received.size() + 16);
     qsizetype c = 0;
     while (c < received.size()) {
-        const QRegularExpressionMatch m = matchAt(marker, received, c);
-        if (!m.hasMatch()) {
+        qsizetype number = -1;
+        const qsizetype end = markerEnd(received, c, number);
+        if (end < 0) {
             result += received.at(c);
             ++c;
             continue;
         }
-        bool ok = false;
-        const qsizetype number = m.captured(1).toLongLong(&ok);
-        if (!ok || number >= placeholders.size() || used[size_t(number)])
+        if (number < 0 || number >= placeholders.size() || used[size_t(number)])
             return QString();
         used[size_t(number)] = true;
         result += placeholders.at(number);
-        c = m.capturedEnd();
+        c = end;
     }
     for (bool wasUsed : used) {
         if (!wasUsed)

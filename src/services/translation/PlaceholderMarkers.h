@@ -21,8 +21,9 @@ public:
     QString unmask(const QString& received, QStringList placeholders) const;
 
 private:
+    // A marker comes back when it matches "\s?\{(\d+)\}\s?": the service may
+    // drop or move the blanks around it.
     const QString m_markerFormat = QStringLiteral(" {%1} ");
-    const QString m_markerExpression = QStringLiteral("\\s?\\{(\\d+)\\}\\s?");
 };
 
 // Services like to answer a "%" with the fullwidth U+FF05. When the masked

@@ -304,7 +304,7 @@ ErrorOr<BatchTranslationResult> VerbatrixOnlineAdapter::parseBatchStatus(const Q
                               translation.value(QLatin1String("origin")).toString(),
                               translation.value(QLatin1String("text")).toString());
     }
-    if (result.results().isEmpty()) {
+    if (!result.hasResults()) {
         G_LOG_CAT(GLogLevels::Warning, "VerbatrixOnlineAdapter")
             << "no valid translations found in server reply:\n"
             << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
