@@ -21,6 +21,8 @@ public:
                        const QString& context, Translation* translation = nullptr);
 
     const QString& id() const { return m_id; }
+    // The id names the caller's entry; it takes no part in masking.
+    void setId(const QString& id) { m_id = id; }
     const QString& sourceText() const { return m_sourceText; }
     const QString& sourceLanguage() const { return m_sourceLanguage; }
     const QString& targetLanguage() const { return m_targetLanguage; }
