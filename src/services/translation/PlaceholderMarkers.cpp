@@ -43,18 +43,42 @@ qsizetype tagPieceEnd(const QString& text, qsizetype from)
     return close;
 }
 
-// Whether a piece can start at c: every expression needs one of its marks
-// within the next three characters (up to a blank and a "%" in front), so
-// most positions are copied without trying them.
-bool mayStartPiece(const QString& text, qsizetype c)
+// Whether mark stands within the first reach characters from c: each
+// expression needs its mark there (behind a blank and, for braces, a "%"), so
+// an expression that cannot match is not tried.
+bool markNear(const QString& text, qsizetype c, QChar mark, qsizetype reach)
 {
-    const qsizetype end = std::min(text.size(), c + 3);
+    const qsizetype end = std::min(text.size(), c + reach);
     for (qsizetype i = c; i < end; ++i) {
-        const QChar ch = text.at(i);
-        if (ch == QLatin1Char('{') || ch == QLatin1Char('<') || ch == QLatin1Char('&') || ch == QLatin1Char(':'))
+        if (text.at(i) == mark)
             return true;
     }
     return false;
+}
+
+// The last index of the piece that starts at c, or -1. The first expression
+// that matches decides, even when it finds no piece: a "{" that never closes
+// is plain text, not a tag candidate.
+qsizetype pieceEnd(const QString& text, qsizetype c, const QRegularExpression& braces, const QRegularExpression& tags,
+                   const QRegularExpression& entities, const QRegularExpression& namedParameters)
+{
+    if (markNear(text, c, QLatin1Char('{'), 3)) {
+        if (const auto m = matchAt(braces, text, c); m.hasMatch())
+            return m.capturedEnd() < text.size() ? bracePieceEnd(text, m.capturedEnd()) : -1;
+    }
+    if (markNear(text, c, QLatin1Char('<'), 2)) {
+        if (const auto m = matchAt(tags, text, c); m.hasMatch())
+            return tagPieceEnd(text, m.capturedEnd());
+    }
+    if (markNear(text, c, QLatin1Char('&'), 2)) {
+        if (const auto m = matchAt(entities, text, c); m.hasMatch())
+            return m.capturedEnd() - 1;
+    }
+    if (markNear(text, c, QLatin1Char(':'), 2)) {
+        if (const auto m = matchAt(namedParameters, text, c); m.hasMatch())
+            return m.capturedEnd() - 1;
+    }
+    return -1;
 }
 
 // The marker expression "\s?\{(\d+)\}\s?" matched at c by hand, as PCRE
@@ -105,21 +129,7 @@ QString PlaceholderMarkers::mask(const QString& text, QStringList& placeholders)
     result.reserve(text.size() + 8);
     qsizetype c = 0;
     while (c < text.size()) {
-        // The first expression that matches decides, even when it finds no
-        // piece: "{" that never closes is plain text, not a tag candidate.
-        qsizetype end = -1;
-        if (!mayStartPiece(text, c)) {
-            // copied below
-        } else if (const auto m = matchAt(braces, text, c); m.hasMatch()) {
-            if (m.capturedEnd() < text.size())
-                end = bracePieceEnd(text, m.capturedEnd());
-        } else if (const auto m = matchAt(tags, text, c); m.hasMatch()) {
-            end = tagPieceEnd(text, m.capturedEnd());
-        } else if (const auto m = matchAt(entities, text, c); m.hasMatch()) {
-            end = m.capturedEnd() - 1;
-        } else if (const auto m = matchAt(namedParameters, text, c); m.hasMatch()) {
-            end = m.capturedEnd() - 1;
-        }
+        const qsizetype end = pieceEnd(text, c, braces, tags, entities, namedParameters);
         if (end < c) {
             result += text.at(c);
             ++c;

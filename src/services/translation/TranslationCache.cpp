@@ -35,6 +35,7 @@ void TranslationCache::addResult(const TranslationResult& result)
 
 void TranslationCache::addResults(const QList<TranslationResult>& results)
 {
+    m_results.reserve(m_results.size() + results.size());
     for (const TranslationResult& result : results)
         addResult(result);
 }
