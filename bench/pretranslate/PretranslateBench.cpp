@@ -11,7 +11,7 @@
 
 #include "services/translation/AutoTranslator.h"
 #include "services/translation/TranslationCache.h"
-#include "widgets/BulkOperation.h"
+#include "property/BulkOperation.h"
 
 #include "model/ModelTestSupport.h"
 #include "model/PackageNode.h"

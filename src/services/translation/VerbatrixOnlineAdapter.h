@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/translation/TranslationServiceAdapter.h"
-#include "services/translation/UrlProvider.h"
+#include "app/UrlProvider.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -1,14 +1,14 @@
 #include "ui/setup/ConfigureLanguagesDialog.h"
 
+#include "app/Metrics.h"
 #include "frameworks/IFrameworkInfo.h"
 #include "model/Language.h"
 #include "model/Project.h"
 #include "model/TranslationPackage.h"
 #include "project/ProjectController.h"
 #include "property/ChangeManager.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
-#include "services/help/Metrics.h"
-#include "widgets/GUndoStack.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

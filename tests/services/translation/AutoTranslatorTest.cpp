@@ -2,7 +2,7 @@
 
 #include "model/PackageNode.h"
 #include "services/translation/VerbatrixOnlineAdapter.h"
-#include "widgets/BulkOperation.h"
+#include "property/BulkOperation.h"
 
 #include "model/ModelTestSupport.h"
 #include "support/OnlineServiceStandIn.h"

@@ -4,8 +4,8 @@
 #include "languages/LanguageSelectionWidget.h"
 #include "model/Translation.h"
 #include "project/ItemSelectionModel.h"
+#include "property/GUndoStack.h"
 #include "support/QtPrinters.h"
-#include "widgets/GUndoStack.h"
 
 #include "DialogTestSupport.h"
 

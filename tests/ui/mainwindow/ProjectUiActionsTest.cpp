@@ -1,5 +1,6 @@
 #include "ui/mainwindow/ProjectUiActions.h"
 
+#include "app/Metrics.h"
 #include "model/ConceptNode.h"
 #include "model/FileNode.h"
 #include "model/FolderNode.h"
@@ -8,8 +9,9 @@
 #include "model/TranslationPackage.h"
 #include "project/ItemSelectionModel.h"
 #include "project/ProjectController.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
-#include "services/help/Metrics.h"
+#include "services/xref/XrefDatabase.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
@@ -20,7 +22,6 @@
 #include "ui/setup/LanguageMappingDialog.h"
 #include "ui/setup/ProjectConfigurationDialog.h"
 #include "widgets/GSimpleFilePathEdit.h"
-#include "widgets/GUndoStack.h"
 
 #include "model/ModelTestSupport.h"
 #include "ui/idtree/DialogTestSupport.h"
@@ -78,6 +79,8 @@ struct Fixture
                      bool withPackage = true)
         : controller(std::make_unique<ProjectController>(&reporter))
     {
+        // The window attaches the reference index; the tests do as it does.
+        controller->attachXrefDatabase(QSharedPointer<XrefDatabase>::create());
         project = controller->newProject(framework);
         for (const QString& code : languages)
             addLanguage(project.data(), code);

@@ -1,13 +1,13 @@
 #include "ui/setup/ConfigureLanguagesDialog.h"
 
+#include "app/Metrics.h"
 #include "model/Project.h"
 #include "model/TranslationPackage.h"
 #include "project/ProjectController.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
-#include "services/help/Metrics.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsSandbox.h"
-#include "widgets/GUndoStack.h"
 
 #include "model/ModelTestSupport.h"
 #include "ui/idtree/DialogTestSupport.h"

@@ -1,4 +1,4 @@
-#include "ui/mainwindow/LineEditWithAutoSelect.h"
+#include "widgets/LineEditWithAutoSelect.h"
 
 #include <QFocusEvent>
 

@@ -1,4 +1,4 @@
-#include "widgets/GUndoStack.h"
+#include "property/GUndoStack.h"
 
 #include "property/PropertyTestTypes.h"
 #include "support/LogCapture.h"

@@ -1,4 +1,4 @@
-#include "services/help/GGlobalIgnoreList.h"
+#include "app/GGlobalIgnoreList.h"
 
 #include "app/GSettings.h"
 

@@ -1,4 +1,4 @@
-#include "importexport/FileTypeFilter.h"
+#include "widgets/FileTypeFilter.h"
 
 FileTypeFilter::FileTypeFilter(const QString& extension, const QString& description)
 {

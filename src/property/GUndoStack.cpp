@@ -1,4 +1,4 @@
-#include "widgets/GUndoStack.h"
+#include "property/GUndoStack.h"
 
 #include "app/GLogStream.h"
 #include "property/GenericUndoCommandBase.h"

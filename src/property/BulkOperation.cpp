@@ -1,11 +1,11 @@
-#include "widgets/BulkOperation.h"
+#include "property/BulkOperation.h"
 
 #include "app/GLogStream.h"
 #include "property/ChangeManager.h"
 #include "property/Error.h"
-#include "ui/properties/FinishBulkOperationCommand.h"
-#include "ui/properties/StartBulkOperationCommand.h"
-#include "widgets/GUndoStack.h"
+#include "property/FinishBulkOperationCommand.h"
+#include "property/GUndoStack.h"
+#include "property/StartBulkOperationCommand.h"
 
 #include <QUndoCommand>
 #include <QUndoStack>

@@ -1,5 +1,5 @@
-#include "ui/properties/FinishBulkOperationCommand.h"
-#include "ui/properties/StartBulkOperationCommand.h"
+#include "property/FinishBulkOperationCommand.h"
+#include "property/StartBulkOperationCommand.h"
 
 #include "property/ChangeManager.h"
 #include "property/PropertyTestTypes.h"

@@ -1,18 +1,19 @@
-#include "app/VerbatrixApplication.h"
+#include "program/VerbatrixApplication.h"
 
 #include "app/BaseUrls.h"
 #include "app/GLogStream.h"
 #include "app/GMainWindow.h"
-#include "app/GSvgIconEngine.h"
 #include "app/GSettings.h"
+#include "app/GSvgIconEngine.h"
 #include "app/WindowTypeRegistry.h"
 #include "languages/PreferencesDialog.h"
 #include "property/Error.h"
 #include "services/help/AutoUpdater.h"
+#include "services/help/ErrorDialog.h"
 #include "services/help/FeedbackDialog.h"
-#include "ui/mainwindow/ApplicationStyleSheets.h"
-#include "ui/mainwindow/ErrorDialog.h"
+#include "services/help/ReportPendingCrashLogs.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "widgets/ApplicationStyleSheets.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -33,10 +34,18 @@ QString supportLink()
     return QStringLiteral("<a href='mailto:%1'>%1</a>").arg(address.toHtmlEscaped());
 }
 
+GApplicationServices programServices()
+{
+    GApplicationServices services;
+    services.createUpdater = [] { return QSharedPointer<IUpdateChecker>(new AutoUpdater()); };
+    services.reportPendingCrashLogs = reportPendingCrashLogs;
+    return services;
+}
+
 } // namespace
 
 VerbatrixApplication::VerbatrixApplication(int& argc, char** argv)
-    : GApplication(argc, argv, "Verbatrix", VERBATRIX_ORGANIZATION, QStringLiteral("vx"), false)
+    : GApplication(argc, argv, "Verbatrix", VERBATRIX_ORGANIZATION, QStringLiteral("vx"), false, programServices())
 {
     installApplicationStyleSheet(this);
     GSvgIconEngine::setAccentColor(s_accentColor);

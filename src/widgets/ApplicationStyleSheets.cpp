@@ -1,4 +1,4 @@
-#include "ui/mainwindow/ApplicationStyleSheets.h"
+#include "widgets/ApplicationStyleSheets.h"
 
 #include "app/GApplication.h"
 #include "app/Theme.h"

@@ -1,7 +1,7 @@
-#include "services/xref/DirectoryScanner.h"
+#include "app/DirectoryScanner.h"
 
-#include "services/xref/IAbortCheck.h"
-#include "services/xref/IProgressReporter.h"
+#include "app/IAbortCheck.h"
+#include "app/IProgressReporter.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

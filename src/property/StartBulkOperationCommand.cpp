@@ -1,4 +1,4 @@
-#include "ui/properties/StartBulkOperationCommand.h"
+#include "property/StartBulkOperationCommand.h"
 
 #include "property/ChangeManager.h"
 

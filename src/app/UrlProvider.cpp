@@ -1,4 +1,4 @@
-#include "services/translation/UrlProvider.h"
+#include "app/UrlProvider.h"
 
 #include <QUrlQuery>
 

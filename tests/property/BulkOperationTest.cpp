@@ -1,14 +1,14 @@
-#include "widgets/BulkOperation.h"
+#include "property/BulkOperation.h"
 
 #include "property/ChangeManager.h"
 #include "property/Error.h"
 #include "property/GProject.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyList.h"
 #include "property/PropertyTestTypes.h"
 #include "property/PropertyTreeTestTypes.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
-#include "widgets/GUndoStack.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "widgets/NumberFormat.h"
+#include "app/NumberFormat.h"
 
 QString formatDouble(double value)
 {

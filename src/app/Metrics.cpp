@@ -1,4 +1,4 @@
-#include "services/help/Metrics.h"
+#include "app/Metrics.h"
 
 #include "app/GApplicationAddons.h"
 #include "app/GLogStream.h"

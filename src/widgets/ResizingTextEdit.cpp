@@ -1,10 +1,10 @@
-#include "ui/mainwindow/ResizingTextEdit.h"
+#include "widgets/ResizingTextEdit.h"
 
+#include "app/GApplication.h"
 #include "app/GlobalSettings.h"
+#include "app/StringTools.h"
 #include "app/Theme.h"
-#include "app/VerbatrixApplication.h"
-#include "ui/mainwindow/ApplicationStyleSheets.h"
-#include "ui/mainwindow/SearchTool.h"
+#include "widgets/ApplicationStyleSheets.h"
 
 #include <QFocusEvent>
 #include <QMimeData>
@@ -17,8 +17,8 @@ ResizingTextEdit::ResizingTextEdit(QWidget* parent, bool commentStyle)
 {
     setThemedStyleSheet(this, commentStyle ? borderlessTextEditStyleSheet : framedTextEditStyleSheet);
     updateFont();
-    if (VerbatrixApplication* application = VerbatrixApplication::instance())
-        connect(application, &VerbatrixApplication::syncGlobalSettings, this, &ResizingTextEdit::updateFont);
+    if (auto* application = qobject_cast<GApplication*>(QCoreApplication::instance()))
+        connect(application, &GApplication::syncGlobalSettings, this, &ResizingTextEdit::updateFont);
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         if (hasFocus()) {
             reportFocus();

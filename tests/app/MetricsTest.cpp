@@ -1,5 +1,5 @@
 #include "app/GSettings.h"
-#include "services/help/Metrics.h"
+#include "app/Metrics.h"
 
 #include "support/SettingsSandbox.h"
 

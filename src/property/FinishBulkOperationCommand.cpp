@@ -1,4 +1,4 @@
-#include "ui/properties/FinishBulkOperationCommand.h"
+#include "property/FinishBulkOperationCommand.h"
 
 #include "property/ChangeManager.h"
 

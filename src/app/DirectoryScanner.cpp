@@ -1,9 +1,9 @@
-#include "services/xref/DirectoryScanner.h"
+#include "app/DirectoryScanner.h"
 
 #include "app/FileTools.h"
 #include "app/GLogStream.h"
-#include "services/xref/IAbortCheck.h"
-#include "services/xref/IProgressReporter.h"
+#include "app/IAbortCheck.h"
+#include "app/IProgressReporter.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,12 +10,12 @@
 #include "app/GSettings.h"
 #include "app/GUrlProvider.h"
 #include "app/GlobalSettings.h"
-#include "app/VerbatrixApplication.h"
+#include "app/Metrics.h"
 #include "languages/DictionaryDiscovery.h"
 #include "languages/SonnetLoader.h"
 #include "model/DefaultPrototypes.h"
+#include "program/VerbatrixApplication.h"
 #include "serialization/ProjectWriteFormat.h"
-#include "services/help/Metrics.h"
 
 #include <QStringList>
 

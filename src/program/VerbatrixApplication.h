@@ -31,10 +31,6 @@ public:
     // ".verba" (case-sensitive).
     static QStringList projectFileArguments(const QStringList& arguments);
 
-signals:
-    // The editor-wide settings changed: listeners read them again.
-    void syncGlobalSettings();
-
 public slots:
     void showFeedbackDialog() override;
     void handleInternalURLs(const QUrl& url);

@@ -1,4 +1,4 @@
-#include "ui/mainwindow/ErrorDialog.h"
+#include "services/help/ErrorDialog.h"
 
 ErrorDialog::ErrorDialog(QWidget* parent)
     : GErrorDialog(parent)
