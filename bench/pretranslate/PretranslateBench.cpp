@@ -144,6 +144,10 @@ int main(int argc, char** argv)
         timer.start();
         workload.project->undoStack()->undo();
         undoTimes.push_back(elapsedMs(timer));
+        if (filledTexts(workload) != 0) {
+            std::fprintf(stderr, "run %d: the undo left texts behind\n", run);
+            return 1;
+        }
 
         Workload anchor;
         timer.start();
