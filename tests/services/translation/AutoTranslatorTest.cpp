@@ -228,7 +228,7 @@ TEST_F(AutoTranslatorTest, FailuresAndUnusableTextsChangeNothing)
     EXPECT_EQ(project->undoStack()->count(), 0);
 
     // A poll that never answers ends the run through the watchdog.
-    VerbatrixOnlineAdapter::setReplyTimeoutOverride(300);
+    VerbatrixOnlineAdapter::setReplyTimeoutOverride(1000);
     job.processed = {0};
     standIn.setBatchJob(job);
     standIn.route("GET", "/api/v1/batch-translate/J", QList<HttpAnswer>{HttpAnswer::hold()});

@@ -487,7 +487,7 @@ TEST_F(TranslationServiceTest, ProgressOfAJobWhoseFirstStatusCountsEverything)
 
 TEST_F(TranslationServiceTest, SilentRepliesEndThroughTheWatchdog)
 {
-    VerbatrixOnlineAdapter::setReplyTimeoutOverride(300);
+    VerbatrixOnlineAdapter::setReplyTimeoutOverride(1000);
     OnlineServiceStandIn::BatchJob job;
     job.processed = {0};
     standIn.setBatchJob(job);

@@ -471,7 +471,7 @@ TEST_F(VerbatrixOnlineAdapterTest, JobIdsStayOneEncodedPathSegment)
 
 TEST_F(VerbatrixOnlineAdapterTest, WatchdogEndsSilentRepliesButNotSlowOnes)
 {
-    VerbatrixOnlineAdapter::setReplyTimeoutOverride(400);
+    VerbatrixOnlineAdapter::setReplyTimeoutOverride(1000);
     VerbatrixOnlineAdapter watched;
     service.route("GET", OnlineServiceStandIn::apiPath("user"), QList<HttpAnswer>{HttpAnswer::hold()});
     QSignalSpy announced(&watched, &TranslationServiceAdapter::finished);
@@ -481,14 +481,14 @@ TEST_F(VerbatrixOnlineAdapterTest, WatchdogEndsSilentRepliesButNotSlowOnes)
     EXPECT_EQ(watched.parseAccount(held.get()).error().message(),
               QStringLiteral("Server request timed out (path: /api/v1/user)"));
 
-    // Eight pieces 100 ms apart: longer than the limit in all, never silent
+    // Six pieces 250 ms apart: longer than the limit in all, never silent
     // for that long.
     HttpAnswer trickle = OnlineServiceStandIn::ok({{QStringLiteral("account"),
                                                     QJsonObject{{QStringLiteral("quota"), 7},
                                                                 {QStringLiteral("increase_quota_link"),
                                                                  QString(200, QLatin1Char('x'))}}}});
-    trickle.pieces = 8;
-    trickle.pieceDelayMs = 100;
+    trickle.pieces = 6;
+    trickle.pieceDelayMs = 250;
     service.route("GET", OnlineServiceStandIn::apiPath("user"), QList<HttpAnswer>{trickle});
     ReplyPtr slow = finished(watched.requestAccount());
     ASSERT_TRUE(slow);
