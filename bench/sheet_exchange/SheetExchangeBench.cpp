@@ -7,6 +7,11 @@
 //
 //   bench_sheet_exchange                 run everything
 //   bench_sheet_exchange <op> <fmt> <dir> one step in this process (internal)
+//   bench_sheet_exchange interop-export <xlsx>
+//   bench_sheet_exchange interop-check <csv>
+//       the two halves of scripts/check-libreoffice-sheets.sh: a small
+//       project with awkward texts exported as a workbook, and the CSV a
+//       spreadsheet program made of it imported and compared with it
 
 #include "app/BuiltInResources.h"
 #include "importexport/ExporterCSV.h"
@@ -166,6 +171,97 @@ int runStep(const QString& op, const QString& format, const QString& dir)
     return 0;
 }
 
+// Texts a spreadsheet program might change: quotes, separators, line breaks,
+// leading blanks and signs, non-ASCII letters, flags and comments.
+QList<ConceptNode*> fillInteropProject(const ProjectPtr& project)
+{
+    const QStringList texts = {QStringLiteral("Gr\u00fc\u00dfe, \"Freunde\""), QStringLiteral("line one\nline two"),
+                               QStringLiteral("  leading blanks"), QStringLiteral("=1+2"), QStringLiteral("a;b,c"),
+                               QStringLiteral("\u65e5\u672c\u8a9e"), QString(), QStringLiteral("100 %")};
+    for (const QString& code : {QStringLiteral("de"), QStringLiteral("en")}) {
+        auto* language = new Language(project.data());
+        language->codeProperty()->setValue(code);
+        project->languages()->add(static_cast<Property*>(language));
+    }
+    project->primaryLanguageProperty()->setValue(QStringLiteral("en"));
+    auto* translationPackage = new TranslationPackage(project.data());
+    translationPackage->nameProperty()->setValue(QStringLiteral("app"));
+    project->translationPackages()->add(static_cast<Property*>(translationPackage));
+    auto* package = addNode<PackageNode>(project->folderNode(), QStringLiteral("app"));
+    QList<ConceptNode*> concepts;
+    for (int i = 0; i < texts.size(); ++i) {
+        auto* concept = addNode<ConceptNode>(package, QStringLiteral("id%1").arg(i));
+        concept->commentProperty()->setValue(i % 2 ? QStringLiteral("note %1, \"quoted\"").arg(i) : QString());
+        for (const QString& code : {QStringLiteral("de"), QStringLiteral("en")}) {
+            auto* translation = new Translation(project.data());
+            translation->languageProperty()->setValue(code);
+            translation->textProperty()->setValue(code == QLatin1String("de") ? texts.at(i) : QStringLiteral("en %1").arg(i));
+            translation->approvedProperty()->setValue(i % 3 == 0);
+            concept->translationsProperty()->add(static_cast<Property*>(translation));
+        }
+        concepts << concept;
+    }
+    return concepts;
+}
+
+int runInterop(const QString& mode, const QString& path)
+{
+    SilentReporter reporter;
+    ProjectController controller(&reporter);
+    const ProjectPtr project = controller.newProject(QStringLiteral("generic-json"));
+    const QList<ConceptNode*> concepts = fillInteropProject(project);
+    if (mode == QLatin1String("interop-export")) {
+        ExporterExcel exporter;
+        exporter.setProject(project);
+        exporter.setConcepts(concepts);
+        exporter.setWithComments(true);
+        exporter.setWithApprovedFlags(true);
+        const VerbaError result = exporter.exportFile({QStringLiteral("de"), QStringLiteral("en")}, path);
+        if (result.isError())
+            std::printf("export failed: %s\n", qPrintable(result.toString()));
+        return result.isError() ? 1 : 0;
+    }
+    // Keep what the project held, then import over a copy whose texts were cleared.
+    QStringList expected;
+    for (ConceptNode* concept : concepts) {
+        for (Translation* translation : concept->translations(QStringLiteral("de")))
+            expected << translation->text() + QLatin1Char('|') + (translation->isApproved() ? QLatin1Char('1') : QLatin1Char('0'));
+        expected << concept->comment();
+        for (Translation* translation : concept->translations(QStringLiteral("de"))) {
+            translation->textProperty()->setValue(QString());
+            translation->approvedProperty()->setValue(false);
+        }
+        concept->commentProperty()->setValue(QString());
+    }
+    ImporterCSV importer;
+    VerbaError result = importer.readFile(project, path);
+    if (!result.isError()) {
+        const ErrorOr<QList<ConceptNode*>> imported =
+            importer.importFile({QStringLiteral("de")}, false, true, Importer::ImportApproved);
+        if (imported.isError())
+            result = imported.error();
+    }
+    if (result.isError()) {
+        std::printf("import failed: %s\n", qPrintable(result.toString()));
+        return 1;
+    }
+    QStringList actual;
+    for (ConceptNode* concept : concepts) {
+        for (Translation* translation : concept->translations(QStringLiteral("de")))
+            actual << translation->text() + QLatin1Char('|') + (translation->isApproved() ? QLatin1Char('1') : QLatin1Char('0'));
+        actual << concept->comment();
+    }
+    int differences = 0;
+    for (int i = 0; i < expected.size(); ++i) {
+        if (expected.at(i) != actual.value(i)) {
+            ++differences;
+            std::printf("differs: expected \"%s\", got \"%s\"\n", qPrintable(expected.at(i)), qPrintable(actual.value(i)));
+        }
+    }
+    std::printf("%d of %d texts, flags and comments differ\n", differences, int(expected.size()));
+    return differences == 0 ? 0 : 1;
+}
+
 struct Figures {
     std::vector<double> ms;
     std::vector<double> kb;
@@ -225,6 +321,8 @@ int main(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 4)
         return runStep(arguments.at(1), arguments.at(2), arguments.at(3));
+    if (arguments.size() == 3 && arguments.at(1).startsWith(QLatin1String("interop-")))
+        return runInterop(arguments.at(1), arguments.at(2));
 
     std::printf("cores: %d; %d IDs x %d languages, 13 columns\n", QThread::idealThreadCount(), s_ids,
                 int(s_languages.size()));
