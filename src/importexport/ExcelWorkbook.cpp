@@ -1,5 +1,6 @@
 #include "importexport/ExcelWorkbook.h"
 
+#include "app/ZipArchive.h"
 #include "property/Error.h"
 
 #include <QBuffer>
@@ -7,7 +8,6 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include <private/qzipreader_p.h>
 #include <private/qzipwriter_p.h>
 
 namespace {
@@ -117,17 +117,19 @@ Error exportFailed(const QString& reason)
 }
 
 // The entry's bytes, refused when its declared or inflated size passes the
-// cap; a missing entry gives empty bytes.
-QByteArray entryData(QZipReader& zip, const QString& path)
+// cap or its data is damaged; a missing entry gives empty bytes.
+QByteArray entryData(const ZipArchive& zip, const QString& path)
 {
-    for (const QZipReader::FileInfo& info : zip.fileInfoList()) {
-        if (info.filePath == path && info.size > s_maxEntryBytes)
-            throw importFailed();
+    QByteArray data;
+    switch (zip.read(path, s_maxEntryBytes, data)) {
+    case ZipArchive::Status::Ok:
+    case ZipArchive::Status::Missing:
+        return data;
+    case ZipArchive::Status::TooLarge:
+    case ZipArchive::Status::Damaged:
+        break;
     }
-    const QByteArray data = zip.fileData(path);
-    if (data.size() > s_maxEntryBytes)
-        throw importFailed();
-    return data;
+    throw importFailed();
 }
 
 // Refuses what the reader would refuse, so every workbook we write reads back.
@@ -189,7 +191,7 @@ QStringList sharedStrings(const QByteArray& xml)
 }
 
 // The path of the first sheet the workbook lists, through its relationships.
-QString firstSheetPath(QZipReader& zip)
+QString firstSheetPath(const ZipArchive& zip)
 {
     QString relationshipId;
     QXmlStreamReader workbook(entryData(zip, QStringLiteral("xl/workbook.xml")));
@@ -260,11 +262,8 @@ QByteArray ExcelWorkbook::exportSheet(const QList<QStringList>& rows) const
 
 QList<QStringList> ExcelWorkbook::importSheet(const QByteArray& bytes) const
 {
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QZipReader zip(&buffer);
-    if (zip.status() != QZipReader::NoError || !zip.isReadable())
+    ZipArchive zip;
+    if (!zip.open(bytes))
         throw importFailed();
     const QString sheetPath = firstSheetPath(zip);
     const QByteArray sheet = entryData(zip, sheetPath);

@@ -2,23 +2,24 @@
 
 #include "app/FileTools.h"
 #include "app/GLogStream.h"
+#include "app/ZipArchive.h"
 #include "property/Error.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTemporaryDir>
-#include <private/qzipreader_p.h>
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <utility>
 
 namespace {
+
+// No member of a dictionary comes near this; a larger one is refused before
+// it is inflated.
+constexpr qint64 s_maxMemberBytes = 400 * 1024 * 1024;
 
 bool isLicenseText(const QString& memberPath)
 {
@@ -84,39 +85,29 @@ void DictionaryInstaller::onFinished()
 
 void DictionaryInstaller::unpack(const QByteArray& archive)
 {
-    QByteArray bytes = archive;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
+    ZipArchive zip;
+    if (!zip.open(archive))
         return;
-    QZipReader zip(&buffer);
-    if (zip.status() != QZipReader::NoError)
-        return;
-    const QList<QZipReader::FileInfo> entries = zip.fileInfoList();
-    for (const QZipReader::FileInfo& entry : entries) {
-        // A name the reader reduced to nothing has no place in the folder.
-        if (!entry.isFile || entry.size <= 0 || entry.filePath.isEmpty())
+    for (const ZipArchive::Member& member : zip.members()) {
+        if (!member.isFile || member.size <= 0)
             continue;
-        const QByteArray data = zip.fileData(entry.filePath);
-        // The reader lists some members under a name it rewrote ("../x" as
-        // "x") and then finds nothing under that name: such a member named a
-        // place outside the folder and is dropped.
-        if (data.isEmpty()) {
-            G_LOG_CAT(GLogLevels::Warning, "DictionaryInstaller") << "archive member dropped:" << entry.filePath;
+        // A member naming a place outside the folder (absolute, "..", or
+        // nothing at all) is neither kept, nor listed, nor written.
+        if (!staysInside(member.path)) {
+            G_LOG_CAT(GLogLevels::Warning, "DictionaryInstaller") << "archive member dropped:" << member.path;
             continue;
         }
-        // The reader hands back whatever it inflated from damaged data with
-        // no more than a warning: a member whose size or CRC-32 differs from
-        // what the archive declares fails the install.
-        const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
-        if (data.size() != entry.size || crc != entry.crc) {
-            G_LOG_CAT(GLogLevels::Warning, "DictionaryInstaller") << "damaged archive member:" << entry.filePath;
+        QByteArray data;
+        if (zip.read(member.path, s_maxMemberBytes, data) != ZipArchive::Status::Ok) {
+            // Damaged data would be saved as a broken dictionary: the whole install fails.
+            G_LOG_CAT(GLogLevels::Warning, "DictionaryInstaller") << "damaged archive member:" << member.path;
             m_files.clear();
             m_licenseFileNames.clear();
             return;
         }
-        m_files.insert(entry.filePath, data);
-        if (isLicenseText(entry.filePath))
-            m_licenseFileNames.append(entry.filePath);
+        m_files.insert(member.path, data);
+        if (isLicenseText(member.path))
+            m_licenseFileNames.append(member.path);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "property/Error.h"
 #include "property/GUndoStack.h"
 #include "support/QtPrinters.h"
+#include "support/TestSupport.h"
 
 #include "SheetTestSupport.h"
 
@@ -422,6 +423,13 @@ TEST(ExcelWorkbook, RefusesSheetsPastTheLimitsOfAWorkbook)
         } catch (const Error& error) {
             EXPECT_EQ(error.message(), QStringLiteral("Excel import/export failed: Failed to import translations."));
         }
+    }
+    // Found by fuzzing: a member whose data inflates past its declared size
+    // made the zip reader double its buffer up to gigabytes.
+    try {
+        ExcelWorkbook().importSheet(TestSupport::readBytes(VX_DATA("inflates-past-declared.xlsx")));
+        ADD_FAILURE() << "read";
+    } catch (const Error&) {
     }
     // At the limits: the last column, and rows left out.
     const QList<QStringList> read = ExcelWorkbook().importSheet(
