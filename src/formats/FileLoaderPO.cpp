@@ -1,5 +1,6 @@
 #include "formats/FileLoaderPO.h"
 
+#include "app/Metrics.h"
 #include "formats/IdStyle.h"
 #include "formats/PoCatalog.h"
 #include "formats/PoParser.h"
@@ -13,11 +14,10 @@
 #include "model/EncoderError.h"
 #include "model/EncodingChangedWarning.h"
 #include "model/FolderNode.h"
+#include "model/IErrorReporter.h"
 #include "model/Translation.h"
 #include "model/TranslationId.h"
 #include "property/Error.h"
-#include "services/help/Metrics.h"
-#include "ui/mainwindow/IErrorReporter.h"
 
 #include <QFileInfo>
 #include <QHash>

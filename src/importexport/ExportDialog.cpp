@@ -1,10 +1,10 @@
 #include "importexport/ExportDialog.h"
 
 #include "app/GlobalSettings.h"
+#include "app/Metrics.h"
 #include "app/Theme.h"
 #include "importexport/ExporterCSV.h"
 #include "importexport/ExporterExcel.h"
-#include "importexport/FileTypeFilter.h"
 #include "importexport/SheetDialogButtons.h"
 #include "languages/LanguageSelectionWidget.h"
 #include "model/CollectNodesVisitor.h"
@@ -13,8 +13,8 @@
 #include "model/Project.h"
 #include "model/VerbaError.h"
 #include "project/ItemSelectionModel.h"
-#include "services/help/Metrics.h"
-#include "ui/mainwindow/ApplicationStyleSheets.h"
+#include "widgets/ApplicationStyleSheets.h"
+#include "widgets/FileTypeFilter.h"
 #include "widgets/GFileDialog.h"
 #include "widgets/GMessageBox.h"
 

@@ -10,8 +10,8 @@
 #include "model/TranslationIdCheck.h"
 #include "model/TranslationPackage.h"
 #include "model/TreeManipulator.h"
-#include "widgets/BulkOperation.h"
-#include "widgets/GUndoStack.h"
+#include "property/BulkOperation.h"
+#include "property/GUndoStack.h"
 
 #include <QSet>
 

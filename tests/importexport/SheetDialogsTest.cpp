@@ -5,10 +5,10 @@
 #include "app/GlobalSettings.h"
 #include "languages/LanguageSelectionWidget.h"
 #include "project/ItemSelectionModel.h"
+#include "property/GUndoStack.h"
 #include "services/help/GErrorDialog.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsSandbox.h"
-#include "widgets/GUndoStack.h"
 
 #include "SheetTestSupport.h"
 

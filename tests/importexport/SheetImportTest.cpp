@@ -3,8 +3,8 @@
 #include "importexport/ImporterCSV.h"
 #include "importexport/ImporterExcel.h"
 
+#include "property/GUndoStack.h"
 #include "support/QtPrinters.h"
-#include "widgets/GUndoStack.h"
 
 #include "SheetTestSupport.h"
 

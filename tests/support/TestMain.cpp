@@ -2,7 +2,7 @@
 #include "app/BuiltInResources.h"
 #if defined(VX_TEST_APP_GAPP) || defined(VX_TEST_APP_VXAPP)
 #include "app/GApplication.h"
-#include "app/VerbatrixApplication.h"
+#include "program/VerbatrixApplication.h"
 #include "support/SettingsSandbox.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "app/GLogStream.h"
 #include "app/GSettings.h"
 #include "app/GUrlProvider.h"
-#include "services/help/Metrics.h"
+#include "app/Metrics.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -2,7 +2,7 @@
 
 #include "app/FileTools.h"
 #include "property/Error.h"
-#include "ui/mainwindow/ApplicationStyleSheets.h"
+#include "widgets/ApplicationStyleSheets.h"
 #include "widgets/ColorScheme.h"
 
 #include <QFileInfo>

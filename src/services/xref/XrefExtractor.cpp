@@ -2,8 +2,8 @@
 
 #include "app/FileTools.h"
 #include "app/GLogStream.h"
+#include "app/IAbortCheck.h"
 #include "property/Error.h"
-#include "services/xref/IAbortCheck.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,7 @@
 #include "ui/idtree/ExtractIDsFromSourceDialog.h"
 
 #include "app/GSettings.h"
+#include "app/Metrics.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
 #include "model/EditorConfiguration.h"
@@ -11,15 +12,14 @@
 #include "model/TreeManipulator.h"
 #include "model/VerbaError.h"
 #include "project/ProjectController.h"
+#include "property/BulkOperation.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
-#include "services/help/Metrics.h"
+#include "services/help/ErrorDialog.h"
 #include "services/xref/XrefDatabase.h"
 #include "services/xref/XrefView.h"
 #include "ui/idtree/CustomDelegate.h"
 #include "ui/idtree/CustomListWidget.h"
-#include "ui/mainwindow/ErrorDialog.h"
-#include "widgets/BulkOperation.h"
-#include "widgets/GUndoStack.h"
 
 #include <QComboBox>
 #include <QCursor>

@@ -2,8 +2,8 @@
 
 #include "model/ModelTestSupport.h"
 #include "model/PackageNode.h"
+#include "property/GUndoStack.h"
 #include "support/TestSupport.h"
-#include "widgets/GUndoStack.h"
 
 #include <QCoreApplication>
 #include <QSemaphore>

@@ -3,7 +3,7 @@
 #include "app/Theme.h"
 #include "support/ColorSchemeSwitch.h"
 #include "support/TestSupport.h"
-#include "ui/mainwindow/ApplicationStyleSheets.h"
+#include "widgets/ApplicationStyleSheets.h"
 
 #include <QApplication>
 #include <QClipboard>
