@@ -380,3 +380,32 @@ TEST(EditorScene, NeverAcceptsADrag)
     QCoreApplication::sendEvent(&scene, &event);
     EXPECT_FALSE(event.isAccepted());
 }
+
+TEST(EditorGraphicsView, KeepsEarlierScenesAndZoomBarsConnected)
+{
+    // Scenes that count the scales they hear of.
+    struct CountingScene : EditorScene
+    {
+        void scaleFactorChanged(float factor) override { factors << factor; }
+        QList<float> factors;
+    };
+    CountingScene first;
+    CountingScene second;
+    EditorGraphicsView view;
+    view.setScene(&first);
+    view.setScene(&second);
+    ZoomWidget bar(nullptr, false);
+    view.setZoomWidget(&bar);
+    view.setZoomWidget(&bar);
+    QSignalSpy changes(&view, &EditorGraphicsView::zoomChanged);
+
+    bar.zoomIn();
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(first.factors, (QList<float>{1.5f, 1.5f}));
+    EXPECT_EQ(second.factors, first.factors);
+
+    view.disconnectZoomWidget();
+    bar.zoomIn();
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(view.transform().m11(), 1.5);
+}
