@@ -36,6 +36,17 @@ QUrl webAddress(const QString& address, const QUrlQuery& query)
     return url;
 }
 
+QString updatePlatform()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("win");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("mac");
+#else
+    return QStringLiteral("linux");
+#endif
+}
+
 } // namespace
 
 GUrlProvider::GUrlProvider(const QString& applicationName)
@@ -105,8 +116,9 @@ QUrl GUrlProvider::updateCheckUrl(bool includeBetaReleases) const
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("v"), QCoreApplication::applicationVersion());
     query.addQueryItem(QStringLiteral("b"), includeBetaReleases ? QStringLiteral("yes") : QStringLiteral("no"));
-    // The update feed's server reads the platform from "o"; it knows "win".
-    query.addQueryItem(QStringLiteral("o"), QStringLiteral("win"));
+    // The update feed's server picks the installer by "o": a Windows package
+    // offered on another system could not be installed there.
+    query.addQueryItem(QStringLiteral("o"), updatePlatform());
     query.addQueryItem(QStringLiteral("ov"), SystemInquiry::instance()->osVersion());
     query.addQueryItem(QStringLiteral("lang"), uiLanguageCode());
     return webAddress(QStringLiteral("%1/releases/%2/updatecheck.php").arg(downloadBaseUrl(), m_applicationName.toLower()),

@@ -8,7 +8,7 @@
 #include "app/WindowTypeRegistry.h"
 #include "languages/PreferencesDialog.h"
 #include "property/Error.h"
-#include "services/help/AutoUpdater.h"
+#include "services/help/update/AutoUpdater.h"
 #include "services/help/ErrorDialog.h"
 #include "services/help/FeedbackDialog.h"
 #include "services/help/ReportPendingCrashLogs.h"
