@@ -24,6 +24,12 @@ QString& downloadBaseOverride()
     return base;
 }
 
+QUrl& statisticsOverride()
+{
+    static QUrl url;
+    return url;
+}
+
 QString uiLanguageCode()
 {
     return UiLanguage::instance()->language();
@@ -60,6 +66,21 @@ void GUrlProvider::setBaseUrlOverride(const QString& webBaseUrl, const QString& 
 {
     webBaseOverride() = webBaseUrl;
     downloadBaseOverride() = downloadBaseUrl;
+}
+
+QUrl GUrlProvider::statisticsUrl(const QString& siteId)
+{
+    const QUrl& override = statisticsOverride();
+    if (!override.isEmpty())
+        return override;
+    return QUrl(QStringLiteral("https://t%1.%2/p").arg(siteId, QStringLiteral(VERBATRIX_STATISTICS_DOMAIN)));
+}
+
+void GUrlProvider::setStatisticsUrlOverride(const QUrl& url)
+{
+    const bool secure = url.scheme() == QLatin1String("https");
+    const bool loopback = url.scheme() == QLatin1String("http") && url.host() == QLatin1String("127.0.0.1");
+    statisticsOverride() = url.isValid() && (secure || loopback) ? url : QUrl();
 }
 
 QString GUrlProvider::webBaseUrl() const

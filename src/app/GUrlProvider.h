@@ -47,6 +47,15 @@ public:
     // local server); empty texts return to the configured bases.
     static void setBaseUrlOverride(const QString& webBaseUrl, const QString& downloadBaseUrl);
 
+    // The usage-statistics endpoint: "https://t<site id>.<statistics
+    // domain>/p", or the override. Any thread once set up.
+    static QUrl statisticsUrl(const QString& siteId);
+    // Points the endpoint elsewhere for the whole process (tests aim it at a
+    // local server). Only https addresses and http ones on 127.0.0.1 are
+    // taken: statistics must not travel in the clear to another machine. An
+    // empty or refused URL returns to the built-in endpoint.
+    static void setStatisticsUrlOverride(const QUrl& url);
+
 private:
     QString m_applicationName;
 };

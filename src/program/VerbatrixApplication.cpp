@@ -10,7 +10,7 @@
 #include "property/Error.h"
 #include "services/help/update/AutoUpdater.h"
 #include "services/help/ErrorDialog.h"
-#include "services/help/FeedbackDialog.h"
+#include "services/help/feedback/FeedbackDialog.h"
 #include "services/help/ReportPendingCrashLogs.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "widgets/ApplicationStyleSheets.h"
