@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 namespace {
@@ -22,6 +23,19 @@ QString& downloadBaseOverride()
 {
     static QString base;
     return base;
+}
+
+QString& apiBaseOverride()
+{
+    static QString base;
+    return base;
+}
+
+bool isAcceptedApiBase(const QString& address)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(https://[^/?#@\\s]+|http://127\\.0\\.0\\.1:[0-9]{1,5})/api/v1$"));
+    return pattern.match(address).hasMatch();
 }
 
 QUrl& statisticsOverride()
@@ -68,6 +82,20 @@ void GUrlProvider::setBaseUrlOverride(const QString& webBaseUrl, const QString& 
     downloadBaseOverride() = downloadBaseUrl;
 }
 
+bool GUrlProvider::setApiBaseUrlOverride(const QString& apiBaseUrl)
+{
+    if (!apiBaseUrl.isEmpty() && !isAcceptedApiBase(apiBaseUrl))
+        return false;
+    apiBaseOverride() = apiBaseUrl;
+    return true;
+}
+
+QString GUrlProvider::apiBaseUrl() const
+{
+    const QString& base = apiBaseOverride();
+    return base.isEmpty() ? QStringLiteral(VERBATRIX_API_BASE_URL) : base;
+}
+
 QUrl GUrlProvider::statisticsUrl(const QString& siteId)
 {
     const QUrl& override = statisticsOverride();
@@ -76,11 +104,14 @@ QUrl GUrlProvider::statisticsUrl(const QString& siteId)
     return QUrl(QStringLiteral("https://t%1.%2/p").arg(siteId, QStringLiteral(VERBATRIX_STATISTICS_DOMAIN)));
 }
 
-void GUrlProvider::setStatisticsUrlOverride(const QUrl& url)
+bool GUrlProvider::setStatisticsUrlOverride(const QUrl& url)
 {
-    const bool secure = url.scheme() == QLatin1String("https");
+    const bool secure = url.scheme() == QLatin1String("https") && !url.host().isEmpty();
     const bool loopback = url.scheme() == QLatin1String("http") && url.host() == QLatin1String("127.0.0.1");
-    statisticsOverride() = url.isValid() && (secure || loopback) ? url : QUrl();
+    if (!url.isEmpty() && !(url.isValid() && (secure || loopback)))
+        return false;
+    statisticsOverride() = url;
+    return true;
 }
 
 QString GUrlProvider::webBaseUrl() const

@@ -214,3 +214,29 @@ TEST(ResourcesDirectory, IsTheResourcesFolderBesideTheProgramFolder)
     EXPECT_EQ(folder.absolutePath(), QDir::cleanPath(programFolder + QStringLiteral("/../resources")));
     EXPECT_EQ(folder.absolutePath(), folder.canonicalPath());
 }
+
+TEST(GUrlProviderStatistics, EndpointOverrideTakesOnlySafeAddresses)
+{
+    const QUrl builtIn = GUrlProvider::statisticsUrl(QStringLiteral("12345678"));
+    EXPECT_EQ(builtIn.scheme(), QStringLiteral("https"));
+    EXPECT_TRUE(builtIn.host().startsWith(QLatin1String("t12345678.")));
+    EXPECT_EQ(builtIn.path(), QStringLiteral("/p"));
+
+    const struct
+    {
+        const char* url;
+        bool taken;
+    } cases[] = {
+        {"http://127.0.0.1:8080/p", true}, {"https://t1.example.invalid/p", true}, {"http://localhost:8080/p", false},
+        {"http://10.0.0.1/p", false},      {"ftp://127.0.0.1/p", false},          {"file:///tmp/p", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        ASSERT_TRUE(GUrlProvider::setStatisticsUrlOverride(QUrl(QStringLiteral("https://kept.invalid/p"))));
+        EXPECT_EQ(GUrlProvider::setStatisticsUrlOverride(QUrl(QString::fromLatin1(c.url))), c.taken);
+        EXPECT_EQ(GUrlProvider::statisticsUrl(QStringLiteral("1")),
+                  QUrl(c.taken ? QString::fromLatin1(c.url) : QStringLiteral("https://kept.invalid/p")));
+    }
+    EXPECT_TRUE(GUrlProvider::setStatisticsUrlOverride(QUrl()));
+    EXPECT_EQ(GUrlProvider::statisticsUrl(QStringLiteral("12345678")), builtIn);
+}
