@@ -57,6 +57,17 @@ public:
     // address leaves the current base as it is and answers false.
     static bool setApiBaseUrlOverride(const QString& apiBaseUrl);
 
+    // The usage-statistics endpoint: "https://t<site id>.<statistics
+    // domain>/p", or the override. Any thread once set up.
+    static QUrl statisticsUrl(const QString& siteId);
+    // Points the endpoint elsewhere for the whole process (tests aim it at a
+    // local server); an empty URL returns to the built-in endpoint. Takes
+    // https addresses and, for a local stand-in, only http ones on
+    // 127.0.0.1: the messages carry the user id, so no other plain-text
+    // address is taken. A refused address leaves the current endpoint as it
+    // is and answers false.
+    static bool setStatisticsUrlOverride(const QUrl& url);
+
 private:
     QString m_applicationName;
 };
