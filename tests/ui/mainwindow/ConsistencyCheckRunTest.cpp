@@ -18,10 +18,12 @@
 #include "widgets/GProgressDialog.h"
 
 #include "model/ModelTestSupport.h"
+#include "support/OnlineServiceStandIn.h"
 #include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QPointer>
@@ -443,22 +445,53 @@ TEST_F(ConsistencyCheckRun, FailureShowsTheServiceMessage)
     }
 }
 
-// Without a registered factory the run uses the client of this build, which
-// fails through the loop with a message of its own.
-TEST_F(ConsistencyCheckRun, BuiltInServiceReportsThatItIsUnavailable)
+// Without a registered factory the run uses the online client itself.
+TEST_F(ConsistencyCheckRun, BuiltInServiceChecksOnTheOnlineServiceUntilTheReview)
 {
     DependencyRegistry::instance()->removeEntry(ConsistencyCheckService::registryName());
-    DependencyRegistry::instance()->removeEntry(ConsistencyCheckClock::registryName());
-    addConcept(QStringLiteral("title"));
-    QString details;
+    OnlineServiceStandIn stand;
+    ConceptNode* concept = addConcept(QStringLiteral("title"));
+    const QString id = concept->translationId(0);
+    OnlineServiceStandIn::ConsistencyCheckJob job;
+    job.processingReplies = 1;
+    job.changes = QJsonArray{OnlineServiceStandIn::change(id, QStringLiteral("de-DE"), QString(),
+                                                          QStringLiteral("Hallo!"), QStringLiteral("punctuation"))};
+    stand.setConsistencyCheckJob(job);
     acceptOptions();
-    script.on("QMessageBox", [&](QWidget* widget) {
-        details = static_cast<QMessageBox*>(widget)->informativeText();
-        static_cast<QMessageBox*>(widget)->accept();
+    script.on("GProgressDialog", [](QWidget*) {}); // the service ends it
+    QStringList reviewed;
+    script.on("ReviewTranslationIssuesDialog", [&](QWidget* dialog) {
+        reviewed = static_cast<ReviewTranslationIssuesDialog*>(dialog)->shownTranslationIds();
+        static_cast<QDialog*>(dialog)->reject();
     });
     run();
-    EXPECT_TRUE(details.contains(QStringLiteral("not available"))) << details.toStdString();
-    EXPECT_EQ(lastEvent().value(QStringLiteral("status")).toString(), QStringLiteral("failed"));
+
+    EXPECT_EQ(script.seen, (QStringList{QStringLiteral("StartConsistencyCheckDialog"), QStringLiteral("GProgressDialog"),
+                                        QStringLiteral("ReviewTranslationIssuesDialog")}));
+    EXPECT_EQ(reviewed, QStringList{id});
+    EXPECT_EQ(stand.requestsTo("GET", OnlineServiceStandIn::consistencyCheckPath(QStringLiteral("J"))).size(), 2);
+    EXPECT_EQ(lastEvent().value(QStringLiteral("status")).toString(), QStringLiteral("succeeded"));
+    EXPECT_EQ(lastEvent().value(QStringLiteral("num results")).toInt(), 1);
+}
+
+TEST_F(ConsistencyCheckRun, BuiltInServiceCancelsTheJobOnAbort)
+{
+    DependencyRegistry::instance()->removeEntry(ConsistencyCheckService::registryName());
+    OnlineServiceStandIn stand;
+    OnlineServiceStandIn::ConsistencyCheckJob job;
+    job.processingReplies = 1000;
+    stand.setConsistencyCheckJob(job);
+    addConcept(QStringLiteral("title"));
+    acceptOptions();
+    script.on("GProgressDialog", [](QWidget* progress) {
+        QTest::mouseClick(cancelButton(progress), Qt::LeftButton);
+    });
+    run();
+
+    EXPECT_EQ(script.seen,
+              (QStringList{QStringLiteral("StartConsistencyCheckDialog"), QStringLiteral("GProgressDialog")}));
+    EXPECT_EQ(stand.requestsTo("DELETE", OnlineServiceStandIn::consistencyCheckPath(QStringLiteral("J"))).size(), 1);
+    EXPECT_EQ(lastEvent().value(QStringLiteral("status")).toString(), QStringLiteral("aborted"));
 }
 
 } // namespace
