@@ -15,6 +15,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -377,15 +379,25 @@ QJsonObject VerbatrixOnlineAdapter::consistencyCheckEstimateBody(const Consisten
 
 QJsonObject VerbatrixOnlineAdapter::consistencyCheckBody(const ConsistencyCheckRequest& request)
 {
-    QJsonObject translations;
+    // QJsonObject keeps its keys sorted, so inserting in list order moves the
+    // members behind each new key: quadratic for a large project. Inserted in
+    // key order, each member goes at the end. The stable sort keeps a later
+    // concept of an equal ID after the earlier one, so it still wins.
+    std::vector<std::pair<QString, QJsonObject>> members;
+    members.reserve(size_t(request.concepts.size()));
     for (const ConceptNode* concept : request.concepts) {
         const QJsonValue source = languageValue(concept, request.sourceLanguage);
         const QJsonValue target = languageValue(concept, request.languageToCheck);
         if (source.isNull() || target.isNull())
             continue;
-        translations.insert(concept->translationId(0),
-                            QJsonObject{{request.sourceLanguage, source}, {request.languageToCheck, target}});
+        members.emplace_back(concept->translationId(0),
+                             QJsonObject{{request.sourceLanguage, source}, {request.languageToCheck, target}});
     }
+    std::stable_sort(members.begin(), members.end(),
+                     [](const auto& left, const auto& right) { return left.first < right.first; });
+    QJsonObject translations;
+    for (const auto& [id, value] : members)
+        translations.insert(id, value);
     const bool modeGiven = request.instructions.startsWith(s_modePrefix, Qt::CaseSensitive);
     QJsonObject body;
     body.insert(QLatin1String("source"), request.sourceLanguage);
