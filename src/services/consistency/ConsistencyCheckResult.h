@@ -12,6 +12,8 @@ class Project;
 class ConsistencyCheckResult
 {
 public:
+    // All fields empty.
+    ConsistencyCheckResult() = default;
     ConsistencyCheckResult(const QString& translationId, const QString& language, const QString& pluralForm,
                            const QString& text, const QString& explanation);
 
