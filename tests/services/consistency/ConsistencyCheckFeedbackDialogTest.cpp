@@ -258,3 +258,4 @@ TEST_F(ConsistencyCheckFeedback, RedirectsStayAtTheSameOrigin)
         EXPECT_TRUE(sent.boxes.first().startsWith(QStringLiteral("Sending message failed|")));
     }
 }
+

@@ -336,3 +336,4 @@ TEST_F(ReviewTranslationIssues, IssueBlockShowsArrowsOnlyForFormsWithProposals)
         changes += step->child(i)->text() == QLatin1String("change translation");
     EXPECT_EQ(changes, 0);
 }
+
