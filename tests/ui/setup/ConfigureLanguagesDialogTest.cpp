@@ -1,4 +1,6 @@
 #include "ui/setup/ConfigureLanguagesDialog.h"
+#include "ui/setup/PackageConfigListWidget.h"
+#include "ui/setup/PackageConfigWidget.h"
 
 #include "languages/LanguageSelectionWidget.h"
 #include "languages/SelectLanguageDialog.h"
@@ -45,9 +47,13 @@ struct LanguagesFixture
 
     QStringList listed(const ConfigureLanguagesDialog& dialog) const
     {
+        // The codes of the first panel's rows.
         QStringList codes;
-        for (int i = 0; i < dialog.languageList()->count(); ++i)
-            codes << dialog.languageList()->item(i)->text();
+        const auto panels = dialog.packagesWidget()->widget()->findChildren<PackageConfigWidget*>();
+        if (panels.isEmpty())
+            return codes;
+        for (const QLabel* label : panels.first()->findChildren<QLabel*>(QStringLiteral("language")))
+            codes << label->text();
         return codes;
     }
 
