@@ -70,16 +70,15 @@ ModalScript::Step answerFileDialog(SeenDialog* seen, const QString& answer)
         }
         // The proposed name stands in the name field; the answer replaces it.
         const QFileInfo info(answer);
-        if (dialog->fileMode() == QFileDialog::Directory) {
-            dialog->setDirectory(info.absolutePath());
-            dialog->selectFile(info.fileName());
-        } else {
-            dialog->setDirectory(info.absolutePath());
-            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                name->setText(info.fileName());
-            dialog->selectFile(info.fileName());
-        }
+        dialog->setDirectory(info.absolutePath());
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(info.fileName());
+        dialog->selectFile(info.fileName());
         static_cast<QDialog*>(dialog)->accept();
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the dialog refused " << dialog->selectedFiles().join(QLatin1Char(',')).toStdString();
+            dialog->reject();
+        }
     };
 }
 
