@@ -18,12 +18,24 @@
 #include "model/ModelTestSupport.h"
 #include "ui/idtree/DialogTestSupport.h"
 #include "ui/mainwindow/ModalScript.h"
+#include "ui/mainwindow/ProjectUiActions.h"
+#include "ui/setup/LanguageMappingDialog.h"
+#include "languages/LanguageComboBox.h"
+#include "support/TestSupport.h"
 #include "ui/setup/PopupScript.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -488,4 +500,64 @@ TEST(ConfigureLanguagesDialog, SubtitleAndHintsFollowTheFrameworkAndThePaths)
         EXPECT_EQ(dialog.sourceLanguageHint()->isVisibleTo(&dialog), c.sourceHint) << "no source language";
         EXPECT_EQ(dialog.sourceLanguageButton()->text(), QStringLiteral("<none>"));
     }
+}
+
+TEST(ConfigureLanguagesDialog, UserAddsALanguageAndDropsItsFileOnThePackage)
+{
+    LanguagesFixture f;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i18n/fr.json"));
+    TestSupport::writeBytes(file, R"({"hello": "Bonjour"})");
+    QWidget window;
+    ProjectUiActions actions(&window, f.controller.get());
+    QPointer<ConfigureLanguagesDialog> languages;
+    QString shownLanguage;
+    QString pathAfterOk;
+    ModalScript script;
+    script
+        .then([&](QWidget* w) {
+            languages = qobject_cast<ConfigureLanguagesDialog*>(w);
+            ASSERT_NE(languages, nullptr);
+            QTest::mouseClick(languages->addLanguageButton(), Qt::LeftButton);
+            // The new language brought the package "main" and its panel.
+            PackageConfigWidget* main = panel(*languages, QStringLiteral("main"));
+            ASSERT_NE(main, nullptr);
+            QMimeData mimeData;
+            mimeData.setUrls({QUrl::fromLocalFile(file)});
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mimeData, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(main, &enter);
+            ASSERT_TRUE(enter.isAccepted());
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mimeData, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(main, &drop);
+        })
+        .then([](QWidget* w) {
+            ASSERT_NE(qobject_cast<SelectLanguageDialog*>(w), nullptr);
+            auto* filter = w->findChild<QLineEdit*>(QStringLiteral("filter"));
+            filter->setFocus();
+            QTest::keyClicks(filter, QStringLiteral("fr"));
+            QTest::keyClick(filter, Qt::Key_Down);
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+        })
+        .then([&](QWidget* w) {
+            auto* mapping = qobject_cast<LanguageMappingDialog*>(w);
+            ASSERT_NE(mapping, nullptr);
+            EXPECT_EQ(mapping->windowTitle(), QStringLiteral("Add languages"));
+            ASSERT_EQ(mapping->languageBoxes().size(), 1);
+            shownLanguage = mapping->languageBoxes().first()->findChild<QComboBox*>()->currentText();
+            QTest::mouseClick(mapping->okButton(), Qt::LeftButton);
+            QTimer::singleShot(20, languages, [&] {
+                const TranslationUrl* url = f.project->translationUrl(QStringLiteral("main"), QStringLiteral("fr-FR"));
+                pathAfterOk = url ? url->path() : QStringLiteral("<no url>");
+                QTest::mouseClick(languages->closeButton(), Qt::LeftButton);
+            });
+        });
+    actions.configureLanguages();
+    EXPECT_EQ(script.seen, (QStringList{QStringLiteral("ConfigureLanguagesDialog"), QStringLiteral("SelectLanguageDialog"),
+                                        QStringLiteral("LanguageMappingDialog")}));
+    EXPECT_EQ(script.unexpected, 0);
+    EXPECT_EQ(shownLanguage, QStringLiteral("fr-FR (French - France)"));
+    EXPECT_EQ(pathAfterOk, file);
+    EXPECT_EQ(f.project->translationFilePaths(), QStringList{file});
+    EXPECT_EQ(f.project->undoStack()->count(), 0) << "closing forgets the steps";
+    EXPECT_FALSE(f.project->undoStack()->isClean());
 }
