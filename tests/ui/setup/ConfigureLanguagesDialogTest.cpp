@@ -337,6 +337,8 @@ TEST(ConfigureLanguagesDialog, AddPackageProposesTheNextFreeNameAndRefusesClashe
         for (const QString& name : c.packages)
             ASSERT_TRUE(f.controller->addPackage(name));
         ConfigureLanguagesDialog dialog(nullptr, f.controller.get(), false);
+        // Not modal, so the script answers only the windows the click opens.
+        dialog.setWindowModality(Qt::NonModal);
         dialog.show();
         QString proposed;
         ModalScript script;
@@ -390,6 +392,7 @@ TEST(ConfigureLanguagesDialog, PanelButtonsRenameAndRemovePackages)
         ASSERT_TRUE(f.controller->addPackage(QStringLiteral("main")));
         ASSERT_TRUE(f.controller->addPackage(QStringLiteral("admin")));
         ConfigureLanguagesDialog dialog(nullptr, f.controller.get(), false);
+        dialog.setWindowModality(Qt::NonModal);
         dialog.show();
         ModalScript script;
         for (const auto& step : c.steps)
