@@ -200,6 +200,10 @@ void FileLoader::saveTranslationFile(const QSharedPointer<Project>& project, con
     // their own, which the modules read back.
     const QString declared = exists ? language : spellingOfNewFile(project, language, node);
     const QList<TranslationFileEntry> entries = collectTranslationFileEntries(node, project, language);
+    // A namespace or language with no text gets no file: a stub would be a
+    // file the project never read, and the runtime would find it empty.
+    if (!exists && entries.isEmpty())
+        return;
     const QString content = buildFileContent(project, path, existing, declared, entries);
     if (content.isNull())
         return;

@@ -132,4 +132,8 @@ private:
     QSharedPointer<ItemSelectionModel> m_selectionModel;
     QSharedPointer<XrefDatabase> m_xrefDatabase;
     IErrorReporter* m_errorReporter;
+    // Of the last loadTranslationFiles: whether every file read, and whether
+    // the merge ran.
+    bool m_lastLoadRead = true;
+    bool m_lastLoadMerged = true;
 };

@@ -153,7 +153,10 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
         if (!m_buffer->loadTranslationUrl(packageName, language, path)) {
             // A half-written file must not remove what it held from the tree.
             hold(packageName, language);
+            m_unreadable.insert(path);
             allRead = false;
+        } else {
+            m_unreadable.remove(path);
         }
     }
 
@@ -211,6 +214,13 @@ bool TranslationLoadTools::projectHoldsDataFor(const QString& package, const QSt
 QString TranslationLoadTools::demoPathPrefix()
 {
     return QStringLiteral("[DEMOPROJECT]/");
+}
+
+QStringList TranslationLoadTools::unreadablePaths() const
+{
+    QStringList paths(m_unreadable.cbegin(), m_unreadable.cend());
+    paths.sort();
+    return paths;
 }
 
 QString TranslationLoadTools::proposedFileFormat() const

@@ -48,6 +48,10 @@ public:
     // the project holds nothing for (a language not saved yet) loads as
     // empty, silently.
     bool readTranslationFiles(const QStringList& paths);
+    // The translation URL paths whose files failed to read in the last step
+    // that read them, until they read again: held by the merge, and not to
+    // be saved, since the project holds none of what they contain.
+    QStringList unreadablePaths() const;
     // The format the loaders reported last; empty when none did.
     QString proposedFileFormat() const;
     // Reports every buffered ID that cannot be one (code 6); true when none.
@@ -124,4 +128,5 @@ private:
     QString m_firstLanguageCode;
     // Package name to the languages held in the current step.
     QHash<QString, QSet<QString>> m_held;
+    QSet<QString> m_unreadable;
 };
