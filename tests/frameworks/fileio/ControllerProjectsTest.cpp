@@ -624,3 +624,28 @@ TEST_F(ControllerProjects, FileThatDoesNotParseIsNotAdded)
     ASSERT_TRUE(save());
     EXPECT_EQ(TestSupport::readBytes(file("messages.fr.xlf")), broken);
 }
+
+// Ruby reads a map that gives a key twice (the last value wins): such a file
+// is read the same way with a warning naming its line, and kept as it is
+// while nothing of it changes.
+TEST_F(ControllerProjects, YamlKeyGivenTwiceReadsAsRubyReadsIt)
+{
+    const QByteArray german = "de:\n  greeting: Hallo\n  menu:\n    open: Auf\n    open: \xc3\x96" "ffnen\n  farewell: Tsch\xc3\xbcss\n";
+    ASSERT_TRUE(create(QStringLiteral("rails-yaml"),
+                       {{"en-US", "en.yml", "en:\n  greeting: Hello\n  menu:\n    open: Open\n  farewell: Bye\n"},
+                        {"de-DE", "de.yml", german}}))
+        << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+    EXPECT_TRUE(reporter.warnings.contains(
+        file("de.yml") + QStringLiteral(":5: a key is given twice in one map; its last value is read, as Ruby reads it")))
+        << qPrintable(reporter.warnings.join(QLatin1Char('\n')));
+    ASSERT_TRUE(translation(p({"menu", "open"}), de));
+    EXPECT_EQ(translation(p({"menu", "open"}), de)->text(), QStringLiteral("\u00d6ffnen"));
+    ASSERT_TRUE(save());
+    EXPECT_EQ(TestSupport::readBytes(file("de.yml")), german);
+
+    // Once edited, the file gives each key once, meaning what Ruby read.
+    translation(p({"farewell"}), de)->setText(QStringLiteral("Ciao"), QString());
+    ASSERT_TRUE(save());
+    EXPECT_EQ(TestSupport::readBytes(file("de.yml")),
+              QByteArray("de:\n  greeting: Hallo\n  menu:\n    open: \xc3\x96" "ffnen\n  farewell: Ciao\n"));
+}
