@@ -470,6 +470,46 @@ function spliceValues(entries, leaves, source) {
 
 let save = null;
 
+// What each file delivered when it was read, by the file's text: the save of
+// a file whose texts nobody changed answers without parsing it again, which
+// would cost as much as the whole open.
+const imported = new Map();
+
+function rememberImport(text, format, leaves) {
+    const texts = new KeyMap();
+    for (let i = 0; i < leaves.length; ++i) {
+        if (leaves[i].empty === null)
+            texts.set(idPathOf(leaves[i].keys, format).join("\u0000"), leaves[i].text);
+    }
+    imported.set(text, { format: format, texts: texts, count: texts.size });
+}
+
+// Whether the entries are what the file delivered: the same texts, and every
+// text it held but an empty one (which the save keeps anyway).
+function deliversUnchanged(entries, known) {
+    let matched = 0;
+    for (let i = 0; i < entries.length; ++i) {
+        const text = known.texts.get(entries[i].idPath.join("\u0000"));
+        if (text === undefined || text !== entries[i].text)
+            return false;
+        ++matched;
+    }
+    if (matched === known.count)
+        return true;
+    let nonEmpty = 0;
+    known.texts.forEach(function (text) {
+        if (text !== "")
+            ++nonEmpty;
+    });
+    // Each entry matched a distinct key: what is left over must be empty.
+    let nonEmptyMatched = 0;
+    for (let i = 0; i < entries.length; ++i) {
+        if (entries[i].text !== "")
+            ++nonEmptyMatched;
+    }
+    return nonEmptyMatched === nonEmpty;
+}
+
 export const fileio = {
     inspectFile: function (text) {
         const file = readPhp(text);
@@ -493,6 +533,8 @@ export const fileio = {
             if (leaves[i].empty === null)
                 verbatrix.addTranslation(idPathOf(leaves[i].keys, format), leaves[i].text);
         }
+        if (file.errors.length === 0)
+            rememberImport(text, format, leaves);
     },
 
     prepareExport: function (path, configuration, language) {
@@ -512,6 +554,12 @@ export const fileio = {
             throw new Error("getSaveFile called before prepareExport");
         const current = save;
         save = null;
+
+        const known = imported.get(existing);
+        if (known !== undefined && known.format === current.format && deliversUnchanged(current.entries, known))
+            return existing;
+        // A file about to change is read afresh next time.
+        imported.delete(existing);
 
         const file = existing.trim() === "" ? { source: "", returnNode: null, root: null, tree: [], errors: [] }
                                             : readPhp(existing);

@@ -1,7 +1,6 @@
 #include "frameworks/SaveTranslationFileVisitor.h"
 
 #include "frameworks/IFrameworkInfo.h"
-#include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
 #include "model/EditorConfiguration.h"
 #include "model/FolderNode.h"
@@ -66,11 +65,23 @@ void SaveTranslationFileVisitor::visitConceptNode(ConceptNode* node)
 
 bool filesHoldLanguage(TreeNode* node, const QString& language)
 {
-    const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(node);
-    for (const ConceptNode* concept : concepts) {
-        for (const Translation* translation : concept->translations(language)) {
-            if (translation->sortId() != Translation::noSortId)
-                return true;
+    // Walked by hand, stopping at the first text a file delivered: asked for
+    // every file of a save, it must not visit every property of the package.
+    QList<TreeNode*> pending{node};
+    while (!pending.isEmpty()) {
+        TreeNode* current = pending.takeLast();
+        if (auto* concept = dynamic_cast<ConceptNode*>(current)) {
+            const PropertyListT<Translation>* translations = concept->translationsProperty();
+            for (int i = 0; i < translations->count(); ++i) {
+                const Translation* translation = translations->at(i);
+                if (translation->language() == language && translation->sortId() != Translation::noSortId)
+                    return true;
+            }
+        }
+        if (auto* folder = dynamic_cast<FolderNode*>(current)) {
+            const TreeNodeList* children = folder->children();
+            for (int i = children->count() - 1; i >= 0; --i)
+                pending.append(children->at(i));
         }
     }
     return false;

@@ -110,6 +110,10 @@ private:
     Q_DISABLE_COPY_MOVE(TranslationLoadTools)
 
     bool hasNestedKeys() const;
+    // gettext only: one warning naming the files where one message is plural
+    // in one file and singular in another. Each file keeps its own shape on
+    // save; a text given to the other shape would define it twice.
+    void warnAboutPluralShapes() const;
     void hold(const QString& package, const QString& language);
     bool hasHeldTranslation(const ConceptNode* concept) const;
     // Whether the package has an ID no delivered path names, or a translation

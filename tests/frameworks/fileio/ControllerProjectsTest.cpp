@@ -390,6 +390,14 @@ TEST_F(ControllerProjects, GettextFolderWithoutTemplateKeepsEachFile)
     EXPECT_EQ(reporter.messages(), QStringList());
     for (const LanguageFile& original : files)
         ASSERT_EQ(msgfmtErrors(file(original.name)), QString()) << original.name;
+    // Read together, as an open reads them, the files show the message's two shapes.
+    reporter.warnings.clear();
+    ASSERT_TRUE(controller.reloadTranslationFiles());
+    EXPECT_TRUE(reporter.warnings.contains(
+        QStringLiteral("Some messages have another plural form in some files; each file keeps its own, and a text "
+                       "for the other form is not saved there:\n'%d file' is plural in '%1' and singular in '%2'")
+            .arg(file("po/af.po"), file("po/lo.po"))))
+        << qPrintable(reporter.warnings.join(QLatin1Char('\n')));
     ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
     for (const LanguageFile& written : files) {
         SCOPED_TRACE(written.name);
