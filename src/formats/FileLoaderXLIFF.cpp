@@ -165,68 +165,9 @@ FileTraits FileLoaderXLIFF::parseFile(const QString& path)
     return traits;
 }
 
-void FileLoaderXLIFF::readOldTargetFile(const QString& path)
-{
-    m_targetTraits = FileTraits();
-    m_oldTargets.clear();
-    m_oldTargetLanguages.clear();
-    m_oldAttributeOrder.clear();
-    m_oldDocument = QDomDocument();
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return;
-    try {
-        m_targetTraits = XmlLoaderSupport::readXmlFile(path, m_oldDocument, m_oldAttributeOrder);
-    } catch (const Error&) {
-        // The file is rebuilt from the source file anyway; a damaged one only
-        // lends nothing.
-        m_oldDocument = QDomDocument();
-        m_oldAttributeOrder.clear();
-        return;
-    }
-    const QDomElement root = m_oldDocument.documentElement();
-    for (QDomElement file = root.firstChildElement(QStringLiteral("file")); !file.isNull();
-         file = file.nextSiblingElement(QStringLiteral("file")))
-        m_oldTargetLanguages << file.attribute(QStringLiteral("target-language"));
-    const QDomNodeList units = m_oldDocument.elementsByTagName(QStringLiteral("trans-unit"));
-    for (int i = 0; i < units.size(); ++i) {
-        const QDomElement unit = units.at(i).toElement();
-        const QString id = unit.attribute(QStringLiteral("id"));
-        if (!id.isEmpty())
-            m_oldTargets.insert(id, unit.firstChildElement(QStringLiteral("target")));
-    }
-}
-
-void FileLoaderXLIFF::takeOldTargetAttributes(const QString& id, QDomElement& target, const QString& text)
-{
-    const auto found = m_oldTargets.constFind(id);
-    if (found == m_oldTargets.constEnd() || found->isNull())
-        return;
-    const QDomElement& old = found.value();
-    const QDomNamedNodeMap current = target.attributes();
-    while (current.count() > 0)
-        target.removeAttribute(current.item(0).nodeName());
-    const QDomNamedNodeMap attributes = old.attributes();
-    for (int i = 0; i < attributes.count(); ++i) {
-        const QDomAttr attribute = attributes.item(i).toAttr();
-        target.setAttribute(attribute.name(), attribute.value());
-    }
-    // An edited text is no longer what the state (and its qualifier, such as
-    // "mt-suggestion") described; XLIFF 1.2 section 2.5.3 names "translated".
-    const QString stateName = QStringLiteral("state");
-    if (target.hasAttribute(stateName) && XmlLoaderSupport::contentToString(old) != text) {
-        target.setAttribute(stateName, QStringLiteral("translated"));
-        target.removeAttribute(QStringLiteral("state-qualifier"));
-    }
-}
-
-QString FileLoaderXLIFF::declaredTargetLanguage(int fileIndex) const
+QString FileLoaderXLIFF::declaredTargetLanguage() const
 {
     const LanguageCatalog catalog(m_project);
-    const QString old = m_oldTargetLanguages.value(fileIndex);
-    if (catalog.namesLanguage(old, m_language))
-        return old;
-    if (!m_oldTargetLanguages.isEmpty())
-        return m_language;
     // A new file writes its language as the project's other files of this
     // format write theirs.
     QStringList examples;
@@ -312,21 +253,16 @@ void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project
     if (collectTranslationFileEntries(node, project, language).isEmpty())
         return;
 
-    readOldTargetFile(QString());
-    if (sourcePath.isEmpty() || !QFileInfo::exists(sourcePath)) {
+    if (sourcePath.isEmpty() || !QFileInfo::exists(sourcePath))
         resetToTemplate();
-    } else {
-        const FileTraits sourceTraits = parseFile(sourcePath);
-        if (targetPath == sourcePath)
-            m_targetTraits = sourceTraits;
-    }
+    else
+        parseFile(sourcePath);
     updateDocument(node);
     const QByteArray bytes =
         saveXmlDocument(m_document, m_attributeOrder, {QStringLiteral("source"), QStringLiteral("target")}, 2);
     // Atomic: a failed write must not leave a truncated language file behind.
-    m_targetTraits.writeFile(targetPath, bytes);
-    m_oldTargets.clear();
-    m_oldDocument = QDomDocument();
+    // A new file has no layout of its own to keep.
+    FileTraits().writeFile(targetPath, bytes);
 }
 
 void FileLoaderXLIFF::saveIntoExistingFile(const QSharedPointer<Project>& project, FolderNode* node,
@@ -525,21 +461,16 @@ void FileLoaderXLIFF::resetToTemplate()
 void FileLoaderXLIFF::updateDocument(FolderNode* node)
 {
     m_savedNode = node;
-    int fileIndex = 0;
     QString newFileLanguage;
     for (QDomElement file = m_document.documentElement().firstChildElement(QStringLiteral("file")); !file.isNull();
-         file = file.nextSiblingElement(), ++fileIndex) {
+         file = file.nextSiblingElement()) {
         if (file.attribute(QStringLiteral("source-language")).isEmpty())
             file.setAttribute(QStringLiteral("source-language"), m_sourceLanguage);
         if (m_language == m_sourceLanguage)
             continue;
-        if (m_oldTargetLanguages.isEmpty()) {
-            if (newFileLanguage.isEmpty())
-                newFileLanguage = declaredTargetLanguage(fileIndex);
-            file.setAttribute(QStringLiteral("target-language"), newFileLanguage);
-        } else {
-            file.setAttribute(QStringLiteral("target-language"), declaredTargetLanguage(fileIndex));
-        }
+        if (newFileLanguage.isEmpty())
+            newFileLanguage = declaredTargetLanguage();
+        file.setAttribute(QStringLiteral("target-language"), newFileLanguage);
     }
 
     const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(node);
@@ -586,7 +517,6 @@ void FileLoaderXLIFF::updateTransUnit(ConceptNode* concept)
             unit.insertAfter(target, source);
     }
     setXmlNodeContent(m_document, target, text);
-    takeOldTargetAttributes(unit.attribute(QStringLiteral("id")), target, text);
 }
 
 QDomElement FileLoaderXLIFF::transUnitFor(ConceptNode* concept)

@@ -56,9 +56,7 @@ private:
     void updateDocument(FolderNode* node);
     void updateTransUnit(ConceptNode* concept);
     QDomElement transUnitFor(ConceptNode* concept);
-    void readOldTargetFile(const QString& path);
-    void takeOldTargetAttributes(const QString& id, QDomElement& target, const QString& text);
-    QString declaredTargetLanguage(int fileIndex) const;
+    QString declaredTargetLanguage() const;
 
     Project* m_project = nullptr;
     FrameworkInfo m_framework;
@@ -73,11 +71,5 @@ private:
     QString m_language;
     QString m_sourceLanguage;
 
-    // From the old file of the language being saved; empty when it had none.
-    FileTraits m_targetTraits;
-    QHash<QString, QDomElement> m_oldTargets;
-    QStringList m_oldTargetLanguages;
-    QDomDocument m_oldDocument;
-    XmlAttributeOrder m_oldAttributeOrder;
     FolderNode* m_savedNode = nullptr;
 };

@@ -9,7 +9,8 @@
 
 // One PO or POT file in memory: the header (empty when the file has none), the
 // other entries in file order, the obsolete ("#~") blocks as raw lines with the
-// comment lines that stood before them, and the display width the file's
+// comment lines that stood before them, the lines after the last of them, and
+// the display width the file's
 // strings were wrapped at (-1: not wrapped, so the writer does not wrap).
 // A plain value; copies share nothing observable.
 class PoCatalog

@@ -12,7 +12,9 @@
 #include <QString>
 #include <QStringView>
 
-// Reads a PO or POT file into a PoCatalog. The file is read twice: first as
+// Reads a PO or POT file into a PoCatalog, each entry and obsolete block with
+// the lines it was read from, so that a save writes what did not change as it
+// stood. The file is read twice: first as
 // ISO-8859-1, in which every byte decodes, up to the end of the header entry,
 // then in the charset that header names (UTF-8 without one).
 //
