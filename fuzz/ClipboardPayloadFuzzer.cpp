@@ -9,7 +9,7 @@
 #include "model/TranslationPackage.h"
 #include "model/TreeManipulator.h"
 #include "model/TreeNode.h"
-#include "widgets/GUndoStack.h"
+#include "property/GUndoStack.h"
 
 namespace {
 

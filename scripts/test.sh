@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The include lines keep to the layers before anything is built.
+bash scripts/check-layers.sh
+
 bash scripts/build.sh
 
 # The pinned node packages the loader-module tests read saved files with.

@@ -12,10 +12,10 @@
 #include "model/Translation.h"
 #include "model/TreeNodeList.h"
 #include "project/ItemSelectionModel.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
 #include "ui/mainwindow/QuickSearchWidget.h"
 #include "ui/mainwindow/TranslationEditor.h"
-#include "widgets/GUndoStack.h"
 
 #include "BenchTiming.h"
 

@@ -11,6 +11,7 @@
 #include "app/BuiltInResources.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
+#include "model/IErrorReporter.h"
 #include "model/Language.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
@@ -26,7 +27,6 @@
 #include "ui/idtree/ConceptTreeView.h"
 #include "ui/idtree/ExtractIDsFromSourceDialog.h"
 #include "ui/idtree/QuickFilterWidget.h"
-#include "ui/mainwindow/IErrorReporter.h"
 
 #include "BenchTiming.h"
 
@@ -111,6 +111,7 @@ int main(int argc, char** argv)
 
     PrintingReporter reporter;
     ProjectController controller(&reporter);
+    controller.attachXrefDatabase(QSharedPointer<XrefDatabase>::create());
     const ProjectPtr project = controller.newProject(QStringLiteral("generic-json"));
     if (!project) {
         std::printf("no generic-json framework\n");

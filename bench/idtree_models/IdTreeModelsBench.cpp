@@ -15,11 +15,11 @@
 #include "model/TranslationPackage.h"
 #include "model/TreeManipulator.h"
 #include "model/TreeNodeList.h"
+#include "property/BulkOperation.h"
+#include "property/GUndoStack.h"
 #include "ui/idtree/ConceptTableViewHelper.h"
 #include "ui/idtree/ConceptTreeViewModel.h"
 #include "ui/idtree/ConceptTreeViewSpec.h"
-#include "widgets/BulkOperation.h"
-#include "widgets/GUndoStack.h"
 
 #include "BenchTiming.h"
 

@@ -16,10 +16,10 @@
 #include "LoaderWorkload.h"
 
 #include "app/GApplicationAddons.h"
+#include "model/IErrorReporter.h"
 #include "model/Project.h"
 #include "project/ProjectController.h"
 #include "property/Error.h"
-#include "ui/mainwindow/IErrorReporter.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -14,6 +14,7 @@
 #include "app/StringTools.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
+#include "model/IErrorReporter.h"
 #include "model/Language.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
@@ -23,10 +24,9 @@
 #include "project/ItemSelectionModel.h"
 #include "project/ProjectController.h"
 #include "property/Error.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
 #include "serialization/DataModelWriter.h"
-#include "ui/mainwindow/IErrorReporter.h"
-#include "widgets/GUndoStack.h"
 
 #include "BenchTiming.h"
 

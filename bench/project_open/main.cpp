@@ -16,6 +16,7 @@
 // machine busy with other work it shows the growth more faithfully.
 
 #include "model/FolderNode.h"
+#include "model/IErrorReporter.h"
 #include "model/Language.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
@@ -23,7 +24,6 @@
 #include "project/ProjectController.h"
 #include "property/Error.h"
 #include "property/PropertyValues.h"
-#include "ui/mainwindow/IErrorReporter.h"
 
 #include "BenchTiming.h"
 

@@ -7,9 +7,9 @@
 
 #include "property/ChangeManager.h"
 #include "property/GProject.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyList.h"
 #include "property/PropertyValues.h"
-#include "widgets/GUndoStack.h"
 
 #include "BenchTiming.h"
 

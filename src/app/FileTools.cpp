@@ -1,7 +1,7 @@
 #include "app/FileTools.h"
 
+#include "app/DirectoryScanner.h"
 #include "property/Error.h"
-#include "services/xref/DirectoryScanner.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,14 +9,13 @@
 #include "app/GSettings.h"
 #include "app/GUrlProvider.h"
 #include "app/IExporterNameSource.h"
+#include "app/IUpdateChecker.h"
+#include "app/Metrics.h"
 #include "app/UiLanguage.h"
 #include "app/Version.h"
 #include "app/WindowTypeRegistry.h"
-#include "importexport/FileTypeFilter.h"
 #include "property/Error.h"
-#include "services/help/AutoUpdater.h"
-#include "services/help/Metrics.h"
-#include "services/help/ReportPendingCrashLogs.h"
+#include "widgets/FileTypeFilter.h"
 #include "widgets/GAction.h"
 #include "widgets/GFileDialog.h"
 #include "widgets/GRecentFileProvider.h"
@@ -62,8 +61,17 @@ QString reportRequest()
 
 GApplication::GApplication(int& argc, char** argv, const char* applicationName, const char* organizationName,
                            const QString& productShortName, bool noDocumentMenus)
+    : GApplication(argc, argv, applicationName, organizationName, productShortName, noDocumentMenus,
+                   GApplicationServices())
+{
+}
+
+GApplication::GApplication(int& argc, char** argv, const char* applicationName, const char* organizationName,
+                           const QString& productShortName, bool noDocumentMenus,
+                           const GApplicationServices& services)
     : QApplication(argc, argv)
     , GApplicationAddons(true, QString::fromUtf8(applicationName), productShortName)
+    , m_services(services)
     , m_noDocumentMenus(noDocumentMenus)
     , m_exporterNameSource(std::make_unique<ActiveWindowExporterName>())
 {
@@ -82,11 +90,13 @@ GApplication::GApplication(int& argc, char** argv, const char* applicationName, 
     if (arguments().contains(QStringLiteral("--report-crash"))) {
         // The relaunch after a crash: offer the report, then end without
         // ever showing a document window.
-        reportPendingCrashLogs();
+        if (m_services.reportPendingCrashLogs)
+            m_services.reportPendingCrashLogs();
         std::exit(1);
     }
     setupCrashHandler();
-    m_updater = QSharedPointer<AutoUpdater>::create();
+    if (m_services.createUpdater)
+        m_updater = m_services.createUpdater();
 
     const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty())
@@ -356,7 +366,8 @@ void GApplication::launchAsync()
 {
     GSettings().checkFirstStart();
     Metrics::trackStart();
-    reportPendingCrashLogs();
+    if (m_services.reportPendingCrashLogs)
+        m_services.reportPendingCrashLogs();
 }
 
 void GApplication::launchAsyncNetworkTasks()

@@ -8,14 +8,25 @@
 #include <QSharedPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
-class AutoUpdater;
 class GMainWindow;
+class IUpdateChecker;
 class IExporterNameSource;
 class QAction;
 class QMenu;
 class QUrl;
+
+// What the program plugs into the framework application, which itself
+// includes no service: the updater it keeps and the offer of pending crash
+// reports. Either may be empty; then there is no update check, or nothing is
+// offered.
+struct GApplicationServices
+{
+    std::function<QSharedPointer<IUpdateChecker>()> createUpdater;
+    std::function<void()> reportPendingCrashLogs;
+};
 
 // The framework's application object: the Qt application of the process,
 // owner of the application-wide services (its add-ons), the updater, the
@@ -38,6 +49,10 @@ public:
     // offers the pending crash report and ends the process with status 1.
     GApplication(int& argc, char** argv, const char* applicationName, const char* organizationName,
                  const QString& productShortName, bool noDocumentMenus);
+    // The same with the program's services, in place before the constructor
+    // needs them.
+    GApplication(int& argc, char** argv, const char* applicationName, const char* organizationName,
+                 const QString& productShortName, bool noDocumentMenus, const GApplicationServices& services);
     ~GApplication() override;
 
     // The active window when it is a document window, else null.
@@ -81,6 +96,8 @@ signals:
     // Right after the target window was raised, before it opens the file.
     void fileOpenRequest();
     void syncSettings();
+    // The editor-wide settings changed: listeners read them again.
+    void syncGlobalSettings();
     // The application's palette changed (a new palette was set, or the
     // desktop's changed); emitted before Qt's own handling of the change.
     void paletteChanged();
@@ -118,7 +135,7 @@ protected slots:
 
 protected:
     bool event(QEvent* event) override;
-    QSharedPointer<AutoUpdater> updater() const { return m_updater; }
+    QSharedPointer<IUpdateChecker> updater() const { return m_updater; }
     // Hands an allowed help address to the desktop; refuses others with a
     // warning in the log.
     void openHelpAddress(const QUrl& url);
@@ -131,7 +148,8 @@ private:
     void createActions();
 
     QStringList m_queuedFiles;
-    QSharedPointer<AutoUpdater> m_updater;
+    GApplicationServices m_services;
+    QSharedPointer<IUpdateChecker> m_updater;
     bool m_noDocumentMenus = false;
     bool m_launching = true;
     QAction* m_newProjectAction = nullptr;

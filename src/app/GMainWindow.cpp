@@ -3,7 +3,7 @@
 #include "app/GApplication.h"
 #include "app/GSettings.h"
 #include "app/WindowTypeRegistry.h"
-#include "importexport/FileTypeFilter.h"
+#include "widgets/FileTypeFilter.h"
 #include "widgets/GAction.h"
 #include "widgets/GFileDialog.h"
 #include "widgets/GRecentFileProvider.h"

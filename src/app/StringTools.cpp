@@ -261,3 +261,14 @@ QString excerpt(QStringView text)
         --length;
     return text.left(length).toString() + QStringLiteral("...");
 }
+
+QString normalizeLineBreaks(const QString& text)
+{
+    QString result = text;
+    for (QChar& c : result) {
+        const char16_t u = c.unicode();
+        if (u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1)
+            c = QLatin1Char('\n');
+    }
+    return result;
+}

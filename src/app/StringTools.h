@@ -36,3 +36,8 @@ quint64 parseDigitRun(const QString& text, qsizetype& position);
 // of that moment; only read afterwards, so any thread may compare with it. The
 // data model's display order and the naturally sorted list items share it.
 const QCollator& displayCollator();
+
+// The text with the line and paragraph separators and the frame markers of a
+// Qt text document (U+2028, U+2029, U+FDD0, U+FDD1) turned into "\n"; the
+// length stays.
+QString normalizeLineBreaks(const QString& text);

@@ -3,7 +3,7 @@
 #include "app/GApplicationAddons.h"
 #include "app/GFileAssociationHandler.h"
 #include "app/GMainWindow.h"
-#include "importexport/FileTypeFilter.h"
+#include "widgets/FileTypeFilter.h"
 
 GMainWindow* WindowType::createWindow() const
 {

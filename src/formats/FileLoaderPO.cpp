@@ -1,6 +1,7 @@
 #include "formats/FileLoaderPO.h"
 
 #include "app/FileTools.h"
+#include "app/Metrics.h"
 #include "formats/IdStyle.h"
 #include "formats/PoCatalog.h"
 #include "formats/PoParser.h"
@@ -14,12 +15,11 @@
 #include "model/EncoderError.h"
 #include "model/EncodingChangedWarning.h"
 #include "model/FolderNode.h"
+#include "model/IErrorReporter.h"
 #include "model/Translation.h"
 #include "model/TranslationId.h"
 #include "model/VerbaError.h"
 #include "property/Error.h"
-#include "services/help/Metrics.h"
-#include "ui/mainwindow/IErrorReporter.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -8,12 +8,12 @@
 #include "model/ConceptNode.h"
 #include "model/EncoderError.h"
 #include "model/FolderNode.h"
+#include "model/IErrorReporter.h"
 #include "model/Translation.h"
 #include "model/TranslationId.h"
 #include "model/VerbaError.h"
 #include "model/VerbaWarning.h"
 #include "property/Error.h"
-#include "ui/mainwindow/IErrorReporter.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>

@@ -1,8 +1,8 @@
 #include "frameworks/TranslationFileFinder.h"
 
+#include "app/DirectoryScanner.h"
 #include "app/FileTools.h"
 #include "frameworks/IFrameworkInfo.h"
-#include "services/xref/DirectoryScanner.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "importexport/ExportDialog.h"
 
 #include "app/GlobalSettings.h"
+#include "app/Metrics.h"
 #include "app/Theme.h"
 #include "importexport/ExporterCSV.h"
 #include "importexport/ExporterExcel.h"
-#include "importexport/FileTypeFilter.h"
 #include "importexport/SheetDialogButtons.h"
 #include "languages/LanguageSelectionWidget.h"
 #include "model/CollectNodesVisitor.h"
@@ -13,8 +13,8 @@
 #include "model/Project.h"
 #include "model/VerbaError.h"
 #include "project/ItemSelectionModel.h"
-#include "services/help/Metrics.h"
-#include "ui/mainwindow/ApplicationStyleSheets.h"
+#include "widgets/ApplicationStyleSheets.h"
+#include "widgets/FileTypeFilter.h"
 #include "widgets/GFileDialog.h"
 #include "widgets/GMessageBox.h"
 
@@ -187,8 +187,11 @@ void ExportDialog::fileTypeFilter(FileTypeFilter& filter, QString& proposedPath)
     const QString extension = filter.extensions().first();
     proposedPath = GlobalSettings().lastImportExportPath();
     if (!proposedPath.endsWith(extension)) {
+        // Only the file name's last suffix goes: a dot in a folder name
+        // ("/home/a.b/translations") is not one.
+        const qsizetype nameStart = proposedPath.lastIndexOf(QLatin1Char('/')) + 1;
         const qsizetype dot = proposedPath.lastIndexOf(QLatin1Char('.'));
-        if (dot != -1)
+        if (dot > nameStart)
             proposedPath.truncate(dot);
         proposedPath += extension;
     }

@@ -1,18 +1,18 @@
 #include "importexport/ImportDialog.h"
 
 #include "app/GlobalSettings.h"
+#include "app/Metrics.h"
 #include "app/Theme.h"
 #include "frameworks/FileFormat.h"
-#include "importexport/FileTypeFilter.h"
 #include "importexport/ImporterCSV.h"
 #include "importexport/ImporterExcel.h"
 #include "importexport/SheetDialogButtons.h"
 #include "languages/LanguageSelectionWidget.h"
 #include "model/Project.h"
 #include "services/help/GErrorDialog.h"
-#include "services/help/Metrics.h"
-#include "ui/mainwindow/ApplicationStyleSheets.h"
+#include "widgets/ApplicationStyleSheets.h"
 #include "widgets/EventFilters.h"
+#include "widgets/FileTypeFilter.h"
 #include "widgets/GFileDialog.h"
 #include "widgets/GMessageBox.h"
 #include "widgets/GSvgPixmap.h"
@@ -203,7 +203,10 @@ void ImportDialog::updateUnknownIds()
 
 void ImportDialog::setIdListToolTip(const QString& heading, const QStringList& ids, QLabel* number, QLabel* text)
 {
-    QStringList entries = ids.mid(0, 20);
+    // IDs are the file's text, not markup: "<b>x</b>" must show as typed.
+    QStringList entries;
+    for (const QString& id : ids.mid(0, 20))
+        entries << id.toHtmlEscaped();
     if (ids.size() > 20)
         entries << QStringLiteral("...");
     const QString tip = QStringLiteral("<table cellpadding='3'><tr><td>  <b>%1</b> <ul><li>%2</li></ul>  </td></tr></table>")

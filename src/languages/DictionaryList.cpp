@@ -2,8 +2,8 @@
 
 #include "app/FileTools.h"
 #include "app/GLogStream.h"
+#include "app/UrlProvider.h"
 #include "property/Error.h"
-#include "services/translation/UrlProvider.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

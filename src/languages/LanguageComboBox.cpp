@@ -6,9 +6,9 @@
 #include "model/Language.h"
 #include "model/Project.h"
 #include "property/ChangeManager.h"
-#include "ui/mainwindow/ApplicationStyleSheets.h"
-#include "ui/mainwindow/LineEditWithAutoSelect.h"
+#include "widgets/ApplicationStyleSheets.h"
 #include "widgets/IconTools.h"
+#include "widgets/LineEditWithAutoSelect.h"
 
 #include <QComboBox>
 #include <QCompleter>

@@ -1,10 +1,10 @@
 #include "model/Language.h"
 
+#include "property/BulkOperation.h"
 #include "property/GProject.h"
+#include "property/GUndoStack.h"
 #include "property/Observer.h"
 #include "property/PropertyValues.h"
-#include "widgets/BulkOperation.h"
-#include "widgets/GUndoStack.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include "model/TranslationId.h"
 #include "model/TranslationPackage.h"
 #include "property/Error.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyDescriptionEnum.h"
 #include "property/PropertyEnum.h"
 #include "property/PropertyValues.h"
 #include "serialization/ProjectWriteFormat.h"
-#include "widgets/GUndoStack.h"
 
 
 #include <memory>

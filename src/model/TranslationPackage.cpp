@@ -1,5 +1,6 @@
 #include "model/TranslationPackage.h"
 
+#include "app/DirectoryScanner.h"
 #include "app/GLogServer.h"
 #include "app/GLogStream.h"
 #include "frameworks/IFrameworkInfo.h"
@@ -9,7 +10,6 @@
 #include "model/Project.h"
 #include "model/StringOrders.h"
 #include "property/PropertyValues.h"
-#include "services/xref/DirectoryScanner.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -3,12 +3,12 @@
 #include "frameworks/FileFormat.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/FolderNode.h"
+#include "model/IErrorReporter.h"
 #include "model/Project.h"
 #include "model/TreeConflictHandlerRails.h"
 #include "model/TreeManipulator.h"
 #include "model/VerbaError.h"
 #include "project/TranslationBuffer.h"
-#include "ui/mainwindow/IErrorReporter.h"
 
 namespace {
 

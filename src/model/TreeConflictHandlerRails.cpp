@@ -5,8 +5,8 @@
 #include "model/Project.h"
 #include "model/StringOrders.h"
 #include "project/TranslationBuffer.h"
-#include "widgets/BulkOperation.h"
-#include "widgets/GUndoStack.h"
+#include "property/BulkOperation.h"
+#include "property/GUndoStack.h"
 
 #include <algorithm>
 

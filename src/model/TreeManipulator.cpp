@@ -14,12 +14,12 @@
 #include "model/TranslationId.h"
 #include "model/TranslationIdCheck.h"
 #include "model/TreeVisitors.h"
+#include "property/BulkOperation.h"
+#include "property/GUndoStack.h"
 #include "serialization/DataModelReader.h"
 #include "serialization/DataModelTextWriter.h"
 #include "serialization/DataModelWriter.h"
 #include "serialization/ProjectWriteFormat.h"
-#include "widgets/BulkOperation.h"
-#include "widgets/GUndoStack.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

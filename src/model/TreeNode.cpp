@@ -11,10 +11,10 @@
 #include "model/TreeManipulator.h"
 #include "model/UpdateFullNameVisitor.h"
 #include "model/VerbaPropertyVisitor.h"
+#include "property/BulkOperation.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyList.h"
 #include "property/PropertyStructSchema.h"
-#include "widgets/BulkOperation.h"
-#include "widgets/GUndoStack.h"
 
 namespace {
 

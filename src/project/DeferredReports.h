@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/mainwindow/IErrorReporter.h"
+#include "model/IErrorReporter.h"
 
 #include <QtGlobal>
 

@@ -8,13 +8,13 @@
 #include "model/FolderNode.h"
 #include "model/ModelConstants.h"
 #include "model/Project.h"
+#include "model/StringOrders.h"
 #include "model/Translation.h"
 #include "model/TreeNode.h"
 #include "model/TreeNodeList.h"
-#include "model/StringOrders.h"
 #include "property/CollectPropertiesVisitor.h"
+#include "property/GUndoStack.h"
 #include "property/GenericUndoCommand.h"
-#include "widgets/GUndoStack.h"
 
 #include <QCollator>
 

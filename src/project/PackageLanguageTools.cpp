@@ -3,6 +3,7 @@
 #include "frameworks/IFrameworkInfo.h"
 #include "languages/LanguageCatalog.h"
 #include "model/FolderNode.h"
+#include "model/IErrorReporter.h"
 #include "model/Language.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
@@ -11,10 +12,9 @@
 #include "model/TreeNodeList.h"
 #include "model/TreeVisitors.h"
 #include "model/VerbaError.h"
+#include "property/BulkOperation.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
-#include "ui/mainwindow/IErrorReporter.h"
-#include "widgets/BulkOperation.h"
-#include "widgets/GUndoStack.h"
 
 namespace {
 

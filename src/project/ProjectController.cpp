@@ -2,6 +2,7 @@
 
 #include "app/GLogServer.h"
 #include "app/GLogStream.h"
+#include "app/Metrics.h"
 #include "frameworks/FrameworkDetector.h"
 #include "frameworks/IFrameworkInfo.h"
 #include "frameworks/TextEncodingChoice.h"
@@ -9,6 +10,7 @@
 #include "model/CollectNodesVisitor.h"
 #include "model/EditorConfiguration.h"
 #include "model/FolderNode.h"
+#include "model/IErrorReporter.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/TranslationPackage.h"
@@ -24,7 +26,9 @@
 #include "project/TranslationLoadTools.h"
 #include "project/TranslationSaveTools.h"
 #include "project/UndoMacroInfo.h"
+#include "property/BulkOperation.h"
 #include "property/Error.h"
+#include "property/GUndoStack.h"
 #include "property/GenericUndoCommandBase.h"
 #include "property/PropertyValues.h"
 #include "serialization/DataModelReader.h"
@@ -32,11 +36,6 @@
 #include "serialization/DataModelWriter.h"
 #include "serialization/ProjectWriteFormat.h"
 #include "serialization/ValidateProjectVisitor.h"
-#include "services/help/Metrics.h"
-#include "services/xref/XrefDatabase.h"
-#include "ui/mainwindow/IErrorReporter.h"
-#include "widgets/BulkOperation.h"
-#include "widgets/GUndoStack.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,13 +77,13 @@ QString resolvedPath(const QString& path)
 
 ProjectController::ProjectController(IErrorReporter* errorReporter)
     : m_selectionModel(new ItemSelectionModel)
-    , m_xrefDatabase(new XrefDatabase)
     , m_errorReporter(errorReporter)
 {
 }
 
 ProjectController::~ProjectController()
 {
+    m_xrefFollower = nullptr;
     m_xrefDatabase.reset();
     m_selectionModel.reset();
     m_saveTools.reset();
@@ -163,7 +162,8 @@ void ProjectController::restoreProject(const ProjectPtr& previous)
     }
     // No tool may keep the project that failed alive.
     m_selectionModel->setProject(nullptr);
-    m_xrefDatabase->setProject(ProjectPtr());
+    if (m_xrefFollower)
+        m_xrefFollower->setProject(ProjectPtr());
     m_saveTools.reset();
     m_packageTools.reset();
     m_loadTools.reset();
@@ -173,7 +173,8 @@ void ProjectController::restoreProject(const ProjectPtr& previous)
 void ProjectController::attachProject()
 {
     m_selectionModel->setProject(m_project.data());
-    m_xrefDatabase->setProject(m_project);
+    if (m_xrefFollower)
+        m_xrefFollower->setProject(m_project);
     m_saveTools = std::make_unique<TranslationSaveTools>(m_project, m_errorReporter);
     m_packageTools = std::make_unique<PackageLanguageTools>(m_project, m_errorReporter);
     m_loadTools = std::make_unique<TranslationLoadTools>(m_project, m_errorReporter);

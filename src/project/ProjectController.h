@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/IProjectFollower.h"
+
 #include <QCoreApplication>
 #include <QList>
 #include <QObject>
@@ -27,8 +29,8 @@ using ProjectPtr = QSharedPointer<Project>;
 // translation-ID operations through tool objects that it rebuilds for every
 // project. Whether the project counts as unsaved is read from its undo stack.
 //
-// The selection model and the reference index live as long as the controller
-// and follow each new project. Errors are reported through the error
+// The selection model and an attached reference index live as long as the
+// controller and follow each new project. Errors are reported through the error
 // reporter, which is not owned and must outlive the controller; the
 // operations below do not throw unless noted. GUI thread only.
 class ProjectController : public QObject
@@ -42,7 +44,17 @@ public:
     // Null until the first successful newProject or openProject.
     ProjectPtr project() const { return m_project; }
     QSharedPointer<ItemSelectionModel> selectionModel() const { return m_selectionModel; }
+    // The source-reference index, a service above this layer: the window
+    // attaches one, which then follows every project; null until then.
     QSharedPointer<XrefDatabase> xrefDatabase() const { return m_xrefDatabase; }
+    template <class Index>
+    void attachXrefDatabase(const QSharedPointer<Index>& index)
+    {
+        m_xrefDatabase = index;
+        m_xrefFollower = index.data();
+        if (m_xrefFollower)
+            m_xrefFollower->setProject(m_project);
+    }
 
     // --- Life cycle ---
 
@@ -136,6 +148,7 @@ private:
     std::unique_ptr<ProjectTools> m_projectTools;
     QSharedPointer<ItemSelectionModel> m_selectionModel;
     QSharedPointer<XrefDatabase> m_xrefDatabase;
+    IProjectFollower* m_xrefFollower = nullptr;
     IErrorReporter* m_errorReporter;
     // Of the last loadTranslationFiles: whether every file read, and whether
     // the merge ran.

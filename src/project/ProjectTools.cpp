@@ -6,6 +6,7 @@
 #include "model/ConceptNode.h"
 #include "model/ErrorOr.h"
 #include "model/FolderNode.h"
+#include "model/IErrorReporter.h"
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "model/TranslationId.h"
@@ -14,14 +15,13 @@
 #include "model/TreeNodeList.h"
 #include "model/TreeVisitors.h"
 #include "model/VerbaError.h"
-#include "property/Error.h"
-#include "property/Property.h"
 #include "project/ItemSelectionModel.h"
+#include "property/BulkOperation.h"
+#include "property/Error.h"
+#include "property/GUndoStack.h"
+#include "property/Property.h"
 #include "serialization/DataModelReader.h"
 #include "serialization/DataModelWriter.h"
-#include "ui/mainwindow/IErrorReporter.h"
-#include "widgets/BulkOperation.h"
-#include "widgets/GUndoStack.h"
 
 #include <QByteArray>
 #include <QQueue>

@@ -2,19 +2,19 @@
 
 #include "app/GLogServer.h"
 #include "app/GLogStream.h"
+#include "app/Metrics.h"
 #include "app/VersionNumber.h"
 #include "frameworks/FileFormat.h"
 #include "frameworks/IFileLoader.h"
 #include "frameworks/IFrameworkInfo.h"
 #include "frameworks/TranslationImporterObject.h"
+#include "model/IErrorReporter.h"
 #include "model/Project.h"
 #include "model/StringOrders.h"
 #include "model/TranslationPackage.h"
 #include "model/VerbaError.h"
 #include "model/VerbaWarning.h"
 #include "property/PropertyValues.h"
-#include "services/help/Metrics.h"
-#include "ui/mainwindow/IErrorReporter.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -9,6 +9,7 @@
 #include "model/ConceptParameters.h"
 #include "model/ErrorOr.h"
 #include "model/FolderNode.h"
+#include "model/IErrorReporter.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/Translation.h"
@@ -21,10 +22,9 @@
 #include "model/VerbaError.h"
 #include "model/VerbaWarning.h"
 #include "project/ProjectUpgrades.h"
+#include "property/BulkOperation.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
-#include "ui/mainwindow/IErrorReporter.h"
-#include "widgets/BulkOperation.h"
-#include "widgets/GUndoStack.h"
 
 #include <QDir>
 #include <QFileInfo>

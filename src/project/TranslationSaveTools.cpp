@@ -6,6 +6,7 @@
 #include "frameworks/IFileLoader.h"
 #include "frameworks/IFrameworkInfo.h"
 #include "model/FolderNode.h"
+#include "model/IErrorReporter.h"
 #include "model/NodeNameRules.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
@@ -14,7 +15,6 @@
 #include "model/VerbaWarning.h"
 #include "project/DeferredReports.h"
 #include "property/PropertyValues.h"
-#include "ui/mainwindow/IErrorReporter.h"
 
 #include <QDir>
 #include <QFile>

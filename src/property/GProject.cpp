@@ -1,9 +1,9 @@
 #include "property/GProject.h"
 
 #include "property/Error.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyDescriptionPreset.h"
 #include "property/PropertyVisitor.h"
-#include "widgets/GUndoStack.h"
 
 namespace {
 

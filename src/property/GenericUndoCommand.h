@@ -1,7 +1,7 @@
 #pragma once
 
+#include "property/GUndoStack.h"
 #include "property/GenericUndoCommandBase.h"
-#include "widgets/GUndoStack.h"
 
 #include <QHash>
 #include <QUndoStack>

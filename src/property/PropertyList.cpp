@@ -1,10 +1,10 @@
 #include "property/PropertyList.h"
 
 #include "property/Error.h"
+#include "property/GUndoStack.h"
 #include "property/GenericUndoCommand.h"
 #include "property/PropertyUndoStack.h"
 #include "property/PropertyVisitor.h"
-#include "widgets/GUndoStack.h"
 
 #include <QCoreApplication>
 

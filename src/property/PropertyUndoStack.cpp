@@ -2,7 +2,7 @@
 
 #include "property/Error.h"
 #include "property/GProject.h"
-#include "widgets/GUndoStack.h"
+#include "property/GUndoStack.h"
 
 #include <QCoreApplication>
 

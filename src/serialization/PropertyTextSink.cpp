@@ -1,6 +1,6 @@
 #include "serialization/PropertyTextSink.h"
 
-#include "widgets/NumberFormat.h"
+#include "app/NumberFormat.h"
 
 PropertyTextSink::PropertyTextSink(QByteArray* output)
     : m_output(output)

@@ -1,6 +1,6 @@
 #include "widgets/GFileDialog.h"
 
-#include "importexport/FileTypeFilter.h"
+#include "widgets/FileTypeFilter.h"
 #include "widgets/ProxyTheme.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "importexport/FileTypeFilter.h"
+#include "widgets/FileTypeFilter.h"
 #include "widgets/GAbstractFilePathEdit.h"
 
 class GImageButton;

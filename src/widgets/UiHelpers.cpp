@@ -1,5 +1,7 @@
 #include "widgets/UiHelpers.h"
 
+#include "app/Theme.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -182,4 +184,23 @@ void scaleFont(QWidget* widget, double factor)
     QFont font = widget->font();
     font.setPointSizeF(font.pointSizeF() * factor);
     widget->setFont(font);
+}
+
+void highlightChildWidget(QObject* parent, const QString& name)
+{
+    if (!parent)
+        return;
+    const StyleSheetProvider highlight = [] {
+        return QStringLiteral("QLabel { background-color: %1 }QLineEdit { background-color: %1 }")
+            .arg(themeIsDark ? QStringLiteral("#404020") : QStringLiteral("#ffffe0"));
+    };
+    const QList<QWidget*> widgets = parent->findChildren<QWidget*>(name);
+    if (!widgets.isEmpty())
+        setThemedStyleSheet(widgets.first(), highlight);
+    const QList<QLabel*> labels = parent->findChildren<QLabel*>(name + QStringLiteral("Label"));
+    if (!labels.isEmpty()) {
+        QLabel* label = labels.first();
+        label->setText(QLatin1Char(' ') + label->text() + QLatin1Char(' '));
+        setThemedStyleSheet(label, highlight);
+    }
 }

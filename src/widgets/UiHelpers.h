@@ -55,3 +55,8 @@ void setExpanding(QWidget* widget, bool horizontal, bool vertical);
 
 // Multiplies the point size of the widget's font by the factor.
 void scaleFont(QWidget* widget, double factor);
+
+// Marks the first descendant of parent named name and the label named
+// name + "Label" with a highlight colour that follows the theme. Names that
+// match nothing change nothing. Call it between construction and exec.
+void highlightChildWidget(QObject* parent, const QString& name);

@@ -2,13 +2,13 @@
 #include "app/GMainWindow.h"
 #include "app/GSettings.h"
 #include "app/WindowTypeRegistry.h"
-#include "importexport/FileTypeFilter.h"
+#include "widgets/FileTypeFilter.h"
 #include "widgets/GFileDialog.h"
 #include "widgets/GRecentFileProvider.h"
 
+#include "app/TestProjectWindow.h"
 #include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
-#include "app/TestProjectWindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
-#include "app/VerbatrixApplication.h"
+#include "program/VerbatrixApplication.h"
 
 #include "model/ConceptNode.h"
+#include "model/IErrorReporter.h"
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "project/ProjectController.h"
 #include "property/Error.h"
 #include "support/QtPrinters.h"
 #include "support/TestSupport.h"
-#include "ui/mainwindow/IErrorReporter.h"
 
 #include <QDir>
 #include <QProcess>

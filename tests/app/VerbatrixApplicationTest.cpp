@@ -1,11 +1,11 @@
-#include "app/VerbatrixApplication.h"
+#include "program/VerbatrixApplication.h"
 
 #include "app/BaseUrls.h"
 #include "app/GMainWindow.h"
 #include "languages/PreferencesDialog.h"
 #include "property/Error.h"
+#include "services/help/ErrorDialog.h"
 #include "support/QtPrinters.h"
-#include "ui/mainwindow/ErrorDialog.h"
 #include "ui/mainwindow/MainWindow.h"
 
 #include <QAction>

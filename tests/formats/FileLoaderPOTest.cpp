@@ -1,5 +1,6 @@
 #include "formats/FileLoaderPO.h"
 
+#include "app/Metrics.h"
 #include "formats/PoEntry.h"
 #include "formats/PoParser.h"
 #include "frameworks/FileFormat.h"
@@ -9,15 +10,14 @@
 #include "frameworks/TranslationImporterObject.h"
 #include "languages/LanguageCatalog.h"
 #include "model/EncodingChangedWarning.h"
+#include "model/IErrorReporter.h"
 #include "model/ModelTestSupport.h"
 #include "model/PackageNode.h"
 #include "model/TranslationId.h"
 #include "model/VerbaError.h"
 #include "property/Error.h"
-#include "services/help/Metrics.h"
 #include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
-#include "ui/mainwindow/IErrorReporter.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,14 +1,14 @@
 #include "frameworks/FileLoader.h"
 
+#include "ScriptLoaderSupport.h"
 #include "frameworks/FileLoaderFactory.h"
 #include "model/EncoderError.h"
 #include "model/FileNode.h"
+#include "model/IErrorReporter.h"
 #include "model/ModelTestSupport.h"
 #include "model/PackageNode.h"
 #include "model/VerbaError.h"
 #include "model/VerbaWarning.h"
-#include "ScriptLoaderSupport.h"
-#include "ui/mainwindow/IErrorReporter.h"
 
 #include <QDateTime>
 #include <QDir>

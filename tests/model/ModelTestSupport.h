@@ -10,8 +10,8 @@
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "model/TranslationPackage.h"
+#include "property/GUndoStack.h"
 #include "property/Observer.h"
-#include "widgets/GUndoStack.h"
 
 #include <QJSEngine>
 #include <QJSValue>

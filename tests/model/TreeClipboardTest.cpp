@@ -7,7 +7,7 @@
 #include "model/NodeNameRules.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
-#include "widgets/GUndoStack.h"
+#include "property/GUndoStack.h"
 
 #include "TreeTestSupport.h"
 #include "support/QtPrinters.h"

@@ -3,10 +3,10 @@
 
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
+#include "model/IErrorReporter.h"
 #include "model/Project.h"
 #include "model/VerbaError.h"
 #include "project/TranslationBuffer.h"
-#include "ui/mainwindow/IErrorReporter.h"
 
 #include "TreeTestSupport.h"
 #include "support/QtPrinters.h"

@@ -7,9 +7,9 @@
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/TranslationId.h"
+#include "property/BulkOperation.h"
+#include "property/GUndoStack.h"
 #include "serialization/ProjectWriteFormat.h"
-#include "widgets/BulkOperation.h"
-#include "widgets/GUndoStack.h"
 
 #include "TreeTestSupport.h"
 #include "support/QtPrinters.h"

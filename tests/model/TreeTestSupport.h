@@ -8,8 +8,8 @@
 #include "model/FolderNode.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyEnum.h"
-#include "widgets/GUndoStack.h"
 
 #include "ModelTestSupport.h"
 

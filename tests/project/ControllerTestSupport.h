@@ -5,13 +5,13 @@
 
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
+#include "model/IErrorReporter.h"
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "model/VerbaError.h"
 #include "project/ProjectController.h"
 #include "property/Error.h"
 #include "support/TestSupport.h"
-#include "ui/mainwindow/IErrorReporter.h"
 
 #include <QDir>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "model/FolderNode.h"
 #include "model/Translation.h"
 #include "project/ItemSelectionModel.h"
+#include "property/GUndoStack.h"
 #include "property/GenericUndoCommandBase.h"
 #include "property/PropertyValues.h"
-#include "widgets/GUndoStack.h"
 
 #include "OpsTestSupport.h"
 #include "support/LogCapture.h"

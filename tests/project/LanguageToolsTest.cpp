@@ -2,8 +2,8 @@
 #include "model/Language.h"
 #include "model/Translation.h"
 #include "project/LanguageTools.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
-#include "widgets/GUndoStack.h"
 
 #include "OpsTestSupport.h"
 #include "support/TestSupport.h"

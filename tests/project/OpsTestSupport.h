@@ -6,11 +6,11 @@
 #include "model/ConceptNode.h"
 #include "model/DefaultPrototypes.h"
 #include "model/FolderNode.h"
+#include "model/IErrorReporter.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/VerbaError.h"
 #include "property/PropertyList.h"
-#include "ui/mainwindow/IErrorReporter.h"
 
 #include "model/ModelTestSupport.h"
 

@@ -2,10 +2,10 @@
 #include "model/Translation.h"
 #include "model/TranslationPackage.h"
 #include "project/PackageLanguageTools.h"
+#include "property/BulkOperation.h"
 #include "property/GFileName.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
-#include "widgets/BulkOperation.h"
-#include "widgets/GUndoStack.h"
 
 #include "OpsTestSupport.h"
 

@@ -4,20 +4,20 @@
 // of reading translation files into the tree and writing them back.
 
 #include "app/GSettingsBase.h"
+#include "app/Metrics.h"
 #include "frameworks/FrameworkInfo.h"
 #include "frameworks/IFileLoader.h"
 #include "frameworks/TranslationImporterObject.h"
 #include "model/ConceptNode.h"
 #include "model/DefaultPrototypes.h"
 #include "model/FolderNode.h"
+#include "model/IErrorReporter.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "model/TranslationPackage.h"
 #include "model/VerbaError.h"
 #include "property/Error.h"
-#include "services/help/Metrics.h"
-#include "ui/mainwindow/IErrorReporter.h"
 
 #include "model/ModelTestSupport.h"
 #include "support/SettingsSandbox.h"

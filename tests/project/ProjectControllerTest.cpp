@@ -1,16 +1,16 @@
 #include "project/ProjectController.h"
 
-#include "model/DefaultPrototypes.h"
+#include "app/Metrics.h"
 #include "languages/TranslationFileCandidates.h"
+#include "model/DefaultPrototypes.h"
 #include "model/TranslationPackage.h"
 #include "project/ControllerTestSupport.h"
 #include "project/ItemSelectionModel.h"
 #include "project/ProjectUpgrades.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
 #include "serialization/DataModelReader.h"
-#include "services/help/Metrics.h"
 #include "support/SettingsSandbox.h"
-#include "widgets/GUndoStack.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "project/ControllerTestSupport.h"
 #include "project/ItemSelectionModel.h"
 #include "project/UndoMacroInfo.h"
-#include "widgets/GUndoStack.h"
+#include "property/GUndoStack.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

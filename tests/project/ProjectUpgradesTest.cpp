@@ -2,8 +2,8 @@
 
 #include "project/PipelineTestSupport.h"
 
+#include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
-#include "widgets/GUndoStack.h"
 
 #include <gtest/gtest.h>
 

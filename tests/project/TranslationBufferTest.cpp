@@ -4,8 +4,8 @@
 
 #include "model/ConceptParameters.h"
 #include "model/VerbaWarning.h"
+#include "property/GUndoStack.h"
 #include "support/LogCapture.h"
-#include "widgets/GUndoStack.h"
 
 #include <QJsonObject>
 

@@ -5,7 +5,7 @@
 #include "formats/FileLoaderPO.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/ConceptParameters.h"
-#include "widgets/GUndoStack.h"
+#include "property/GUndoStack.h"
 
 
 #include <gtest/gtest.h>

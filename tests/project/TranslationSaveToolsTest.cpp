@@ -4,7 +4,7 @@
 
 #include "model/FileNode.h"
 #include "model/TreeManipulator.h"
-#include "widgets/GUndoStack.h"
+#include "property/GUndoStack.h"
 
 #include <QFile>
 

@@ -3,6 +3,7 @@
 #include "property/ChangeManager.h"
 #include "property/Error.h"
 #include "property/GProject.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyByteArray.h"
 #include "property/PropertyDescriptionEnum.h"
 #include "property/PropertyDescriptionPreset.h"
@@ -18,7 +19,6 @@
 #include "property/PropertyValues.h"
 #include "property/ThrownError.h"
 #include "support/TestSupport.h"
-#include "widgets/GUndoStack.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 
 #include "property/ChangeManager.h"
 #include "property/Error.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyDescriptionPreset.h"
 #include "property/PropertyDescriptions.h"
 #include "property/PropertyListT.h"
 #include "property/PropertyPresetCollection.h"
 #include "property/PropertyTreeTestTypes.h"
 #include "support/TestSupport.h"
-#include "widgets/GUndoStack.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,13 @@
 #include "property/ChangeManager.h"
 #include "property/Error.h"
 #include "property/GProject.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyDescriptionReference.h"
 #include "property/PropertyDescriptions.h"
 #include "property/PropertyStructDynamic.h"
 #include "property/PropertyValues.h"
-#include "support/TestSupport.h"
 #include "property/ThrownError.h"
-#include "widgets/GUndoStack.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

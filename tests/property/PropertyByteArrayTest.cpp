@@ -2,10 +2,10 @@
 
 #include "property/ChangeManager.h"
 #include "property/GProject.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyStructDynamic.h"
 #include "property/PropertyTreeTestTypes.h"
 #include "support/TestSupport.h"
-#include "widgets/GUndoStack.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "property/ChangeManager.h"
 #include "property/Error.h"
 #include "property/GProject.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyTestTypes.h"
 #include "property/PropertyTreeTestTypes.h"
 #include "support/TestSupport.h"
-#include "widgets/GUndoStack.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "property/ChangeManager.h"
 #include "property/Error.h"
 #include "property/GProject.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyDescriptionEnum.h"
 #include "property/PropertyEnum.h"
 #include "property/PropertyTreeTestTypes.h"
 #include "support/TestSupport.h"
-#include "widgets/GUndoStack.h"
 
 #include <QMetaType>
 #include <QVariant>

@@ -1,12 +1,12 @@
 #include "serialization/PropertyFileReadVisitor.h"
 
+#include "property/GUndoStack.h"
 #include "property/PropertyPresetCollectionList.h"
 #include "serialization/PropertyFileSourceXmlDom.h"
 #include "serialization/PropertyXMLWriter.h"
 #include "serialization/XmlDocument.h"
 #include "serialization/XmlFormTestTypes.h"
 #include "support/TestSupport.h"
-#include "widgets/GUndoStack.h"
 
 #include <QDomDocument>
 

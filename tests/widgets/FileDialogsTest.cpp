@@ -1,7 +1,7 @@
 #include "widgets/GFileDialog.h"
 
-#include "importexport/FileTypeFilter.h"
 #include "support/TestSupport.h"
+#include "widgets/FileTypeFilter.h"
 #include "widgets/ModalDriver.h"
 #include "widgets/ProxyTheme.h"
 

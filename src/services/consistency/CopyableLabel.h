@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/mainwindow/CopyPasteInterface.h"
+#include "widgets/CopyPasteInterface.h"
 
 #include <QLabel>
 

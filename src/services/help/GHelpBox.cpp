@@ -1,10 +1,10 @@
 #include "services/help/GHelpBox.h"
 
+#include "app/GGlobalIgnoreList.h"
 #include "app/GSettings.h"
+#include "app/Metrics.h"
 #include "app/Theme.h"
-#include "services/help/GGlobalIgnoreList.h"
 #include "services/help/IProjectIgnoreList.h"
-#include "services/help/Metrics.h"
 #include "widgets/GLinkDispatcher.h"
 #include "widgets/IconTools.h"
 

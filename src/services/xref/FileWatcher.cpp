@@ -1,7 +1,7 @@
 #include "services/xref/FileWatcher.h"
 
-#include "services/xref/DirectoryScanner.h"
-#include "services/xref/IAbortCheck.h"
+#include "app/DirectoryScanner.h"
+#include "app/IAbortCheck.h"
 
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>

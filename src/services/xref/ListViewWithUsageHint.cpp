@@ -1,6 +1,6 @@
 #include "services/xref/ListViewWithUsageHint.h"
 
-#include "ui/mainwindow/ApplicationStyleSheets.h"
+#include "widgets/ApplicationStyleSheets.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/xref/Xreference.h"
-#include "ui/mainwindow/CopyPasteInterface.h"
+#include "widgets/CopyPasteInterface.h"
 
 #include <QDateTime>
 #include <QPlainTextEdit>

@@ -1,7 +1,7 @@
 #include "services/xref/UsageHint.h"
 
 #include "app/Theme.h"
-#include "ui/mainwindow/ApplicationStyleSheets.h"
+#include "widgets/ApplicationStyleSheets.h"
 #include "widgets/IconTools.h"
 
 #include <QApplication>

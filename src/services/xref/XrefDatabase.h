@@ -1,8 +1,9 @@
 #pragma once
 
+#include "app/IAbortCheck.h"
+#include "project/IProjectFollower.h"
 #include "property/Observer.h"
 #include "services/xref/FileWatcher.h"
-#include "services/xref/IAbortCheck.h"
 #include "services/xref/IXrefCheck.h"
 #include "services/xref/Xreference.h"
 
@@ -29,7 +30,7 @@ using ProjectPtr = QSharedPointer<Project>;
 // later change sets queued in arrival order. Lookups answer from the table of
 // the last finished scan. GUI thread only, except abortRequested, which
 // background scans call from worker threads.
-class XrefDatabase : public QObject, public Observer, public IAbortCheck, public IXrefCheck
+class XrefDatabase : public QObject, public Observer, public IAbortCheck, public IXrefCheck, public IProjectFollower
 {
     Q_OBJECT
 
@@ -41,7 +42,7 @@ public:
     // Attaches the project (null detaches) and, for a project, starts a scan at
     // once; the previous one is released. The table and the watcher's file
     // states stay, so the next listing reports what differs from the last one.
-    void setProject(const ProjectPtr& project);
+    void setProject(const ProjectPtr& project) override;
     // Null until the first setProject.
     ProjectPtr project() const { return m_project; }
 
@@ -99,6 +100,10 @@ private:
     FileWatcher m_watcher;
     QRegularExpression m_usageExpression;
     QMap<QString, QRegularExpression> m_namedExpressions;
+    // The expressions the last started scan used (pattern texts and options):
+    // a scan with other ones must read every file again, not only the changed.
+    QStringList m_lastScanExpressions;
+    bool m_scanStarted = false;
     int m_sourceFileCount = 0;
     // Until the scan's result is taken over; see FileWatcher::isRefreshing.
     bool m_scanInFlight = false;

@@ -1,10 +1,10 @@
 #include "services/xref/XrefView.h"
 
+#include "app/GlobalSettings.h"
+#include "app/Metrics.h"
 #include "model/ConceptNode.h"
 #include "model/Project.h"
 #include "project/ItemSelectionModel.h"
-#include "app/GlobalSettings.h"
-#include "services/help/Metrics.h"
 #include "services/xref/ListViewWithUsageHint.h"
 #include "services/xref/SourceCodeWidget.h"
 #include "services/xref/UsageHint.h"

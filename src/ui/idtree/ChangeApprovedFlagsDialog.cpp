@@ -8,9 +8,9 @@
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "project/ItemSelectionModel.h"
-#include "ui/mainwindow/ApplicationStyleSheets.h"
-#include "widgets/BulkOperation.h"
-#include "widgets/GUndoStack.h"
+#include "property/BulkOperation.h"
+#include "property/GUndoStack.h"
+#include "widgets/ApplicationStyleSheets.h"
 
 #include <QCheckBox>
 #include <QFrame>

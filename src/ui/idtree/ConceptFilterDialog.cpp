@@ -1,7 +1,7 @@
 #include "ui/idtree/ConceptFilterDialog.h"
 
 #include "app/Theme.h"
-#include "ui/mainwindow/ApplicationStyleSheets.h"
+#include "widgets/ApplicationStyleSheets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

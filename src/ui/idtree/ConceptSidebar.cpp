@@ -12,8 +12,8 @@
 #include "services/xref/XrefDatabase.h"
 #include "ui/idtree/ConceptTreeView.h"
 #include "ui/idtree/QuickFilterWidget.h"
-#include "ui/mainwindow/ApplicationStyleSheets.h"
 #include "ui/mainwindow/ProjectUiActions.h"
+#include "widgets/ApplicationStyleSheets.h"
 #include "widgets/IconTools.h"
 #include "widgets/UiHelpers.h"
 

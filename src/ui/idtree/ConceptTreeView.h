@@ -9,7 +9,7 @@
 #include "property/Property.h"
 #include "ui/idtree/FilterOptions.h"
 #include "ui/idtree/TreeModelSortTrigger.h"
-#include "ui/mainwindow/CopyPasteInterface.h"
+#include "widgets/CopyPasteInterface.h"
 #include "widgets/DragDropHelper.h"
 
 #include <QItemSelection>

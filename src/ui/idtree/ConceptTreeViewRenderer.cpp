@@ -2,7 +2,7 @@
 
 #include "frameworks/IFrameworkInfo.h"
 #include "ui/idtree/ConceptTreeViewSpec.h"
-#include "ui/mainwindow/ApplicationStyleSheets.h"
+#include "widgets/ApplicationStyleSheets.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,7 @@
 #include "ui/idtree/ExtractIDsFromSourceDialog.h"
 
 #include "app/GSettings.h"
+#include "app/Metrics.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
 #include "model/EditorConfiguration.h"
@@ -11,15 +12,14 @@
 #include "model/TreeManipulator.h"
 #include "model/VerbaError.h"
 #include "project/ProjectController.h"
+#include "property/BulkOperation.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
-#include "services/help/Metrics.h"
+#include "services/help/ErrorDialog.h"
 #include "services/xref/XrefDatabase.h"
 #include "services/xref/XrefView.h"
 #include "ui/idtree/CustomDelegate.h"
 #include "ui/idtree/CustomListWidget.h"
-#include "ui/mainwindow/ErrorDialog.h"
-#include "widgets/BulkOperation.h"
-#include "widgets/GUndoStack.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -181,15 +181,17 @@ void ExtractIDsFromSourceDialog::fillIdList()
     QSet<QString> known;
     for (ConceptNode* concept : CollectNodesVisitor::collectConceptNodes(m_project->folderNode()))
         known.insert(concept->translationId(1));
-    const EditorConfiguration* configuration = m_project->editorConfiguration();
+    const QStringList ignoreList = m_project->editorConfiguration()->idExtractorIgnoresProperty()->value();
+    const QSet<QString> ignored(ignoreList.cbegin(), ignoreList.cend());
     m_list->clear();
     const QSharedPointer<XrefDatabase> xrefDatabase = m_controller->xrefDatabase();
     const QStringList referenced = xrefDatabase ? xrefDatabase->referencedIds() : QStringList();
+    QStringList shown;
     for (const QString& id : referenced) {
-        if (known.contains(id) || configuration->isIdExtractorIgnored(id))
-            continue;
-        m_list->addItem(id);
+        if (!known.contains(id) && !ignored.contains(id.simplified()))
+            shown << id;
     }
+    m_list->addItems(shown);
     validateIds();
 }
 
@@ -309,10 +311,17 @@ void ExtractIDsFromSourceDialog::ignoreIds(const QList<QListWidgetItem*>& items)
 {
     BulkOperation operation(m_project->undoStack(), tr("add ids to ignore list"), false);
     const bool wasBlocked = m_list->blockSignals(true);
-    EditorConfiguration* configuration = m_project->editorConfiguration();
-    for (QListWidgetItem* item : items) {
-        configuration->addIdExtractorIgnore(item->text());
-        delete item;
+    QStringList texts;
+    texts.reserve(items.size());
+    for (const QListWidgetItem* item : items)
+        texts << item->text();
+    m_project->editorConfiguration()->addIdExtractorIgnores(texts);
+    // Every row at once is one reset of the list, not a removal per row.
+    if (items.size() == m_list->count()) {
+        m_list->clear();
+    } else {
+        for (QListWidgetItem* item : items)
+            delete item;
     }
     updateSelectionState();
     updateAllButtons();
@@ -385,8 +394,9 @@ QStringList ExtractIDsFromSourceDialog::selectedIds() const
 
 void ExtractIDsFromSourceDialog::selectIds(const QStringList& ids)
 {
+    const QSet<QString> wanted(ids.cbegin(), ids.cend());
     for (QListWidgetItem* item : allItems())
-        item->setSelected(ids.contains(item->text()));
+        item->setSelected(wanted.contains(item->text()));
 }
 
 void ExtractIDsFromSourceDialog::resetIgnoreList()

@@ -1,7 +1,7 @@
 #include "ui/idtree/QuickFilterWidget.h"
 
 #include "app/Theme.h"
-#include "ui/mainwindow/ApplicationStyleSheets.h"
+#include "widgets/ApplicationStyleSheets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,6 +2,7 @@
 
 #include "app/DependencyRegistry.h"
 #include "app/GlobalSettings.h"
+#include "app/Metrics.h"
 #include "model/ConceptNode.h"
 #include "model/Project.h"
 #include "project/ItemSelectionModel.h"
@@ -13,7 +14,6 @@
 #include "services/consistency/ConsistencyCheckService.h"
 #include "services/consistency/ReviewTranslationIssuesDialog.h"
 #include "services/consistency/StartConsistencyCheckDialog.h"
-#include "services/help/Metrics.h"
 #include "ui/mainwindow/ConsistencyCheckClock.h"
 #include "widgets/GMessageBox.h"
 #include "widgets/GProgressDialog.h"

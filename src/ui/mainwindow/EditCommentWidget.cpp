@@ -1,7 +1,7 @@
 #include "ui/mainwindow/EditCommentWidget.h"
 
 #include "property/PropertyValues.h"
-#include "ui/mainwindow/ResizingTextEdit.h"
+#include "widgets/ResizingTextEdit.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -4,11 +4,11 @@
 #include "frameworks/IFrameworkInfo.h"
 #include "model/ConceptNode.h"
 #include "model/Translation.h"
-#include "ui/mainwindow/ApplicationStyleSheets.h"
 #include "ui/mainwindow/EditCommentWidget.h"
 #include "ui/mainwindow/EditConceptHeader.h"
 #include "ui/mainwindow/EditSingleTranslationWidget.h"
-#include "ui/mainwindow/ResizingTextEdit.h"
+#include "widgets/ApplicationStyleSheets.h"
+#include "widgets/ResizingTextEdit.h"
 
 #include <QFrame>
 #include <QGridLayout>

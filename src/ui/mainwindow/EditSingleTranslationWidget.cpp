@@ -7,9 +7,9 @@
 #include "model/Translation.h"
 #include "property/PropertyValues.h"
 #include "ui/mainwindow/Highlighter.h"
-#include "ui/mainwindow/ResizingTextEdit.h"
 #include "ui/mainwindow/TextEditTools.h"
 #include "ui/mainwindow/TranslationFlagsWidget.h"
+#include "widgets/ResizingTextEdit.h"
 
 #include <QGridLayout>
 #include <QLabel>

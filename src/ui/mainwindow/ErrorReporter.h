@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/mainwindow/ErrorDialog.h"
-#include "ui/mainwindow/IErrorReporter.h"
+#include "model/IErrorReporter.h"
+#include "services/help/ErrorDialog.h"
 
 // Shows what the project controller reports in one dialog: at once, or,
 // between beginDeferring and endDeferring (a load), all together at the end.

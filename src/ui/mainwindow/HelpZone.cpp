@@ -1,7 +1,9 @@
 #include "ui/mainwindow/HelpZone.h"
 
+#include "app/GApplication.h"
+#include "app/GGlobalIgnoreList.h"
 #include "app/GlobalSettings.h"
-#include "app/VerbatrixApplication.h"
+#include "app/UrlProvider.h"
 #include "frameworks/IFrameworkInfo.h"
 #include "languages/DictionaryList.h"
 #include "languages/SonnetLoader.h"
@@ -10,8 +12,6 @@
 #include "model/TreeNode.h"
 #include "model/TreeNodeList.h"
 #include "property/PropertyValues.h"
-#include "services/help/GGlobalIgnoreList.h"
-#include "services/translation/UrlProvider.h"
 #include "widgets/GLinkDispatcher.h"
 
 namespace {
@@ -29,8 +29,8 @@ HelpZone::HelpZone(QWidget* parent, GLinkDispatcher* linkDispatcher)
 {
     setObjectName(QStringLiteral("helpZone"));
     setLinkDispatcher(linkDispatcher);
-    if (VerbatrixApplication* application = VerbatrixApplication::instance())
-        connect(application, &VerbatrixApplication::syncGlobalSettings, this, &HelpZone::refresh);
+    if (auto* application = qobject_cast<GApplication*>(QCoreApplication::instance()))
+        connect(application, &GApplication::syncGlobalSettings, this, &HelpZone::refresh);
     connect(&m_receiver, &GHelpItemProvider::updateHelpItems, this, &HelpZone::setServerFeedItems);
     // Queued: a dismissal made from a box's button rebuilds the zone only
     // after that button's handler has returned.
@@ -195,7 +195,7 @@ void HelpZone::checkOnlineTranslations()
                  .arg(policy),
              kAcceptTrackingAgreement, {GHelpItem::Solution(tr("Enable"), [this] {
                  GlobalSettings().setTranslationSuggestionsAgreementAccepted(true);
-                 if (VerbatrixApplication* application = VerbatrixApplication::instance())
+                 if (auto* application = qobject_cast<GApplication*>(QCoreApplication::instance()))
                      emit application->syncGlobalSettings();
                  else
                      refresh();

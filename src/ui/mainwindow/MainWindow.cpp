@@ -2,10 +2,12 @@
 
 #include "app/GApplication.h"
 #include "app/GlobalSettings.h"
+#include "app/Metrics.h"
+#include "app/ProjectSettingsOpener.h"
 #include "app/Theme.h"
 #include "app/VersionNumber.h"
-#include "frameworks/FileFormat.h"
 #include "formats/FileLoaderPO.h"
+#include "frameworks/FileFormat.h"
 #include "frameworks/FrameworkDetector.h"
 #include "frameworks/IFrameworkInfo.h"
 #include "importexport/ExportDialog.h"
@@ -19,16 +21,15 @@
 #include "project/ItemSelectionModel.h"
 #include "project/ProjectController.h"
 #include "project/ProjectUpgrades.h"
-#include "services/help/Metrics.h"
+#include "property/GUndoStack.h"
 #include "services/translation/MachineTranslationWidget.h"
 #include "services/translation/SimilarPhrasesWidget.h"
 #include "services/xref/XrefDatabase.h"
 #include "services/xref/XrefView.h"
-#include "ui/idtree/ConceptFilterDialog.h"
 #include "ui/idtree/ChangeApprovedFlagsDialog.h"
+#include "ui/idtree/ConceptFilterDialog.h"
 #include "ui/idtree/ConceptSidebar.h"
 #include "ui/mainwindow/CopyConceptIdShortcuts.h"
-#include "ui/mainwindow/CopyPasteInterface.h"
 #include "ui/mainwindow/ErrorReporter.h"
 #include "ui/mainwindow/HelpZone.h"
 #include "ui/mainwindow/ProjectUiActions.h"
@@ -37,12 +38,13 @@
 #include "ui/mainwindow/TranslationEditor.h"
 #include "ui/setup/ProjectConfigurationDialog.h"
 #include "ui/setup/ProjectWizard.h"
+#include "widgets/CopyPasteInterface.h"
 #include "widgets/GAction.h"
 #include "widgets/GLinkDispatcher.h"
 #include "widgets/GMessageBox.h"
 #include "widgets/GToolBar.h"
-#include "widgets/GUndoStack.h"
 #include "widgets/IconTools.h"
+#include "widgets/UiHelpers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -81,9 +83,20 @@ private:
 MainWindow::MainWindow()
     : GMainWindow(nullptr)
 {
+    // Panels below the window layer reach the settings of the window they sit in.
+    setProjectSettingsOpener([](QObject* origin, const QString& section) {
+        for (QObject* object = origin; object; object = object->parent()) {
+            if (auto* window = qobject_cast<MainWindow*>(object)) {
+                window->configureProject(section);
+                return true;
+            }
+        }
+        return false;
+    });
     m_linkDispatcher = new GLinkDispatcher(this);
     m_errorReporter = new ErrorReporter(this);
     m_projectController = new ProjectController(m_errorReporter);
+    m_projectController->attachXrefDatabase(QSharedPointer<XrefDatabase>::create());
     ItemSelectionModel* selectionModel = m_projectController->selectionModel().data();
     m_projectUiActions = new ProjectUiActions(this, m_projectController);
 

@@ -1,5 +1,6 @@
 #include "ui/mainwindow/ProjectUiActions.h"
 
+#include "app/Metrics.h"
 #include "frameworks/IFrameworkInfo.h"
 #include "languages/TranslationFileCandidates.h"
 #include "model/ConceptNode.h"
@@ -11,7 +12,8 @@
 #include "model/VerbaError.h"
 #include "project/ItemSelectionModel.h"
 #include "project/ProjectController.h"
-#include "services/help/Metrics.h"
+#include "property/BulkOperation.h"
+#include "property/GUndoStack.h"
 #include "services/translation/PreTranslateDialog.h"
 #include "ui/idtree/AddConceptDialog.h"
 #include "ui/idtree/ExtractIDsFromSourceDialog.h"
@@ -20,9 +22,8 @@
 #include "ui/setup/ConfigureLanguagesDialog.h"
 #include "ui/setup/LanguageMappingDialog.h"
 #include "ui/setup/ProjectConfigurationDialog.h"
-#include "widgets/BulkOperation.h"
 #include "widgets/GMessageBox.h"
-#include "widgets/GUndoStack.h"
+#include "widgets/UiHelpers.h"
 
 #include <QApplication>
 #include <QPointer>

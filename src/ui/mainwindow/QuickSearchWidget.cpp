@@ -1,7 +1,7 @@
 #include "ui/mainwindow/QuickSearchWidget.h"
 
 #include "app/Theme.h"
-#include "ui/mainwindow/ApplicationStyleSheets.h"
+#include "widgets/ApplicationStyleSheets.h"
 #include "widgets/IconTools.h"
 
 #include <QHBoxLayout>

@@ -47,14 +47,3 @@ void SearchTool::findNext(Translation* start, int position)
         m_searchPosition = 0;
     }
 }
-
-QString normalizeLineBreaks(const QString& text)
-{
-    QString result = text;
-    for (QChar& c : result) {
-        const char16_t u = c.unicode();
-        if (u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1)
-            c = QLatin1Char('\n');
-    }
-    return result;
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/StringTools.h"
+
 #include <QObject>
 #include <QString>
 
@@ -61,10 +63,5 @@ private:
     SearchMatch m_lastMatch;
     int m_searchPosition = 0;
 };
-
-// The text with the line and paragraph separators and the frame markers of a
-// Qt text document (U+2028, U+2029, U+FDD0, U+FDD1) turned into "\n"; the
-// length stays.
-QString normalizeLineBreaks(const QString& text);
 
 Q_DECLARE_METATYPE(SearchMatch)

@@ -2,7 +2,7 @@
 
 #include "app/IconResourcePaths.h"
 #include "app/Theme.h"
-#include "ui/mainwindow/ApplicationStyleSheets.h"
+#include "widgets/ApplicationStyleSheets.h"
 #include "widgets/GSpinner.h"
 #include "widgets/IconTools.h"
 

@@ -1,5 +1,6 @@
 #include "ui/mainwindow/TranslationEditor.h"
 
+#include "app/Metrics.h"
 #include "app/Theme.h"
 #include "frameworks/FileFormat.h"
 #include "frameworks/IFrameworkInfo.h"
@@ -9,12 +10,11 @@
 #include "model/TreeNodeList.h"
 #include "project/ItemSelectionModel.h"
 #include "property/PropertyValues.h"
-#include "services/help/Metrics.h"
 #include "services/xref/UsageHint.h"
-#include "ui/mainwindow/ApplicationStyleSheets.h"
 #include "ui/mainwindow/EditConceptTranslationsWidget.h"
 #include "ui/mainwindow/QuickSearchWidget.h"
 #include "ui/mainwindow/TranslationEditorTitleBar.h"
+#include "widgets/ApplicationStyleSheets.h"
 #include "widgets/GMessageBox.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "app/Theme.h"
 #include "model/Translation.h"
 #include "property/PropertyValues.h"
-#include "ui/mainwindow/ApplicationStyleSheets.h"
+#include "widgets/ApplicationStyleSheets.h"
 #include "widgets/IconTools.h"
 
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "property/BulkOperation.h"
 #include "property/GProject.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyValueEquality.h"
 #include "ui/properties/PropertyEdit.h"
-#include "widgets/BulkOperation.h"
-#include "widgets/GUndoStack.h"
 
 // The part of a property editor that depends on the property class P and its
 // value type T: every listed property is a P, values compare by the rule of T

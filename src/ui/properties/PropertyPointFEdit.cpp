@@ -1,11 +1,11 @@
 #include "ui/properties/PropertyPointFEdit.h"
 
+#include "property/BulkOperation.h"
 #include "property/GProject.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyDescriptions.h"
 #include "property/PropertyValues.h"
-#include "widgets/BulkOperation.h"
 #include "widgets/EventFilters.h"
-#include "widgets/GUndoStack.h"
 #include "widgets/UiHelpers.h"
 
 #include <QDoubleSpinBox>

@@ -2,11 +2,11 @@
 
 #include "app/Theme.h"
 #include "model/Project.h"
+#include "property/BulkOperation.h"
 #include "property/ChangeManager.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
-#include "widgets/BulkOperation.h"
 #include "widgets/GSimpleFilePathEdit.h"
-#include "widgets/GUndoStack.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -98,23 +98,4 @@ int ProjectConfigurationDialog::exec()
     }
     ChangeManager::instance()->finishBulkOperation();
     return result;
-}
-
-void highlightChildWidget(QObject* parent, const QString& name)
-{
-    if (!parent)
-        return;
-    const StyleSheetProvider highlight = [] {
-        return QStringLiteral("QLabel { background-color: %1 }QLineEdit { background-color: %1 }")
-            .arg(themeIsDark ? QStringLiteral("#404020") : QStringLiteral("#ffffe0"));
-    };
-    const QList<QWidget*> widgets = parent->findChildren<QWidget*>(name);
-    if (!widgets.isEmpty())
-        setThemedStyleSheet(widgets.first(), highlight);
-    const QList<QLabel*> labels = parent->findChildren<QLabel*>(name + QStringLiteral("Label"));
-    if (!labels.isEmpty()) {
-        QLabel* label = labels.first();
-        label->setText(QLatin1Char(' ') + label->text() + QLatin1Char(' '));
-        setThemedStyleSheet(label, highlight);
-    }
 }

@@ -39,8 +39,3 @@ private:
     QPushButton* m_cancelButton;
     QPushButton* m_okButton;
 };
-
-// Marks the first descendant of parent named name and the label named
-// name + "Label" with a highlight colour that follows the theme. Names that
-// match nothing change nothing. Call it between construction and exec.
-void highlightChildWidget(QObject* parent, const QString& name);

@@ -15,6 +15,7 @@
 #include "model/ConceptNode.h"
 #include "model/EditorConfiguration.h"
 #include "model/FileNode.h"
+#include "model/IErrorReporter.h"
 #include "model/ModelTestSupport.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
@@ -22,7 +23,6 @@
 #include "model/VerbaError.h"
 #include "project/ITranslationsConsumer.h"
 #include "support/TestSupport.h"
-#include "ui/mainwindow/IErrorReporter.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "services/help/GGlobalIgnoreList.h"
+#include "app/GGlobalIgnoreList.h"
 #include "services/help/GHelpItem.h"
 
 #include "support/QtPrinters.h"

@@ -1,6 +1,6 @@
 #include "services/xref/FileWatcher.h"
 
-#include "services/xref/IAbortCheck.h"
+#include "app/IAbortCheck.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

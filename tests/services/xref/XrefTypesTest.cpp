@@ -1,7 +1,7 @@
 #include "services/xref/XrefDatabase.h"
 
+#include "app/DirectoryScanner.h"
 #include "model/Project.h"
-#include "services/xref/DirectoryScanner.h"
 #include "services/xref/Xreference.h"
 #include "support/TestSupport.h"
 

@@ -1,10 +1,10 @@
 #include "services/xref/XrefView.h"
 
+#include "app/GlobalSettings.h"
+#include "app/Metrics.h"
 #include "model/ModelTestSupport.h"
 #include "model/PackageNode.h"
-#include "app/GlobalSettings.h"
 #include "project/ItemSelectionModel.h"
-#include "services/help/Metrics.h"
 #include "services/xref/SourceCodeWidget.h"
 #include "services/xref/UsageHint.h"
 #include "services/xref/XrefDatabase.h"

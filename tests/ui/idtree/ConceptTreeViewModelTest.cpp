@@ -4,12 +4,12 @@
 
 #include "model/TranslationId.h"
 #include "model/TreeManipulator.h"
+#include "property/BulkOperation.h"
 #include "property/ChangeManager.h"
 #include "property/Error.h"
 #include "property/PropertyValues.h"
 #include "support/QtPrinters.h"
 #include "ui/properties/ModelRecorder.h"
-#include "widgets/BulkOperation.h"
 
 #include "IdTreeTestSupport.h"
 

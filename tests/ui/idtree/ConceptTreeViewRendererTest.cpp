@@ -5,7 +5,7 @@
 #include "support/QtPrinters.h"
 #include "ui/idtree/ConceptTreeViewModel.h"
 #include "ui/idtree/ConceptTreeViewSpec.h"
-#include "ui/mainwindow/ApplicationStyleSheets.h"
+#include "widgets/ApplicationStyleSheets.h"
 
 #include "IdTreeTestSupport.h"
 

@@ -6,9 +6,9 @@
 #include "model/TreeManipulator.h"
 #include "project/ItemSelectionModel.h"
 #include "property/ChangeManager.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
 #include "support/QtPrinters.h"
-#include "widgets/GUndoStack.h"
 
 #include "IdTreeTestSupport.h"
 

@@ -3,11 +3,12 @@
 // A controller whose project is built raw, and ways to drive modal dialogs.
 
 #include "model/ConceptNode.h"
+#include "model/IErrorReporter.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "project/ProjectController.h"
 #include "property/Error.h"
-#include "ui/mainwindow/IErrorReporter.h"
+#include "services/xref/XrefDatabase.h"
 
 #include "model/ModelTestSupport.h"
 
@@ -43,6 +44,8 @@ struct ControllerProject
     explicit ControllerProject(const QString& framework = QStringLiteral("generic-json"))
         : controller(std::make_unique<ProjectController>(&reporter))
     {
+        // The window attaches the reference index; the tests do as it does.
+        controller->attachXrefDatabase(QSharedPointer<XrefDatabase>::create());
         project = controller->newProject(framework);
         addLanguage(project.data(), QStringLiteral("en"));
         addLanguage(project.data(), QStringLiteral("de"));

@@ -3,16 +3,16 @@
 #include "ui/idtree/CustomListWidget.h"
 
 #include "app/GSettings.h"
+#include "app/Metrics.h"
 #include "model/EditorConfiguration.h"
 #include "model/FileNode.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
-#include "services/help/Metrics.h"
+#include "services/help/ErrorDialog.h"
 #include "services/xref/XrefDatabase.h"
 #include "services/xref/XrefView.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsSandbox.h"
-#include "ui/mainwindow/ErrorDialog.h"
-#include "widgets/GUndoStack.h"
 
 #include "DialogTestSupport.h"
 

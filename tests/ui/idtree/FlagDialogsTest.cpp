@@ -4,8 +4,8 @@
 #include "languages/LanguageSelectionWidget.h"
 #include "model/Translation.h"
 #include "project/ItemSelectionModel.h"
+#include "property/GUndoStack.h"
 #include "support/QtPrinters.h"
-#include "widgets/GUndoStack.h"
 
 #include "DialogTestSupport.h"
 
@@ -135,4 +135,21 @@ TEST(FillEmptyTranslationsDialog, RunFillsEmptyTextsInOneStep)
     EXPECT_EQ(set->translations(QStringLiteral("de")).value(0)->text(), QStringLiteral("Tschüss"));
     EXPECT_EQ(p.project->undoStack()->count(), 1);
     EXPECT_EQ(p.project->undoStack()->undoText(), QStringLiteral("Fill empty translations"));
+}
+
+TEST(FillEmptyTranslationsDialog, ClickedSourceIsTheOneCopied)
+{
+    ControllerProject p;
+    ConceptNode* concept = p.addConcept(QStringLiteral("a"), QString(), QStringLiteral("Hallo"));
+    p.project->primaryLanguageProperty()->setValue(QStringLiteral("en"));
+    whenShown<FillEmptyTranslationsDialog>([](FillEmptyTranslationsDialog* dialog) {
+        clickIndicator(dialog->copySource()->button(QStringLiteral("de")));
+        EXPECT_FALSE(dialog->copySource()->button(QStringLiteral("en"))->isChecked());
+        // The destinations stay as they were: de checked, en not.
+        clickIndicator(dialog->copyDestination()->button(QStringLiteral("de")));
+        clickIndicator(dialog->copyDestination()->button(QStringLiteral("en")));
+        QTest::mouseClick(dialog->fillButton(), Qt::LeftButton);
+    });
+    FillEmptyTranslationsDialog::run(nullptr, p.controller.get());
+    EXPECT_EQ(concept->translations(QStringLiteral("en")).value(0)->text(), QStringLiteral("Hallo"));
 }

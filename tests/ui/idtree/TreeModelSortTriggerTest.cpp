@@ -1,11 +1,11 @@
 #include "ui/idtree/TreeModelSortTrigger.h"
 
 #include "model/TreeManipulator.h"
+#include "property/BulkOperation.h"
 #include "property/ChangeManager.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
 #include "support/QtPrinters.h"
-#include "widgets/BulkOperation.h"
-#include "widgets/GUndoStack.h"
 
 #include "IdTreeTestSupport.h"
 

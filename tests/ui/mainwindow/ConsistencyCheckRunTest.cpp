@@ -1,6 +1,8 @@
 #include "app/DependencyRegistry.h"
 #include "app/GlobalSettings.h"
+#include "app/Metrics.h"
 #include "model/ConceptNode.h"
+#include "model/IErrorReporter.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "project/ItemSelectionModel.h"
@@ -11,9 +13,7 @@
 #include "services/consistency/ConsistencyCheckService.h"
 #include "services/consistency/ReviewTranslationIssuesDialog.h"
 #include "services/consistency/StartConsistencyCheckDialog.h"
-#include "services/help/Metrics.h"
 #include "ui/mainwindow/ConsistencyCheckClock.h"
-#include "ui/mainwindow/IErrorReporter.h"
 #include "ui/mainwindow/ProjectUiActions.h"
 #include "widgets/GProgressDialog.h"
 

@@ -1,9 +1,9 @@
 #include "ui/mainwindow/TranslationEditor.h"
 
+#include "app/Metrics.h"
 #include "model/ConceptNode.h"
 #include "model/ConceptParameters.h"
 #include "project/ItemSelectionModel.h"
-#include "services/help/Metrics.h"
 #include "services/xref/UsageHint.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsSandbox.h"
@@ -13,9 +13,9 @@
 #include "ui/mainwindow/EditConceptTranslationsWidget.h"
 #include "ui/mainwindow/EditSingleTranslationWidget.h"
 #include "ui/mainwindow/QuickSearchWidget.h"
-#include "ui/mainwindow/ResizingTextEdit.h"
 #include "ui/mainwindow/TranslationEditorTitleBar.h"
 #include "widgets/ElidedLabel.h"
+#include "widgets/ResizingTextEdit.h"
 
 #include "EditorTestSupport.h"
 

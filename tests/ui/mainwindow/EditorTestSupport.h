@@ -8,8 +8,8 @@
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/Translation.h"
+#include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
-#include "widgets/GUndoStack.h"
 
 #include "model/ModelTestSupport.h"
 

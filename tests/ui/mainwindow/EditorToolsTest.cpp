@@ -9,7 +9,7 @@
 #include "support/QtPrinters.h"
 #include "support/TestSupport.h"
 #include "ui/mainwindow/Highlighter.h"
-#include "ui/mainwindow/ResizingTextEdit.h"
+#include "widgets/ResizingTextEdit.h"
 
 #include "EditorTestSupport.h"
 

@@ -1,3 +1,4 @@
+#include "app/GGlobalIgnoreList.h"
 #include "app/GUrlProvider.h"
 #include "app/GlobalSettings.h"
 #include "languages/InstallDictionaryDialog.h"
@@ -6,7 +7,6 @@
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "property/PropertyValues.h"
-#include "services/help/GGlobalIgnoreList.h"
 #include "services/help/GHelpBox.h"
 #include "ui/mainwindow/HelpZone.h"
 #include "widgets/GLinkDispatcher.h"

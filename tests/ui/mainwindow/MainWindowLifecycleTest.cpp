@@ -1,11 +1,11 @@
 #include "WindowTestSupport.h"
 
 #include "app/GlobalSettings.h"
+#include "app/Metrics.h"
 #include "model/PackageNode.h"
-#include "services/help/Metrics.h"
+#include "property/GUndoStack.h"
 #include "support/QtPrinters.h"
 #include "widgets/GRecentFileProvider.h"
-#include "widgets/GUndoStack.h"
 
 #include <QFile>
 #include <QSplitter>

@@ -1,25 +1,29 @@
+#include "ModalScript.h"
 #include "WindowTestSupport.h"
 
+#include "app/GGlobalIgnoreList.h"
+#include "app/GlobalSettings.h"
+#include "app/ProjectSettingsOpener.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
-#include "model/PackageNode.h"
-#include "model/ModelTestSupport.h"
 #include "model/Language.h"
-#include "services/help/GGlobalIgnoreList.h"
+#include "model/ModelTestSupport.h"
+#include "model/PackageNode.h"
+#include "property/GUndoStack.h"
 #include "services/help/GHelpBox.h"
 #include "services/translation/MachineTranslationWidget.h"
-#include "ui/mainwindow/HelpZone.h"
 #include "services/translation/SimilarPhrasesWidget.h"
+#include "services/xref/XrefDatabase.h"
 #include "services/xref/XrefView.h"
 #include "support/QtPrinters.h"
 #include "ui/idtree/ConceptSidebar.h"
 #include "ui/mainwindow/ErrorReporter.h"
-#include "services/xref/XrefDatabase.h"
+#include "ui/mainwindow/HelpZone.h"
 #include "ui/mainwindow/StatusBar.h"
-#include "app/GlobalSettings.h"
+#include "ui/setup/ProjectConfigurationDialog.h"
 #include "widgets/GLinkDispatcher.h"
-#include "widgets/GUndoStack.h"
 
+#include <QLabel>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -195,6 +199,29 @@ TEST_F(MainWindowTest, InternalLinksTriggerTheLanguageActions)
     EXPECT_EQ(languages.count(), 0);
     window->linkDispatcher()->linkActivated(QStringLiteral("verbatrix://show-language-dialog"));
     EXPECT_EQ(languages.count(), 1);
+}
+
+TEST_F(MainWindowTest, APanelOpensTheSettingsOfItsOwnWindowAtASection)
+{
+    installProject(QStringLiteral("gettext"));
+    QString label;
+    ModalScript script;
+    script.then([&](QWidget* w) {
+        auto* dialog = qobject_cast<ProjectConfigurationDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->parentWidget(), window);
+        label = dialog->findChild<QLabel*>(QStringLiteral("sourceRootLabel"))->text();
+        dialog->reject();
+    });
+    QWidget panel(window);
+    EXPECT_TRUE(openProjectSettings(&panel, QStringLiteral("sourceRoot")));
+    EXPECT_EQ(script.seen, QStringList{QStringLiteral("ProjectConfigurationDialog")});
+    EXPECT_EQ(label, QStringLiteral(" Source root "));
+
+    QWidget outside;
+    EXPECT_FALSE(openProjectSettings(&outside, QString())) << "no window around it";
+    EXPECT_FALSE(openProjectSettings(nullptr, QString()));
+    EXPECT_EQ(script.unexpected, 0);
 }
 
 TEST_F(MainWindowTest, PanelTogglesFollowTheirConditionsAndAreStored)

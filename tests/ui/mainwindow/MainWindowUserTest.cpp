@@ -8,8 +8,8 @@
 #include "ui/idtree/ConceptTreeView.h"
 #include "ui/mainwindow/EditConceptTranslationsWidget.h"
 #include "ui/mainwindow/EditSingleTranslationWidget.h"
-#include "ui/mainwindow/ResizingTextEdit.h"
 #include "ui/mainwindow/TranslationEditor.h"
+#include "widgets/ResizingTextEdit.h"
 
 #include "model/ModelTestSupport.h"
 

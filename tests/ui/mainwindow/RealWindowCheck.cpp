@@ -12,8 +12,8 @@
 #include "ui/mainwindow/EditConceptTranslationsWidget.h"
 #include "ui/mainwindow/EditSingleTranslationWidget.h"
 #include "ui/mainwindow/MainWindow.h"
-#include "ui/mainwindow/ResizingTextEdit.h"
 #include "ui/mainwindow/TranslationEditor.h"
+#include "widgets/ResizingTextEdit.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,10 +4,10 @@
 #include "model/EditorConfiguration.h"
 #include "support/ColorSchemeSwitch.h"
 #include "support/QtPrinters.h"
-#include "ui/mainwindow/LineEditWithAutoSelect.h"
-#include "ui/mainwindow/ResizingTextEdit.h"
 #include "ui/mainwindow/TextEditTools.h"
 #include "ui/mainwindow/TranslationFlagsWidget.h"
+#include "widgets/LineEditWithAutoSelect.h"
+#include "widgets/ResizingTextEdit.h"
 
 #include "EditorTestSupport.h"
 

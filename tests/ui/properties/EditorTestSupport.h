@@ -2,9 +2,9 @@
 
 #include "property/ChangeManager.h"
 #include "property/GProject.h"
+#include "property/GUndoStack.h"
 #include "property/Observable.h"
 #include "property/Observer.h"
-#include "widgets/GUndoStack.h"
 
 #include <QStringList>
 #include <QUndoCommand>

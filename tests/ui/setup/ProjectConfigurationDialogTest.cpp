@@ -1,13 +1,14 @@
 #include "ui/setup/ProjectConfigurationDialog.h"
 
 #include "model/Project.h"
+#include "property/GUndoStack.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsSandbox.h"
 #include "widgets/GSimpleFilePathEdit.h"
-#include "widgets/GUndoStack.h"
 
 #include "model/ModelTestSupport.h"
 #include "ui/mainwindow/ModalScript.h"
+#include "widgets/UiHelpers.h"
 
 #include <QLabel>
 #include <QLineEdit>

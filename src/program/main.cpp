@@ -1,0 +1,78 @@
+// The program's entry: prepares the process, registers the named factories,
+// builds the application object, reads the few switches handled here, starts
+// statistics and the spell checker, runs the event loop, then takes the
+// long-lived services down in a fixed order.
+
+#include "app/BuiltInResources.h"
+#include "app/DependencyRegistry.h"
+#include "app/GApplicationAddons.h"
+#include "app/GLogServer.h"
+#include "app/GSettings.h"
+#include "app/GUrlProvider.h"
+#include "app/GlobalSettings.h"
+#include "app/Metrics.h"
+#include "languages/DictionaryDiscovery.h"
+#include "languages/SonnetLoader.h"
+#include "model/DefaultPrototypes.h"
+#include "program/VerbatrixApplication.h"
+#include "serialization/ProjectWriteFormat.h"
+
+#include <QStringList>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Every level of every category.
+constexpr int s_verboseLevelMask = 2147483647;
+// Critical messages only.
+constexpr int s_qmlCompilerLevelMask = 4;
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setupProcessEnvironment();
+    // Before the application: its add-ons look the URL provider up while it
+    // is built.
+    DependencyRegistry::instance()->registerConstructor<GUrlProvider, GUrlProvider, QString>(
+        QStringLiteral("GApplication::UrlProvider"));
+    registerBuiltInResources();
+
+    auto application = std::make_unique<VerbatrixApplication>(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    // Read once, so VX_WRITE_PTF is reported at start.
+    defaultProjectWriteFormat();
+    createDefaultPrototypes();
+    GLogServer::instance()->setLevel(QStringLiteral("qt.qml.compiler"), s_qmlCompilerLevelMask);
+    GLogServer::instance()->setLevel(QStringLiteral("qt.qml.usedbeforedeclared"), s_qmlCompilerLevelMask);
+    if (arguments.contains(QStringLiteral("-v")) || arguments.contains(QStringLiteral("--verbose")))
+        GLogServer::setLevelMask(s_verboseLevelMask);
+
+    if (arguments.contains(QStringLiteral("--flushsettings"))) {
+        std::fputs("Flushing all settings\n", stdout);
+        std::fflush(stdout);
+        {
+            const GSettings keeper;
+            GSettings settings;
+            settings.removeAllKeysExcept(keeper.keysKeptByFlush());
+        }
+        application.reset();
+        return 0;
+    }
+
+    Metrics::init(QStringLiteral(VERBATRIX_STATISTICS_SITE_ID));
+    Sonnet::Loader::instance()->setIsEnabled(GlobalSettings().spellCheckerEnabled());
+    if (arguments.contains(QStringLiteral("--enable-tracking")))
+        Metrics::instance()->setEnabled(true);
+    if (arguments.contains(QStringLiteral("--disable-tracking")))
+        Metrics::instance()->setEnabled(false);
+    scanDictionaries();
+
+    const int exitCode = QApplication::exec();
+    Sonnet::Loader::deleteInstance();
+    Metrics::shutdown();
+    application.reset();
+    return exitCode;
+}

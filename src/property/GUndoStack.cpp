@@ -1,0 +1,85 @@
+#include "property/GUndoStack.h"
+
+#include "app/GLogStream.h"
+#include "property/GenericUndoCommandBase.h"
+
+#include <QUndoCommand>
+
+#include <algorithm>
+#include <memory>
+
+GUndoStack::GUndoStack()
+    : QUndoStack(nullptr)
+{
+}
+
+GUndoStack::~GUndoStack() = default;
+
+UndoRecordingSuspension::UndoRecordingSuspension(QUndoStack* stack)
+    : m_stack(dynamic_cast<GUndoStack*>(stack))
+{
+    if (m_stack)
+        ++m_stack->m_suspensions;
+}
+
+UndoRecordingSuspension::~UndoRecordingSuspension()
+{
+    if (m_stack)
+        --m_stack->m_suspensions;
+}
+
+bool isUndoRecordingSuspended(const QUndoStack* stack)
+{
+    const auto* undoStack = dynamic_cast<const GUndoStack*>(stack);
+    return undoStack && undoStack->isRecordingSuspended();
+}
+
+bool undoStackIsEffectivelyClean(const QUndoStack* stack)
+{
+    if (stack->isClean())
+        return true;
+    const int cleanIndex = stack->cleanIndex();
+    if (cleanIndex < 0)
+        return false;
+    // Commands done and commands undone since the save count alike.
+    const int end = std::max(cleanIndex, stack->index());
+    for (int i = std::min(cleanIndex, stack->index()); i < end; ++i) {
+        const auto* command = dynamic_cast<const GenericUndoCommandBase*>(stack->command(i));
+        if (!command || command->changesDocument())
+            return false;
+    }
+    return true;
+}
+
+void dumpUndoStack(const QUndoStack* stack)
+{
+    const char* const category = "GUndoStack";
+    G_LOG_CAT(GLogLevels::Warning, category) << "-----";
+    for (int i = 0; i < stack->index(); ++i) {
+        if (const QUndoCommand* command = stack->command(i))
+            G_LOG_CAT(GLogLevels::Warning, category) << i << command->text();
+        else
+            G_LOG_CAT(GLogLevels::Warning, category) << i << "<nullptr>";
+    }
+    G_LOG_CAT(GLogLevels::Warning, category) << "clean index:" << stack->cleanIndex();
+}
+
+void pushUndoCommand(QUndoStack* stack, QUndoCommand* command)
+{
+    if (isUndoRecordingSuspended(stack)) {
+        const std::unique_ptr<QUndoCommand> done(command);
+        done->redo();
+        return;
+    }
+    stack->push(command);
+}
+
+void undoAndDiscardLast(QUndoStack* stack)
+{
+    stack->undo();
+    // Pushing deletes every command above the index before anything else; the
+    // obsolete marker itself executes nothing and is not kept.
+    auto* marker = new QUndoCommand(QStringLiteral("nothing"));
+    marker->setObsolete(true);
+    stack->push(marker);
+}

@@ -1,0 +1,6 @@
+#include "services/help/ErrorDialog.h"
+
+ErrorDialog::ErrorDialog(QWidget* parent)
+    : GErrorDialog(parent)
+{
+}

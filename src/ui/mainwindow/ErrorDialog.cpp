@@ -1,6 +1,0 @@
-#include "ui/mainwindow/ErrorDialog.h"
-
-ErrorDialog::ErrorDialog(QWidget* parent)
-    : GErrorDialog(parent)
-{
-}

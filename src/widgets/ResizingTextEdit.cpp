@@ -1,0 +1,116 @@
+#include "widgets/ResizingTextEdit.h"
+
+#include "app/GApplication.h"
+#include "app/GlobalSettings.h"
+#include "app/StringTools.h"
+#include "app/Theme.h"
+#include "widgets/ApplicationStyleSheets.h"
+
+#include <QFocusEvent>
+#include <QMimeData>
+#include <QTextDocumentFragment>
+
+ResizingTextEdit::ResizingTextEdit(QWidget* parent, bool commentStyle)
+    : GResizingTextEdit(parent)
+    , m_commentStyle(commentStyle)
+    , m_baseFont(font())
+{
+    setThemedStyleSheet(this, commentStyle ? borderlessTextEditStyleSheet : framedTextEditStyleSheet);
+    updateFont();
+    if (auto* application = qobject_cast<GApplication*>(QCoreApplication::instance()))
+        connect(application, &GApplication::syncGlobalSettings, this, &ResizingTextEdit::updateFont);
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (hasFocus()) {
+            reportFocus();
+            m_focusReportPending = false;
+        }
+    });
+}
+
+ResizingTextEdit::~ResizingTextEdit() = default;
+
+void ResizingTextEdit::reportFocus()
+{
+    const QTextCursor cursor = textCursor();
+    emit focusChanged(this, cursor.position(), cursor.anchor());
+}
+
+void ResizingTextEdit::selectRange(int start, int length, bool clearOnFocusOut)
+{
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(start);
+    cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    m_clearSelectionOnFocusOut = clearOnFocusOut;
+}
+
+void ResizingTextEdit::clearSelection()
+{
+    QTextCursor cursor = textCursor();
+    cursor.clearSelection();
+    setTextCursor(cursor);
+    m_clearSelectionOnFocusOut = false;
+}
+
+void ResizingTextEdit::updateFont()
+{
+    if (m_commentStyle) {
+        QFont small = m_baseFont;
+        if (!hasFocus())
+            small.setPointSizeF(0.9 * QFont().pointSizeF());
+        setFont(small);
+        return;
+    }
+    setFont(GlobalSettings().editorFont());
+}
+
+void ResizingTextEdit::mousePressEvent(QMouseEvent* event)
+{
+    QTextEdit::mousePressEvent(event);
+    if (m_focusReportPending) {
+        reportFocus();
+        m_focusReportPending = false;
+    }
+}
+
+void ResizingTextEdit::focusInEvent(QFocusEvent* event)
+{
+    // A click reports after it has placed the cursor.
+    if (event->reason() == Qt::MouseFocusReason)
+        m_focusReportPending = true;
+    else
+        reportFocus();
+    GResizingTextEdit::focusInEvent(event);
+    updateFont();
+}
+
+void ResizingTextEdit::focusOutEvent(QFocusEvent* event)
+{
+    // Menus, the menu bar and window switches keep the field bound, so the
+    // Edit menu acts on it.
+    switch (event->reason()) {
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+        return;
+    default:
+        break;
+    }
+    if (m_clearSelectionOnFocusOut)
+        clearSelection();
+    emit focusChanged(nullptr, 0, 0);
+    GResizingTextEdit::focusOutEvent(event);
+    updateFont();
+}
+
+QMimeData* ResizingTextEdit::createMimeDataFromSelection() const
+{
+    auto* data = new QMimeData();
+    data->setText(normalizeLineBreaks(QTextDocumentFragment(textCursor()).toRawText()));
+    return data;
+}
+
+QString rawPlainText(const QTextEdit* textEdit)
+{
+    return normalizeLineBreaks(QTextDocumentFragment(textEdit->document()).toRawText());
+}

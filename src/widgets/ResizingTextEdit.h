@@ -1,0 +1,50 @@
+#pragma once
+
+#include "widgets/CopyPasteInterface.h"
+#include "widgets/GResizingTextEdit.h"
+
+#include <QFont>
+
+// The editor's plain-text field that grows with its content: translation
+// texts, ID comments and issue texts. Reports the focus with cursor and
+// anchor (a click only after it placed the cursor), copies plain text only,
+// and serves the Edit menu's cut, copy and paste.
+class ResizingTextEdit : public GResizingTextEdit, public CopyPasteInterface
+{
+    Q_OBJECT
+
+public:
+    ResizingTextEdit(QWidget* parent, bool commentStyle);
+    ~ResizingTextEdit() override;
+
+    void selectRange(int start, int length, bool clearOnFocusOut);
+    void clearSelection();
+    // Comments: the widget's font, smaller while unfocused; texts: the
+    // editor font of the settings.
+    void updateFont();
+
+    void cut() override { QTextEdit::cut(); }
+    void copy() override { QTextEdit::copy(); }
+    void paste() override { QTextEdit::paste(); }
+
+signals:
+    // The field itself while focused; null and 0, 0 when it loses the focus.
+    void focusChanged(QWidget* focusedWidget, int cursorPos, int anchorPos);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
+
+private:
+    void reportFocus();
+
+    const bool m_commentStyle;
+    const QFont m_baseFont;
+    bool m_focusReportPending = false;
+    bool m_clearSelectionOnFocusOut = false;
+};
+
+// The field's whole text with every line break as "\n".
+QString rawPlainText(const QTextEdit* textEdit);
