@@ -657,3 +657,24 @@ TEST_F(ControllerProjects, YamlKeyGivenTwiceReadsAsRubyReadsIt)
     EXPECT_EQ(TestSupport::readBytes(file("de.yml")),
               QByteArray("de:\n  greeting: Hallo\n  menu:\n    open: \xc3\x96" "ffnen\n  farewell: Ciao\n"));
 }
+
+// What the user adds in the editor follows save-empty-translations as before:
+// a new language's file gets the empty texts when the setting is on, and no
+// file when it is off and the language has no text yet.
+TEST_F(ControllerProjects, LanguageAddedInTheEditorFollowsSaveEmptyTranslations)
+{
+    for (const bool saveEmpty : {false, true}) {
+        SCOPED_TRACE(saveEmpty);
+        QFile::remove(file("fr.json"));
+        ASSERT_TRUE(create(QStringLiteral("vue-json"), {{"en-US", "en.json", "{\n  \"a\": \"A\"\n}\n"},
+                                                       {"de-DE", "de.json", "{\n  \"a\": \"\xc3\x84\"\n}\n"}}));
+        ASSERT_TRUE(controller.addLanguage(QStringLiteral("fr-FR")));
+        ASSERT_TRUE(controller.setTranslationFile(QStringLiteral("main"), QStringLiteral("fr-FR"), file("fr.json")));
+        controller.project()->editorConfiguration()->saveEmptyTranslationsProperty()->setValue(saveEmpty);
+        ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        EXPECT_EQ(QFileInfo::exists(file("fr.json")), saveEmpty);
+        if (saveEmpty)
+            EXPECT_EQ(TestSupport::readBytes(file("fr.json")), QByteArray("{\n  \"a\": \"\"\n}\n"));
+        EXPECT_EQ(TestSupport::readBytes(file("en.json")), QByteArray("{\n  \"a\": \"A\"\n}\n"));
+    }
+}
