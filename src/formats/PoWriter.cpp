@@ -272,10 +272,17 @@ void PoWriter::writeCatalogTo(LineSink& sink, const PoCatalog& catalog)
         separate(catalog.isObsoleteBlockFromFile(i), catalog.obsoleteLeadingLines(i));
         sink.lines(catalog.obsoleteBlock(i));
     }
-    if (catalog.hasTrailingLines() && !previousIsNew)
-        sink.lines(catalog.trailingLines());
-    else if (!first)
+    const QStringList& trailing = catalog.trailingLines();
+    const bool trailingText = std::any_of(trailing.cbegin(), trailing.cend(),
+                                          [](const QString& line) { return !line.trimmed().isEmpty(); });
+    if (catalog.hasTrailingLines() && (!previousIsNew || trailingText)) {
+        // Comments after the last entry stay, after a new entry too.
+        if (previousIsNew && !trailing.constFirst().trimmed().isEmpty())
+            sink.line(QStringView());
+        sink.lines(trailing);
+    } else if (!first) {
         sink.line(QStringView());
+    }
 }
 
 void PoWriter::writeEntry(const PoEntry& entry, int width)

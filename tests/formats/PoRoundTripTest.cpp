@@ -116,4 +116,13 @@ TEST(PoRoundTrip, UnchangedEntriesAreWrittenAsRead)
     QByteArray edited = file;
     edited.replace("msgstr \"y\"", "msgstr \"z\"");
     EXPECT_EQ(PoWriter().encodeCatalog(QStringLiteral("de.po"), catalog), edited);
+
+    // A comment after the last entry stays where it is when an entry is added.
+    PoCatalog commented = parser.parseData("msgid \"a\"\nmsgstr \"b\"\n\n# end of file\n", QStringLiteral("de.po"));
+    PoEntry added;
+    added.setMsgid(QStringLiteral("new"));
+    added.setMsgstrs({QStringLiteral("neu")});
+    commented.addEntry(added);
+    EXPECT_EQ(PoWriter().encodeCatalog(QStringLiteral("de.po"), commented),
+              QByteArray("msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"new\"\nmsgstr \"neu\"\n\n# end of file\n"));
 }
