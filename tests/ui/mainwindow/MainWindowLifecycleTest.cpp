@@ -254,16 +254,19 @@ TEST_F(MainWindowLifecycleTest, SaveOnClosingAnUntitledProjectAsksForANameAndCan
     GlobalSettings().setShowInfoOnSave(false);
     ASSERT_TRUE(window->controller()->addPackage(QStringLiteral("main")));
     ASSERT_TRUE(window->isModified());
-    ModalAnswerer answerer([](QWidget* modal) {
+    // Save, then cancel the name: the question comes again, and Cancel keeps the window.
+    int questions = 0;
+    ModalAnswerer answerer([&questions](QWidget* modal) {
         if (qobject_cast<QMessageBox*>(modal))
-            clickButton(modal, QMessageBox::Save);
+            clickButton(modal, ++questions == 1 ? QMessageBox::Save : QMessageBox::Cancel);
         else
             qobject_cast<QDialog*>(modal)->reject();
     });
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(window.isNull());
-    EXPECT_EQ(answerer.classNames(), QStringList({QStringLiteral("QMessageBox"), QStringLiteral("QFileDialog")}));
+    EXPECT_EQ(answerer.classNames(), QStringList({QStringLiteral("QMessageBox"), QStringLiteral("QFileDialog"),
+                                                  QStringLiteral("QMessageBox")}));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isModified());
 }
