@@ -468,15 +468,16 @@ bool GFileAssociationHandlerXdg::nativeEventFilter(const QByteArray&, void*, qin
     return false;
 }
 
-bool handOffToRunningInstance(const QStringList& arguments)
+bool handOffToRunningInstance(const QStringList& arguments, const QString& startDirectory)
 {
+    const QDir base(startDirectory.isEmpty() ? QDir::currentPath() : startDirectory);
     if (!arguments.contains(QLatin1String("--gui")))
         return false;
     static const QRegularExpression projectFile(QStringLiteral("^[^\\-].*\\.verba$"));
     QStringList files;
     for (const QString& argument : arguments) {
         if (projectFile.match(argument).hasMatch())
-            files.append(QFileInfo(argument).absoluteFilePath());
+            files.append(QDir::cleanPath(base.absoluteFilePath(argument)));
     }
     if (files.isEmpty())
         return false;
