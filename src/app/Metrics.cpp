@@ -62,6 +62,17 @@ void Metrics::trackEvent(const QString& event, const QVariantHash& properties)
     g_metrics->m_queue.append({event, QJsonObject::fromVariantHash(properties)});
 }
 
+void Metrics::trackEvent(const QString& event, const std::function<QVariantHash()>& properties)
+{
+    if (isTracking())
+        trackEvent(event, properties());
+}
+
+bool Metrics::isTracking()
+{
+    return g_metrics && g_metrics->m_enabled;
+}
+
 void Metrics::trackStart()
 {
     const GApplicationAddons* addons = applicationAddons();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantHash>
 
+#include <functional>
+
 // The process-wide usage-statistics client. Nothing is reported unless the
 // user has switched statistics on; trackEvent is a no-op before init, after
 // shutdown and while statistics are off. Events are queued in memory in the
@@ -38,6 +40,12 @@ public:
     QString userId() const { return m_userId; }
 
     static void trackEvent(const QString& event, const QVariantHash& properties = QVariantHash());
+    // For figures that cost time to work out (counting over every text, say):
+    // properties is called only when the event is kept, so nothing is spent
+    // while statistics are off.
+    static void trackEvent(const QString& event, const std::function<QVariantHash()>& properties);
+    // Whether events are kept now: after init, before shutdown, switched on.
+    static bool isTracking();
     // The start event, "<short product id> start", with the version, the
     // operating system and the screen facts. Needs a framework application
     // for the id; nothing is tracked without one.

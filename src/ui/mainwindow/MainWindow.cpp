@@ -628,23 +628,7 @@ bool MainWindow::isModified() const
     return m_projectController->hasUnsavedChanges();
 }
 
-QPair<QString, QString> MainWindow::detectFrameworkForMetrics() const
-{
-    if (!filePath().isEmpty())
-        return {QStringLiteral("skipped"), QStringLiteral("skipped")};
-    const QStringList paths = m_project->translationFilePaths();
-    if (paths.isEmpty())
-        return {QStringLiteral("no paths"), QStringLiteral("no paths")};
-    FrameworkDetector detector;
-    QStringList extractors;
-    const QStringList frameworks = detector.detectFrameworks(paths, &extractors);
-    const auto joined = [](const QStringList& list) {
-        return list.isEmpty() ? QStringLiteral("none") : list.join(QLatin1Char(','));
-    };
-    return {joined(frameworks), joined(extractors)};
-}
-
-void MainWindow::save()
+QVariantHash MainWindow::saveUsageProperties() const
 {
     const IFrameworkInfo* framework = m_project->frameworkInfo();
     const QPair<QString, QString> detected = detectFrameworkForMetrics();
@@ -667,8 +651,30 @@ void MainWindow::save()
     properties.insert(QStringLiteral("id extraction"), framework && framework->enableIdExtraction()
                                                            ? QStringLiteral("enabled")
                                                            : QStringLiteral("disabled"));
-    Metrics::trackEvent(QStringLiteral("vx save project"), properties);
+    return properties;
+}
 
+QPair<QString, QString> MainWindow::detectFrameworkForMetrics() const
+{
+    if (!filePath().isEmpty())
+        return {QStringLiteral("skipped"), QStringLiteral("skipped")};
+    const QStringList paths = m_project->translationFilePaths();
+    if (paths.isEmpty())
+        return {QStringLiteral("no paths"), QStringLiteral("no paths")};
+    FrameworkDetector detector;
+    QStringList extractors;
+    const QStringList frameworks = detector.detectFrameworks(paths, &extractors);
+    const auto joined = [](const QStringList& list) {
+        return list.isEmpty() ? QStringLiteral("none") : list.join(QLatin1Char(','));
+    };
+    return {joined(frameworks), joined(extractors)};
+}
+
+void MainWindow::save()
+{
+    // Counting the ICU texts and guessing the ID style read every text of
+    // the project: not on each save while statistics are off.
+    Metrics::trackEvent(QStringLiteral("vx save project"), [this] { return saveUsageProperties(); });
     if (m_project->fileLoader().dynamicCast<FileLoaderPO>())
         reportGettextUsage(m_project);
 
