@@ -682,8 +682,14 @@ void MainWindow::save()
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         // The file dialog starts elsewhere when the folder is not there yet.
         QDir().mkpath(documents);
-        setFilePath(QDir(documents).filePath(QStringLiteral("verbatrix-demo.verba")));
+        const QString previous = filePath();
+        const QString proposal = QDir(documents).filePath(QStringLiteral("verbatrix-demo.verba"));
+        setFilePath(proposal);
         saveAs();
+        // Cancelled (a saved demo is no demo any more): the window goes on
+        // showing the file it came from, not a name nothing was written to.
+        if (m_project->isTemplateProjectProperty()->value() && filePath() == proposal)
+            setFilePath(previous);
         return;
     }
     GMainWindow::save();
