@@ -219,11 +219,13 @@ void updateMimeDatabase(const QString& mimeFolder)
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
     if (tool.isEmpty())
         return;
+    // A first run over the user's folder can take many seconds; the desktop
+    // reads the database whenever it is there, so nothing waits for it.
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setProgram(tool);
+    process.setArguments({mimeFolder});
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(tool, {mimeFolder});
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (!process.startDetached()) {
         G_LOG(GLogLevels::Warning) << "update-mime-database failed on" << mimeFolder;
     }
 }
@@ -258,9 +260,14 @@ private:
         if (!QFileInfo::exists(name))
             return false;
         QLocalSocket probe;
+        // A live server's kernel queue takes the connection at once; one that
+        // does not is hung or gone, and waiting for it would hold up the
+        // start of the window.
         probe.connectToServer(name);
-        if (!probe.waitForConnected(socketWaitMs))
+        if (probe.state() != QLocalSocket::ConnectedState) {
+            probe.abort();
             return false;
+        }
         const bool own = isOwnPeer(probe);
         if (!own) {
             G_LOG(GLogLevels::Warning) << "the open-request socket" << name << "belongs to another user";
