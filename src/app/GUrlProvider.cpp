@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 namespace {
@@ -22,6 +23,19 @@ QString& downloadBaseOverride()
 {
     static QString base;
     return base;
+}
+
+QString& apiBaseOverride()
+{
+    static QString base;
+    return base;
+}
+
+bool isAcceptedApiBase(const QString& address)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(https://[^/?#@\\s]+|http://127\\.0\\.0\\.1:[0-9]{1,5})/api/v1$"));
+    return pattern.match(address).hasMatch();
 }
 
 QString uiLanguageCode()
@@ -49,6 +63,20 @@ void GUrlProvider::setBaseUrlOverride(const QString& webBaseUrl, const QString& 
 {
     webBaseOverride() = webBaseUrl;
     downloadBaseOverride() = downloadBaseUrl;
+}
+
+bool GUrlProvider::setApiBaseUrlOverride(const QString& apiBaseUrl)
+{
+    if (!apiBaseUrl.isEmpty() && !isAcceptedApiBase(apiBaseUrl))
+        return false;
+    apiBaseOverride() = apiBaseUrl;
+    return true;
+}
+
+QString GUrlProvider::apiBaseUrl() const
+{
+    const QString& base = apiBaseOverride();
+    return base.isEmpty() ? QStringLiteral(VERBATRIX_API_BASE_URL) : base;
 }
 
 QString GUrlProvider::webBaseUrl() const

@@ -47,6 +47,16 @@ public:
     // local server); empty texts return to the configured bases.
     static void setBaseUrlOverride(const QString& webBaseUrl, const QString& downloadBaseUrl);
 
+    // The online service's API base, "https://<host>/api/v1" without a
+    // trailing slash: the configured one unless an override is set.
+    QString apiBaseUrl() const;
+    // Points the API base elsewhere for the whole process; an empty text
+    // returns to the configured base. Accepts "https://<host>/api/v1" and,
+    // for a local stand-in, only "http://127.0.0.1:<port>/api/v1": the API
+    // carries account data, so no other plain-text address is taken. A refused
+    // address leaves the current base as it is and answers false.
+    static bool setApiBaseUrlOverride(const QString& apiBaseUrl);
+
 private:
     QString m_applicationName;
 };

@@ -1,12 +1,19 @@
 #include "languages/DictionaryInstaller.h"
 
 #include "app/FileTools.h"
+#include "app/GLogStream.h"
+#include "property/Error.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTemporaryDir>
 #include <private/qzipreader_p.h>
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <utility>
@@ -86,9 +93,28 @@ void DictionaryInstaller::unpack(const QByteArray& archive)
         return;
     const QList<QZipReader::FileInfo> entries = zip.fileInfoList();
     for (const QZipReader::FileInfo& entry : entries) {
-        if (!entry.isFile || entry.size <= 0)
+        // A name the reader reduced to nothing has no place in the folder.
+        if (!entry.isFile || entry.size <= 0 || entry.filePath.isEmpty())
             continue;
-        m_files.insert(entry.filePath, zip.fileData(entry.filePath));
+        const QByteArray data = zip.fileData(entry.filePath);
+        // The reader lists some members under a name it rewrote ("../x" as
+        // "x") and then finds nothing under that name: such a member named a
+        // place outside the folder and is dropped.
+        if (data.isEmpty()) {
+            G_LOG_CAT(GLogLevels::Warning, "DictionaryInstaller") << "archive member dropped:" << entry.filePath;
+            continue;
+        }
+        // The reader hands back whatever it inflated from damaged data with
+        // no more than a warning: a member whose size or CRC-32 differs from
+        // what the archive declares fails the install.
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
+        if (data.size() != entry.size || crc != entry.crc) {
+            G_LOG_CAT(GLogLevels::Warning, "DictionaryInstaller") << "damaged archive member:" << entry.filePath;
+            m_files.clear();
+            m_licenseFileNames.clear();
+            return;
+        }
+        m_files.insert(entry.filePath, data);
         if (isLicenseText(entry.filePath))
             m_licenseFileNames.append(entry.filePath);
     }
@@ -108,10 +134,33 @@ QString DictionaryInstaller::fileText(const QString& path) const
 
 void DictionaryInstaller::saveFiles(const QString& folder) const
 {
-    const QStringList names = fileNames();
+    QStringList names = fileNames();
+    names.erase(std::remove_if(names.begin(), names.end(), [](const QString& name) { return !staysInside(name); }),
+                names.end());
+    // Every member is written into a private folder beside the target first,
+    // so a member that cannot be written ("x" beside "x/y") leaves nothing
+    // half installed; the files move into place only when all were written.
+    const QString parent = QFileInfo(folder).absolutePath();
+    QDir().mkpath(parent);
+    QTemporaryDir staging(parent + QStringLiteral("/.dictionary-XXXXXX"));
+    if (!staging.isValid())
+        throw Error(tr("Failed to write %1: %2").arg(folder, staging.errorString()));
     for (const QString& name : names) {
-        if (!staysInside(name))
-            continue;
-        FileTools::writeFile(folder + QLatin1Char('/') + name, m_files.value(name));
+        try {
+            FileTools::writeFile(staging.filePath(name), m_files.value(name));
+        } catch (const Error&) {
+            throw Error(tr("Failed to write %1: %2")
+                            .arg(folder + QLatin1Char('/') + name, tr("the archive's members do not fit together")));
+        }
+    }
+    for (const QString& name : names) {
+        const QString target = folder + QLatin1Char('/') + name;
+        const QString targetFolder = QFileInfo(target).absolutePath();
+        if (!QDir().mkpath(targetFolder))
+            throw Error(tr("Failed to write %1: %2").arg(target, tr("cannot create folder %1").arg(targetFolder)));
+        if (QFileInfo(target).isFile())
+            QFile::remove(target);
+        if (!QFile::rename(staging.filePath(name), target))
+            throw Error(tr("Failed to write %1: %2").arg(target, tr("cannot move it into place")));
     }
 }

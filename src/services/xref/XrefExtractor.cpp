@@ -56,12 +56,13 @@ QList<Xreference> XrefExtractor::loadFileAndAddReferences(const QString& filePat
 QList<Xreference> XrefExtractor::scanContent(const QString& filePath, const QString& text) const
 {
     QList<Xreference> references;
+    bool limitReached = false;
     int linesBefore = 0;
     qsizetype counted = 0;
     QRegularExpressionMatchIterator it = m_idExpression.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
-        const QList<IdMatch> ids = extractIds(match, 0);
+        const QList<IdMatch> ids = extractIds(match, 0, 0, limitReached);
         const int start = int(match.capturedStart());
         const QString matched = match.captured();
         // Matches come in text order, so the line count before them only grows.
@@ -73,18 +74,24 @@ QList<Xreference> XrefExtractor::scanContent(const QString& filePath, const QStr
         references.append(
             scanContentAndAddReferences(ids, filePath, start, linesBefore + 1, lineCount, matched, text));
     }
+    if (limitReached) {
+        G_LOG_CAT(GLogLevels::Warning, logCategory)
+            << "sub-expressions nest deeper than" << maxNesting << "levels, deeper IDs skipped:" << filePath;
+    }
     return references;
 }
 
 QList<IdMatch> XrefExtractor::extractIds(const QRegularExpressionMatch& match, int base) const
 {
-    return extractIds(match, base, 0);
+    bool limitReached = false;
+    return extractIds(match, base, 0, limitReached);
 }
 
-QList<IdMatch> XrefExtractor::extractIds(const QRegularExpressionMatch& match, int base, int depth) const
+QList<IdMatch> XrefExtractor::extractIds(const QRegularExpressionMatch& match, int base, int depth,
+                                         bool& limitReached) const
 {
     QList<IdMatch> ids = extractGroupIds(match, base);
-    ids.append(extractSubExpressionIds(match, base, depth));
+    ids.append(extractSubExpressionIds(match, base, depth, limitReached));
     return ids;
 }
 
@@ -104,16 +111,22 @@ QList<IdMatch> XrefExtractor::extractGroupIds(const QRegularExpressionMatch& mat
 
 QList<IdMatch> XrefExtractor::extractSubExpressionIds(const QRegularExpressionMatch& match, int base) const
 {
-    return extractSubExpressionIds(match, base, 0);
+    bool limitReached = false;
+    return extractSubExpressionIds(match, base, 0, limitReached);
 }
 
-QList<IdMatch> XrefExtractor::extractSubExpressionIds(const QRegularExpressionMatch& match, int base,
-                                                      int depth) const
+QList<IdMatch> XrefExtractor::extractSubExpressionIds(const QRegularExpressionMatch& match, int base, int depth,
+                                                      bool& limitReached) const
 {
     QList<IdMatch> ids;
-    if (depth >= maxNesting)
-        return ids;
     const QStringList groupNames = match.regularExpression().namedCaptureGroups();
+    if (depth >= maxNesting) {
+        // Only a sub-expression that would run again counts as cut short.
+        for (auto entry = m_namedExpressions.constBegin(); entry != m_namedExpressions.constEnd(); ++entry)
+            if (groupNames.contains(entry.key()) && match.capturedStart(entry.key()) >= 0)
+                limitReached = true;
+        return ids;
+    }
     for (auto entry = m_namedExpressions.constBegin(); entry != m_namedExpressions.constEnd(); ++entry) {
         // An empty capture still counts; a group that took no part does not.
         if (!groupNames.contains(entry.key()) || match.capturedStart(entry.key()) < 0)
@@ -122,7 +135,7 @@ QList<IdMatch> XrefExtractor::extractSubExpressionIds(const QRegularExpressionMa
         const QString subText = match.captured(entry.key());
         QRegularExpressionMatchIterator it = entry.value().globalMatch(subText);
         while (it.hasNext())
-            ids.append(extractIds(it.next(), subBase, depth + 1));
+            ids.append(extractIds(it.next(), subBase, depth + 1, limitReached));
     }
     return ids;
 }

@@ -63,8 +63,10 @@ public:
                                                          const QString& matchedText, const QString& fileText);
 
 private:
-    QList<IdMatch> extractIds(const QRegularExpressionMatch& match, int base, int depth) const;
-    QList<IdMatch> extractSubExpressionIds(const QRegularExpressionMatch& match, int base, int depth) const;
+    // limitReached is set when a sub-expression stopped at maxNesting levels.
+    QList<IdMatch> extractIds(const QRegularExpressionMatch& match, int base, int depth, bool& limitReached) const;
+    QList<IdMatch> extractSubExpressionIds(const QRegularExpressionMatch& match, int base, int depth,
+                                           bool& limitReached) const;
 
     QRegularExpression m_idExpression;
     QMap<QString, QRegularExpression> m_namedExpressions;

@@ -2,6 +2,8 @@
 
 #include "app/Metrics.h"
 #include "frameworks/IFrameworkInfo.h"
+#include "languages/SelectLanguageDialog.h"
+#include "languages/SourceLanguageDialog.h"
 #include "model/Language.h"
 #include "model/Project.h"
 #include "model/TranslationPackage.h"
@@ -148,11 +150,11 @@ void ConfigureLanguagesDialog::addLanguageClicked()
 {
     if (!m_project)
         return;
-    bool ok = false;
-    const QString code =
-        QInputDialog::getText(this, tr("Add language"), tr("Language code"), QLineEdit::Normal, QString(), &ok)
-            .trimmed();
-    if (!ok || code.isEmpty())
+    SelectLanguageDialog dialog(this, m_project);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString code = dialog.selectedLanguageCode();
+    if (code.isEmpty())
         return;
     if (m_project->translationPackages()->count() == 0)
         m_controller->addPackage(QStringLiteral("main"));
@@ -177,13 +179,10 @@ void ConfigureLanguagesDialog::changeSourceLanguageClicked()
 {
     if (!m_project || !m_project->hasLanguages())
         return;
-    const QStringList codes = m_project->languageCodes(1);
-    const int current = qMax(0, codes.indexOf(m_project->primaryLanguageProperty()->value()));
-    bool ok = false;
-    const QString code =
-        QInputDialog::getItem(this, tr("Source language"), tr("Source language:"), codes, current, false, &ok);
-    if (ok && !code.isEmpty())
-        m_controller->changeSourceLanguage(code, m_project->embeddedSourceTexts());
+    SourceLanguageDialog dialog(this, m_project);
+    // An empty code is a choice too: the project is to have no source language.
+    if (dialog.exec() == QDialog::Accepted)
+        m_controller->changeSourceLanguage(dialog.sourceLanguage(), dialog.isEmbeddedSource());
 }
 
 void ConfigureLanguagesDialog::handleFilesDropped(const QStringList& translationFiles, const QString& package)

@@ -1,5 +1,9 @@
 #include "ui/setup/ConfigureLanguagesDialog.h"
 
+#include "languages/LanguageSelectionWidget.h"
+#include "languages/SelectLanguageDialog.h"
+#include "languages/SourceLanguageDialog.h"
+
 #include "app/Metrics.h"
 #include "model/Project.h"
 #include "model/TranslationPackage.h"
@@ -13,14 +17,18 @@
 #include "ui/idtree/DialogTestSupport.h"
 #include "ui/mainwindow/ModalScript.h"
 
-#include <QInputDialog>
+#include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace ModelTestSupport;
@@ -48,17 +56,6 @@ struct LanguagesFixture
     std::unique_ptr<ProjectController> controller;
     ProjectPtr project;
 };
-
-// Answers the next input dialog with the text.
-ModalScript::Step answer(const QString& text)
-{
-    return [text](QWidget* w) {
-        auto* input = qobject_cast<QInputDialog*>(w);
-        ASSERT_NE(input, nullptr);
-        input->setTextValue(text);
-        input->accept();
-    };
-}
 
 } // namespace
 
@@ -103,11 +100,19 @@ TEST(ConfigureLanguagesDialog, TheFirstLanguageBringsThePackageMainAndClosingFor
     ConfigureLanguagesDialog dialog(nullptr, f.controller.get(), false);
     {
         ModalScript script;
-        script.then(answer(QStringLiteral("de-DE")));
+        script.then([](QWidget* w) {
+            ASSERT_NE(qobject_cast<SelectLanguageDialog*>(w), nullptr);
+            auto* filter = w->findChild<QLineEdit*>(QStringLiteral("filter"));
+            filter->setFocus();
+            QTest::keyClicks(filter, QStringLiteral("fr"));
+            QTest::keyClick(filter, Qt::Key_Down);
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+        });
         dialog.addLanguageButton()->click();
+        EXPECT_EQ(script.seen, QStringList{QStringLiteral("SelectLanguageDialog")});
     }
     ASSERT_NE(f.project->translationPackage(QStringLiteral("main")), nullptr);
-    EXPECT_EQ(f.listed(dialog), QStringList{QStringLiteral("de-DE")}) << "the list follows the project";
+    EXPECT_EQ(f.listed(dialog), QStringList{QStringLiteral("fr-FR")}) << "the list follows the project";
     EXPECT_GT(f.project->undoStack()->count(), 0);
 
     dialog.show();
@@ -143,16 +148,84 @@ TEST(ConfigureLanguagesDialog, AMandatorySourceLanguageMustBeChosenBeforeClosing
     dialog.hide();
 
     ModalScript script;
-    script.then(answer(QStringLiteral("en-US"))).then([](QWidget* w) {
+    script.then([](QWidget* w) {
+        ASSERT_NE(qobject_cast<SourceLanguageDialog*>(w), nullptr);
+        auto* languages = w->findChild<LanguageSelectionWidget*>(QStringLiteral("mLanguagesWidget"));
+        QAbstractButton* english = languages->button(QStringLiteral("en-US"));
+        QTest::mouseClick(english, Qt::LeftButton, Qt::NoModifier, QPoint(6, english->height() / 2));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("mOkButton")), Qt::LeftButton);
+    }).then([](QWidget* w) {
         auto* languages = qobject_cast<ConfigureLanguagesDialog*>(w);
         ASSERT_NE(languages, nullptr);
         EXPECT_TRUE(languages->closeButton()->isEnabled());
         languages->closeButton()->click();
     });
     dialog.exec();
-    EXPECT_EQ(script.seen.value(0), QStringLiteral("QInputDialog")) << "the source choice opens by itself";
+    EXPECT_EQ(script.seen.value(0), QStringLiteral("SourceLanguageDialog")) << "the source choice opens by itself";
     EXPECT_EQ(f.project->primaryLanguageProperty()->value(), QStringLiteral("en-US"));
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(ConfigureLanguagesDialog, SourceChoiceReachesTheControllerWithTheEmbeddedFlag)
+{
+    LanguagesFixture f(QStringLiteral("gettext"));
+    ASSERT_TRUE(f.controller->addLanguage(QStringLiteral("de-DE")));
+    ConfigureLanguagesDialog dialog(nullptr, f.controller.get(), false);
+    ModalScript script;
+    script.then([](QWidget* w) {
+        auto* embedded = w->findChild<QRadioButton*>(QStringLiteral("mEmbeddedSourceRadioButton"));
+        QTest::mouseClick(embedded, Qt::LeftButton, Qt::NoModifier, QPoint(6, embedded->height() / 2));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("mOkButton")), Qt::LeftButton);
+    });
+    dialog.sourceLanguageButton()->click();
+    EXPECT_EQ(script.seen, QStringList{QStringLiteral("SourceLanguageDialog")});
+    EXPECT_TRUE(f.project->embeddedSourceTexts());
+    EXPECT_EQ(f.project->primaryLanguageProperty()->value(), QStringLiteral("en-US")) << "the proposal";
+    EXPECT_EQ(dialog.sourceLanguageButton()->text(), QStringLiteral("en-US"));
+}
+
+// Each dialog is left with a choice made, so only Cancel keeps it out.
+TEST(ConfigureLanguagesDialog, CancelledChoicesChangeNothing)
+{
+    const struct
+    {
+        const char* name;
+        const char* dialog;
+        QPushButton* (ConfigureLanguagesDialog::*button)() const;
+        const char* cancel;
+        std::function<void(QWidget*)> choose;
+    } cases[] = {
+        {"new language", "SelectLanguageDialog", &ConfigureLanguagesDialog::addLanguageButton, "cancelButton",
+         [](QWidget* w) {
+             auto* filter = w->findChild<QLineEdit*>(QStringLiteral("filter"));
+             filter->setFocus();
+             QTest::keyClicks(filter, QStringLiteral("fr"));
+             QTest::keyClick(filter, Qt::Key_Down);
+         }},
+        {"source language", "SourceLanguageDialog", &ConfigureLanguagesDialog::sourceLanguageButton, "mCancelButton",
+         [](QWidget* w) {
+             auto* embedded = w->findChild<QRadioButton*>(QStringLiteral("mEmbeddedSourceRadioButton"));
+             QTest::mouseClick(embedded, Qt::LeftButton, Qt::NoModifier, QPoint(6, embedded->height() / 2));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LanguagesFixture f(QStringLiteral("gettext"));
+        ASSERT_TRUE(f.controller->addLanguage(QStringLiteral("de-DE")));
+        const int steps = f.project->undoStack()->count();
+        ConfigureLanguagesDialog dialog(nullptr, f.controller.get(), false);
+        ModalScript script;
+        script.then([&c](QWidget* w) {
+            c.choose(w);
+            QTest::mouseClick(w->findChild<QPushButton*>(QString::fromLatin1(c.cancel)), Qt::LeftButton);
+        });
+        (dialog.*c.button)()->click();
+        EXPECT_EQ(script.seen, QStringList{QString::fromLatin1(c.dialog)});
+        EXPECT_EQ(f.project->undoStack()->count(), steps);
+        EXPECT_EQ(f.project->languageCodes(1), QStringList{QStringLiteral("de-DE")});
+        EXPECT_EQ(f.project->primaryLanguageProperty()->value(), QString());
+        EXPECT_FALSE(f.project->embeddedSourceTexts());
+    }
 }
 
 TEST(ConfigureLanguagesDialog, DroppedFilesAreHandedOnWithTheirUsageEvent)
