@@ -174,7 +174,7 @@ TEST_F(MainWindowLifecycleTest, SavingTheDemoProposesANameInTheDocumentsFolder)
     TestSupport::writeBytes(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"),
                             "XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
     ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents);
-    openDemo();
+    const QString demo = openDemo();
     window->project()->isTemplateProjectProperty()->setValue(true);
     QString proposed;
     ModalAnswerer answerer([&proposed](QWidget* modal) {
@@ -184,7 +184,9 @@ TEST_F(MainWindowLifecycleTest, SavingTheDemoProposesANameInTheDocumentsFolder)
     });
     window->save();
     EXPECT_EQ(proposed, QDir(documents).filePath(QStringLiteral("verbatrix-demo.verba")));
-    EXPECT_EQ(window->filePath(), QDir(documents).filePath(QStringLiteral("verbatrix-demo.verba")));
+    // Cancelled: the proposal was never written, so the window keeps its file.
+    EXPECT_EQ(window->filePath(), demo);
+    EXPECT_TRUE(window->project()->isTemplateProjectProperty()->value());
 }
 
 TEST_F(MainWindowLifecycleTest, AnEmptyProjectFromTheWizardGoesOnToItsLanguages)
