@@ -39,10 +39,6 @@ public:
     // only the answer names the job. Nothing happens when nothing runs.
     virtual void abort();
 
-    // The adapter that sends every request, for tests that shorten its
-    // watchdog or inspect it.
-    VerbatrixOnlineAdapter* adapter() { return &m_adapter; }
-
 signals:
     void estimatedCost(int quota, const QString& warning);
     void estimatedExecutionTime(int seconds);

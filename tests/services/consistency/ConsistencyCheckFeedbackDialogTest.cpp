@@ -160,10 +160,11 @@ TEST_F(ConsistencyCheckFeedback, FailedPostsKeepTheDialogOpen)
         EXPECT_EQ(sent.result, -1);
         ASSERT_EQ(sent.boxes.size(), 1);
         EXPECT_TRUE(sent.boxes.first().startsWith(QStringLiteral("Sending message failed|")));
-        if (!c.details.isEmpty())
+        if (!c.details.isEmpty()) {
             EXPECT_EQ(sent.boxes.first(), QStringLiteral("Sending message failed|") + c.details);
-        else
+        } else {
             EXPECT_GT(sent.boxes.first().size(), QStringLiteral("Sending message failed|").size());
+        }
         EXPECT_EQ(child<QTextEdit>(dialog, "mFeedbackText")->toPlainText(), QStringLiteral("hello"));
     }
 }

@@ -191,8 +191,9 @@ TEST_F(ReviewTranslationIssues, EmptyOrInvalidResultsOfferNoBlocks)
         EXPECT_EQ(button(dialog, "copyButton")->isVisibleTo(&dialog), !c.onlyClose);
         EXPECT_TRUE(button(dialog, "feedbackButton")->isVisibleTo(&dialog));
         EXPECT_EQ(button(dialog, "cancelButton")->text(), c.onlyClose ? QStringLiteral("Close") : QStringLiteral("Cancel"));
-        if (c.onlyClose)
+        if (c.onlyClose) {
             EXPECT_EQ(dialog.focusWidget(), button(dialog, "cancelButton"));
+        }
         EXPECT_TRUE(labelTexts(dialog).contains(QStringLiteral("Incurred costs: 5 translation credits")));
     }
     // Without a reference language nothing can be compared.

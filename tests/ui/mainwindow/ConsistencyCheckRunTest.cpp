@@ -318,8 +318,8 @@ TEST_F(ConsistencyCheckRun, EmptyResultOpensTheReviewAndReportsSuccess)
 // and turns busy on the tick that would reach it.
 TEST_F(ConsistencyCheckRun, EstimatePacesTheBarUntilItTurnsBusy)
 {
-    addConcept(QStringLiteral("a"));
-    addConcept(QStringLiteral("b"));
+    const QString a = addConcept(QStringLiteral("a"))->translationId(0);
+    const QString b = addConcept(QStringLiteral("b"))->translationId(0);
     elapsed = 45999;
     QList<int> maximumAfterTick;
     int maximumBeforeDelivery = -1;
@@ -336,8 +336,10 @@ TEST_F(ConsistencyCheckRun, EstimatePacesTheBarUntilItTurnsBusy)
             maximumAfterTick << progressBar->maximum();
         }
         ConsistencyCheckResultList result(3, QString());
-        for (const char* id : {"main.b", "main.a"})
-            result.add({QString::fromLatin1(id), QStringLiteral("de-DE"), QString(), QStringLiteral("Servus"),
+        // IDs as the request names them: the review lists only those the
+        // project has.
+        for (const QString& id : {b, a})
+            result.add({id, QStringLiteral("de-DE"), QString(), QStringLiteral("Servus"),
                         QStringLiteral("regional")});
         emit service->resultAvailable(result);
     });
@@ -351,7 +353,7 @@ TEST_F(ConsistencyCheckRun, EstimatePacesTheBarUntilItTurnsBusy)
     EXPECT_EQ(maximumBeforeDelivery, 30);
     EXPECT_EQ(maximumAfterDelivery, 10);
     EXPECT_EQ(maximumAfterTick, (QList<int>{10, 10, 10, 10, 10, 10, 10, 10, 10, 0, 0, 0}));
-    EXPECT_EQ(reviewed, (QStringList{QStringLiteral("main.a"), QStringLiteral("main.b")}));
+    EXPECT_EQ(reviewed, (QStringList{a, b}));
     const QJsonObject finished = lastEvent();
     EXPECT_EQ(finished.value(QStringLiteral("status")).toString(), QStringLiteral("succeeded"));
     EXPECT_EQ(finished.value(QStringLiteral("num results")).toInt(), 2);

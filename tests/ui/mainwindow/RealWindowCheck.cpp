@@ -103,7 +103,7 @@ TEST(RealWindow, ConsistencyCheckReviewTakesAProposalThatUndoRestores)
         if (name == QLatin1String("StartConsistencyCheckDialog")) {
             QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("checkButton")), Qt::LeftButton);
         } else if (name == QLatin1String("ReviewTranslationIssuesDialog")) {
-            QTest::qWaitForWindowExposed(modal);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
             QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("takeProposal")), Qt::LeftButton);
             QCoreApplication::processEvents();
             modal->grab().save(TestSupport::buildPath(QStringLiteral("real-window-review.png")));
