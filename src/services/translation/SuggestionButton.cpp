@@ -81,8 +81,14 @@ GResizingTextEdit* SuggestionButton::addTextView(const QString& text, QPalette::
     view->setFocusPolicy(Qt::NoFocus);
     view->setContentsMargins(0, 0, 0, 0);
     view->setTextInteractionFlags(Qt::NoTextInteraction);
+    // Long texts wrap inside the panel instead of widening it past its
+    // scroll area; the height still follows the text.
+    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setMinimumWidth(40);
     // The whole button is the click target, texts included.
     view->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_layout->addWidget(view, 100);
+    m_layout->addWidget(view, 100, Qt::AlignTop);
     return view;
 }

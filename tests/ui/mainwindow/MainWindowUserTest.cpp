@@ -1,8 +1,13 @@
 #include "WindowTestSupport.h"
 
+#include "app/GlobalSettings.h"
 #include "model/ConceptNode.h"
 #include "model/PackageNode.h"
 #include "model/Translation.h"
+#include "services/translation/MachineTranslationWidget.h"
+#include "services/translation/SuggestionButton.h"
+#include "services/translation/TranslationCache.h"
+#include "support/OnlineServiceStandIn.h"
 #include "support/QtPrinters.h"
 #include "ui/idtree/ConceptSidebar.h"
 #include "ui/idtree/ConceptTreeView.h"
@@ -107,6 +112,43 @@ TEST_F(MainWindowUserTest, TypingInATranslationIsUndoneThroughTheEditMenu)
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(german->textEdit(), Qt::Key_1, Qt::AltModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Welcome"));
+}
+
+TEST_F(MainWindowUserTest, ASuggestionTakenWithCtrl1IsUndoneThroughTheEditMenu)
+{
+    OnlineServiceStandIn server;
+    server.setTranslators(QJsonObject{{QStringLiteral("google"), QJsonArray{QStringLiteral("de-DE")}}});
+    TranslationCache::instance()->clear();
+    GlobalSettings().setTranslationSuggestionsAgreementAccepted(true);
+    ConceptNode* welcome = openDemoAndSelect(QStringLiteral("Welcome"));
+    ASSERT_TRUE(welcome);
+    window->showMachineTranslations(true);
+    ASSERT_TRUE(window->machineTranslationWidget()->isVisible());
+    EditSingleTranslationWidget* german = row(QStringLiteral("de-DE"));
+    ASSERT_TRUE(german);
+    const QString before = german->translation()->text();
+
+    QTest::mouseClick(german->textEdit()->viewport(), Qt::LeftButton);
+    ASSERT_TRUE(german->textEdit()->hasFocus());
+    const QString suggestion = OnlineServiceStandIn::echo(QStringLiteral("Welcome"), QStringLiteral("de-DE"));
+    SuggestionButton* button = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto buttons = window->machineTranslationWidget()->findChildren<SuggestionButton*>();
+            button = buttons.size() == 1 ? buttons.first() : nullptr;
+            return button && button->isVisible();
+        },
+        5000));
+    EXPECT_EQ(button->suggestionText(), suggestion);
+
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QTest::keyClick(german->textEdit(), Qt::Key_1, Qt::ControlModifier);
+    ASSERT_TRUE(clicked.count() == 1 || clicked.wait(2000));
+    EXPECT_EQ(german->translation()->text(), suggestion);
+    EXPECT_EQ(window->undoAction()->text(), QStringLiteral("Undo change translation"));
+
+    window->undoAction()->trigger();
+    EXPECT_EQ(german->translation()->text(), before);
 }
 
 TEST_F(MainWindowUserTest, DeleteInTheIdPanelRemovesTheSelectedIds)

@@ -3,11 +3,16 @@
 // nothing else in it changes.
 
 #include "app/GApplication.h"
+#include "app/GlobalSettings.h"
 #include "model/ConceptNode.h"
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "project/ItemSelectionModel.h"
 #include "project/ProjectController.h"
+#include "services/translation/MachineTranslationWidget.h"
+#include "services/translation/SuggestionButton.h"
+#include "services/translation/TranslationCache.h"
+#include "support/OnlineServiceStandIn.h"
 #include "support/TestSupport.h"
 #include "ui/mainwindow/EditConceptTranslationsWidget.h"
 #include "ui/mainwindow/EditSingleTranslationWidget.h"
@@ -32,6 +37,47 @@ QStringList bodyLines(const QByteArray& file)
     const QStringList lines = QString::fromUtf8(file).split(QLatin1Char('\n'));
     const int blank = lines.indexOf(QString());
     return lines.mid(blank);
+}
+
+// The example opened from a copy in dir, its window active.
+MainWindow* openDemo(const QString& folder)
+{
+    TestSupport::copyDirectory(TestSupport::sourcePath(QStringLiteral("examples/demo")), folder);
+    auto* application = qobject_cast<GApplication*>(QCoreApplication::instance());
+    EXPECT_TRUE(application);
+    if (!application)
+        return nullptr;
+    // The launch step runs first and shows its empty window.
+    EXPECT_TRUE(QTest::qWaitFor([application] { return !application->windows().isEmpty(); }, 10000));
+    application->openFile(QDir(folder).filePath(QStringLiteral("demo.verba")));
+    MainWindow* window = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* candidate = qobject_cast<MainWindow*>(widget);
+        if (candidate && candidate->filePath().endsWith(QStringLiteral("demo.verba")))
+            window = candidate;
+    }
+    EXPECT_TRUE(window);
+    if (!window)
+        return nullptr;
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    return window;
+}
+
+EditSingleTranslationWidget* selectRow(MainWindow* window, const QString& id, const QString& language)
+{
+    auto* concept = dynamic_cast<ConceptNode*>(window->project()->nodeAtPath({QStringLiteral("demo"), id}));
+    if (!concept)
+        return nullptr;
+    window->controller()->selectionModel()->setSelection({concept});
+    QCoreApplication::processEvents();
+    for (EditConceptTranslationsWidget* block : window->translationEditor()->conceptWidgets()) {
+        for (EditSingleTranslationWidget* row : block->rows()) {
+            if (row->translation() && row->translation()->language() == language)
+                return row;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -97,6 +143,55 @@ TEST(RealWindow, TypedTranslationIsSavedIntoThePoFile)
     // The other language's file is untouched.
     EXPECT_EQ(TestSupport::readBytes(QDir(folder).filePath(QStringLiteral("po/en-US.po"))),
               TestSupport::readBytes(TestSupport::sourcePath(QStringLiteral("examples/demo/po/en-US.po"))));
+
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(RealWindow, ClickedSuggestionIsSavedIntoThePoFile)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    OnlineServiceStandIn server;
+    server.setTranslators(QJsonObject{{QStringLiteral("google"), QJsonArray{QStringLiteral("de-DE")}}});
+    server.setTranslations(QJsonArray{
+        QJsonObject{{QStringLiteral("text"), QStringLiteral("Dateien werden geladen …")}, {QStringLiteral("score"), 1}},
+        QJsonObject{{QStringLiteral("text"), QStringLiteral("Lade Ihre Dateien …")}, {QStringLiteral("score"), 1}},
+    });
+    TranslationCache::instance()->clear();
+    GlobalSettings().setTranslationSuggestionsAgreementAccepted(true);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("demo"));
+    MainWindow* window = openDemo(folder);
+    ASSERT_TRUE(window);
+    window->showMachineTranslations(true);
+    window->showSimilarPhrases(true);
+    const QString poPath = QDir(folder).filePath(QStringLiteral("po/de-DE.po"));
+    const QByteArray original = TestSupport::readBytes(poPath);
+
+    EditSingleTranslationWidget* german = selectRow(window, QStringLiteral("Loading your files..."), QStringLiteral("de-DE"));
+    ASSERT_TRUE(german);
+    QTest::mouseClick(german->textEdit()->viewport(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([german] { return german->textEdit()->hasFocus(); }));
+    QList<SuggestionButton*> buttons;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            buttons = window->machineTranslationWidget()->findChildren<SuggestionButton*>();
+            return buttons.size() == 2 && buttons.at(1)->isVisible();
+        },
+        10000));
+    QTest::qWait(200);
+    window->grab().save(TestSupport::buildPath(QStringLiteral("real-window-suggestions.png")));
+    QTest::mouseClick(buttons.at(1), Qt::LeftButton);
+    ASSERT_EQ(german->translation()->text(), QStringLiteral("Lade Ihre Dateien …"));
+
+    QTest::keyClick(german->textEdit(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(window->isModified());
+    QStringList expected = bodyLines(original);
+    const int entry = expected.indexOf(QStringLiteral("msgstr \"Ihre Dateien werden geladen …\""));
+    ASSERT_GE(entry, 0);
+    expected[entry] = QStringLiteral("msgstr \"Lade Ihre Dateien …\"");
+    const QByteArray saved = TestSupport::readBytes(poPath);
+    EXPECT_EQ(bodyLines(saved), expected) << saved.toStdString();
 
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
