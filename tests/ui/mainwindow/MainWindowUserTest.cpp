@@ -4,6 +4,7 @@
 #include "model/ConceptNode.h"
 #include "model/PackageNode.h"
 #include "model/Translation.h"
+#include "services/translation/MachineTranslationTitleBar.h"
 #include "services/translation/MachineTranslationWidget.h"
 #include "services/translation/SuggestionButton.h"
 #include "services/translation/TranslationCache.h"
@@ -149,6 +150,11 @@ TEST_F(MainWindowUserTest, ASuggestionTakenWithCtrl1IsUndoneThroughTheEditMenu)
 
     window->undoAction()->trigger();
     EXPECT_EQ(german->translation()->text(), before);
+
+    // The title bar's settings button opens this window's project settings.
+    ModalAnswerer answerer;
+    window->machineTranslationWidget()->titleBar()->configureButton()->click();
+    ASSERT_EQ(answerer.classNames(), QStringList{QStringLiteral("ProjectConfigurationDialog")});
 }
 
 TEST_F(MainWindowUserTest, DeleteInTheIdPanelRemovesTheSelectedIds)
