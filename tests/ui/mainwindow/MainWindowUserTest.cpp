@@ -20,6 +20,7 @@
 #include "model/ModelTestSupport.h"
 
 #include <QClipboard>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 
@@ -121,6 +122,8 @@ TEST_F(MainWindowUserTest, ASuggestionTakenWithCtrl1IsUndoneThroughTheEditMenu)
     server.setTranslators(QJsonObject{{QStringLiteral("google"), QJsonArray{QStringLiteral("de-DE")}}});
     TranslationCache::instance()->clear();
     GlobalSettings().setTranslationSuggestionsAgreementAccepted(true);
+    // Later windows of this process must not ask the real service.
+    const auto revoke = qScopeGuard([] { GlobalSettings().setTranslationSuggestionsAgreementAccepted(false); });
     ConceptNode* welcome = openDemoAndSelect(QStringLiteral("Welcome"));
     ASSERT_TRUE(welcome);
     window->showMachineTranslations(true);
@@ -155,6 +158,55 @@ TEST_F(MainWindowUserTest, ASuggestionTakenWithCtrl1IsUndoneThroughTheEditMenu)
     ModalAnswerer answerer;
     window->machineTranslationWidget()->titleBar()->configureButton()->click();
     ASSERT_EQ(answerer.classNames(), QStringList{QStringLiteral("ProjectConfigurationDialog")});
+}
+
+TEST_F(MainWindowUserTest, PreTranslateFillsTheEmptyTextsAndOneUndoRestoresThem)
+{
+    OnlineServiceStandIn server;
+    server.setTranslators(QJsonObject{{QStringLiteral("google"), QJsonArray{QStringLiteral("de-DE")}}});
+    TranslationCache::instance()->clear();
+    ConceptNode* welcome = openDemoAndSelect(QStringLiteral("Welcome"));
+    ASSERT_TRUE(welcome);
+    window->controller()->selectionModel()->clearSelection();
+    QList<Translation*> emptied;
+    for (const char* id : {"Welcome", "Save changes before closing?"}) {
+        auto* concept = dynamic_cast<ConceptNode*>(window->project()->nodeAtPath({QStringLiteral("demo"), QString::fromLatin1(id)}));
+        ASSERT_TRUE(concept) << id;
+        Translation* german = concept->translation(QStringLiteral("de-DE"), QString());
+        german->textProperty()->setValue(QString());
+        emptied << german;
+    }
+    const QString kept = dynamic_cast<ConceptNode*>(window->project()->nodeAtPath(
+                                                        {QStringLiteral("demo"), QStringLiteral("Loading your files...")}))
+                             ->translation(QStringLiteral("de-DE"), QString())
+                             ->text();
+
+    QTimer translateWhenReady;
+    ModalAnswerer answerer([&](QWidget* modal) {
+        if (!modal->inherits("PreTranslateDialog"))
+            return;
+        QObject::connect(&translateWhenReady, &QTimer::timeout, modal, [modal] {
+            auto* translate = modal->findChild<QPushButton*>(QStringLiteral("translateButton"));
+            if (translate && translate->isEnabled())
+                translate->click();
+        });
+        translateWhenReady.start(5);
+    });
+    action("&Pre-Translate...")->trigger();
+    translateWhenReady.stop();
+    ASSERT_EQ(answerer.classNames().first(), QStringLiteral("PreTranslateDialog"));
+    EXPECT_EQ(emptied.at(0)->text(), OnlineServiceStandIn::echo(QStringLiteral("Welcome"), QStringLiteral("de-DE")));
+    EXPECT_EQ(emptied.at(1)->text(), OnlineServiceStandIn::echo(QStringLiteral("Save changes before closing?"), QStringLiteral("de-DE")));
+    EXPECT_EQ(dynamic_cast<ConceptNode*>(window->project()->nodeAtPath(
+                                             {QStringLiteral("demo"), QStringLiteral("Loading your files...")}))
+                  ->translation(QStringLiteral("de-DE"), QString())
+                  ->text(),
+              kept);
+
+    EXPECT_EQ(window->undoAction()->text(), QStringLiteral("Undo pre-translate"));
+    window->undoAction()->trigger();
+    EXPECT_EQ(emptied.at(0)->text(), QString());
+    EXPECT_EQ(emptied.at(1)->text(), QString());
 }
 
 TEST_F(MainWindowUserTest, DeleteInTheIdPanelRemovesTheSelectedIds)
