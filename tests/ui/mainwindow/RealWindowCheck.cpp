@@ -9,6 +9,7 @@
 #include "model/Translation.h"
 #include "project/ItemSelectionModel.h"
 #include "project/ProjectController.h"
+#include "property/GUndoStack.h"
 #include "services/translation/MachineTranslationWidget.h"
 #include "services/translation/SuggestionButton.h"
 #include "services/translation/TranslationCache.h"
@@ -21,6 +22,10 @@
 #include "widgets/ResizingTextEdit.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -195,4 +200,67 @@ TEST(RealWindow, ClickedSuggestionIsSavedIntoThePoFile)
 
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(RealWindow, PreTranslatedTextsAreSavedIntoThePoFile)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    OnlineServiceStandIn server;
+    server.setTranslators(QJsonObject{{QStringLiteral("google"), QJsonArray{QStringLiteral("de-DE")}}});
+    TranslationCache::instance()->clear();
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("demo"));
+    MainWindow* window = openDemo(folder);
+    ASSERT_TRUE(window);
+    const QString poPath = QDir(folder).filePath(QStringLiteral("po/de-DE.po"));
+    const QByteArray original = TestSupport::readBytes(poPath);
+
+    // Overwrite every German text with the service's, through the dialog as a user fills it in.
+    QAction* preTranslate = nullptr;
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (action->text() == QLatin1String("&Pre-Translate..."))
+            preTranslate = action;
+    }
+    ASSERT_TRUE(preTranslate);
+    bool answered = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (answered || !modal || !modal->inherits("PreTranslateDialog"))
+            return;
+        auto* translate = modal->findChild<QPushButton*>(QStringLiteral("translateButton"));
+        if (!translate || !translate->isEnabled())
+            return;
+        answered = true;
+        auto* selectedOnly = modal->findChild<QCheckBox*>(QStringLiteral("translateSelectedOnly"));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+        if (selectedOnly->isChecked())
+            selectedOnly->click();
+        modal->findChild<QCheckBox*>(QStringLiteral("overwriteExisting"))->click();
+        QTest::qWait(200);
+        modal->grab().save(TestSupport::buildPath(QStringLiteral("real-window-pretranslate.png")));
+        QTest::mouseClick(translate, Qt::LeftButton);
+    });
+    driver.start(20);
+    preTranslate->trigger();
+    driver.stop();
+    ASSERT_TRUE(answered);
+
+    // A failed check must not leave the window asking whether to save.
+    const auto closeUnasked = qScopeGuard([window] {
+        window->project()->undoStack()->setClean();
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(window->isModified());
+    const QByteArray saved = TestSupport::readBytes(poPath);
+    for (const char* text : {"Welcome", "Loading your files...", "Save changes before closing?"}) {
+        const QByteArray line = "msgstr \"" + OnlineServiceStandIn::echo(QString::fromLatin1(text), "de-DE").toUtf8() + '"';
+        EXPECT_TRUE(saved.contains(line)) << line.toStdString() << "\n" << saved.toStdString();
+    }
+    EXPECT_NE(saved, original);
 }
