@@ -22,7 +22,7 @@
 #include <QLabel>
 #include <QNetworkProxy>
 #include <QPushButton>
-#include <QTest>
+#include <QDeadlineTimer>
 
 #include <cstdio>
 #include <vector>
@@ -77,8 +77,10 @@ int main(int argc, char** argv)
     PreTranslateDialog dialog(nullptr, project, {});
     dialog.show();
     auto* translate = dialog.findChild<QPushButton*>(QStringLiteral("translateButton"));
-    if (!QTest::qWaitFor([&] { return translate->isEnabled() && dialog.languagesToTranslate().size() == 5; },
-                         30000)) {
+    const QDeadlineTimer deadline(30000);
+    while (!(translate->isEnabled() && dialog.languagesToTranslate().size() == 5) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (!translate->isEnabled()) {
         std::fprintf(stderr, "the dialog never became ready\n");
         return 1;
     }

@@ -6,7 +6,6 @@
 #include "app/Theme.h"
 #include "app/UrlProvider.h"
 #include "languages/LanguageSelectionWidget.h"
-#include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
 #include "model/EditorConfiguration.h"
 #include "model/FolderNode.h"
@@ -15,6 +14,7 @@
 #include "project/ItemSelectionModel.h"
 #include "property/BulkOperation.h"
 #include "property/Error.h"
+#include "property/PropertyList.h"
 #include "property/GUndoStack.h"
 #include "services/help/ErrorDialog.h"
 #include "services/translation/AutoTranslator.h"
@@ -51,6 +51,21 @@ public:
     }
     QString toHtml() const override { return m_message; }
 };
+
+// Every ID below the folder in tree order, as CollectNodesVisitor lists them.
+// The estimate asks for this on every click, over whole projects: the walk
+// touches the folders' child lists only, never the IDs' own properties.
+void collectConcepts(const FolderNode* folder, QList<ConceptNode*>& concepts)
+{
+    const PropertyList* children = folder->children();
+    for (int i = 0; i < children->count(); ++i) {
+        Property* child = children->PropertyList::at(i);
+        if (auto* concept = dynamic_cast<ConceptNode*>(child))
+            concepts.append(concept);
+        else if (auto* subfolder = dynamic_cast<FolderNode*>(child))
+            collectConcepts(subfolder, concepts);
+    }
+}
 
 } // namespace
 
@@ -436,7 +451,9 @@ QList<ConceptNode*> PreTranslateDialog::conceptsToTranslate() const
 {
     if (m_translateSelectedOnly->isChecked())
         return m_selectedConcepts;
-    return CollectNodesVisitor(m_project->folderNode()).conceptNodes();
+    QList<ConceptNode*> concepts;
+    collectConcepts(m_project->folderNode(), concepts);
+    return concepts;
 }
 
 QStringList PreTranslateDialog::languagesToTranslate() const
