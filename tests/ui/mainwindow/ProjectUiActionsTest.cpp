@@ -14,6 +14,7 @@
 #include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
 #include "services/xref/XrefDatabase.h"
+#include "support/OnlineServiceStandIn.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
@@ -325,6 +326,8 @@ TEST(ProjectUiActions, LanguageCheckReportsOneProblemAndAnswersWithTheLanguagesA
     }
 
     Fixture complete({QStringLiteral("en"), QStringLiteral("de")}, QStringLiteral("en"));
+    // The dialog asks the online service at once: on loopback only.
+    OnlineServiceStandIn server;
     ModalScript preTranslate;
     preTranslate.then(ModalScript::reject());
     complete.actions->preTranslate();
