@@ -37,7 +37,7 @@
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/mainwindow/TranslationEditor.h"
 #include "ui/setup/ProjectConfigurationDialog.h"
-#include "ui/setup/ProjectWizard.h"
+#include "ui/setup/wizard/ProjectWizard.h"
 #include "widgets/CopyPasteInterface.h"
 #include "widgets/GAction.h"
 #include "widgets/GLinkDispatcher.h"
