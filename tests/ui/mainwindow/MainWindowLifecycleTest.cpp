@@ -9,6 +9,7 @@
 #include "widgets/GRecentFileProvider.h"
 
 #include <QFile>
+#include <QToolButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QFileDialog>
