@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -348,22 +349,23 @@ TEST_F(ProjectWizardTest, DropTable)
         const char* framework; // created or opened
         QStringList expectedFiles; // filesDropped
         const char* page; // current page afterwards
+        const char* eventFrameworks; // of the usage event; null: no event
     };
     const Case cases[] = {
-        {"one project file opens", {project}, {"newProject", "done(false)"}, "gettext", {}, "ProjectInfo"},
-        {"the extension counts with its case", {upper}, {}, "", {}, "NewProject"},
+        {"one project file opens", {project}, {"newProject", "done(false)"}, "gettext", {}, "ProjectInfo", nullptr},
+        {"the extension counts with its case", {upper}, {}, "", {}, "NewProject", ""},
         {"a project file among two paths is detected", {project, po}, {"newProject", "filesDropped", "done(false)"},
-         "gettext", {project, po}, "ProjectInfo"},
+         "gettext", {project, po}, "ProjectInfo", "gettext"},
         {"one framework is created with the files", {home.filePath("po")},
-         {"newProject", "filesDropped", "done(false)"}, "gettext", {home.filePath("po")}, "ProjectInfo"},
+         {"newProject", "filesDropped", "done(false)"}, "gettext", {home.filePath("po")}, "ProjectInfo", "gettext"},
         {"nested manifests naming one framework", {home.filePath("vue/app/locales")},
          {"newProject", "filesDropped", "done(false)"}, "vue-json", {home.filePath("vue/app/locales")},
-         "ProjectInfo"},
+         "ProjectInfo", "vue-json,vue-json"},
         {"missing paths are left out", {po, missing}, {"newProject", "filesDropped", "done(false)"}, "gettext", {po},
-         "ProjectInfo"},
-        {"two frameworks ask", {home.filePath("laravel")}, {}, "", {}, "FrameworkRefinement"},
-        {"nothing detected", {text}, {}, "", {}, "NewProject"},
-        {"a project file that does not load", {broken}, {}, "", {}, "NewProject"},
+         "ProjectInfo", "gettext"},
+        {"two frameworks ask", {home.filePath("laravel")}, {}, "", {}, "FrameworkRefinement", "laravel,laravel-json"},
+        {"nothing detected", {text}, {}, "", {}, "NewProject", ""},
+        {"a project file that does not load", {broken}, {}, "", {}, "NewProject", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -390,6 +392,16 @@ TEST_F(ProjectWizardTest, DropTable)
         if (c.expectedSignals.isEmpty()) {
             EXPECT_EQ(controller->project(), before) << "nothing half-open";
         }
+        const QList<Metrics::Event>& events = Metrics::instance()->queuedEvents();
+        if (c.eventFrameworks) {
+            ASSERT_EQ(eventCount("vx startup screen files dropped"), dropEvents + 1);
+            auto last = std::find_if(events.crbegin(), events.crend(), [](const Metrics::Event& event) {
+                return event.name == QLatin1String("vx startup screen files dropped");
+            });
+            EXPECT_EQ(last->properties, QJsonObject({{"frameworks", QString::fromUtf8(c.eventFrameworks)}}));
+        } else {
+            EXPECT_EQ(eventCount("vx startup screen files dropped"), dropEvents);
+        }
     }
     EXPECT_EQ(reporter.errors.size(), 1) << "the broken project file is reported";
 }
@@ -408,6 +420,9 @@ TEST_F(ProjectWizardTest, TwoFrameworksLeadToTheChoiceWhoseButtonCreatesTheProje
 
     auto* choice = static_cast<FrameworkRefinementPage*>(wizard->currentPage());
     ASSERT_EQ(choice->buttons().size(), 2);
+    // Added after the page was built, the buttons still get the wizard's look.
+    for (QWidget* button : choice->buttons())
+        EXPECT_FALSE(static_cast<FrameworkButton*>(button)->button()->styleSheet().isEmpty());
     EXPECT_TRUE(log.entries.isEmpty());
     QTest::qWait(20);
     wizard->grab().save(TestSupport::buildPath(QStringLiteral("wizard-framework-choice.png")));
