@@ -12,6 +12,7 @@
 #include "ui/mainwindow/ProjectUiActions.h"
 #include "ui/setup/LanguageMappingDialog.h"
 #include "ui/setup/wizard/ProjectWizard.h"
+#include "ui/setup/wizard/ProjectWizardPage.h"
 
 #include "BenchTiming.h"
 
@@ -58,11 +59,12 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-
-    // The detector climbs to the home folder: keep it inside the fixture.
+    // The detector climbs to the home folder: keep it inside the fixture,
+    // with the settings beside it, away from the user's own.
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    QApplication app(argc, argv);
     const QString folder = home.filePath(QStringLiteral("app"));
     write(folder + QStringLiteral("/package.json"), R"({"dependencies": {"i18next": "^23.0.0"}})");
     for (const char* language : {"en", "de"}) {
