@@ -22,6 +22,7 @@
 #include "project/ProjectController.h"
 #include "project/ProjectUpgrades.h"
 #include "property/GUndoStack.h"
+#include "property/PropertyValues.h"
 #include "services/translation/MachineTranslationWidget.h"
 #include "services/translation/SimilarPhrasesWidget.h"
 #include "services/xref/XrefDatabase.h"
@@ -37,7 +38,7 @@
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/mainwindow/TranslationEditor.h"
 #include "ui/setup/ProjectConfigurationDialog.h"
-#include "ui/setup/ProjectWizard.h"
+#include "ui/setup/wizard/ProjectWizard.h"
 #include "widgets/CopyPasteInterface.h"
 #include "widgets/GAction.h"
 #include "widgets/GLinkDispatcher.h"
@@ -105,7 +106,15 @@ MainWindow::MainWindow()
 
     m_projectWizard = new ProjectWizard(this, m_projectController, m_projectUiActions);
     m_centralStack->addWidget(m_projectWizard);
-    connect(m_projectWizard, &ProjectWizard::newProject, this, &MainWindow::setNewProject);
+    connect(m_projectWizard, &ProjectWizard::newProject, this, [this](const ProjectPtr& prj) {
+        setNewProject(prj);
+        // A project file opened on the start page becomes this window's file,
+        // as one opened from the menu does: Save writes it back, and it joins
+        // the recent projects.
+        const QString path = prj ? prj->filenameProperty()->value().toString() : QString();
+        if (!path.isEmpty())
+            setFilePath(path);
+    });
     connect(m_projectWizard, &ProjectWizard::done, this, &MainWindow::wizardFinished);
 
     m_mainSplitter = new QSplitter(Qt::Horizontal, m_centralStack);

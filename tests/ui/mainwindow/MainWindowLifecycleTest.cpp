@@ -5,9 +5,11 @@
 #include "model/PackageNode.h"
 #include "property/GUndoStack.h"
 #include "support/QtPrinters.h"
+#include "ui/setup/wizard/FrameworkButton.h"
 #include "widgets/GRecentFileProvider.h"
 
 #include <QFile>
+#include <QToolButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QFileDialog>
@@ -192,11 +194,17 @@ TEST_F(MainWindowLifecycleTest, SavingTheDemoProposesANameInTheDocumentsFolder)
 TEST_F(MainWindowLifecycleTest, AnEmptyProjectFromTheWizardGoesOnToItsLanguages)
 {
     ModalAnswerer answerer;
-    QTest::mouseClick(window->projectWizard()->emptyProjectButton(), Qt::LeftButton);
+    FrameworkButton* gettext = nullptr;
+    for (FrameworkButton* button : window->projectWizard()->findChildren<FrameworkButton*>()) {
+        if (button->frameworkId() == QLatin1String("gettext"))
+            gettext = button;
+    }
+    ASSERT_TRUE(gettext);
+    QTest::mouseClick(gettext->button(), Qt::LeftButton);
     EXPECT_FALSE(window->projectWizard()->isActive());
     EXPECT_EQ(window->centralStack()->currentWidget(), window->mainSplitter());
     EXPECT_EQ(answerer.classNames(), QStringList{QStringLiteral("ConfigureLanguagesDialog")});
-    EXPECT_TRUE(window->project()->frameworkProperty()->value().isEmpty());
+    EXPECT_EQ(window->project()->frameworkProperty()->value(), QStringLiteral("gettext"));
 }
 
 TEST_F(MainWindowLifecycleTest, SavedProjectEventListsTheLanguagesInOrder)
