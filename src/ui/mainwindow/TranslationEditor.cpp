@@ -129,6 +129,7 @@ void TranslationEditor::observableChanged(Observable* observable)
 
 void TranslationEditor::setVisibleLanguages(const QStringList& languages)
 {
+    followSelection();
     m_iterator.setLanguages(languages);
     for (EditConceptTranslationsWidget* block : qAsConst(m_conceptWidgets))
         block->setVisibleLanguages(languages);
@@ -141,10 +142,27 @@ void TranslationEditor::find()
 
 void TranslationEditor::findNext()
 {
-    if (m_searchTool.hasSearchText())
-        m_searchTool.findNext(m_selectionModel->focusedTranslation(), m_selectionModel->selectionStart());
-    else
+    if (!m_searchTool.hasSearchText()) {
         find();
+        return;
+    }
+    // A reload or an undo changes the IDs below a selected folder and the
+    // plural forms of an ID without a selection change, and the undo history
+    // frees what it drops: the walk starts from the tree as it is now.
+    followSelection();
+    m_iterator.refresh();
+    m_searchTool.findNext(m_selectionModel->focusedTranslation(), m_selectionModel->selectionStart());
+}
+
+bool TranslationEditor::followSelection()
+{
+    const QList<ConceptNode*> concepts = m_selectionModel->selectedConcepts();
+    if (concepts == m_concepts)
+        return false;
+    m_concepts = concepts;
+    m_iterator.setNodes(m_concepts);
+    updateConceptWidgets();
+    return true;
 }
 
 void TranslationEditor::selectionChanged(const QList<TreeNode*>&, const QList<TreeNode*>&)

@@ -478,3 +478,39 @@ TEST(TranslationEditorPane, AUserEditsHidesALanguageAndSearches)
     EXPECT_EQ(w.selection.focusedTranslation(), w.concepts.at(2)->translations(QStringLiteral("en-US")).first())
         << "no hit elsewhere: de-DE is hidden";
 }
+
+// A reload or its undo replaces the plural forms of a shown ID without a
+// selection change, and the undo history frees the ones it drops: the search
+// must walk the translations the ID holds now.
+TEST(TranslationEditorPane, SearchFollowsPluralFormsAddedAndRemovedUnderTheSelection)
+{
+    PaneWindow w(2);
+    ASSERT_TRUE(w.active);
+    w.select(2);
+    ConceptNode* concept = w.concepts.at(1);
+    Translation* const plural =
+        addTranslation(concept, QStringLiteral("de-DE"), QStringLiteral("other"), QStringLiteral("Mehrzahl neu"));
+
+    w.pane->quickSearch()->showSearch(QStringLiteral("Mehrzahl"));
+    w.pane->findNext();
+    EXPECT_EQ(w.selection.focusedTranslation(), plural) << "an added plural form is searched";
+
+    // Removed, then dropped from the history: freed.
+    PropertyListT<Translation>* translations = concept->translationsProperty();
+    int index = -1;
+    for (int i = 0; i < translations->count(); ++i) {
+        if (translations->at(i) == plural)
+            index = i;
+    }
+    ASSERT_GE(index, 0);
+    Translation* const gone = plural;
+    translations->remove(index, QStringLiteral("remove plural form"));
+    w.p.stack()->clear();
+    w.selection.setFocus(nullptr, nullptr, 0, 0);
+    w.pane->findNext();
+    EXPECT_EQ(w.selection.focusedTranslation(), nullptr) << "nothing else holds the text";
+    w.pane->quickSearch()->showSearch(QStringLiteral("Ziel 1"));
+    w.pane->findNext();
+    EXPECT_EQ(w.selection.focusedTranslation(), concept->translations(QStringLiteral("de-DE")).first());
+    EXPECT_NE(w.selection.focusedTranslation(), gone);
+}
