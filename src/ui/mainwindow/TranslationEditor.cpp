@@ -17,11 +17,14 @@
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/GMessageBox.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpacerItem>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -196,6 +199,15 @@ void TranslationEditor::updateConceptWidgets()
 {
     if (!m_project)
         return;
+    // Hiding the pane takes the keyboard focus from its field; typing would
+    // then act on the ID tree (Delete removes IDs). The field gets it back
+    // with its cursor once the pane shows again, when it still exists.
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    if (focused && !isAncestorOf(focused))
+        focused.clear();
+    auto* focusedText = qobject_cast<QTextEdit*>(focused.data());
+    const QTextCursor cursor = focusedText ? focusedText->textCursor() : QTextCursor();
+
     // Laid out once: updates off and the pane hidden while blocks change.
     const bool wasHidden = isHidden();
     setUpdatesEnabled(false);
@@ -234,6 +246,11 @@ void TranslationEditor::updateConceptWidgets()
     if (!wasHidden)
         show();
     setUpdatesEnabled(true);
+    if (focused && focused->isVisible() && QApplication::focusWidget() != focused) {
+        focused->setFocus(Qt::OtherFocusReason);
+        if (focusedText && focused && cursor.document() == focusedText->document())
+            focusedText->setTextCursor(cursor);
+    }
 }
 
 void TranslationEditor::updateUsageHints()

@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -513,4 +514,30 @@ TEST(TranslationEditorPane, SearchFollowsPluralFormsAddedAndRemovedUnderTheSelec
     w.pane->findNext();
     EXPECT_EQ(w.selection.focusedTranslation(), concept->translations(QStringLiteral("de-DE")).first());
     EXPECT_NE(w.selection.focusedTranslation(), gone);
+}
+
+// Every rebuild hides the pane for a moment; typing must still go to the
+// field that had the focus, at its cursor, and not to whatever took it.
+TEST(TranslationEditorPane, ARebuildGivesTheFocusBackToTheFieldAndItsCursor)
+{
+    PaneWindow w(3);
+    ASSERT_TRUE(w.active);
+    // Where the focus goes while the pane is hidden, as the ID tree in the
+    // window.
+    auto* tree = new QLineEdit(&w.window);
+    w.window.layout()->addWidget(tree);
+    tree->show();
+    w.select(3);
+    ResizingTextEdit* field = w.pane->conceptWidgets().at(1)->rows().at(1)->textEdit();
+    QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(field->hasFocus());
+    QTextCursor cursor = field->textCursor();
+    cursor.setPosition(2);
+    field->setTextCursor(cursor);
+
+    w.selection.refreshSelection();
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
+    EXPECT_EQ(w.concepts.at(1)->translations(QStringLiteral("de-DE")).first()->text(), QStringLiteral("ZiXel 1"));
+    EXPECT_TRUE(tree->text().isEmpty());
 }
