@@ -496,7 +496,10 @@ TEST(TranslationEditorPane, SearchFollowsPluralFormsAddedAndRemovedUnderTheSelec
     w.pane->findNext();
     EXPECT_EQ(w.selection.focusedTranslation(), plural) << "an added plural form is searched";
 
-    // Removed, then dropped from the history: freed.
+    // Listed by a selection change, then removed and dropped from the
+    // history: freed, while the selection stays.
+    w.select(1);
+    w.select(2);
     PropertyListT<Translation>* translations = concept->translationsProperty();
     int index = -1;
     for (int i = 0; i < translations->count(); ++i) {
