@@ -236,8 +236,9 @@ bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString
         files = findTranslationFiles(m_project->frameworkInfo(), urlPath);
         if (store) {
             if (const TranslationFileStore::UrlRead* read = store->reusableRead(urlPath, inputs, files)) {
-                m_current->entries = read->entries;
-                m_current->sourceEntries = read->sourceEntries;
+                m_current->entries = TranslationFileStore::unpack(read->entries, read->parameters, package);
+                m_current->sourceEntries =
+                    TranslationFileStore::unpack(read->sourceEntries, read->sourceParameters, package);
                 m_current = nullptr;
                 if (m_errorReporter) {
                     for (const VerbaWarning& warning : read->warnings)
@@ -273,8 +274,8 @@ bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString
             TranslationFileStore::UrlRead read;
             read.inputs = inputs;
             read.files = files;
-            read.entries = m_current->entries;
-            read.sourceEntries = m_current->sourceEntries;
+            read.entries = TranslationFileStore::pack(m_current->entries, read.parameters);
+            read.sourceEntries = TranslationFileStore::pack(m_current->sourceEntries, read.sourceParameters);
             read.warnings = m_capturedWarnings;
             read.fileFormat = m_capturedFormat;
             read.proposedSourceLanguage = m_capturedProposal;

@@ -42,8 +42,14 @@ public:
         // The project settings the loaders read the files with.
         QString inputs;
         QStringList files;
-        QList<TranslationBuffer::Entry> entries;
-        QList<TranslationBuffer::Entry> sourceEntries;
+        // The entries and source entries, packed: a list of entries weighs
+        // several times the text it carries, and the store holds every
+        // entry of the project for as long as it is open.
+        QByteArray entries;
+        QByteArray sourceEntries;
+        // The parameters of the entries that have them, in entry order.
+        QList<QList<ConceptParameter>> parameters;
+        QList<QList<ConceptParameter>> sourceParameters;
         QList<VerbaWarning> warnings;
         // The format variant the loaders reported (empty when none did).
         QString fileFormat;
@@ -62,6 +68,13 @@ public:
     // Whether the file is as stamped: equal size and time (unless the stamp
     // was recent), else an equal content hash.
     static bool isUnchanged(const QString& path, const FileStamp& stamp);
+
+    // The packed form of entries, and the entries back (their package is
+    // the URL's, not stored).
+    static QByteArray pack(const QList<TranslationBuffer::Entry>& entries, QList<QList<ConceptParameter>>& parameters);
+    static QList<TranslationBuffer::Entry> unpack(const QByteArray& packed,
+                                                  const QList<QList<ConceptParameter>>& parameters,
+                                                  const QString& package);
 
     // The URL's last read when it can stand for reading the files again now:
     // the same inputs, the same files, each unchanged. Null otherwise. Valid

@@ -227,8 +227,14 @@ bool TranslationLoadTools::validateTranslationIds()
 {
     bool allValid = true;
     const QList<QStringList> paths = m_buffer->allIdPaths();
+    // Every language's file names the same IDs: each is checked once.
+    QHash<QStringList, IdCheckResult> checked;
+    checked.reserve(paths.size() / 4);
     for (const QStringList& path : paths) {
-        const IdCheckResult result = m_project->validateTranslationId(path);
+        auto known = checked.constFind(path);
+        if (known == checked.constEnd())
+            known = checked.insert(path, m_project->validateTranslationId(path));
+        const IdCheckResult result = *known;
         if (isTranslationIdSyntaxValid(result))
             continue;
         allValid = false;
