@@ -10,7 +10,8 @@
 //
 // Every measurement is a whole process (--measure), so the peak resident
 // memory (VmHWM) belongs to that open or that open and reload alone. Medians
-// over the runs. "open, nothing kept" opens with the kept reads switched off:
+// over the runs; next to the wall-clock time, the processor time of the
+// process, which a busy machine distorts less. "open, nothing kept" opens with the kept reads switched off:
 // the difference of the peaks is what keeping them costs.
 
 #include "model/FolderNode.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -156,8 +158,15 @@ qint64 peakResidentKiB()
     return -1;
 }
 
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // mode "open", "open-nothing-kept", "reload" or "reload-nothing-kept"; prints
-// "ms peak-KiB reused-urls".
+// "ms peak-KiB reused-urls cpu-ms".
 int measure(const QString& folder, const QString& mode, int idCount)
 {
     PrintingReporter reporter;
@@ -166,8 +175,10 @@ int measure(const QString& folder, const QString& mode, int idCount)
     controller.setReusesFileReads(keep);
     QElapsedTimer timer;
     timer.start();
+    double cpuStart = processCpuMs();
     const ProjectPtr project = controller.openProject(projectPath(folder));
     double ms = elapsedMs(timer);
+    double cpuMs = processCpuMs() - cpuStart;
     if (!project)
         return 1;
     int reused = controller.lastLoadReusedUrls();
@@ -176,6 +187,7 @@ int measure(const QString& folder, const QString& mode, int idCount)
         if (!writeFile(changed, poFile(QString::fromLatin1(languages[0]), 1, idCount, true)))
             return 1;
         timer.restart();
+        cpuStart = processCpuMs();
         if (!controller.translationFilesChangedOnDisk()) {
             std::fprintf(stderr, "the change was not seen\n");
             return 1;
@@ -183,12 +195,13 @@ int measure(const QString& folder, const QString& mode, int idCount)
         const bool reloaded = controller.reloadTranslationFiles();
         controller.rememberTranslationFileStates();
         ms = elapsedMs(timer);
+        cpuMs = processCpuMs() - cpuStart;
         reused = controller.lastLoadReusedUrls();
         // The next run starts from the same files.
         if (!writeFile(changed, poFile(QString::fromLatin1(languages[0]), 1, idCount, false)) || !reloaded)
             return 1;
     }
-    std::printf("%.0f %lld %d\n", ms, peakResidentKiB(), reused);
+    std::printf("%.0f %lld %d %.0f\n", ms, peakResidentKiB(), reused, cpuMs);
     std::fflush(stdout);
     // The teardown of the project is not what a user waits for.
     std::_Exit(reporter.errors == 0 ? 0 : 1);
@@ -239,7 +252,7 @@ int main(int argc, char** argv)
     }
     std::printf("one changed file of %d gettext PO files, %d IDs each; median of %d whole-process runs\n",
                 int(std::size(languages)), idCount, runs);
-    std::printf("%-34s %10s %9s %8s\n", "", "ms", "peak MB", "reused");
+    std::printf("%-30s %9s %9s %9s %7s\n", "", "ms", "cpu ms", "peak MB", "reused");
     const char* const modes[][2] = {
         {"open", "openProject"},
         {"open-nothing-kept", "openProject, nothing kept"},
@@ -247,7 +260,7 @@ int main(int argc, char** argv)
         {"reload-nothing-kept", "reload, every file parsed"},
     };
     for (const auto& mode : modes) {
-        std::vector<double> times, peaks, reused;
+        std::vector<double> times, peaks, reused, cpus;
         for (int r = 0; r < runs; ++r) {
             QByteArray output;
             if (!run(app.applicationFilePath(),
@@ -260,8 +273,10 @@ int main(int argc, char** argv)
             times.push_back(fields.value(0).toDouble());
             peaks.push_back(fields.value(1).toDouble() / 1024.0);
             reused.push_back(fields.value(2).toDouble());
+            cpus.push_back(fields.value(3).toDouble());
         }
-        std::printf("%-34s %10.0f %9.0f %8.0f\n", mode[1], median(times), median(peaks), median(reused));
+        std::printf("%-30s %9.0f %9.0f %9.0f %7.0f\n", mode[1], median(times), median(cpus), median(peaks),
+                    median(reused));
         std::fflush(stdout);
     }
     return 0;

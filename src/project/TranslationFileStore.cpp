@@ -32,9 +32,24 @@ void putSize(QByteArray& out, qsizetype size)
 
 void putString(QByteArray& out, const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    putSize(out, utf8.size());
-    out += utf8;
+    // Most IDs and many texts are plain ASCII: written without a temporary.
+    const QChar* const chars = text.constData();
+    const qsizetype length = text.size();
+    bool ascii = true;
+    for (qsizetype i = 0; i < length && ascii; ++i)
+        ascii = chars[i].unicode() < 0x80;
+    if (!ascii) {
+        const QByteArray utf8 = text.toUtf8();
+        putSize(out, utf8.size());
+        out += utf8;
+        return;
+    }
+    putSize(out, length);
+    const qsizetype start = out.size();
+    out.resize(start + length);
+    char* target = out.data() + start;
+    for (qsizetype i = 0; i < length; ++i)
+        target[i] = char(chars[i].unicode());
 }
 
 // Reads what putSize and putString wrote; the input is the store's own.

@@ -18,6 +18,7 @@
 #include "model/TranslationPackage.h"
 #include "model/TreeConflictHandler.h"
 #include "model/TreeManipulator.h"
+#include "model/TreeNodeList.h"
 #include "model/TreeVisitors.h"
 #include "model/VerbaError.h"
 #include "model/VerbaWarning.h"
@@ -287,6 +288,7 @@ bool TranslationLoadTools::loadTranslations(bool reload)
     }
 
     m_firstLanguageCode = m_project->languageCodes(0).value(0);
+    indexConcepts();
 
     bool allApplied = true;
     const QStringList urlPaths = m_buffer->loadedUrlPaths();
@@ -303,6 +305,8 @@ bool TranslationLoadTools::loadTranslations(bool reload)
         m_trackApplied = false;
         m_applied = QSet<const Translation*>();
     }
+    m_conceptsIndexed = false;
+    m_conceptIndex = QHash<QStringList, ConceptNode*>();
     return allApplied;
 }
 
@@ -341,6 +345,11 @@ void TranslationLoadTools::clearBuffer()
 {
     m_lastReusedUrls = m_buffer->reusedUrlCount();
     m_buffer->clear();
+    // After a merge that threw, too.
+    m_conceptsIndexed = false;
+    m_conceptIndex = QHash<QStringList, ConceptNode*>();
+    m_trackApplied = false;
+    m_applied = QSet<const Translation*>();
     m_held.clear();
 }
 
@@ -440,6 +449,28 @@ bool TranslationLoadTools::hasHeldTranslation(const ConceptNode* concept) const
     return false;
 }
 
+void TranslationLoadTools::indexConcepts()
+{
+    m_conceptIndex.clear();
+    // The paths are the names from the root down, as a lookup by path walks
+    // them; concepts made later are found by that lookup and added.
+    QStringList path;
+    const std::function<void(const FolderNode*)> walk = [&](const FolderNode* folder) {
+        const TreeNodeList* children = folder->children();
+        for (int i = 0; i < children->count(); ++i) {
+            TreeNode* child = children->at(i);
+            path.append(child->name());
+            if (child->isConcept())
+                m_conceptIndex.insert(path, static_cast<ConceptNode*>(child));
+            else if (child->isFolder())
+                walk(static_cast<const FolderNode*>(child));
+            path.removeLast();
+        }
+    };
+    walk(m_project->folderNode());
+    m_conceptsIndexed = true;
+}
+
 void TranslationLoadTools::reportProgress()
 {
     if (!m_progress)
@@ -534,8 +565,13 @@ bool TranslationLoadTools::applyEntries(const QString& language, const QList<Tra
     for (const TranslationBuffer::Entry& entry : entries) {
         const QStringList treePath = nested ? entry.fullIdPath() : entry.flatIdPath(delimiter);
         ConceptNode* concept = pending.find(treePath);
-        if (!concept)
+        if (!concept && m_conceptsIndexed)
+            concept = m_conceptIndex.value(treePath, nullptr);
+        if (!concept) {
             concept = manipulator.findConcept(treePath);
+            if (concept && m_conceptsIndexed)
+                m_conceptIndex.insert(treePath, concept);
+        }
         if (!concept)
             concept = pending.add(treePath);
         if (!concept) {

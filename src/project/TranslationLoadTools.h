@@ -140,6 +140,10 @@ private:
     // longer deliver.
     void clearUnappliedTranslations(const QList<ConceptNode*>& concepts);
     void reportProgress();
+    // Every concept of the tree by the path of names that leads to it, for
+    // the merge: a lookup through the sorted siblings per entry is what a
+    // large project's load would wait for.
+    void indexConcepts();
 
     ProjectPtr m_project;
     IErrorReporter* m_errorReporter = nullptr;
@@ -151,6 +155,9 @@ private:
     // While a reload merges: the translations an entry was written into.
     bool m_trackApplied = false;
     QSet<const Translation*> m_applied;
+    // While loadTranslations runs: see indexConcepts.
+    QHash<QStringList, ConceptNode*> m_conceptIndex;
+    bool m_conceptsIndexed = false;
     ProgressCallback m_progress;
     int m_progressDone = 0;
     int m_progressTotal = 0;
