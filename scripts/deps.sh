@@ -8,6 +8,8 @@ packages=(
     qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools
     libyaml-cpp-dev libcld2-dev libsodium-dev libunistring-dev
     libhunspell-dev libcsv-dev libgtest-dev libgmock-dev
+    # zlib: the checksums of downloaded dictionary archives.
+    zlib1g-dev
     libxml2-utils
     # xdg-mime: the desktop's text editor that source files open in.
     xdg-utils

@@ -111,6 +111,7 @@ int main(int argc, char** argv)
 
     PrintingReporter reporter;
     ProjectController controller(&reporter);
+    controller.attachXrefDatabase(QSharedPointer<XrefDatabase>::create());
     const ProjectPtr project = controller.newProject(QStringLiteral("generic-json"));
     if (!project) {
         std::printf("no generic-json framework\n");

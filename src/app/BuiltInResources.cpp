@@ -9,6 +9,7 @@ static void initIconResources()
     Q_INIT_RESOURCE(about);
     Q_INIT_RESOURCE(application);
     Q_INIT_RESOURCE(consistency);
+    Q_INIT_RESOURCE(feedback);
     Q_INIT_RESOURCE(dictionaries);
 }
 

@@ -147,15 +147,43 @@ QList<QFileInfo> DirectoryScanner::subdirectories(const QList<QFileInfo>& entrie
     return result;
 }
 
+namespace {
+
+bool isWithin(const QString& root, const QString& path)
+{
+    return path == root || path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+}
+
+} // namespace
+
+bool DirectoryScanner::LinkGuard::enter(const QFileInfo& directory)
+{
+    const QString real = directory.canonicalFilePath();
+    if (!directory.isSymLink()) {
+        if (!real.isEmpty())
+            entered.insert(real);
+        return true;
+    }
+    // A link is followed once per real folder, and only into the root's own
+    // subtree: folders that link to each other would otherwise multiply the
+    // listing without end, and a link must not carry a scan out of the tree.
+    if (real.isEmpty() || !isWithin(root, real) || entered.contains(real))
+        return false;
+    entered.insert(real);
+    return true;
+}
+
 QList<QFileInfo> DirectoryScanner::findFileInfosRecursive(const QString& directory) const
 {
     QList<QFileInfo> result;
-    QStringList descent;
-    findRecursive(directory, descent, result);
+    LinkGuard guard;
+    guard.root = QFileInfo(directory).canonicalFilePath();
+    guard.entered.insert(guard.root);
+    findRecursive(directory, guard, result);
     return result;
 }
 
-void DirectoryScanner::findRecursive(const QString& directory, QStringList& descent, QList<QFileInfo>& result) const
+void DirectoryScanner::findRecursive(const QString& directory, LinkGuard& guard, QList<QFileInfo>& result) const
 {
     if (m_abortCheck && m_abortCheck->abortRequested() != 0)
         return;
@@ -168,14 +196,10 @@ void DirectoryScanner::findRecursive(const QString& directory, QStringList& desc
     const QList<QFileInfo> list = entries(QDir(directory));
     result << files(list);
 
-    descent << QFileInfo(directory).canonicalFilePath();
     for (const QFileInfo& sub : subdirectories(list)) {
-        // A link back to a directory on the current descent would never end.
-        if (sub.isSymLink() && descent.contains(sub.canonicalFilePath()))
-            continue;
-        findRecursive(sub.filePath(), descent, result);
+        if (guard.enter(sub))
+            findRecursive(sub.filePath(), guard, result);
     }
-    descent.removeLast();
 }
 
 QStringList DirectoryScanner::findFilesRecursive(const QString& directory) const
@@ -210,27 +234,23 @@ QString DirectoryScanner::findFileRecursive(const QString& directory, const QStr
     return QString();
 }
 
-namespace {
-
-void collectSubdirectories(const QString& directory, QStringList& descent, QStringList& result)
+void DirectoryScanner::collectSubdirectories(const QString& directory, LinkGuard& guard, QStringList& result)
 {
-    descent << QFileInfo(directory).canonicalFilePath();
     const QFileInfoList subs = QDir(directory).entryInfoList(QDir::AllDirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& sub : subs) {
-        if (sub.isSymLink() && descent.contains(sub.canonicalFilePath()))
+        if (!guard.enter(sub))
             continue;
         result << sub.absoluteFilePath();
-        collectSubdirectories(sub.absoluteFilePath(), descent, result);
+        collectSubdirectories(sub.absoluteFilePath(), guard, result);
     }
-    descent.removeLast();
 }
-
-} // namespace
 
 QStringList DirectoryScanner::allSubdirectories(const QString& directory)
 {
     QStringList result;
-    QStringList descent;
-    collectSubdirectories(directory, descent, result);
+    LinkGuard guard;
+    guard.root = QFileInfo(directory).canonicalFilePath();
+    guard.entered.insert(guard.root);
+    collectSubdirectories(directory, guard, result);
     return result;
 }

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 class IAbortCheck;
@@ -62,7 +63,15 @@ public:
     static QRegularExpression patternToExpression(const QString& pattern);
 
 private:
-    void findRecursive(const QString& directory, QStringList& descent, QList<QFileInfo>& result) const;
+    // The real folders a walk has entered, below its root's real path.
+    struct LinkGuard {
+        QString root;
+        QSet<QString> entered;
+        // False for a link to skip; records what is entered.
+        bool enter(const QFileInfo& directory);
+    };
+    void findRecursive(const QString& directory, LinkGuard& guard, QList<QFileInfo>& result) const;
+    static void collectSubdirectories(const QString& directory, LinkGuard& guard, QStringList& result);
 
     QList<QRegularExpression> m_includeExpressions;
     QStringList m_excludedDirectoryNames;

@@ -24,6 +24,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace {
 
 // A request line holds a path; anything longer is not one of ours.
@@ -316,7 +318,11 @@ private:
             if (argument.size() >= 2 && argument.startsWith(QLatin1Char('"')) && argument.endsWith(QLatin1Char('"'))) {
                 const QString path = QDir::fromNativeSeparators(argument.mid(1, argument.size() - 2));
                 QObject* receiver = m_receiver ? m_receiver.data() : QCoreApplication::instance();
-                if (QDir::isAbsolutePath(path) && receiver
+                // No file name holds a control character, and a NUL would cut
+                // the path short on its way to the file system.
+                const bool plain = std::none_of(path.cbegin(), path.cend(),
+                                                [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+                if (plain && QDir::isAbsolutePath(path) && receiver
                     && QMetaObject::invokeMethod(receiver, "openFile", Qt::QueuedConnection, Q_ARG(QString, path)))
                     return true;
             }

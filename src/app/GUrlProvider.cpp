@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 namespace {
@@ -24,6 +25,25 @@ QString& downloadBaseOverride()
     return base;
 }
 
+QString& apiBaseOverride()
+{
+    static QString base;
+    return base;
+}
+
+bool isAcceptedApiBase(const QString& address)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(https://[^/?#@\\s]+|http://127\\.0\\.0\\.1:[0-9]{1,5})/api/v1$"));
+    return pattern.match(address).hasMatch();
+}
+
+QUrl& statisticsOverride()
+{
+    static QUrl url;
+    return url;
+}
+
 QString uiLanguageCode()
 {
     return UiLanguage::instance()->language();
@@ -34,6 +54,17 @@ QUrl webAddress(const QString& address, const QUrlQuery& query)
     QUrl url(address, QUrl::TolerantMode);
     url.setQuery(query);
     return url;
+}
+
+QString updatePlatform()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("win");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("mac");
+#else
+    return QStringLiteral("linux");
+#endif
 }
 
 } // namespace
@@ -49,6 +80,38 @@ void GUrlProvider::setBaseUrlOverride(const QString& webBaseUrl, const QString& 
 {
     webBaseOverride() = webBaseUrl;
     downloadBaseOverride() = downloadBaseUrl;
+}
+
+bool GUrlProvider::setApiBaseUrlOverride(const QString& apiBaseUrl)
+{
+    if (!apiBaseUrl.isEmpty() && !isAcceptedApiBase(apiBaseUrl))
+        return false;
+    apiBaseOverride() = apiBaseUrl;
+    return true;
+}
+
+QString GUrlProvider::apiBaseUrl() const
+{
+    const QString& base = apiBaseOverride();
+    return base.isEmpty() ? QStringLiteral(VERBATRIX_API_BASE_URL) : base;
+}
+
+QUrl GUrlProvider::statisticsUrl(const QString& siteId)
+{
+    const QUrl& override = statisticsOverride();
+    if (!override.isEmpty())
+        return override;
+    return QUrl(QStringLiteral("https://t%1.%2/p").arg(siteId, QStringLiteral(VERBATRIX_STATISTICS_DOMAIN)));
+}
+
+bool GUrlProvider::setStatisticsUrlOverride(const QUrl& url)
+{
+    const bool secure = url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+    const bool loopback = url.scheme() == QLatin1String("http") && url.host() == QLatin1String("127.0.0.1");
+    if (!url.isEmpty() && !(url.isValid() && (secure || loopback)))
+        return false;
+    statisticsOverride() = url;
+    return true;
 }
 
 QString GUrlProvider::webBaseUrl() const
@@ -105,8 +168,9 @@ QUrl GUrlProvider::updateCheckUrl(bool includeBetaReleases) const
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("v"), QCoreApplication::applicationVersion());
     query.addQueryItem(QStringLiteral("b"), includeBetaReleases ? QStringLiteral("yes") : QStringLiteral("no"));
-    // The update feed's server reads the platform from "o"; it knows "win".
-    query.addQueryItem(QStringLiteral("o"), QStringLiteral("win"));
+    // The update feed's server picks the installer by "o": a Windows package
+    // offered on another system could not be installed there.
+    query.addQueryItem(QStringLiteral("o"), updatePlatform());
     query.addQueryItem(QStringLiteral("ov"), SystemInquiry::instance()->osVersion());
     query.addQueryItem(QStringLiteral("lang"), uiLanguageCode());
     return webAddress(QStringLiteral("%1/releases/%2/updatecheck.php").arg(downloadBaseUrl(), m_applicationName.toLower()),

@@ -47,6 +47,27 @@ public:
     // local server); empty texts return to the configured bases.
     static void setBaseUrlOverride(const QString& webBaseUrl, const QString& downloadBaseUrl);
 
+    // The online service's API base, "https://<host>/api/v1" without a
+    // trailing slash: the configured one unless an override is set.
+    QString apiBaseUrl() const;
+    // Points the API base elsewhere for the whole process; an empty text
+    // returns to the configured base. Accepts "https://<host>/api/v1" and,
+    // for a local stand-in, only "http://127.0.0.1:<port>/api/v1": the API
+    // carries account data, so no other plain-text address is taken. A refused
+    // address leaves the current base as it is and answers false.
+    static bool setApiBaseUrlOverride(const QString& apiBaseUrl);
+
+    // The usage-statistics endpoint: "https://t<site id>.<statistics
+    // domain>/p", or the override. Any thread once set up.
+    static QUrl statisticsUrl(const QString& siteId);
+    // Points the endpoint elsewhere for the whole process (tests aim it at a
+    // local server); an empty URL returns to the built-in endpoint. Takes
+    // https addresses and, for a local stand-in, only http ones on
+    // 127.0.0.1: the messages carry the user id, so no other plain-text
+    // address is taken. A refused address leaves the current endpoint as it
+    // is and answers false.
+    static bool setStatisticsUrlOverride(const QUrl& url);
+
 private:
     QString m_applicationName;
 };

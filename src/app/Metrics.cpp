@@ -1,36 +1,68 @@
 #include "app/Metrics.h"
 
 #include "app/GApplicationAddons.h"
-#include "app/GLogStream.h"
 #include "app/GSettings.h"
+#include "app/GUrlProvider.h"
+#include "app/IMetricsTransport.h"
 #include "app/SystemInquiry.h"
+#include "app/VersionNumber.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QDesktopServices>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QLocale>
 #include <QScreen>
-
+#include <QThread>
+#include <QUrl>
 #include <QUuid>
-
 
 namespace {
 
 Metrics* g_metrics = nullptr;
+
+Metrics::TransportFactory& transportFactory()
+{
+    static Metrics::TransportFactory factory;
+    return factory;
+}
+
+std::function<bool()>& darkModeProbe()
+{
+    static std::function<bool()> probe;
+    return probe;
+}
+
+std::function<qint64()>& clockOverride()
+{
+    static std::function<qint64()> clock;
+    return clock;
+}
 
 } // namespace
 
 Metrics::Metrics(const QString& siteId)
     : m_siteId(siteId)
 {
-    GSettings settings;
-    m_userId = settings.statisticsUUID();
-    if (m_userId.isEmpty()) {
-        m_userId = QUuid::createUuid().toString(QUuid::Id128);
-        settings.setStatisticsUUID(m_userId);
-    }
-    m_enabled = settings.sendStatisticsEnabled();
+    connect(this, &Metrics::threadSafeSubmit, this, &Metrics::submit, Qt::AutoConnection);
+    loadSettings();
 }
 
 Metrics::~Metrics() = default;
+
+void Metrics::loadSettings()
+{
+    GSettings settings;
+    m_userId = settings.statisticsUUID();
+    m_enabled = settings.sendStatisticsEnabled();
+    if (m_userId.isEmpty()) {
+        m_userId = QUuid::createUuid().toString(QUuid::Id128);
+        settings.setStatisticsUUID(m_userId);
+        settings.setSendStatisticsEnabled(m_enabled);
+    }
+}
 
 void Metrics::init(const QString& siteId)
 {
@@ -45,51 +77,215 @@ Metrics* Metrics::instance()
 
 void Metrics::shutdown()
 {
+    // The queue and the transport with its pending replies go with it.
     delete g_metrics;
     g_metrics = nullptr;
 }
 
+void Metrics::setTransportFactory(TransportFactory factory)
+{
+    transportFactory() = std::move(factory);
+}
+
+void Metrics::setDarkModeProbe(std::function<bool()> probe)
+{
+    darkModeProbe() = std::move(probe);
+}
+
+void Metrics::setClockOverride(std::function<qint64()> clock)
+{
+    clockOverride() = std::move(clock);
+}
+
 void Metrics::setEnabled(bool enabled)
 {
+    // Only a change is announced: a start with "--disable-tracking" must not
+    // report a user who never opted in.
+    const bool changed = enabled != m_enabled;
     m_enabled = enabled;
     GSettings().setSendStatisticsEnabled(enabled);
+    if (!changed)
+        return;
+    QJsonObject message = messageHead();
+    message.insert(QStringLiteral("opt"), enabled ? QStringLiteral("in") : QStringLiteral("out"));
+    sendMessage(message);
 }
 
 void Metrics::trackEvent(const QString& event, const QVariantHash& properties)
 {
-    if (!g_metrics || !g_metrics->m_enabled)
+    if (Metrics* metrics = g_metrics)
+        emit metrics->threadSafeSubmit(event, QJsonObject::fromVariantHash(properties));
+}
+
+void Metrics::trackProperty(const QString& name, const QJsonValue& value)
+{
+    if (Metrics* metrics = g_metrics)
+        emit metrics->threadSafeSubmit(QString(), QJsonObject{{name, value}});
+}
+
+void Metrics::trackProperties(const QVariantHash& properties)
+{
+    trackEvent(QString(), properties);
+}
+
+void Metrics::submit(const QString& event, const QJsonObject& properties)
+{
+    if (!m_enabled)
         return;
-    g_metrics->m_queue.append({event, QJsonObject::fromVariantHash(properties)});
+    record(event, properties);
+    QJsonObject message = messageHead();
+    if (!event.isEmpty())
+        message.insert(QStringLiteral("e"), event);
+    if (!properties.isEmpty())
+        message.insert(QStringLiteral("p"), properties);
+    sendMessage(message);
+}
+
+void Metrics::record(const QString& event, const QJsonObject& properties)
+{
+    if (!event.isEmpty()) {
+        m_events.append({event, properties});
+    } else if (properties.size() == 1) {
+        m_events.append({QStringLiteral("property"),
+                         QJsonObject{{QStringLiteral("name"), properties.begin().key()},
+                                     {QStringLiteral("value"), properties.begin().value()}}});
+    }
+}
+
+double Metrics::nextTimestamp()
+{
+    const auto& clock = clockOverride();
+    const qint64 second = clock ? clock() : QDateTime::currentSecsSinceEpoch();
+    if (second == m_lastSecond) {
+        ++m_counter;
+    } else {
+        m_lastSecond = second;
+        m_counter = 0;
+    }
+    // Messages of one second keep their order through the thousandths.
+    return double(second) + 0.001 * m_counter;
+}
+
+QJsonObject Metrics::messageHead()
+{
+    return QJsonObject{{QStringLiteral("c"), m_siteId},
+                       {QStringLiteral("u"), m_userId},
+                       {QStringLiteral("ts"), nextTimestamp()}};
+}
+
+void Metrics::sendMessage(const QJsonObject& message)
+{
+    if (m_siteId.isEmpty())
+        return;
+    QNetworkRequest request(GUrlProvider::statisticsUrl(m_siteId));
+    request.setRawHeader("User-Agent", "tk-qt");
+    // The endpoint reads the body as JSON whatever the header says.
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    const QByteArray body = QJsonDocument(message).toJson(QJsonDocument::Compact);
+    if (m_transport)
+        m_transport->post(request, body);
+    else
+        m_queue.append({request, body});
+}
+
+void Metrics::startNetwork()
+{
+    Metrics* metrics = g_metrics;
+    if (!metrics || metrics->m_networkStarted)
+        return;
+    metrics->m_networkStarted = true;
+    if (!transportFactory())
+        return;
+    metrics->m_transport = transportFactory()();
+    if (!metrics->m_transport)
+        return;
+    const auto queue = std::exchange(metrics->m_queue, {});
+    for (const auto& [request, body] : queue)
+        metrics->m_transport->post(request, body);
+}
+
+void Metrics::waitForPendingReplies()
+{
+    for (int pass = 0; pass < 20; ++pass) {
+        if (!m_transport || m_transport->pendingCount() == 0)
+            return;
+        QThread::msleep(100);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    }
 }
 
 void Metrics::trackStart()
 {
     const GApplicationAddons* addons = applicationAddons();
-    if (!addons || !addons->isUsageTrackingSupported())
+    if (!g_metrics || !addons || !addons->isUsageTrackingSupported())
         return;
     QVariantHash properties;
     properties.insert(QStringLiteral("version"), QCoreApplication::applicationVersion());
-    if (SystemInquiry* system = SystemInquiry::instance())
-        properties.insert(QStringLiteral("os"), system->osDescription());
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        properties.insert(QStringLiteral("screen"),
-                          QStringLiteral("%1x%2").arg(screen->size().width()).arg(screen->size().height()));
-        properties.insert(QStringLiteral("dpr"), screen->devicePixelRatio());
-    }
+    properties.insert(QStringLiteral("version number"), versionNumber());
+    SystemInquiry* system = SystemInquiry::instance();
+    properties.insert(QStringLiteral("os"), system->osName());
+    properties.insert(QStringLiteral("os version"), system->osVersion());
+    properties.insert(QStringLiteral("os main version"), system->osMainVersion());
+    properties.insert(QStringLiteral("os language"), osLanguage());
+    properties.insert(QStringLiteral("country="), QStringLiteral("country_iso"));
+    const auto& dark = darkModeProbe();
+    properties.insert(QStringLiteral("dark mode"), dark && dark() ? 1 : 0);
+    const QDate firstStart = GSettings().firstStartDate();
+    properties.insert(QStringLiteral("days since first start"),
+                      firstStart.isValid() ? int(firstStart.daysTo(QDate::currentDate())) : 0);
+    addSystemInfo(properties);
     trackEvent(addons->productShortName() + QStringLiteral(" start"), properties);
+    properties.insert(QStringLiteral("tk user id"), g_metrics->m_userId);
+    trackProperties(properties);
 }
 
-void Metrics::startNetwork()
+void Metrics::trackFirstStart()
 {
-    if (!g_metrics || g_metrics->m_networkStarted)
+    if (!g_metrics)
         return;
-    g_metrics->m_networkStarted = true;
-    gInfo() << "statistics stay queued:" << int(g_metrics->m_queue.size()) << "messages";
+    trackEvent(QStringLiteral("first start"), {{QStringLiteral("version"), QCoreApplication::applicationVersion()},
+                                               {QStringLiteral("version number"), versionNumber()}});
+    trackProperties({{QStringLiteral("tracking session"), QStringLiteral("new-user")},
+                     {QStringLiteral("tk user id"), g_metrics->m_userId}});
 }
 
-void Metrics::trackProperty(const QString& name, const QString& value)
+void Metrics::addSystemInfo(QVariantHash& properties)
 {
-    trackEvent(QStringLiteral("property"), {{QStringLiteral("name"), name}, {QStringLiteral("value"), value}});
+    SystemInquiry* system = SystemInquiry::instance();
+    properties.insert(QStringLiteral("os type"), system->osType());
+    properties.insert(QStringLiteral("cpu"), system->cpuArchitecture());
+    properties.insert(QStringLiteral("cpu name"), system->cpuName());
+    properties.insert(QStringLiteral("cpu cores"), QThread::idealThreadCount());
+    properties.insert(QStringLiteral("system memory"), system->systemMemory());
+    properties.insert(QStringLiteral("form factor"), system->formFactor());
+    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                                ? QGuiApplication::primaryScreen()
+                                : nullptr;
+    properties.insert(QStringLiteral("screen width"), screen ? screen->size().width() : 0);
+    properties.insert(QStringLiteral("screen height"), screen ? screen->size().height() : 0);
+}
+
+QString Metrics::osLanguage()
+{
+    const QLocale locale;
+    const QString language = QLocale::languageToCode(locale.language());
+    if (language == QLatin1String("zh") && locale.script() != QLocale::AnyScript)
+        return language + QLatin1Char('-') + QLocale::scriptToCode(locale.script());
+    return language;
+}
+
+QString Metrics::decorateLink(const QString& link) const
+{
+    if (!m_enabled)
+        return link;
+    return link + (link.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?"))
+           + QStringLiteral("_tk=") + m_userId;
+}
+
+void Metrics::openDecoratedLink(const QString& link)
+{
+    QDesktopServices::openUrl(QUrl(decorateLink(link)));
 }
 
 QString Metrics::bucket(int value, const QList<int>& bounds)

@@ -1,8 +1,23 @@
 #include "app/UrlProvider.h"
 
+#include <QUrlQuery>
+
 UrlProvider::UrlProvider()
     : GUrlProvider(QStringLiteral("Verbatrix"))
 {
+}
+
+QUrl UrlProvider::apiUrl(const QString& path, const QMap<QString, QString>& queryItems) const
+{
+    QString address = apiBaseUrl();
+    if (!path.isEmpty())
+        address += QLatin1Char('/') + path;
+    QUrlQuery query;
+    for (auto it = queryItems.constBegin(); it != queryItems.constEnd(); ++it)
+        query.addQueryItem(it.key(), it.value());
+    QUrl url(address, QUrl::TolerantMode);
+    url.setQuery(query);
+    return url;
 }
 
 QUrl UrlProvider::dictionaryDownloadUrl(const QString& package) const

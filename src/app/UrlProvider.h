@@ -2,16 +2,23 @@
 
 #include "app/GUrlProvider.h"
 
+#include <QMap>
 #include <QString>
 #include <QUrl>
 
-// The program's own web addresses on top of the framework's: the dictionary
-// archives and the redirect links of its features. Cheap to make; build one
+// The program's own web addresses on top of the framework's: the online
+// service's API, the dictionary archives and the redirect links of its
+// features. Cheap to make; build one
 // where an address is needed. GUI thread only.
 class UrlProvider : public GUrlProvider
 {
 public:
     UrlProvider();
+
+    // The API base, then "/" and the path when there is one (the path is
+    // taken as it is: a caller puts outside text such as a job id into it
+    // percent-encoded), with the items as query in ascending key order.
+    QUrl apiUrl(const QString& path, const QMap<QString, QString>& queryItems = {}) const;
 
     // The download base, "/public/verbatrix/dictionaries/" and the package
     // name with "-" as "_", then ".zip".

@@ -1,5 +1,6 @@
 #include "importexport/ExcelWorkbook.h"
 
+#include "app/ZipArchive.h"
 #include "property/Error.h"
 
 #include <QBuffer>
@@ -7,13 +8,20 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include <private/qzipreader_p.h>
 #include <private/qzipwriter_p.h>
 
 namespace {
 
 const char* const mainNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char* const relationshipNamespace = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// What a workbook may hold (the limits of the spreadsheet programs) and what
+// one of ours may cost: a file within them is read, a larger one is refused
+// before its size turns into memory, and the exporter refuses to write one.
+constexpr int s_maxColumns = 16384; // A to XFD
+constexpr int s_maxRows = 1048576;
+constexpr qsizetype s_maxCells = 10000000;
+constexpr qint64 s_maxEntryBytes = 64 * 1024 * 1024;
 
 QString ns(const char* text)
 {
@@ -29,25 +37,36 @@ QString columnName(int column)
     return name;
 }
 
+// -1 for a reference without column letters; past the last column for more
+// than three letters, which could overflow the sum.
 int columnIndex(const QString& reference)
 {
     int index = 0;
+    int letters = 0;
     for (const QChar c : reference) {
         if (c < u'A' || c > u'Z')
             break;
+        if (++letters > 3)
+            return s_maxColumns;
         index = index * 26 + (c.unicode() - u'A' + 1);
     }
     return index - 1;
 }
 
-QString xmlSafe(const QString& text)
+// Characters outside XML 1.0's Char production (2.2) cannot be stored in a
+// sheet; returns the first one, or 0 when the text has none.
+char32_t firstCharacterXmlCannotHold(const QString& text)
 {
-    QString safe;
-    safe.reserve(text.size());
-    for (const QChar c : text)
-        if (c.unicode() >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r')
-            safe.append(c);
-    return safe;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            ++i;
+            continue;
+        }
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || QChar::isSurrogate(u) || u == 0xFFFE || u == 0xFFFF)
+            return u;
+    }
+    return 0;
 }
 
 QByteArray sheetXml(const QList<QStringList>& rows)
@@ -69,7 +88,14 @@ QByteArray sheetXml(const QList<QStringList>& rows)
             writer.writeStartElement(QStringLiteral("is"));
             writer.writeStartElement(QStringLiteral("t"));
             writer.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-            writer.writeCharacters(xmlSafe(cells.at(c)));
+            // A carriage return written as it is comes back as a line feed
+            // (XML 1.0, 2.11): write it as a character reference.
+            const QStringList pieces = cells.at(c).split(QLatin1Char('\r'));
+            for (qsizetype i = 0; i < pieces.size(); ++i) {
+                if (i > 0)
+                    writer.writeEntityReference(QStringLiteral("#13"));
+                writer.writeCharacters(pieces.at(i));
+            }
             writer.writeEndElement();
             writer.writeEndElement();
             writer.writeEndElement();
@@ -83,6 +109,51 @@ QByteArray sheetXml(const QList<QStringList>& rows)
 Error importFailed()
 {
     return Error(ExcelWorkbook::tr("Excel import/export failed: ") + ExcelWorkbook::tr("Failed to import translations."));
+}
+
+Error exportFailed(const QString& reason)
+{
+    return Error(ExcelWorkbook::tr("Excel import/export failed: ") + reason);
+}
+
+// The entry's bytes, refused when its declared or inflated size passes the
+// cap or its data is damaged; a missing entry gives empty bytes.
+QByteArray entryData(const ZipArchive& zip, const QString& path)
+{
+    QByteArray data;
+    switch (zip.read(path, s_maxEntryBytes, data)) {
+    case ZipArchive::Status::Ok:
+    case ZipArchive::Status::Missing:
+        return data;
+    case ZipArchive::Status::TooLarge:
+    case ZipArchive::Status::Damaged:
+        break;
+    }
+    throw importFailed();
+}
+
+// Refuses what the reader would refuse, so every workbook we write reads back.
+void checkExportable(const QList<QStringList>& rows)
+{
+    if (rows.size() > s_maxRows)
+        throw exportFailed(ExcelWorkbook::tr("The sheet would have more than %1 rows.").arg(s_maxRows));
+    qsizetype cells = 0;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList& row = rows.at(r);
+        if (row.size() > s_maxColumns)
+            throw exportFailed(ExcelWorkbook::tr("The sheet would have more than %1 columns.").arg(s_maxColumns));
+        cells += row.size();
+        for (int c = 0; c < row.size(); ++c) {
+            if (const char32_t bad = firstCharacterXmlCannotHold(row.at(c))) {
+                const QString code = QString::number(uint(bad), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+                //: %1 is a cell reference such as "B7", %2 a character code such as "FFFE"
+                throw exportFailed(ExcelWorkbook::tr("Cell %1 holds a character a workbook cannot store (U+%2).")
+                                       .arg(columnName(c) + QString::number(r + 1), code));
+            }
+        }
+    }
+    if (cells > s_maxCells)
+        throw exportFailed(ExcelWorkbook::tr("The sheet would have more than %1 cells.").arg(s_maxCells));
 }
 
 // The text of every <t> inside the element the reader stands on (rich text
@@ -120,16 +191,16 @@ QStringList sharedStrings(const QByteArray& xml)
 }
 
 // The path of the first sheet the workbook lists, through its relationships.
-QString firstSheetPath(QZipReader& zip)
+QString firstSheetPath(const ZipArchive& zip)
 {
     QString relationshipId;
-    QXmlStreamReader workbook(zip.fileData(QStringLiteral("xl/workbook.xml")));
+    QXmlStreamReader workbook(entryData(zip, QStringLiteral("xl/workbook.xml")));
     while (!workbook.atEnd() && relationshipId.isEmpty()) {
         workbook.readNext();
         if (workbook.isStartElement() && workbook.name() == QLatin1String("sheet"))
             relationshipId = workbook.attributes().value(ns(relationshipNamespace), QStringLiteral("id")).toString();
     }
-    QXmlStreamReader relationships(zip.fileData(QStringLiteral("xl/_rels/workbook.xml.rels")));
+    QXmlStreamReader relationships(entryData(zip, QStringLiteral("xl/_rels/workbook.xml.rels")));
     while (!relationships.atEnd()) {
         relationships.readNext();
         if (relationships.isStartElement() && relationships.name() == QLatin1String("Relationship")
@@ -147,6 +218,10 @@ QString firstSheetPath(QZipReader& zip)
 
 QByteArray ExcelWorkbook::exportSheet(const QList<QStringList>& rows) const
 {
+    checkExportable(rows);
+    const QByteArray sheet = sheetXml(rows);
+    if (sheet.size() > s_maxEntryBytes)
+        throw exportFailed(tr("The sheet would be larger than %1 MiB.").arg(s_maxEntryBytes / (1024 * 1024)));
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QZipWriter zip(&buffer);
@@ -178,7 +253,7 @@ QByteArray ExcelWorkbook::exportSheet(const QList<QStringList>& rows) const
                 "<Relationship Id=\"rId1\" "
                 "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
                 "Target=\"worksheets/sheet1.xml\"/></Relationships>");
-    zip.addFile(QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(rows));
+    zip.addFile(QStringLiteral("xl/worksheets/sheet1.xml"), sheet);
     zip.close();
     if (zip.status() != QZipWriter::NoError)
         throw Error(tr("Excel import/export failed: ") + tr("Failed to export translations"));
@@ -187,19 +262,17 @@ QByteArray ExcelWorkbook::exportSheet(const QList<QStringList>& rows) const
 
 QList<QStringList> ExcelWorkbook::importSheet(const QByteArray& bytes) const
 {
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QZipReader zip(&buffer);
-    if (zip.status() != QZipReader::NoError || !zip.isReadable())
+    ZipArchive zip;
+    if (!zip.open(bytes))
         throw importFailed();
     const QString sheetPath = firstSheetPath(zip);
-    const QByteArray sheet = zip.fileData(sheetPath);
+    const QByteArray sheet = entryData(zip, sheetPath);
     if (sheet.isEmpty())
         throw importFailed();
-    const QStringList strings = sharedStrings(zip.fileData(QStringLiteral("xl/sharedStrings.xml")));
+    const QStringList strings = sharedStrings(entryData(zip, QStringLiteral("xl/sharedStrings.xml")));
 
     QList<QStringList> rows;
+    qsizetype cells = 0;
     QXmlStreamReader reader(sheet);
     QStringList* row = nullptr;
     while (!reader.atEnd()) {
@@ -208,8 +281,13 @@ QList<QStringList> ExcelWorkbook::importSheet(const QByteArray& bytes) const
             continue;
         if (reader.name() == QLatin1String("row")) {
             // Rows without cells may be left out of the file; keep the numbering.
-            const int number = reader.attributes().value(QStringLiteral("r")).toInt();
-            while (number > 0 && rows.size() < number - 1)
+            // A number past the last row, or one going backwards, is no sheet
+            // a spreadsheet program writes.
+            const QStringView numberText = reader.attributes().value(QStringLiteral("r"));
+            const int number = numberText.isEmpty() ? int(rows.size()) + 1 : numberText.toInt();
+            if (number <= rows.size() || number > s_maxRows)
+                throw importFailed();
+            while (rows.size() < number - 1)
                 rows.append(QStringList());
             rows.append(QStringList());
             row = &rows.last();
@@ -239,11 +317,16 @@ QList<QStringList> ExcelWorkbook::importSheet(const QByteArray& bytes) const
                 text = QString();
             else
                 text = value;
-            if (column < 0 || column > 16383)
-                continue;
-            while (row->size() <= column)
-                row->append(QString());
-            (*row)[column] = text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            if (column < 0 || column >= s_maxColumns)
+                throw importFailed();
+            if (row->size() <= column) {
+                cells += column + 1 - row->size();
+                if (cells > s_maxCells)
+                    throw importFailed();
+                while (row->size() <= column)
+                    row->append(QString());
+            }
+            (*row)[column] = text;
         }
     }
     if (reader.hasError())

@@ -17,9 +17,14 @@ class ExcelWorkbook
 
 public:
     // Throws Error "Excel import/export failed: Failed to import
-    // translations." when the bytes are no workbook or hold no sheet.
+    // translations." when the bytes are no workbook, hold no sheet, or pass
+    // what a workbook holds: an entry over 64 MiB (declared or inflated), a
+    // row number over 1,048,576 or going backwards, a column past XFD, more
+    // than 10 million cells.
     QList<QStringList> importSheet(const QByteArray& bytes) const;
-    // The bytes of the finished workbook. Characters that XML cannot hold
-    // (control characters other than tab and line breaks) are left out.
+    // The bytes of the finished workbook. Throws Error ("Excel import/export
+    // failed: " and the reason) for rows the reader would refuse and for a
+    // character XML cannot hold (a control character other than tab and line
+    // breaks, U+FFFE, U+FFFF, a lone surrogate), naming its cell.
     QByteArray exportSheet(const QList<QStringList>& rows) const;
 };

@@ -187,8 +187,11 @@ void ExportDialog::fileTypeFilter(FileTypeFilter& filter, QString& proposedPath)
     const QString extension = filter.extensions().first();
     proposedPath = GlobalSettings().lastImportExportPath();
     if (!proposedPath.endsWith(extension)) {
+        // Only the file name's last suffix goes: a dot in a folder name
+        // ("/home/a.b/translations") is not one.
+        const qsizetype nameStart = proposedPath.lastIndexOf(QLatin1Char('/')) + 1;
         const qsizetype dot = proposedPath.lastIndexOf(QLatin1Char('.'));
-        if (dot != -1)
+        if (dot > nameStart)
             proposedPath.truncate(dot);
         proposedPath += extension;
     }

@@ -203,7 +203,10 @@ void ImportDialog::updateUnknownIds()
 
 void ImportDialog::setIdListToolTip(const QString& heading, const QStringList& ids, QLabel* number, QLabel* text)
 {
-    QStringList entries = ids.mid(0, 20);
+    // IDs are the file's text, not markup: "<b>x</b>" must show as typed.
+    QStringList entries;
+    for (const QString& id : ids.mid(0, 20))
+        entries << id.toHtmlEscaped();
     if (ids.size() > 20)
         entries << QStringLiteral("...");
     const QString tip = QStringLiteral("<table cellpadding='3'><tr><td>  <b>%1</b> <ul><li>%2</li></ul>  </td></tr></table>")

@@ -62,27 +62,18 @@ void Importer::mapColumns()
 
     const QStringList projectLanguages = m_project->languageCodes(0);
     QStringList missingApproved;
-    int highest = std::max(m_packageColumn, m_idColumn);
     for (const QString& code : projectLanguages) {
         const int column = int(header.indexOf(code.toLower()));
         if (column == -1)
             continue;
         m_languageColumns.insert(code, column);
-        highest = std::max(highest, column);
         const int approved = int(header.indexOf(code.toLower() + QStringLiteral(" approved")));
-        if (approved == -1) {
+        if (approved == -1)
             missingApproved << code;
-        } else {
+        else
             m_approvedColumns.insert(code, approved);
-            highest = std::max(highest, approved);
-        }
     }
     m_commentColumn = int(header.indexOf(QStringLiteral("comment")));
-    highest = std::max(highest, m_commentColumn);
-
-    for (QStringList& row : m_rows)
-        while (row.size() <= highest)
-            row.append(QString());
 
     m_fileLanguages = m_languageColumns.keys();
     std::sort(m_fileLanguages.begin(), m_fileLanguages.end());

@@ -5,6 +5,9 @@
 
 namespace {
 
+// Columns A to XFD, as many as a workbook holds.
+constexpr qsizetype s_maxColumns = 16384;
+
 // A file whose line ends are carriage returns alone (old Mac programs) is
 // turned into one with line feeds; CR LF files parse as they are.
 void normaliseLineEnds(QByteArray& bytes)
@@ -53,7 +56,9 @@ VerbaError ImporterCSV::readFile(const QSharedPointer<Project>& project, const Q
             firstLine.remove(0, 3);
         const QChar separator = detectCsvSeparator(QString::fromUtf8(firstLine));
         const QList<QStringList> parsed = CsvTable::parse(bytes, separator);
-        if (parsed.isEmpty())
+        // Rows are read cell by cell, never padded; a header wider than a
+        // workbook's columns is no sheet of ours.
+        if (parsed.isEmpty() || parsed.first().size() > s_maxColumns)
             throw Error(tr("File does not contain valid CSV."));
         m_rows = undoSingleQuoteFix(parsed);
         mapColumns();

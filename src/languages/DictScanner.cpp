@@ -2,6 +2,7 @@
 
 #include "app/FileTools.h"
 #include "app/GLogStream.h"
+#include "app/StringTools.h"
 #include "frameworks/TranslationFileFinder.h"
 #include "property/Error.h"
 
@@ -155,6 +156,18 @@ void DictScanner::addDictionary(const QString& locales, const QString& locations
             << QStringLiteral("Failed to locate dictionary files \"%1\" \"%2\"").arg(affPath, dicPath);
         return;
     }
-    for (const QString& code : splitAtWhiteSpace(locales))
+    // Blanks around the list leave empty parts, and a manifest in another
+    // encoding (UTF-7, say) gives codes of stray characters: a code is
+    // letters, digits, '-' and '_', or it is skipped.
+    static const QRegularExpression validCode(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    for (const QString& code : splitAtWhiteSpace(locales.trimmed())) {
+        if (!validCode.match(code).hasMatch()) {
+            if (!code.isEmpty()) {
+                G_LOG_CAT(GLogLevels::Warning, QStringLiteral("DictLoader"))
+                    << QStringLiteral("Skipped the language code \"%1\" of %2").arg(excerpt(code), manifestPath);
+            }
+            continue;
+        }
         m_dictionaries.insert(code, Sonnet::DictFiles(code, affPath, dicPath));
+    }
 }

@@ -1,17 +1,25 @@
 #include "languages/DictionaryInstaller.h"
 
 #include "app/FileTools.h"
+#include "app/GLogStream.h"
+#include "app/ZipArchive.h"
+#include "property/Error.h"
 
-#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <private/qzipreader_p.h>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <utility>
 
 namespace {
+
+// No member of a dictionary comes near this; a larger one is refused before
+// it is inflated.
+constexpr qint64 s_maxMemberBytes = 400 * 1024 * 1024;
 
 bool isLicenseText(const QString& memberPath)
 {
@@ -77,20 +85,29 @@ void DictionaryInstaller::onFinished()
 
 void DictionaryInstaller::unpack(const QByteArray& archive)
 {
-    QByteArray bytes = archive;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
+    ZipArchive zip;
+    if (!zip.open(archive))
         return;
-    QZipReader zip(&buffer);
-    if (zip.status() != QZipReader::NoError)
-        return;
-    const QList<QZipReader::FileInfo> entries = zip.fileInfoList();
-    for (const QZipReader::FileInfo& entry : entries) {
-        if (!entry.isFile || entry.size <= 0)
+    for (const ZipArchive::Member& member : zip.members()) {
+        if (!member.isFile || member.size <= 0)
             continue;
-        m_files.insert(entry.filePath, zip.fileData(entry.filePath));
-        if (isLicenseText(entry.filePath))
-            m_licenseFileNames.append(entry.filePath);
+        // A member naming a place outside the folder (absolute, "..", or
+        // nothing at all) is neither kept, nor listed, nor written.
+        if (!staysInside(member.path)) {
+            G_LOG_CAT(GLogLevels::Warning, "DictionaryInstaller") << "archive member dropped:" << member.path;
+            continue;
+        }
+        QByteArray data;
+        if (zip.read(member.path, s_maxMemberBytes, data) != ZipArchive::Status::Ok) {
+            // Damaged data would be saved as a broken dictionary: the whole install fails.
+            G_LOG_CAT(GLogLevels::Warning, "DictionaryInstaller") << "damaged archive member:" << member.path;
+            m_files.clear();
+            m_licenseFileNames.clear();
+            return;
+        }
+        m_files.insert(member.path, data);
+        if (isLicenseText(member.path))
+            m_licenseFileNames.append(member.path);
     }
 }
 
@@ -108,10 +125,33 @@ QString DictionaryInstaller::fileText(const QString& path) const
 
 void DictionaryInstaller::saveFiles(const QString& folder) const
 {
-    const QStringList names = fileNames();
+    QStringList names = fileNames();
+    names.erase(std::remove_if(names.begin(), names.end(), [](const QString& name) { return !staysInside(name); }),
+                names.end());
+    // Every member is written into a private folder beside the target first,
+    // so a member that cannot be written ("x" beside "x/y") leaves nothing
+    // half installed; the files move into place only when all were written.
+    const QString parent = QFileInfo(folder).absolutePath();
+    QDir().mkpath(parent);
+    QTemporaryDir staging(parent + QStringLiteral("/.dictionary-XXXXXX"));
+    if (!staging.isValid())
+        throw Error(tr("Failed to write %1: %2").arg(folder, staging.errorString()));
     for (const QString& name : names) {
-        if (!staysInside(name))
-            continue;
-        FileTools::writeFile(folder + QLatin1Char('/') + name, m_files.value(name));
+        try {
+            FileTools::writeFile(staging.filePath(name), m_files.value(name));
+        } catch (const Error&) {
+            throw Error(tr("Failed to write %1: %2")
+                            .arg(folder + QLatin1Char('/') + name, tr("the archive's members do not fit together")));
+        }
+    }
+    for (const QString& name : names) {
+        const QString target = folder + QLatin1Char('/') + name;
+        const QString targetFolder = QFileInfo(target).absolutePath();
+        if (!QDir().mkpath(targetFolder))
+            throw Error(tr("Failed to write %1: %2").arg(target, tr("cannot create folder %1").arg(targetFolder)));
+        if (QFileInfo(target).isFile())
+            QFile::remove(target);
+        if (!QFile::rename(staging.filePath(name), target))
+            throw Error(tr("Failed to write %1: %2").arg(target, tr("cannot move it into place")));
     }
 }

@@ -33,7 +33,8 @@ public:
     QString fileText(const QString& path) const;
     // Writes every member below folder, keeping sub-folders. Members with an
     // absolute path or a ".." segment are never written. Throws Error
-    // "Failed to write %1: %2" at the first failure; earlier files stay.
+    // "Failed to write %1: %2" at the first failure; the members are written
+    // to a private folder first, so a failure there leaves folder untouched.
     void saveFiles(const QString& folder) const;
 
 signals:

@@ -1,128 +1,168 @@
 #include "languages/LanguageSelectionWidget.h"
 
-#include <QButtonGroup>
+#include "app/Theme.h"
+#include "widgets/ApplicationStyleSheets.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace {
 
-constexpr int s_rowsPerColumn = 10;
+constexpr int rowsPerColumn = 10;
+// Fewer codes than this fit at a glance and need no "all" and "none".
+constexpr int minimumCodesForPushButtons = 4;
+
+const QString noneKey = QStringLiteral("none");
 
 } // namespace
 
 LanguageSelectionWidget::LanguageSelectionWidget(QWidget* parent)
     : QFrame(parent)
-    , m_grid(new QGridLayout(this))
-    , m_group(new QButtonGroup(this))
 {
+    setThemedStyleSheet(this, groupPanelStyleSheet);
 }
 
 LanguageSelectionWidget::~LanguageSelectionWidget() = default;
 
-void LanguageSelectionWidget::clearEntries()
+void LanguageSelectionWidget::clearContent()
 {
-    for (QAbstractButton* button : std::as_const(m_buttons)) {
-        m_group->removeButton(button);
-        delete button;
-    }
-    qDeleteAll(m_extraWidgets);
+    // The layout goes first, so no item is left pointing at a deleted button.
+    delete layout();
+    qDeleteAll(m_buttons);
+    qDeleteAll(m_pushButtons);
     m_buttons.clear();
-    m_extraWidgets.clear();
-    m_codes.clear();
+    m_pushButtons.clear();
 }
 
-void LanguageSelectionWidget::setLanguages(const QStringList& codes, bool multiSelection, bool noneEntry)
+void LanguageSelectionWidget::setLanguages(const QStringList& codes, bool multiSelection, bool allowNone)
 {
-    clearEntries();
+    clearContent();
+    m_languages = codes;
     m_multiSelection = multiSelection;
-    m_group->setExclusive(!multiSelection);
-    m_codes = codes;
+
+    auto* box = new QHBoxLayout;
+    setLayout(box);
+    auto* grid = new QGridLayout;
+    box->addLayout(grid);
+
+    const bool noneEntry = !multiSelection && allowNone;
     QStringList entries = codes;
-    if (!multiSelection && noneEntry)
-        entries << QString();
+    if (noneEntry)
+        entries.prepend(noneKey);
     for (int i = 0; i < entries.size(); ++i) {
-        const QString& code = entries.at(i);
-        const QString text = code.isEmpty() ? tr("none") : code;
-        QAbstractButton* button = multiSelection ? static_cast<QAbstractButton*>(new QCheckBox(text, this))
-                                                 : static_cast<QAbstractButton*>(new QRadioButton(text, this));
-        button->setObjectName(code.isEmpty() ? QStringLiteral("none") : code);
-        m_group->addButton(button);
-        m_grid->addWidget(button, i % s_rowsPerColumn, i / s_rowsPerColumn);
-        connect(button, &QAbstractButton::clicked, this, &LanguageSelectionWidget::emitChange);
-        m_buttons << button;
+        const QString& entry = entries.at(i);
+        QAbstractButton* button = multiSelection ? static_cast<QAbstractButton*>(new QCheckBox(entry, this))
+                                                 : static_cast<QAbstractButton*>(new QRadioButton(entry, this));
+        button->setObjectName(entry);
+        connect(button, &QAbstractButton::clicked, this, &LanguageSelectionWidget::emitSelectionChanged);
+        grid->addWidget(button, i % rowsPerColumn, i / rowsPerColumn);
+        m_buttons.insert(entry, button);
     }
-    if (multiSelection && codes.size() > 3) {
-        auto* all = new QPushButton(tr("all"), this);
-        auto* none = new QPushButton(tr("none"), this);
-        const int row = qMin(int(codes.size()), s_rowsPerColumn);
-        m_grid->addWidget(all, row, 0);
-        m_grid->addWidget(none, row, 1);
-        connect(all, &QPushButton::clicked, this, [this] { setSelectedLanguages(m_codes); });
-        connect(none, &QPushButton::clicked, this, [this] { setSelectedLanguages({}); });
-        m_extraWidgets << all << none;
+
+    if (multiSelection && codes.size() >= minimumCodesForPushButtons) {
+        box->addSpacing(20);
+        auto* column = new QVBoxLayout;
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(6);
+        auto* all = new QPushButton(QStringLiteral("all"), this);
+        auto* none = new QPushButton(QStringLiteral("none"), this);
+        for (QPushButton* button : {all, none}) {
+            button->setFixedWidth(64);
+            // Return in the dialog must press its default button, not these.
+            button->setAutoDefault(false);
+            column->addWidget(button);
+            m_pushButtons << button;
+        }
+        column->addStretch();
+        box->addLayout(column);
+        connect(all, &QPushButton::clicked, this, [this] { setAllChecked(true); });
+        connect(none, &QPushButton::clicked, this, [this] { setAllChecked(false); });
     }
-}
 
-QAbstractButton* LanguageSelectionWidget::button(const QString& code) const
-{
-    const int index = m_codes.indexOf(code);
-    return index < 0 ? nullptr : m_buttons.at(index);
-}
-
-QString LanguageSelectionWidget::selectedLanguage() const
-{
-    const QStringList selected = selectedLanguages();
-    return selected.isEmpty() ? QString() : selected.first();
+    if (noneEntry) {
+        QAbstractButton* none = m_buttons.value(noneKey);
+        none->setFocus();
+        none->setChecked(true);
+    }
+    box->addStretch();
 }
 
 QStringList LanguageSelectionWidget::selectedLanguages() const
 {
     QStringList result;
-    for (int i = 0; i < m_codes.size(); ++i) {
-        if (m_buttons.at(i)->isChecked())
-            result << m_codes.at(i);
+    for (const QString& code : m_languages) {
+        const QAbstractButton* button = m_buttons.value(code);
+        if (button && button->isChecked())
+            result << code;
     }
     return result;
 }
 
-void LanguageSelectionWidget::setSelectedLanguage(const QString& code)
+QString LanguageSelectionWidget::selectedLanguage() const
 {
-    setSelectedLanguages(code.isEmpty() ? QStringList() : QStringList{code});
+    const QStringList selected = selectedLanguages();
+    if (selected.isEmpty() || selected.first() == noneKey)
+        return QString();
+    return selected.first();
 }
 
 void LanguageSelectionWidget::setSelectedLanguages(const QStringList& codes)
 {
-    // An exclusive group refuses to uncheck its checked button.
-    m_group->setExclusive(false);
-    for (int i = 0; i < m_codes.size(); ++i) {
-        QAbstractButton* button = m_buttons.at(i);
-        button->setChecked(button->isEnabled() && codes.contains(m_codes.at(i)));
-    }
-    m_group->setExclusive(!m_multiSelection);
-    emitChange();
+    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it)
+        it.value()->setChecked(it.value()->isEnabled() && codes.contains(it.key()));
+    emitSelectionChanged();
 }
 
-void LanguageSelectionWidget::setLanguagesEnabled(const QStringList& codes)
+void LanguageSelectionWidget::setSelectedLanguage(const QString& code)
 {
-    bool unchecked = false;
-    m_group->setExclusive(false);
-    for (int i = 0; i < m_codes.size(); ++i) {
-        QAbstractButton* button = m_buttons.at(i);
-        const bool enabled = codes.contains(m_codes.at(i));
+    const QString key = code.isEmpty() ? noneKey : code;
+    QAbstractButton* button = m_buttons.value(key);
+    if (!button) {
+        setAllChecked(false);
+        return;
+    }
+    button->setChecked(true);
+    emitSelectionChanged();
+}
+
+void LanguageSelectionWidget::setAllChecked(bool state)
+{
+    for (QAbstractButton* button : std::as_const(m_buttons))
+        button->setChecked(state && button->isEnabled());
+    emitSelectionChanged();
+}
+
+QAbstractButton* LanguageSelectionWidget::button(const QString& text) const
+{
+    return m_buttons.value(text);
+}
+
+void LanguageSelectionWidget::setLanguagesEnabled(const QStringList& languages)
+{
+    bool lostCheck = false;
+    for (const QString& code : std::as_const(m_languages)) {
+        QAbstractButton* button = m_buttons.value(code);
+        if (!button)
+            continue;
+        const bool enabled = languages.contains(code);
         button->setEnabled(enabled);
         if (!enabled && button->isChecked()) {
+            lostCheck = true;
             button->setChecked(false);
-            unchecked = true;
         }
     }
-    m_group->setExclusive(!m_multiSelection);
-    if (unchecked)
-        emitChange();
+    if (lostCheck)
+        emitSelectionChanged();
 }
 
-void LanguageSelectionWidget::emitChange()
+void LanguageSelectionWidget::emitSelectionChanged()
 {
-    emit languagesChanged(selectedLanguages());
+    if (m_multiSelection)
+        emit languagesChanged(selectedLanguages());
+    else
+        emit languageChanged(selectedLanguage());
 }

@@ -1,58 +1,71 @@
 #pragma once
 
 #include <QFrame>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 class QAbstractButton;
-class QButtonGroup;
-class QGridLayout;
 
-// A grid of language codes to pick from: check boxes for a multiple choice,
-// radio buttons (optionally with a "none" entry) for a single one. Ten rows
-// per column; a multiple choice of more than three codes gets "all" and
-// "none" buttons. GUI thread only.
+// The panel on which a dialog lets the user pick project languages: one check
+// box per code (any number chosen) or one radio button per code (one chosen,
+// optionally with a leading "none" entry), ten per column, plus "all" and
+// "none" push buttons for a multiple choice of more than three codes. The
+// button texts are the codes as given; comparisons are case-sensitive.
+//
+// Radio buttons keep the toolkit's exclusive behaviour: a checked one asked
+// to uncheck stays checked, so a single choice only moves when another button
+// gets checked. Every change of the choice is reported through
+// languagesChanged (multiple choice) or languageChanged (single choice).
+// The buttons are children of the widget. GUI thread only.
 class LanguageSelectionWidget : public QFrame
 {
     Q_OBJECT
 
 public:
-    explicit LanguageSelectionWidget(QWidget* parent);
+    explicit LanguageSelectionWidget(QWidget* parent = nullptr);
     ~LanguageSelectionWidget() override;
 
-    // Replaces the entries; nothing is checked afterwards.
-    void setLanguages(const QStringList& codes, bool multiSelection, bool noneEntry);
+    // Builds one button per code; allowNone only applies to a single choice.
+    // A later call replaces the earlier buttons. Nothing is checked but the
+    // "none" entry, which also takes the focus. Emits nothing.
+    void setLanguages(const QStringList& codes, bool multiSelection, bool allowNone);
 
-    // Empty when nothing (or "none") is checked.
-    QString selectedLanguage() const;
-    // The checked codes in list order.
+    // The checked codes in the order given to setLanguages; never "none".
     QStringList selectedLanguages() const;
+    // The first checked code; empty when nothing or "none" is checked.
+    QString selectedLanguage() const;
 
-    void setSelectedLanguage(const QString& code);
-    // Checks exactly the enabled entries of the codes, then emits
-    // languagesChanged.
+    // Checks the enabled buttons of the codes and unchecks the others, then
+    // emits the change signal.
     void setSelectedLanguages(const QStringList& codes);
+    // Checks the button of the code ("none" for an empty code) and emits; a
+    // code without a button behaves like setAllChecked(false).
+    void setSelectedLanguage(const QString& code);
+    // Checks every enabled button (true) or unchecks every button (false),
+    // then emits the change signal.
+    void setAllChecked(bool state);
 
-    // The button of a code, or null.
-    QAbstractButton* button(const QString& code) const;
+    // The button whose text is text ("none" for the none entry), or null.
+    QAbstractButton* button(const QString& text) const;
 
 signals:
     void languagesChanged(const QStringList& languages);
+    void languageChanged(const QString& language);
 
 public slots:
-    // Enables the entries of the codes and disables and unchecks the others;
-    // emits languagesChanged only when a checked entry lost its check.
-    void setLanguagesEnabled(const QStringList& codes);
+    // Enables the buttons of the codes and disables (and unchecks) the rest;
+    // emits the change signal only when a checked button got disabled.
+    void setLanguagesEnabled(const QStringList& languages);
 
 private:
-    void clearEntries();
-    void emitChange();
+    void clearContent();
+    void emitSelectionChanged();
 
-    QGridLayout* m_grid;
-    QButtonGroup* m_group;
-    QStringList m_codes;
-    QList<QAbstractButton*> m_buttons;
-    QList<QWidget*> m_extraWidgets;
+    QStringList m_languages;
+    QHash<QString, QAbstractButton*> m_buttons;
+    // "all" and "none" of a multiple choice, so a rebuild can drop them.
+    QList<QAbstractButton*> m_pushButtons;
     bool m_multiSelection = true;
 };

@@ -11,6 +11,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 
 namespace {
 
@@ -64,11 +65,23 @@ void EditorConfiguration::setTranslationOrder(int value)
 
 void EditorConfiguration::addIdExtractorIgnore(const QString& text)
 {
+    addIdExtractorIgnores({text});
+}
+
+void EditorConfiguration::addIdExtractorIgnores(const QStringList& texts)
+{
     QStringList ignores = m_idExtractorIgnores->value();
-    const QString simplified = text.simplified();
-    if (ignores.contains(simplified))
+    QSet<QString> present(ignores.cbegin(), ignores.cend());
+    const qsizetype before = ignores.size();
+    for (const QString& text : texts) {
+        const QString simplified = text.simplified();
+        if (!present.contains(simplified)) {
+            present.insert(simplified);
+            ignores.append(simplified);
+        }
+    }
+    if (ignores.size() == before)
         return;
-    ignores.append(simplified);
     ignores.sort(Qt::CaseSensitive);
     m_idExtractorIgnores->setValue(ignores, QStringLiteral("update ignore list"));
 }

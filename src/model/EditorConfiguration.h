@@ -37,6 +37,8 @@ public:
     // Adds the simplified text unless present (case-sensitive), keeping the
     // list sorted by code unit; undoable, "update ignore list".
     void addIdExtractorIgnore(const QString& text);
+    // The same for many texts as one change: merged as a set and sorted once.
+    void addIdExtractorIgnores(const QStringList& texts);
     bool isIdExtractorIgnored(const QString& text) const;
     QString machineTranslationFormality() const;
     PropertyString* machineTranslationFormalityProperty() const { return m_machineTranslationFormality; }

@@ -16,6 +16,8 @@
 #include "model/DefaultPrototypes.h"
 #include "program/VerbatrixApplication.h"
 #include "serialization/ProjectWriteFormat.h"
+#include "services/help/MetricsSender.h"
+#include "widgets/ColorScheme.h"
 
 #include <QStringList>
 
@@ -62,6 +64,10 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // The statistics client lives below the network and the kit: the
+    // program hands it both.
+    Metrics::setTransportFactory([] { return std::make_unique<MetricsSender>(); });
+    Metrics::setDarkModeProbe(isDarkColorScheme);
     Metrics::init(QStringLiteral(VERBATRIX_STATISTICS_SITE_ID));
     Sonnet::Loader::instance()->setIsEnabled(GlobalSettings().spellCheckerEnabled());
     if (arguments.contains(QStringLiteral("--enable-tracking")))
@@ -72,6 +78,8 @@ int main(int argc, char** argv)
 
     const int exitCode = QApplication::exec();
     Sonnet::Loader::deleteInstance();
+    // Lets the last messages (a switch-off notice, say) go out.
+    Metrics::instance()->waitForPendingReplies();
     Metrics::shutdown();
     application.reset();
     return exitCode;

@@ -154,6 +154,35 @@ TEST(DirectoryScanner, SkipsALinkBackToADirectoryOnTheDescent)
               QStringList({QStringLiteral("a"), QStringLiteral("a/to-b"), QStringLiteral("b")}));
 }
 
+TEST(DirectoryScanner, FollowsALinkOncePerRealFolderAndNeverOutOfTheRoot)
+{
+    // Four folders of two files, each linking to every other: followed
+    // freely, the links multiply the listing past a hundred thousand files.
+    QStringList files;
+    for (int i = 0; i < 4; ++i)
+        files << QStringLiteral("f%1/a.js").arg(i) << QStringLiteral("f%1/b.js").arg(i);
+    Tree tree(files);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            if (i != j) {
+                ASSERT_TRUE(QFile::link(tree.path(QStringLiteral("f%1").arg(j)),
+                                        tree.path(QStringLiteral("f%1/to%2").arg(i).arg(j))));
+            }
+        }
+    }
+    Tree outside({QStringLiteral("secret/key.js")});
+    ASSERT_TRUE(QFile::link(outside.path(QStringLiteral("secret")), tree.path(QStringLiteral("f0/out"))));
+
+    const QStringList found = tree.relative(DirectoryScanner().findFilesRecursive(tree.path()));
+    EXPECT_LE(found.size(), 16) << found.join(QLatin1Char(' ')).toStdString();
+    for (const QString& file : files)
+        EXPECT_TRUE(found.contains(file)) << file.toStdString();
+    EXPECT_FALSE(found.join(QLatin1Char(' ')).contains(QStringLiteral("key.js"))) << "a link out of the root";
+    const QStringList folders = tree.relative(DirectoryScanner::allSubdirectories(tree.path()));
+    EXPECT_LE(folders.size(), 8);
+    EXPECT_FALSE(folders.contains(QStringLiteral("f0/out")));
+}
+
 TEST(DirectoryScanner, FindFileRecursiveIsAPlainSuffixTest)
 {
     Tree tree({QStringLiteral("x/foobar.txt")});

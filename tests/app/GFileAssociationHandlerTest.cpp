@@ -283,6 +283,8 @@ TEST(GFileAssociationHandlerXdg, OpensOnlyQuotedAbsolutePathsOfTheOpenVerb)
         {"a Windows path", "[open(\"C:\\w\\a.verba\")]\n", "refused\n", {}},
         {"no brackets", "open(\"/x\")\n", "refused\n", {}},
         {"over-long", "[open(\"/" + QByteArray(9000, 'a') + "\")]\n", "", {}},
+        {"a NUL in the path", QByteArray("[open(\"/x\0.verba\")]\n", 20), "refused\n", {}},
+        {"a carriage return in the path", "[open(\"/x\r.verba\")]\n", "refused\n", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

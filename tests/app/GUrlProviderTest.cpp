@@ -21,6 +21,14 @@ namespace {
 
 const QString kWebBase = QStringLiteral("http://127.0.0.1:8080");
 const QString kDownloadBase = QStringLiteral("http://127.0.0.1:8081");
+// The update feed offers the installer of the system asking.
+#if defined(Q_OS_WIN)
+const QString kPlatformItem = QStringLiteral("o=win");
+#elif defined(Q_OS_MACOS)
+const QString kPlatformItem = QStringLiteral("o=mac");
+#else
+const QString kPlatformItem = QStringLiteral("o=linux");
+#endif
 
 class FixedExporter : public IExporterNameSource
 {
@@ -118,10 +126,10 @@ TEST_F(GUrlProviderTest, WebAddressesCarryTheirItemsInOrder)
         {"feedback", [&] { return provider.feedbackUrl(); }, kWebBase + QStringLiteral("/api/feedback"), common()},
         {"update check", [&] { return provider.updateCheckUrl(false); },
          kDownloadBase + QStringLiteral("/releases/verbatrix/updatecheck.php"),
-         QStringList{QStringLiteral("v=5.7.0"), QStringLiteral("b=no"), QStringLiteral("o=win"), QStringLiteral("ov=12.4"), lang()}},
+         QStringList{QStringLiteral("v=5.7.0"), QStringLiteral("b=no"), kPlatformItem, QStringLiteral("ov=12.4"), lang()}},
         {"update check with betas", [&] { return provider.updateCheckUrl(true); },
          kDownloadBase + QStringLiteral("/releases/verbatrix/updatecheck.php"),
-         QStringList{QStringLiteral("v=5.7.0"), QStringLiteral("b=yes"), QStringLiteral("o=win"), QStringLiteral("ov=12.4"), lang()}},
+         QStringList{QStringLiteral("v=5.7.0"), QStringLiteral("b=yes"), kPlatformItem, QStringLiteral("ov=12.4"), lang()}},
         {"news feed with an empty exporter", [&] { return provider.newsFeedUrl(QString(), 3); },
          kWebBase + QStringLiteral("/api/verbatrix/news"),
          QStringList{QStringLiteral("version=5.7.0"), QStringLiteral("exporter="), lang(), QStringLiteral("api=3")}},
@@ -205,4 +213,30 @@ TEST(ResourcesDirectory, IsTheResourcesFolderBesideTheProgramFolder)
     const QString programFolder = QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath();
     EXPECT_EQ(folder.absolutePath(), QDir::cleanPath(programFolder + QStringLiteral("/../resources")));
     EXPECT_EQ(folder.absolutePath(), folder.canonicalPath());
+}
+
+TEST(GUrlProviderStatistics, EndpointOverrideTakesOnlySafeAddresses)
+{
+    const QUrl builtIn = GUrlProvider::statisticsUrl(QStringLiteral("12345678"));
+    EXPECT_EQ(builtIn.scheme(), QStringLiteral("https"));
+    EXPECT_TRUE(builtIn.host().startsWith(QLatin1String("t12345678.")));
+    EXPECT_EQ(builtIn.path(), QStringLiteral("/p"));
+
+    const struct
+    {
+        const char* url;
+        bool taken;
+    } cases[] = {
+        {"http://127.0.0.1:8080/p", true}, {"https://t1.example.invalid/p", true}, {"http://localhost:8080/p", false},
+        {"http://10.0.0.1/p", false},      {"ftp://127.0.0.1/p", false},          {"file:///tmp/p", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        ASSERT_TRUE(GUrlProvider::setStatisticsUrlOverride(QUrl(QStringLiteral("https://kept.invalid/p"))));
+        EXPECT_EQ(GUrlProvider::setStatisticsUrlOverride(QUrl(QString::fromLatin1(c.url))), c.taken);
+        EXPECT_EQ(GUrlProvider::statisticsUrl(QStringLiteral("1")),
+                  QUrl(c.taken ? QString::fromLatin1(c.url) : QStringLiteral("https://kept.invalid/p")));
+    }
+    EXPECT_TRUE(GUrlProvider::setStatisticsUrlOverride(QUrl()));
+    EXPECT_EQ(GUrlProvider::statisticsUrl(QStringLiteral("12345678")), builtIn);
 }

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -251,6 +252,60 @@ TEST(ExportDialog, StoredFormatPicksTheButtonAndTheProposedName)
         // Cancelling the file chooser stores nothing.
         EXPECT_EQ(settings.lastExportFormat(), c.stored);
     }
+}
+
+TEST(ExportDialog, ProposalReplacesOnlyTheSuffixOfTheFileName)
+{
+    struct Case {
+        const char* name;
+        QString format;
+        QString last;
+        QString proposed;
+    };
+    const Case cases[] = {
+        {"dotted folder, no suffix", QString(), QStringLiteral("a.b/translations"), QStringLiteral("a.b/translations.xlsx")},
+        {"suffix in other case", QStringLiteral("excel"), QStringLiteral("a.b/x.CSV"), QStringLiteral("a.b/x.csv")},
+        {"other format", QStringLiteral("excel"), QStringLiteral("a.b/x.y.xlsx"), QStringLiteral("a.b/x.y.csv")},
+        {"already right", QString(), QStringLiteral("a.b/x.xlsx"), QStringLiteral("a.b/x.xlsx")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsSandbox sandbox;
+        DialogProject p;
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("a.b"));
+        GlobalSettings settings;
+        settings.setLastExportFormat(c.format);
+        settings.setLastImportExportPath(dir.filePath(c.last));
+        QString proposed;
+        ModalSteps steps({[](QWidget* modal) {
+                              QTest::mouseClick(dynamic_cast<ExportDialog*>(modal)->nextButton(), Qt::LeftButton);
+                          },
+                          [&proposed](QWidget* modal) {
+                              proposed = qobject_cast<QFileDialog*>(modal)->selectedFiles().value(0);
+                              QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+                          }});
+        exportTranslations(nullptr, p.project, nullptr);
+        EXPECT_EQ(proposed, dir.filePath(c.proposed));
+    }
+}
+
+TEST(ImportDialog, IdTooltipsShowIdsLiterally)
+{
+    SettingsSandbox sandbox;
+    DialogProject p;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in.csv"));
+    writeAll(path, "Package;Translation ID;de\napp;<b>x</b>;y\n");
+    QString tip;
+    ModalSteps steps({chooseFile(path), [&tip](QWidget* modal) {
+                          auto* dialog = dynamic_cast<ImportDialog*>(modal);
+                          ASSERT_NE(dialog, nullptr);
+                          tip = child<QLabel>(dialog, "unknownCount")->toolTip();
+                          dialog->reject();
+                      }});
+    importTranslations(nullptr, p.project);
+    EXPECT_TRUE(tip.contains(QStringLiteral("<li>app:&lt;b&gt;x&lt;/b&gt;</li>"))) << tip.toStdString();
 }
 
 TEST(ImportDialog, PreviewsTheSheetAndImportsAsOneStep)

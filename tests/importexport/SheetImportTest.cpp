@@ -1,10 +1,13 @@
+#include "importexport/ExcelWorkbook.h"
 #include "importexport/ExporterCSV.h"
 #include "importexport/ExporterExcel.h"
 #include "importexport/ImporterCSV.h"
 #include "importexport/ImporterExcel.h"
 
+#include "property/Error.h"
 #include "property/GUndoStack.h"
 #include "support/QtPrinters.h"
+#include "support/TestSupport.h"
 
 #include "SheetTestSupport.h"
 
@@ -186,6 +189,8 @@ TEST(ImporterCSV, RejectsBadFilesWithTheirMessage)
         {"duplicate", "Package;Translation ID;de\napp;hello;x\napp;hello;y\n", QStringLiteral("Duplicate translation IDs found.")},
         {"unknown package", "Package;Translation ID;de\napp ;hello;x\n", QStringLiteral("Unknown package 'app ' found in file.")},
         {"only blank ids", "Package;Translation ID;de\napp;  ;x\n;hello;y\n", QStringLiteral("File doesn't contain any translation IDs.")},
+        {"header wider than a workbook", "Package;Translation ID" + QByteArray(16383, ';') + "de\napp;hello;x\n",
+         QStringLiteral("File does not contain valid CSV.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,6 +206,11 @@ TEST(ImporterCSV, RejectsBadFilesWithTheirMessage)
         EXPECT_TRUE(file.importer.fileLanguages().isEmpty());
     }
     OnePackage p;
+    // A language far to the right is read without padding every row to it.
+    CsvFile farRight("Package;Translation ID" + QByteArray(16000, ';') + "de\napp;hello;Hallo\n");
+    ASSERT_FALSE(farRight.read(p.project).isError());
+    EXPECT_EQ(farRight.importer.existingIds(), QStringList{QStringLiteral("app:hello")});
+    EXPECT_EQ(farRight.importer.rows().at(1).size(), 3);
     CsvFile withMark(QByteArray("\xEF\xBB\xBFPackage;Translation ID;de\napp;hello;caf\xE9\n"));
     EXPECT_FALSE(withMark.read(p.project).isError());
 }
@@ -311,7 +321,8 @@ TEST(ImporterExcel, WorkbookRoundTripKeepsTextsFlagsAndLineBreaks)
               (QStringList{QStringLiteral("Package"), QStringLiteral("Translation ID"), QStringLiteral("de"),
                            QStringLiteral("de approved"), QStringLiteral("Comment")}));
     // Sorted: bye, then hello.
-    EXPECT_EQ(importer.rows().value(2).value(2), QStringLiteral("=not a formula\n<&> \"x\""));
+    // Line ends come back as the text had them: a carriage return is kept.
+    EXPECT_EQ(importer.rows().value(2).value(2), QStringLiteral("=not a formula\r\n<&> \"x\""));
     EXPECT_EQ(importer.rows().value(2).value(3), QStringLiteral("TRUE"));
     EXPECT_EQ(importer.rows().value(1).value(4), QStringLiteral("  spaced  "));
 }
@@ -352,4 +363,116 @@ TEST(ImporterExcel, ReadsSharedStringsNumbersAndBooleans)
     writeAll(path, "PK\x03\x04 not really");
     const VerbaError broken = importer.readFile(p.project, path);
     EXPECT_EQ(broken.message(), QStringLiteral("Excel import/export failed: Failed to import translations."));
+}
+
+namespace {
+
+// A workbook of one sheet with the given rows of <sheetData>, zipped as a
+// spreadsheet program does; entries may be added.
+QByteArray workbookWithSheet(const QByteArray& sheetData, const QList<QPair<QString, QByteArray>>& extra = {})
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QZipWriter zip(&buffer);
+    zip.setCompressionPolicy(QZipWriter::AlwaysCompress);
+    zip.addFile(QStringLiteral("xl/worksheets/sheet1.xml"),
+                R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" + sheetData
+                    + "</sheetData></worksheet>");
+    for (const auto& entry : extra)
+        zip.addFile(entry.first, entry.second);
+    zip.close();
+    return buffer.data();
+}
+
+QByteArray rowsWithCellAt(int rows, const char* column)
+{
+    QByteArray data;
+    for (int r = 1; r <= rows; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        data += "<row r=\"" + n + "\"><c r=\"" + column + n + "\" t=\"inlineStr\"><is><t>x</t></is></c></row>";
+    }
+    return data;
+}
+
+} // namespace
+
+TEST(ExcelWorkbook, RefusesSheetsPastTheLimitsOfAWorkbook)
+{
+    const QByteArray cell = R"(<c r="A1" t="inlineStr"><is><t>x</t></is></c>)";
+    const struct
+    {
+        const char* name;
+        QByteArray workbook;
+    } cases[] = {
+        {"row past the last", workbookWithSheet(R"(<row r="50000000"><c t="inlineStr"><is><t>x</t></is></c></row>)")},
+        {"rows going backwards", workbookWithSheet(R"(<row r="3"></row><row r="2"></row>)")},
+        {"row number that is no number", workbookWithSheet(R"(<row r="x"></row>)")},
+        {"column past XFD", workbookWithSheet(R"(<row r="1"><c r="XFE1" t="inlineStr"><is><t>x</t></is></c></row>)")},
+        {"eight column letters", workbookWithSheet(R"(<row r="1"><c r="AAAAAAAA1" t="inlineStr"><is><t>x</t></is></c></row>)")},
+        {"more than ten million cells", workbookWithSheet(rowsWithCellAt(700, "XFD"))},
+        {"entry over 64 MiB", workbookWithSheet("<row r=\"1\">" + cell + "</row>" + QByteArray(65 * 1024 * 1024, ' '))},
+        {"shared strings over 64 MiB",
+         workbookWithSheet("<row r=\"1\">" + cell + "</row>",
+                           {{QStringLiteral("xl/sharedStrings.xml"), QByteArray(65 * 1024 * 1024, ' ')}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ExcelWorkbook().importSheet(c.workbook);
+            ADD_FAILURE() << "read";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Excel import/export failed: Failed to import translations."));
+        }
+    }
+    // Found by fuzzing: a member whose data inflates past its declared size
+    // made the zip reader double its buffer up to gigabytes.
+    try {
+        ExcelWorkbook().importSheet(TestSupport::readBytes(VX_DATA("inflates-past-declared.xlsx")));
+        ADD_FAILURE() << "read";
+    } catch (const Error&) {
+    }
+    // At the limits: the last column, and rows left out.
+    const QList<QStringList> read = ExcelWorkbook().importSheet(
+        workbookWithSheet(R"(<row r="2"><c r="XFD2" t="inlineStr"><is><t>x</t></is></c></row>)"));
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read.at(1).size(), 16384);
+    EXPECT_EQ(read.at(1).last(), QStringLiteral("x"));
+}
+
+TEST(ExcelWorkbook, ExportAndImportAreInverse)
+{
+    const QList<QStringList> rows = {{QStringLiteral("A\rB"), QStringLiteral("A\r\nB"), QStringLiteral("\tx\n")},
+                                     {QStringLiteral("\U0001F600"), QStringLiteral("&lt;"), QString()}};
+    EXPECT_EQ(ExcelWorkbook().importSheet(ExcelWorkbook().exportSheet(rows)), rows);
+
+    QStringList widest;
+    for (int i = 0; i < 16384; ++i)
+        widest << QString();
+    widest.last() = QStringLiteral("last");
+    EXPECT_EQ(ExcelWorkbook().importSheet(ExcelWorkbook().exportSheet({widest})), QList<QStringList>{widest});
+
+    const struct
+    {
+        const char* name;
+        QList<QStringList> rows;
+        QString message;
+    } refused[] = {
+        {"U+FFFE", {{QStringLiteral("id")}, {QStringLiteral("x"), QStringLiteral("a\uFFFEb")}},
+         QStringLiteral("Excel import/export failed: Cell B2 holds a character a workbook cannot store (U+FFFE).")},
+        {"control character", {{QStringLiteral("a\x01")}},
+         QStringLiteral("Excel import/export failed: Cell A1 holds a character a workbook cannot store (U+0001).")},
+        {"lone surrogate", {{QString(QChar(0xD800))}},
+         QStringLiteral("Excel import/export failed: Cell A1 holds a character a workbook cannot store (U+D800).")},
+        {"a column too many", {widest + QStringList{QString()}},
+         QStringLiteral("Excel import/export failed: The sheet would have more than 16384 columns.")},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        try {
+            ExcelWorkbook().exportSheet(c.rows);
+            ADD_FAILURE() << "written";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.message(), c.message);
+        }
+    }
 }

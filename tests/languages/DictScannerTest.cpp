@@ -137,6 +137,15 @@ TEST_F(DictScannerTest, ReadsTheSpellingEntriesOfEveryManifestBelowTheFolders)
                            path(QStringLiteral("elsewhere/fr.dic"))}));
 }
 
+TEST_F(DictScannerTest, StrayBlanksAndCharactersGiveNoLanguageCode)
+{
+    writePair(QStringLiteral("data/dict/x"), QStringLiteral("x"));
+    // A leading blank, and a code as a manifest in UTF-7 spells it.
+    write(QStringLiteral("data/dict/x/dictionaries.xcu"),
+          manifest({spellEntry("%origin%/x.aff %origin%/x.dic", " de-CH  +AGQ-e de_AT ")}));
+    EXPECT_EQ(scan().keys(), QList<QString>({QStringLiteral("de-CH"), QStringLiteral("de_AT")}));
+}
+
 TEST_F(DictScannerTest, ABadManifestIsReportedAndTheScanGoesOn)
 {
     const QByteArray good = spellEntry("%origin%/de.aff %origin%/de.dic", "de-DE");

@@ -76,7 +76,8 @@ TEST(DictionaryInstaller, UnpacksTellsLicenseTextsApartAndWritesInsideTheFolderO
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/LICENSE")));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/empty.dic")));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("outside.aff"))));
-    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/outside.aff"))) << "the archive reader drops the \"../\"";
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/outside.aff"))) << "a member naming a place outside is dropped";
+    EXPECT_FALSE(installer.fileNames().contains(QStringLiteral("outside.aff")));
 }
 
 TEST(DictionaryInstaller, FailedOrEmptyDownloadsFinishWithFalse)
@@ -113,4 +114,42 @@ TEST(DictionaryInstaller, AWriteFailureThrowsWithTheFileName)
     } catch (const Error& error) {
         EXPECT_TRUE(error.message().startsWith(QStringLiteral("Failed to write ") + blocker)) << error.message().toStdString();
     }
+}
+
+TEST(DictionaryInstaller, ADamagedMemberFailsTheInstall)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QZipWriter zip(&buffer);
+    zip.setCompressionPolicy(QZipWriter::AlwaysCompress);
+    zip.addFile(QStringLiteral("COPYING"), QByteArray(4000, 'a') + "GPL");
+    zip.addFile(QStringLiteral("de_DE.dic"), "1\nHaus");
+    zip.close();
+    QByteArray archive = buffer.data();
+    // Inside the first member's deflate data, past its local header.
+    const qsizetype at = 30 + qsizetype(qstrlen("COPYING")) + 4;
+    archive[at] = char(archive.at(at) ^ 0x5A);
+    archive[at + 1] = char(archive.at(at + 1) ^ 0x5A);
+
+    DictionaryInstaller installer;
+    EXPECT_EQ(downloadFrom(installer, archive), 0);
+    EXPECT_TRUE(installer.fileNames().isEmpty());
+}
+
+TEST(DictionaryInstaller, MembersThatDoNotFitTogetherLeaveTheFolderUntouched)
+{
+    DictionaryInstaller installer;
+    ASSERT_EQ(downloadFrom(installer, zipOf({{QStringLiteral("a.aff"), "SET UTF-8"},
+                                             {QStringLiteral("x"), "a file"},
+                                             {QStringLiteral("x/y.dic"), "1\nHaus"}})),
+              1);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("dict"));
+    TestSupport::writeBytes(folder + QStringLiteral("/old.dic"), "kept");
+    EXPECT_THROW(installer.saveFiles(folder), Error);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("old.dic")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("dict")})
+        << "no staging folder left behind";
 }

@@ -105,6 +105,20 @@ TEST(EditorConfiguration, IgnoreListStoresSimplifiedTextsSorted)
               (QStringList{QStringLiteral("Bar"), QStringLiteral("Foo bar"), QStringLiteral("foo bar")}));
     EXPECT_TRUE(configuration->isIdExtractorIgnored(QStringLiteral(" Foo\tbar")));
     EXPECT_FALSE(configuration->isIdExtractorIgnored(QStringLiteral("FOO BAR")));
+
+    // Many at once: one change, merged as a set, sorted once.
+    const QStringList before = configuration->idExtractorIgnoresProperty()->value();
+    project->undoStack()->clear();
+    configuration->addIdExtractorIgnores(
+        {QStringLiteral("z"), QStringLiteral("Bar"), QStringLiteral(" a "), QStringLiteral("z")});
+    EXPECT_EQ(project->undoStack()->count(), 1);
+    EXPECT_EQ(configuration->idExtractorIgnoresProperty()->value(),
+              (QStringList{QStringLiteral("Bar"), QStringLiteral("Foo bar"), QStringLiteral("a"), QStringLiteral("foo bar"),
+                           QStringLiteral("z")}));
+    configuration->addIdExtractorIgnores({QStringLiteral("a"), QStringLiteral("z")});
+    EXPECT_EQ(project->undoStack()->count(), 1) << "nothing new, no step";
+    project->undoStack()->undo();
+    EXPECT_EQ(configuration->idExtractorIgnoresProperty()->value(), before);
 }
 
 TEST(EditorConfiguration, MachineTranslationSettingsAreUndoable)

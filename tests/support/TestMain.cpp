@@ -13,6 +13,7 @@
 #endif
 
 #include <QCoreApplication>
+#include <QNetworkProxy>
 #if defined(VX_TEST_APP_GUI)
 #include <QGuiApplication>
 #elif defined(VX_TEST_APP_WIDGETS)
@@ -85,6 +86,9 @@ int main(int argc, char** argv)
 #else
     QCoreApplication app(argc, argv);
 #endif
+    // Network tests talk to a server on 127.0.0.1 only; a proxy from the
+    // environment must not sit in between.
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
 #if !defined(VX_TEST_APP_VXAPP)
     QCoreApplication::setOrganizationName(QStringLiteral("VerbatrixTests"));
     QCoreApplication::setApplicationName(QStringLiteral("VerbatrixTests"));

@@ -98,7 +98,7 @@ StartConsistencyCheckDialog::StartConsistencyCheckDialog(QWidget* parent, const 
     m_checkSelectedOnly->setEnabled(!m_selectedConcepts.isEmpty());
     // Without the account's answer to wait for, a chosen language is enough.
     m_checkButton->setEnabled(!languageToCheck().isEmpty());
-    connect(m_languages, &LanguageSelectionWidget::languagesChanged, this, &StartConsistencyCheckDialog::scopeChanged);
+    connect(m_languages, &LanguageSelectionWidget::languageChanged, this, &StartConsistencyCheckDialog::scopeChanged);
     connect(m_checkSelectedOnly, &QCheckBox::stateChanged, this, &StartConsistencyCheckDialog::scopeChanged);
 }
 

@@ -5,6 +5,7 @@
 #include "app/GSettings.h"
 #include "app/GUrlProvider.h"
 #include "app/Metrics.h"
+#include "app/StringTools.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -24,6 +25,9 @@
 namespace {
 
 const QString kCategory = QStringLiteral("IssuesFromWebpageReceiver");
+// A feed of notices is a few kilobytes; a larger reply is no feed.
+constexpr qint64 s_maxFeedBytes = 1024 * 1024;
+const char s_tooLargeProperty[] = "vxFeedTooLarge";
 
 QHash<QString, QString>& splitTestTreatments()
 {
@@ -111,7 +115,16 @@ void IssuesFromWebpageReceiver::requestIssues(const QString& exporter, unsigned 
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     // An earlier reply still running is left to finish and is then discarded.
-    m_awaitedReply = m_network.get(request);
+    QNetworkReply* reply = m_network.get(request);
+    m_awaitedReply = reply;
+    // Qt keeps a reply's body in memory until it is read: a feed is small,
+    // so one that grows past the cap is cut off instead of read whole.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > s_maxFeedBytes || total > s_maxFeedBytes) {
+            reply->setProperty(s_tooLargeProperty, true);
+            reply->abort();
+        }
+    });
 }
 
 void IssuesFromWebpageReceiver::replyFinished(QNetworkReply* reply)
@@ -120,6 +133,10 @@ void IssuesFromWebpageReceiver::replyFinished(QNetworkReply* reply)
     if (reply != m_awaitedReply)
         return;
     m_awaitedReply = nullptr;
+    if (reply->property(s_tooLargeProperty).toBool()) {
+        G_LOG_CAT(GLogLevels::Warning, kCategory) << "news feed larger than 1 MiB, dropped";
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         if (isRunningUnitTests()) {
             G_LOG_CAT(GLogLevels::Warning, kCategory)
@@ -134,7 +151,7 @@ void IssuesFromWebpageReceiver::replyFinished(QNetworkReply* reply)
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         G_LOG_CAT(GLogLevels::Warning, kCategory)
-            << "JSON parser error:" << QVariant(parseError.errorString()) << QVariant(QString::fromUtf8(body));
+            << "JSON parser error:" << QVariant(parseError.errorString()) << QVariant(excerpt(QString::fromUtf8(body)));
         return;
     }
     QList<WebHelpItem> items = parseFeed(document);

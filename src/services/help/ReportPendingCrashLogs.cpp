@@ -1,7 +1,7 @@
 #include "services/help/ReportPendingCrashLogs.h"
 
 #include "app/GApplicationAddons.h"
-#include "services/help/FeedbackDialog.h"
+#include "services/help/feedback/FeedbackDialog.h"
 #include "services/help/GCrashLogCollector.h"
 
 void reportPendingCrashLogs()
@@ -11,6 +11,6 @@ void reportPendingCrashLogs()
         return;
     if (GApplicationAddons* addons = applicationAddons())
         addons->setCrashReportMode(1);
-    FeedbackDialog dialog(nullptr, QVariantList(), QStringList(), logs.first());
+    FeedbackDialog dialog(nullptr, QVariantMap(), QStringList(), logs.first());
     dialog.exec();
 }

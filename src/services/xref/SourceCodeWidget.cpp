@@ -2,9 +2,11 @@
 
 #include "app/FileTools.h"
 #include "property/Error.h"
+#include "services/xref/XrefExtractor.h"
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/ColorScheme.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -51,7 +53,20 @@ void SourceCodeWidget::showFile(const Xreference& reference)
     const QDateTime modified = QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
     if (path != m_loadedFilePath || modified != m_loadedFileModified) {
         try {
-            const QString text = QString::fromUtf8(FileTools::readFile(path));
+            // No more than the scan reads: a file that grew past it since
+            // would otherwise load up to a gigabyte on the GUI thread.
+            QString text;
+            if (QFileInfo(path).size() > XrefExtractor::maxFileSize) {
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly))
+                    throw Error(tr("Failed to load %1: %2").arg(path, file.errorString()));
+                text = QString::fromUtf8(file.read(XrefExtractor::maxFileSize));
+                //: %1 is a size in MiB
+                text += QLatin1Char('\n') + tr("[The file is larger than %1 MiB; the rest is not shown.]")
+                                               .arg(XrefExtractor::maxFileSize / (1024 * 1024));
+            } else {
+                text = QString::fromUtf8(FileTools::readFile(path));
+            }
             m_loadedFilePath = path;
             m_loadedFileModified = modified;
             m_loadedFileText = text;
@@ -71,9 +86,25 @@ void SourceCodeWidget::showFile(const Xreference& reference)
 
 void SourceCodeWidget::highlightLines(const Xreference& reference)
 {
+    // Lines as the extractor counts them: line feeds only. A bare carriage
+    // return (old Mac files) starts a block of the view, not a line of the scan.
+    const auto lineStart = [this](int line) {
+        qsizetype offset = 0;
+        for (int n = 1; n < line && offset >= 0; ++n) {
+            offset = m_loadedFileText.indexOf(QLatin1Char('\n'), offset);
+            if (offset >= 0)
+                ++offset;
+        }
+        return offset < 0 ? qsizetype(m_loadedFileText.size()) : offset;
+    };
+    const int characters = std::max(0, document()->characterCount() - 1);
+    const qsizetype first = lineStart(std::max(1, reference.line()));
+    qsizetype last = m_loadedFileText.indexOf(QLatin1Char('\n'), lineStart(reference.line() + std::max(1, reference.lineCount()) - 1));
+    if (last < 0)
+        last = m_loadedFileText.size();
     QTextCursor cursor = textCursor();
-    cursor.setPosition(document()->findBlockByNumber(std::max(0, reference.line() - 1)).position());
-    cursor.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, reference.lineCount());
+    cursor.setPosition(int(std::min<qsizetype>(first, characters)));
+    cursor.setPosition(int(std::min<qsizetype>(last, characters)), QTextCursor::KeepAnchor);
     QTextEdit::ExtraSelection selection;
     selection.cursor = cursor;
     selection.format.setBackground(QBrush(highlightBackgroundColor(), Qt::SolidPattern));

@@ -85,10 +85,16 @@ void XrefDatabase::onFilesUpdated(const FileWatcher::FileChanges& changes)
         return;
     }
     m_sourceFileCount = int(changes.allFiles().size());
+    QStringList expressions{m_usageExpression.pattern(), QString::number(int(m_usageExpression.patternOptions()))};
+    for (auto it = m_namedExpressions.cbegin(); it != m_namedExpressions.cend(); ++it)
+        expressions << it.key() << it.value().pattern() << QString::number(int(it.value().patternOptions()));
+    const bool fullRescan = m_scanStarted && expressions != m_lastScanExpressions;
+    m_lastScanExpressions = expressions;
+    m_scanStarted = true;
     setState(XrefState::Scanning);
     m_scanInFlight = true;
     m_scanWatcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &scanSourceFiles, changes,
-                                              m_usageExpression, m_namedExpressions, m_references, false,
+                                              m_usageExpression, m_namedExpressions, m_references, fullRescan,
                                               static_cast<IAbortCheck*>(this)));
 }
 
@@ -168,7 +174,7 @@ QList<Xreference> XrefDatabase::references(const QString& id) const
         const QString delimiter = framework->namespaceDelimiter();
         const qsizetype at = delimiter.isEmpty() ? -1 : id.indexOf(delimiter);
         if (at >= 0)
-            found.append(lookup(id.mid(at + 1)));
+            found.append(lookup(id.mid(at + delimiter.size())));
     }
     std::sort(found.begin(), found.end());
     return found;

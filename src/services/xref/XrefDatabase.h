@@ -100,6 +100,10 @@ private:
     FileWatcher m_watcher;
     QRegularExpression m_usageExpression;
     QMap<QString, QRegularExpression> m_namedExpressions;
+    // The expressions the last started scan used (pattern texts and options):
+    // a scan with other ones must read every file again, not only the changed.
+    QStringList m_lastScanExpressions;
+    bool m_scanStarted = false;
     int m_sourceFileCount = 0;
     // Until the scan's result is taken over; see FileWatcher::isRefreshing.
     bool m_scanInFlight = false;

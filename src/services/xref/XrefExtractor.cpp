@@ -26,8 +26,11 @@ XrefExtractor::XrefExtractor(const QRegularExpression& idExpression,
                              const QMap<QString, QRegularExpression>& namedExpressions, IAbortCheck* abortCheck)
     : m_idExpression(idExpression)
     , m_namedExpressions(namedExpressions)
+    , m_idGroupNames(idExpression.namedCaptureGroups())
     , m_abortCheck(abortCheck)
 {
+    for (auto it = namedExpressions.cbegin(); it != namedExpressions.cend(); ++it)
+        m_subGroupNames.insert(it.key(), it.value().namedCaptureGroups());
 }
 
 QList<Xreference> XrefExtractor::loadFileAndAddReferences(const QString& filePath) const
@@ -56,12 +59,13 @@ QList<Xreference> XrefExtractor::loadFileAndAddReferences(const QString& filePat
 QList<Xreference> XrefExtractor::scanContent(const QString& filePath, const QString& text) const
 {
     QList<Xreference> references;
+    bool limitReached = false;
     int linesBefore = 0;
     qsizetype counted = 0;
     QRegularExpressionMatchIterator it = m_idExpression.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
-        const QList<IdMatch> ids = extractIds(match, 0);
+        const QList<IdMatch> ids = extractIds(match, m_idGroupNames, 0, 0, limitReached);
         const int start = int(match.capturedStart());
         const QString matched = match.captured();
         // Matches come in text order, so the line count before them only grows.
@@ -73,25 +77,35 @@ QList<Xreference> XrefExtractor::scanContent(const QString& filePath, const QStr
         references.append(
             scanContentAndAddReferences(ids, filePath, start, linesBefore + 1, lineCount, matched, text));
     }
+    if (limitReached) {
+        G_LOG_CAT(GLogLevels::Warning, logCategory)
+            << "sub-expressions nest deeper than" << maxNesting << "levels, deeper IDs skipped:" << filePath;
+    }
     return references;
 }
 
 QList<IdMatch> XrefExtractor::extractIds(const QRegularExpressionMatch& match, int base) const
 {
-    return extractIds(match, base, 0);
+    bool limitReached = false;
+    return extractIds(match, match.regularExpression().namedCaptureGroups(), base, 0, limitReached);
 }
 
-QList<IdMatch> XrefExtractor::extractIds(const QRegularExpressionMatch& match, int base, int depth) const
+QList<IdMatch> XrefExtractor::extractIds(const QRegularExpressionMatch& match, const QStringList& groupNames,
+                                         int base, int depth, bool& limitReached) const
 {
-    QList<IdMatch> ids = extractGroupIds(match, base);
-    ids.append(extractSubExpressionIds(match, base, depth));
+    QList<IdMatch> ids = extractGroupIds(match, groupNames, base);
+    ids.append(extractSubExpressionIds(match, groupNames, base, depth, limitReached));
     return ids;
 }
 
 QList<IdMatch> XrefExtractor::extractGroupIds(const QRegularExpressionMatch& match, int base) const
 {
+    return extractGroupIds(match, match.regularExpression().namedCaptureGroups(), base);
+}
+
+QList<IdMatch> XrefExtractor::extractGroupIds(const QRegularExpressionMatch& match, const QStringList& names, int base)
+{
     QList<IdMatch> ids;
-    const QStringList names = match.regularExpression().namedCaptureGroups();
     for (int group = 1; group < names.size(); ++group) {
         if (names.at(group).isEmpty() || !isIdGroupName(names.at(group)))
             continue;
@@ -104,16 +118,22 @@ QList<IdMatch> XrefExtractor::extractGroupIds(const QRegularExpressionMatch& mat
 
 QList<IdMatch> XrefExtractor::extractSubExpressionIds(const QRegularExpressionMatch& match, int base) const
 {
-    return extractSubExpressionIds(match, base, 0);
+    bool limitReached = false;
+    return extractSubExpressionIds(match, match.regularExpression().namedCaptureGroups(), base, 0, limitReached);
 }
 
-QList<IdMatch> XrefExtractor::extractSubExpressionIds(const QRegularExpressionMatch& match, int base,
-                                                      int depth) const
+QList<IdMatch> XrefExtractor::extractSubExpressionIds(const QRegularExpressionMatch& match,
+                                                      const QStringList& groupNames, int base, int depth,
+                                                      bool& limitReached) const
 {
     QList<IdMatch> ids;
-    if (depth >= maxNesting)
+    if (depth >= maxNesting) {
+        // Only a sub-expression that would run again counts as cut short.
+        for (auto entry = m_namedExpressions.constBegin(); entry != m_namedExpressions.constEnd(); ++entry)
+            if (groupNames.contains(entry.key()) && match.capturedStart(entry.key()) >= 0)
+                limitReached = true;
         return ids;
-    const QStringList groupNames = match.regularExpression().namedCaptureGroups();
+    }
     for (auto entry = m_namedExpressions.constBegin(); entry != m_namedExpressions.constEnd(); ++entry) {
         // An empty capture still counts; a group that took no part does not.
         if (!groupNames.contains(entry.key()) || match.capturedStart(entry.key()) < 0)
@@ -122,7 +142,7 @@ QList<IdMatch> XrefExtractor::extractSubExpressionIds(const QRegularExpressionMa
         const QString subText = match.captured(entry.key());
         QRegularExpressionMatchIterator it = entry.value().globalMatch(subText);
         while (it.hasNext())
-            ids.append(extractIds(it.next(), subBase, depth + 1));
+            ids.append(extractIds(it.next(), m_subGroupNames.value(entry.key()), subBase, depth + 1, limitReached));
     }
     return ids;
 }

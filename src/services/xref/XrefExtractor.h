@@ -63,10 +63,19 @@ public:
                                                          const QString& matchedText, const QString& fileText);
 
 private:
-    QList<IdMatch> extractIds(const QRegularExpressionMatch& match, int base, int depth) const;
-    QList<IdMatch> extractSubExpressionIds(const QRegularExpressionMatch& match, int base, int depth) const;
+    // groupNames are those of the expression that made the match, read once
+    // per expression: asking every match for them costs a list per match.
+    // limitReached is set when a sub-expression stopped at maxNesting levels.
+    QList<IdMatch> extractIds(const QRegularExpressionMatch& match, const QStringList& groupNames, int base, int depth,
+                              bool& limitReached) const;
+    static QList<IdMatch> extractGroupIds(const QRegularExpressionMatch& match, const QStringList& groupNames,
+                                          int base);
+    QList<IdMatch> extractSubExpressionIds(const QRegularExpressionMatch& match, const QStringList& groupNames,
+                                           int base, int depth, bool& limitReached) const;
 
     QRegularExpression m_idExpression;
     QMap<QString, QRegularExpression> m_namedExpressions;
+    QStringList m_idGroupNames;
+    QMap<QString, QStringList> m_subGroupNames;
     IAbortCheck* m_abortCheck = nullptr;
 };

@@ -59,6 +59,10 @@ void XrefUpdater::scanFiles(const QStringList& filePaths)
     const auto reduce = [](QList<QList<Xreference>>& all, const QList<Xreference>& one) { all.append(one); };
     const QList<QList<Xreference>> perFile = QtConcurrent::blockingMappedReduced<QList<QList<Xreference>>>(
         filePaths, map, reduce, QtConcurrent::OrderedReduce);
+    qsizetype total = m_references.size();
+    for (const QList<Xreference>& references : perFile)
+        total += references.size();
+    m_references.reserve(total);
     for (const QList<Xreference>& references : perFile) {
         for (const Xreference& reference : references)
             m_references.insert(reference.matchedText(), reference);

@@ -181,15 +181,17 @@ void ExtractIDsFromSourceDialog::fillIdList()
     QSet<QString> known;
     for (ConceptNode* concept : CollectNodesVisitor::collectConceptNodes(m_project->folderNode()))
         known.insert(concept->translationId(1));
-    const EditorConfiguration* configuration = m_project->editorConfiguration();
+    const QStringList ignoreList = m_project->editorConfiguration()->idExtractorIgnoresProperty()->value();
+    const QSet<QString> ignored(ignoreList.cbegin(), ignoreList.cend());
     m_list->clear();
     const QSharedPointer<XrefDatabase> xrefDatabase = m_controller->xrefDatabase();
     const QStringList referenced = xrefDatabase ? xrefDatabase->referencedIds() : QStringList();
+    QStringList shown;
     for (const QString& id : referenced) {
-        if (known.contains(id) || configuration->isIdExtractorIgnored(id))
-            continue;
-        m_list->addItem(id);
+        if (!known.contains(id) && !ignored.contains(id.simplified()))
+            shown << id;
     }
+    m_list->addItems(shown);
     validateIds();
 }
 
@@ -309,10 +311,17 @@ void ExtractIDsFromSourceDialog::ignoreIds(const QList<QListWidgetItem*>& items)
 {
     BulkOperation operation(m_project->undoStack(), tr("add ids to ignore list"), false);
     const bool wasBlocked = m_list->blockSignals(true);
-    EditorConfiguration* configuration = m_project->editorConfiguration();
-    for (QListWidgetItem* item : items) {
-        configuration->addIdExtractorIgnore(item->text());
-        delete item;
+    QStringList texts;
+    texts.reserve(items.size());
+    for (const QListWidgetItem* item : items)
+        texts << item->text();
+    m_project->editorConfiguration()->addIdExtractorIgnores(texts);
+    // Every row at once is one reset of the list, not a removal per row.
+    if (items.size() == m_list->count()) {
+        m_list->clear();
+    } else {
+        for (QListWidgetItem* item : items)
+            delete item;
     }
     updateSelectionState();
     updateAllButtons();
@@ -385,8 +394,9 @@ QStringList ExtractIDsFromSourceDialog::selectedIds() const
 
 void ExtractIDsFromSourceDialog::selectIds(const QStringList& ids)
 {
+    const QSet<QString> wanted(ids.cbegin(), ids.cend());
     for (QListWidgetItem* item : allItems())
-        item->setSelected(ids.contains(item->text()));
+        item->setSelected(wanted.contains(item->text()));
 }
 
 void ExtractIDsFromSourceDialog::resetIgnoreList()

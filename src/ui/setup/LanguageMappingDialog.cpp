@@ -1,6 +1,8 @@
 #include "ui/setup/LanguageMappingDialog.h"
 
 #include "frameworks/IFrameworkInfo.h"
+#include "languages/CustomLanguagesDialog.h"
+#include "languages/LanguageCatalog.h"
 #include "languages/LanguageComboBox.h"
 #include "model/Project.h"
 #include "model/TranslationPackage.h"
@@ -39,6 +41,7 @@ LanguageMappingDialog::LanguageMappingDialog(QWidget* parent, const QSharedPoint
     , m_packageCombobox(new QComboBox(m_packageWidgets))
     , m_importLabel(new QLabel(tr("Please select the language for each %1:"), this))
     , m_languageSelector(new QWidget(this))
+    , m_customLanguagesLabel(new QLabel(this))
     , m_skippedFilesLabel(new QLabel(this))
     , m_filesAlreadyInProjectLabel(new QLabel(this))
     , m_errorLabel(new QLabel(this))
@@ -49,12 +52,11 @@ LanguageMappingDialog::LanguageMappingDialog(QWidget* parent, const QSharedPoint
     setWindowTitle(tr("Add languages"));
     resize(432, 254);
 
-    auto* header = new QLabel(tr("Set translation files"), this);
+    auto* header = new QLabel(tr("<html><head/><body><p><span style=\" font-size:x-large; font-weight:600;\">Set "
+                                 "translation files</span></p></body></html>"),
+                              this);
     header->setObjectName(QStringLiteral("header"));
-    QFont headerFont = header->font();
-    headerFont.setPointSizeF(headerFont.pointSizeF() * 1.5);
-    headerFont.setWeight(QFont::DemiBold);
-    header->setFont(headerFont);
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 
     m_packageWidgets->setObjectName(QStringLiteral("packageWidgets"));
     m_packageCombobox->setObjectName(QStringLiteral("packageCombobox"));
@@ -69,6 +71,13 @@ LanguageMappingDialog::LanguageMappingDialog(QWidget* parent, const QSharedPoint
 
     m_importLabel->setObjectName(QStringLiteral("importLabel"));
     m_languageSelector->setObjectName(QStringLiteral("languageSelector"));
+    m_customLanguagesLabel->setObjectName(QStringLiteral("customLanguagesLabel"));
+    m_customLanguagesLabel->setTextFormat(Qt::RichText);
+    m_customLanguagesLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_customLanguagesLabel->setIndent(26);
+    m_customLanguagesLabel->setText(
+        tr("<html><head/><body><p><a href=\"#\"><span style=\" font-size:small; text-decoration: underline; "
+           "color:#094fd1;\">Language code not found?</span></a></p></body></html>"));
     // Paths and messages can carry file names; only our own markup is rich.
     m_skippedFilesLabel->setObjectName(QStringLiteral("skippedFilesLabel"));
     m_filesAlreadyInProjectLabel->setObjectName(QStringLiteral("filesAlreadyInProjectLabel"));
@@ -90,6 +99,7 @@ LanguageMappingDialog::LanguageMappingDialog(QWidget* parent, const QSharedPoint
     layout->addWidget(m_packageWidgets);
     layout->addWidget(m_importLabel);
     layout->addWidget(m_languageSelector);
+    layout->addWidget(m_customLanguagesLabel);
     layout->addWidget(m_skippedFilesLabel);
     layout->addWidget(m_filesAlreadyInProjectLabel);
     layout->addWidget(m_errorLabel);
@@ -115,6 +125,7 @@ void LanguageMappingDialog::populate()
 {
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_okButton, &QPushButton::clicked, this, &LanguageMappingDialog::okClicked);
+    connect(m_customLanguagesLabel, &QLabel::linkActivated, this, &LanguageMappingDialog::showCustomLanguagesDialog);
     connect(m_packageCombobox, &QComboBox::currentTextChanged, this, &LanguageMappingDialog::validate);
 
     if (m_project) {
@@ -125,8 +136,13 @@ void LanguageMappingDialog::populate()
     m_importLabel->setText(m_importLabel->text().arg(m_itemWord));
 
     auto* grid = new QGridLayout(m_languageSelector);
+    // A guess the catalogue does not list ("az" gives "az-AZ") would show as
+    // the combo box's fallback "en-US" and be added under a wrong language.
+    const QStringList known = LanguageCatalog(m_project).languageCodes();
     QStringList seen;
     for (TranslationFileCandidate& candidate : m_candidates) {
+        if (!candidate.language.isEmpty() && !known.contains(candidate.language))
+            candidate.language.clear();
         if (seen.contains(candidate.language))
             candidate.language.clear();
         else
@@ -148,6 +164,7 @@ void LanguageMappingDialog::populate()
     if (m_candidates.isEmpty()) {
         m_packageWidgets->hide();
         m_importLabel->setText(QStringLiteral("No new files found!"));
+        m_customLanguagesLabel->hide();
         m_languageSelector->hide();
     }
     resize(qMin(grid->sizeHint().width() + 40, 1024), grid->sizeHint().height());
@@ -281,6 +298,14 @@ void LanguageMappingDialog::okClicked()
     m_okButton->setFocus(Qt::OtherFocusReason);
     if (validate())
         accept();
+}
+
+void LanguageMappingDialog::showCustomLanguagesDialog()
+{
+    if (!m_project)
+        return;
+    CustomLanguagesDialog dialog(this, m_project);
+    dialog.exec();
 }
 
 void LanguageMappingDialog::collectResult()

@@ -45,6 +45,7 @@ public:
     QPushButton* okButton() const { return m_okButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
     QLabel* importLabel() const { return m_importLabel; }
+    QLabel* customLanguagesLabel() const { return m_customLanguagesLabel; }
     QLabel* errorLabel() const { return m_errorLabel; }
     QLabel* skippedFilesLabel() const { return m_skippedFilesLabel; }
     QLabel* filesAlreadyInProjectLabel() const { return m_filesAlreadyInProjectLabel; }
@@ -52,6 +53,8 @@ public:
 public slots:
     bool validate();
     void okClicked();
+    // The rows follow the project's custom languages by themselves.
+    void showCustomLanguagesDialog();
 
 private:
     void populate();
@@ -74,6 +77,7 @@ private:
     QComboBox* m_packageCombobox;
     QLabel* m_importLabel;
     QWidget* m_languageSelector;
+    QLabel* m_customLanguagesLabel;
     QLabel* m_skippedFilesLabel;
     QLabel* m_filesAlreadyInProjectLabel;
     QLabel* m_errorLabel;

@@ -130,9 +130,11 @@ TEST(StartConsistencyCheckDialog, OffersTheOtherLanguagesAndChecksTheSelection)
 
     // On the indicator: a button stretched by its layout takes no click at its centre.
     QAbstractButton* french = languages->button(QStringLiteral("fr-FR"));
+    // Off by hand, so only the dialog's answer to the click can turn it on.
+    child<QPushButton>(&dialog, "checkButton")->setEnabled(false);
     QTest::mouseClick(french, Qt::LeftButton, Qt::NoModifier, QPoint(6, french->height() / 2));
     EXPECT_EQ(dialog.languageToCheck(), QStringLiteral("fr-FR"));
-    EXPECT_TRUE(child<QPushButton>(&dialog, "checkButton")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(&dialog, "checkButton")->isEnabled()) << "the single choice's signal arrived";
 }
 
 TEST(StartConsistencyCheckDialog, WithoutSelectionChecksTheWholeProject)

@@ -1,7 +1,7 @@
 #include "app/CrashHandler.h"
 #include "app/GApplicationAddons.h"
 #include "app/GSettings.h"
-#include "services/help/FeedbackDialog.h"
+#include "services/help/feedback/FeedbackDialog.h"
 #include "services/help/GCrashLogCollector.h"
 #include "services/help/ReportPendingCrashLogs.h"
 

@@ -145,6 +145,7 @@ TEST(IssuesFromWebpageReceiver, FailuresEmitNothingAndNonObjectsEmitAnEmptyList)
         {"broken json", "{", 0, "JSON parser error:"},
         {"non-empty array", "[1]", 1, "expected object or empty list"},
         {"empty object", "{}", 1, nullptr},
+        {"a feed past 1 MiB", "{\"a\": \"" + QByteArray(2 * 1024 * 1024, 'x') + "\"}", 0, "news feed larger than 1 MiB, dropped"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,6 +162,14 @@ TEST(IssuesFromWebpageReceiver, FailuresEmitNothingAndNonObjectsEmitAnEmptyList)
             EXPECT_TRUE(log.text().contains(QString::fromLatin1(c.logged))) << log.text().toStdString();
         }
     }
+    // A bad reply is quoted, not copied whole into the log.
+    EXPECT_LT(log.text().size(), 10000);
+    FeedServer server({"x" + QByteArray(100000, 'y')});
+    IssuesFromWebpageReceiver receiver;
+    receiver.requestIssues(QStringLiteral("json"), 2);
+    ASSERT_TRUE(waitForReplies(receiver, 1));
+    EXPECT_LT(log.text().size(), 10000) << "the log quotes at most an excerpt";
+    EXPECT_TRUE(log.text().contains(QStringLiteral("xyyy")));
 }
 
 TEST(IssuesFromWebpageReceiver, OnlyTheLatestRequestCounts)

@@ -1,4 +1,5 @@
 #include "services/xref/SourceCodeWidget.h"
+#include "services/xref/XrefExtractor.h"
 
 #include "app/Theme.h"
 #include "support/ColorSchemeSwitch.h"
@@ -103,6 +104,26 @@ TEST(SourceCodeWidget, HighlightsTheUsageLinesAndSelectsTheId)
     f.view.cut();
     f.view.paste();
     EXPECT_EQ(f.view.toPlainText(), QString::fromUtf8(text));
+}
+
+TEST(SourceCodeWidget, CountsLinesAsTheScanDoesAndReadsNoMoreThanItsLimit)
+{
+    SourceFixture f;
+    // Bare carriage returns break the view's blocks but not the scan's lines.
+    const QByteArray mac = "a\rb\nt(\"x\")\nc";
+    const QString path = f.write(QStringLiteral("mac.js"), mac);
+    f.view.showFile(reference(path, mac, QStringLiteral("x"), 2, 1));
+    const QTextCursor highlight = f.view.extraSelections().value(0).cursor;
+    EXPECT_EQ(highlight.selectedText(), QStringLiteral("t(\"x\")"));
+    EXPECT_EQ(f.view.textCursor().selectedText(), QStringLiteral("x"));
+
+    QByteArray large = "t(\"big\")\n";
+    large.append(QByteArray(XrefExtractor::maxFileSize + 100, 'z'));
+    const QString big = f.write(QStringLiteral("big.js"), large);
+    f.view.showFile(reference(big, large.left(20), QStringLiteral("big"), 1, 1));
+    EXPECT_EQ(f.view.textCursor().selectedText(), QStringLiteral("big"));
+    EXPECT_LT(f.view.document()->characterCount(), XrefExtractor::maxFileSize + 200);
+    EXPECT_TRUE(f.view.toPlainText().endsWith(QStringLiteral("the rest is not shown.]")));
 }
 
 TEST(SourceCodeWidget, ReadsAFileAgainOnlyWhenItChanged)

@@ -117,6 +117,23 @@ TEST(XrefExtractor, SelfFeedingSubExpressionsStopAtTheNestingLimit)
         EXPECT_EQ(r.matchedText(), QStringLiteral("ab"));
 }
 
+TEST(XrefExtractor, ACutShortNestingIsLoggedOncePerFile)
+{
+    const QRegularExpression usage = rx(R"re(t\((?<args>\w+)\))re");
+    LogCapture log;
+    const QList<Xreference> refs =
+        scan(usage, QStringLiteral("t(ab) t(cd)"), {{QStringLiteral("args"), rx(R"re((?<args>(?<id1>\w+)))re")}});
+    EXPECT_EQ(refs.size(), 2 * XrefExtractor::maxNesting) << "the first levels' IDs are kept";
+    const QString text = log.text();
+    EXPECT_EQ(text.count(QStringLiteral("nest deeper than 16 levels")), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("loadFileAndAddReferences")));
+    EXPECT_TRUE(text.contains(QStringLiteral("/src/a.js")));
+
+    LogCapture quiet;
+    scan(usage, QStringLiteral("t(ab)"), {{QStringLiteral("args"), rx(R"re((?<id1>\w+))re")}});
+    EXPECT_TRUE(quiet.text().isEmpty()) << "a sub-expression that ends by itself says nothing";
+}
+
 TEST(XrefExtractor, ReadsFilesAndSkipsWhatIsNoSource)
 {
     QTemporaryDir dir;

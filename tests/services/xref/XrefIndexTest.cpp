@@ -5,6 +5,7 @@
 #include "model/TranslationId.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -149,6 +150,10 @@ TEST(XrefIndex, FindsPluralStemsEscapedIdsAndIdsWithoutTheirNamespace)
          QStringLiteral("common:save"),
          {QStringLiteral("app.js@21"), QStringLiteral("app.js@31")}},
         {"namespace kept, a file per language", optional, QStringLiteral("common:save"), {QStringLiteral("app.js@31")}},
+        {"a delimiter of two characters",
+         QStringLiteral(R"("namespace-delimiter": "::", "namespace-is-optional-in-source-code": true, "file-mode": "language-dir")"),
+         QStringLiteral("ns::save"),
+         {QStringLiteral("app.js@21")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,6 +163,28 @@ TEST(XrefIndex, FindsPluralStemsEscapedIdsAndIdsWithoutTheirNamespace)
         attach(index, project);
         EXPECT_EQ(places(index.references(c.id)), c.expected);
     }
+}
+
+TEST(XrefIndex, OtherExpressionsOverTheSameRootReadEveryFileAgain)
+{
+    SourceFolder src;
+    const QString file = src.write(QStringLiteral("app.js"), "t(\"a\") x(\"b\")");
+    const QDateTime written = QFileInfo(file).lastModified();
+    const ProjectPtr first = makeProject(scanningFramework());
+    first->setSourceRootDir(src.root());
+    const ProjectPtr second = makeProject(definition(
+        QStringLiteral("other"), QStringLiteral(R"("source-scanner-rx": "\\bx\\(\\s*%QUOTEDID%", "sources-to-scan": ["*.js"])")));
+    second->setSourceRootDir(src.root());
+
+    XrefDatabase index;
+    attach(index, first);
+    EXPECT_EQ(index.referencedIds(), QStringList{QStringLiteral("a")});
+    attach(index, second);
+    EXPECT_EQ(index.referencedIds(), QStringList{QStringLiteral("b")}) << "no stale usage of the first expression";
+    EXPECT_EQ(QFileInfo(file).lastModified(), written);
+    // The same expressions again keep the incremental scan.
+    attach(index, second);
+    EXPECT_EQ(index.referencedIds(), QStringList{QStringLiteral("b")});
 }
 
 TEST(XrefIndex, DestructionDuringAScanEmitsNothing)

@@ -136,3 +136,20 @@ TEST(FillEmptyTranslationsDialog, RunFillsEmptyTextsInOneStep)
     EXPECT_EQ(p.project->undoStack()->count(), 1);
     EXPECT_EQ(p.project->undoStack()->undoText(), QStringLiteral("Fill empty translations"));
 }
+
+TEST(FillEmptyTranslationsDialog, ClickedSourceIsTheOneCopied)
+{
+    ControllerProject p;
+    ConceptNode* concept = p.addConcept(QStringLiteral("a"), QString(), QStringLiteral("Hallo"));
+    p.project->primaryLanguageProperty()->setValue(QStringLiteral("en"));
+    whenShown<FillEmptyTranslationsDialog>([](FillEmptyTranslationsDialog* dialog) {
+        clickIndicator(dialog->copySource()->button(QStringLiteral("de")));
+        EXPECT_FALSE(dialog->copySource()->button(QStringLiteral("en"))->isChecked());
+        // The destinations stay as they were: de checked, en not.
+        clickIndicator(dialog->copyDestination()->button(QStringLiteral("de")));
+        clickIndicator(dialog->copyDestination()->button(QStringLiteral("en")));
+        QTest::mouseClick(dialog->fillButton(), Qt::LeftButton);
+    });
+    FillEmptyTranslationsDialog::run(nullptr, p.controller.get());
+    EXPECT_EQ(concept->translations(QStringLiteral("en")).value(0)->text(), QStringLiteral("Hallo"));
+}

@@ -1,6 +1,8 @@
 #include "ui/mainwindow/ProjectUiActions.h"
 
 #include "app/Metrics.h"
+#include "languages/LanguageSelectionWidget.h"
+#include "languages/SourceLanguageDialog.h"
 #include "model/ConceptNode.h"
 #include "model/FileNode.h"
 #include "model/FolderNode.h"
@@ -27,9 +29,9 @@
 #include "ui/idtree/DialogTestSupport.h"
 #include "ui/mainwindow/ModalScript.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -271,9 +273,10 @@ TEST(ProjectUiActions, LanguageCheckReportsOneProblemAndAnswersWithTheLanguagesA
     // The language dialog opens its source choice at once, so the choice
     // comes up first and the dialog is seen again when it closes.
     const ModalScript::Step chooseThenClose = [](QWidget* w) {
-        if (auto* input = qobject_cast<QInputDialog*>(w)) {
-            input->setTextValue(QStringLiteral("en"));
-            input->accept();
+        if (qobject_cast<SourceLanguageDialog*>(w)) {
+            QAbstractButton* en = w->findChild<LanguageSelectionWidget*>()->button(QStringLiteral("en"));
+            QTest::mouseClick(en, Qt::LeftButton, Qt::NoModifier, QPoint(6, en->height() / 2));
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("mOkButton")), Qt::LeftButton);
         } else {
             w->close();
         }
@@ -283,7 +286,7 @@ TEST(ProjectUiActions, LanguageCheckReportsOneProblemAndAnswersWithTheLanguagesA
         script.then(ModalScript::press(QMessageBox::Ok)).then(chooseThenClose).then(chooseThenClose);
         EXPECT_FALSE(f.actions->checkMachineTranslationLanguages(reason, QStringLiteral("target reason")))
             << "a source now, but still no second language";
-        EXPECT_EQ(script.seen, (QStringList{s_noSource + reason, QStringLiteral("QInputDialog"),
+        EXPECT_EQ(script.seen, (QStringList{s_noSource + reason, QStringLiteral("SourceLanguageDialog"),
                                             QStringLiteral("ConfigureLanguagesDialog")}));
         EXPECT_EQ(f.project->primaryLanguageProperty()->value(), QStringLiteral("en"));
         EXPECT_EQ(script.unexpected, 0) << "no second box";

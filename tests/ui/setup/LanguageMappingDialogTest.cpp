@@ -1,15 +1,23 @@
 #include "ui/setup/LanguageMappingDialog.h"
 
+#include "languages/CustomLanguageEditDialog.h"
+#include "languages/CustomLanguagesDialog.h"
 #include "languages/LanguageComboBox.h"
 #include "languages/TranslationFileCandidates.h"
+#include "model/EditorConfiguration.h"
+#include "model/Language.h"
 #include "model/Project.h"
+#include "project/ProjectController.h"
+#include "support/SettingsSandbox.h"
 #include "support/QtPrinters.h"
 #include "support/TestSupport.h"
 
 #include "model/ModelTestSupport.h"
+#include "ui/idtree/DialogTestSupport.h"
 #include "ui/mainwindow/ModalScript.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -209,6 +217,7 @@ TEST(LanguageMappingDialog, FilesAllInTheProjectLeaveNothingToAdd)
     runDialog(dialog, candidates, QString(), [](LanguageMappingDialog* d) {
         EXPECT_EQ(d->importLabel()->text(), QStringLiteral("No new files found!"));
         EXPECT_FALSE(d->packageCombobox()->isVisible());
+        EXPECT_FALSE(d->customLanguagesLabel()->isVisible());
         EXPECT_TRUE(d->filesAlreadyInProjectLabel()->isVisible());
         EXPECT_EQ(d->filesAlreadyInProjectLabel()->text(),
                   QStringLiteral("The following files are already contained in the project:<ul><li>.../de.json"
@@ -216,4 +225,71 @@ TEST(LanguageMappingDialog, FilesAllInTheProjectLeaveNothingToAdd)
         EXPECT_FALSE(d->okButton()->isEnabled());
         d->reject();
     });
+}
+
+// A real project, saved and opened again, as the program has it when files
+// are dropped on it.
+TEST(LanguageMappingDialog, CustomLanguageDefinedThroughTheLinkReachesEveryRow)
+{
+    SettingsSandbox sandbox;
+    DialogTestSupport::SilentReporter reporter;
+    QTemporaryDir dir;
+    const QString projectPath = dir.filePath(QStringLiteral("shop.verba"));
+    {
+        ProjectController creator(&reporter);
+        creator.newProject(QStringLiteral("generic-json"));
+        ASSERT_TRUE(creator.addLanguage(QStringLiteral("de-DE")));
+        ASSERT_TRUE(creator.addLanguage(QStringLiteral("fr-FR")));
+        ASSERT_TRUE(creator.addPackage(QStringLiteral("main")));
+        ASSERT_TRUE(creator.saveAs(projectPath)) << reporter.errors.join(QLatin1Char('\n')).toStdString();
+    }
+    ProjectController controller(&reporter);
+    const ProjectPtr project = controller.openProject(projectPath);
+    ASSERT_TRUE(project) << reporter.errors.join(QLatin1Char('\n')).toStdString();
+
+    QStringList paths;
+    for (const QString& name : {QStringLiteral("az/app.json"), QStringLiteral("fr/app.json")}) {
+        paths << dir.filePath(name);
+        TestSupport::writeBytes(paths.constLast(), "{}");
+    }
+    TranslationFileCandidates candidates(project);
+    candidates.addFiles(paths);
+    LanguageMappingDialog dialog(nullptr, project);
+    ModalScript script;
+    script.then([](QWidget* w) {
+        auto* d = qobject_cast<LanguageMappingDialog*>(w);
+        const QList<LanguageComboBox*> boxes = d->languageBoxes();
+        ASSERT_EQ(boxes.size(), 2);
+        EXPECT_EQ(boxes.at(0)->languageCode(), QString()) << "az-AZ is no catalogue code: ignored, not en-US";
+        EXPECT_EQ(boxes.at(1)->languageCode(), QStringLiteral("fr-FR"));
+        EXPECT_TRUE(d->customLanguagesLabel()->isVisible());
+        EXPECT_TRUE(d->customLanguagesLabel()->text().contains(QStringLiteral("Language code not found?")));
+        emit d->customLanguagesLabel()->linkActivated(QStringLiteral("#"));
+        for (const LanguageComboBox* box : boxes) {
+            const auto* combo = box->findChild<QComboBox*>();
+            EXPECT_GE(combo->findData(QStringLiteral("x-klingon")), 0) << "the row lists the new code";
+        }
+        EXPECT_EQ(boxes.at(0)->languageCode(), QString());
+        EXPECT_EQ(boxes.at(1)->languageCode(), QStringLiteral("fr-FR")) << "each row keeps its code";
+        d->reject();
+    });
+    script.then([](QWidget* w) {
+        auto* languages = qobject_cast<CustomLanguagesDialog*>(w);
+        ASSERT_NE(languages, nullptr);
+        // Returns once the edit dialog of the next step is answered.
+        QTest::mouseClick(languages->findChild<QPushButton*>(QStringLiteral("newButton")), Qt::LeftButton);
+        QTest::mouseClick(languages->findChild<QPushButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
+    });
+    script.then([](QWidget* w) {
+        auto* edit = qobject_cast<CustomLanguageEditDialog*>(w);
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit->findChild<QLineEdit*>(QStringLiteral("nameEdit")), QStringLiteral("Klingon"));
+        QTest::keyClicks(edit->findChild<QLineEdit*>(QStringLiteral("codeEdit")), QStringLiteral("x-klingon"));
+        QTest::mouseClick(edit->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    dialog.run(candidates, QString());
+    EXPECT_EQ(script.seen, (QStringList{QStringLiteral("LanguageMappingDialog"), QStringLiteral("CustomLanguagesDialog"),
+                                        QStringLiteral("CustomLanguageEditDialog")}));
+    ASSERT_EQ(project->editorConfiguration()->customLanguages()->count(), 1);
+    EXPECT_EQ(project->editorConfiguration()->customLanguages()->at(0)->code(), QStringLiteral("x-klingon"));
 }

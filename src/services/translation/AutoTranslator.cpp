@@ -1,0 +1,160 @@
+#include "services/translation/AutoTranslator.h"
+
+#include "model/ConceptNode.h"
+#include "model/Translation.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString s_canceled = QStringLiteral("Operation canceled");
+
+// Every translation the run may fill, with the source text of its plural form.
+template <typename Visit>
+void forEachEligible(const QList<ConceptNode*>& nodes, const QStringList& targetLanguages,
+                     const QString& sourceLanguage, bool overwriteExisting, Visit visit)
+{
+    for (ConceptNode* node : nodes) {
+        if (!node)
+            continue;
+        for (const QString& language : targetLanguages) {
+            const QList<Translation*> translations = node->translations(language);
+            for (Translation* translation : translations) {
+                if (!overwriteExisting && !translation->text().isEmpty())
+                    continue;
+                const QString pluralForm = translation->pluralForm();
+                visit(node, language, translation, pluralForm, node->translationText(pluralForm, sourceLanguage));
+            }
+        }
+    }
+}
+
+} // namespace
+
+AutoTranslator::AutoTranslator(const QString& sourceLanguage, const QString& origin, const QString& formality,
+                               const QString& context, const QHash<QString, QString>& languageCodeMap)
+    : m_sourceLanguage(sourceLanguage)
+    , m_origin(origin)
+    , m_formality(formality)
+    , m_context(context)
+    , m_languageCodeMap(languageCodeMap)
+{
+    // Results are written only after the service has returned from the code
+    // that emitted them; errors count at once.
+    connect(&m_service, &TranslationService::translationAvailable, this, &AutoTranslator::translationAvailable,
+            Qt::QueuedConnection);
+    connect(&m_service, &TranslationService::translationBatchAvailable, this,
+            &AutoTranslator::translationBatchAvailable, Qt::QueuedConnection);
+    connect(&m_service, &TranslationService::translationError, this, &AutoTranslator::translationError);
+    connect(&m_service, &TranslationService::translationBatchProgress, this, &AutoTranslator::progress);
+}
+
+AutoTranslator::~AutoTranslator() = default;
+
+void AutoTranslator::setMaxParallelBatches(int maxParallelBatches)
+{
+    m_maxParallelBatches = std::max(1, maxParallelBatches);
+}
+
+QString AutoTranslator::mappedCode(const QString& code) const
+{
+    return m_languageCodeMap.value(code, code);
+}
+
+qint64 AutoTranslator::estimateCharacters(const QList<ConceptNode*>& nodes, const QStringList& targetLanguages) const
+{
+    qint64 characters = 0;
+    forEachEligible(nodes, targetLanguages, m_sourceLanguage, m_overwriteExisting,
+                    [&](ConceptNode*, const QString&, Translation*, const QString&, const QString& sourceText) {
+                        characters += sourceText.size();
+                    });
+    return characters;
+}
+
+void AutoTranslator::start(const QList<ConceptNode*>& nodes, const QStringList& targetLanguages)
+{
+    m_errorMessages.clear();
+    m_queuedRequests.clear();
+    const QString sourceCode = mappedCode(m_sourceLanguage);
+    forEachEligible(nodes, targetLanguages, m_sourceLanguage, m_overwriteExisting,
+                    [&](ConceptNode* node, const QString& language, Translation* translation,
+                        const QString& pluralForm, const QString& sourceText) {
+                        if (sourceText.isEmpty())
+                            return;
+                        QString id = node->translationId(0);
+                        // Plural forms of one ID and language need ids of their own.
+                        if (!pluralForm.isEmpty())
+                            id += QStringLiteral(" ~[%1]").arg(pluralForm);
+                        m_queuedRequests.append(TranslationRequest(id, sourceText, sourceCode, mappedCode(language),
+                                                                   m_origin, 0, m_formality, m_context, translation));
+                    });
+    m_totalRequests = int(m_queuedRequests.size());
+    m_pendingBatches = 0;
+    m_completed = 0;
+    m_canceled = false;
+    sendBatches();
+}
+
+void AutoTranslator::sendBatches()
+{
+    while (!m_queuedRequests.isEmpty()) {
+        if (m_pendingBatches >= m_maxParallelBatches)
+            return;
+        const QList<TranslationRequest> batch = std::move(m_queuedRequests);
+        m_queuedRequests.clear();
+        ++m_pendingBatches;
+        m_service.batchTranslate(batch);
+    }
+    if (m_pendingBatches == 0)
+        emit translationFinished();
+}
+
+void AutoTranslator::writeResults(const QList<TranslationResult>& results)
+{
+    for (const TranslationResult& result : results) {
+        Translation* translation = result.translation();
+        if (!translation || result.translationCount() == 0)
+            continue;
+        const QString text = result.translation(0);
+        // An empty text from the service would wipe what the user sees as
+        // translated-to-be; leave the translation as it was.
+        if (text.isEmpty())
+            continue;
+        translation->setText(text, QStringLiteral("pre-translate"));
+        if (m_resetApproved && translation->pluralForm().isEmpty())
+            translation->setApproved(false, QStringLiteral("clear approved flag"));
+    }
+}
+
+void AutoTranslator::translationBatchAvailable(const QList<TranslationResult>& results)
+{
+    --m_pendingBatches;
+    ++m_completed;
+    writeResults(results);
+    sendBatches();
+}
+
+void AutoTranslator::translationAvailable(const TranslationResult& result)
+{
+    translationBatchAvailable({result});
+    if (m_totalRequests > 0)
+        emit progress(m_completed * 100 / m_totalRequests);
+}
+
+void AutoTranslator::translationError(const QString& errorMessage, void*)
+{
+    --m_pendingBatches;
+    ++m_completed;
+    if (!(m_canceled && errorMessage == s_canceled))
+        m_errorMessages.append(errorMessage);
+    sendBatches();
+}
+
+void AutoTranslator::cancel()
+{
+    if (m_queuedRequests.isEmpty() && m_pendingBatches <= 0)
+        return;
+    m_canceled = true;
+    m_queuedRequests.clear();
+    m_service.cancel();
+}

@@ -1,0 +1,42 @@
+#include "services/translation/BatchTranslationResult.h"
+
+#include "app/GLogStream.h"
+
+BatchTranslationResult::BatchTranslationResult(const QString& jobId, int processedTranslations)
+    : m_jobId(jobId)
+    , m_processedTranslations(processedTranslations)
+{
+}
+
+BatchTranslationResult::BatchTranslationResult(const QList<TranslationRequest>& requests)
+{
+    m_requests.reserve(requests.size());
+    m_results.reserve(requests.size());
+    for (const TranslationRequest& request : requests)
+        m_requests.insert(batchKey(request.id(), request.targetLanguage(), request.origin()), request);
+}
+
+QString BatchTranslationResult::batchKey(const QString& id, const QString& language, const QString& origin)
+{
+    // One allocation: a finished batch builds two keys per text.
+    QString key;
+    key.reserve(id.size() + language.size() + origin.size() + 2);
+    key.append(id).append(QLatin1Char('/')).append(language).append(QLatin1Char('/')).append(origin);
+    return key;
+}
+
+void BatchTranslationResult::addTranslation(const QString& id, const QString& language, const QString& origin,
+                                            const QString& text)
+{
+    const QString key = batchKey(id, language, origin);
+    const auto request = m_requests.constFind(key);
+    if (request == m_requests.constEnd()) {
+        G_LOG_CAT(GLogLevels::Warning, "BatchTranslationResult") << "unexpected translation result:" << key;
+        return;
+    }
+    const qsizetype before = m_results.size();
+    TranslationResult& result = m_results[key];
+    if (m_results.size() != before)
+        result = TranslationResult(*request);
+    result.addTranslation(text);
+}

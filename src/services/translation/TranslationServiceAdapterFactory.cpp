@@ -1,0 +1,11 @@
+#include "services/translation/TranslationServiceAdapterFactory.h"
+
+#include "app/DependencyRegistry.h"
+#include "services/translation/VerbatrixOnlineAdapter.h"
+
+const QString translationServiceAdapterKey = QStringLiteral("TranslationService::TranslationServiceAdapter");
+
+QSharedPointer<TranslationServiceAdapter> createTranslationServiceAdapter(const QString& key)
+{
+    return DependencyRegistry::instance()->create<TranslationServiceAdapter, VerbatrixOnlineAdapter>(key);
+}

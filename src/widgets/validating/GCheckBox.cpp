@@ -1,0 +1,90 @@
+#include "widgets/validating/GCheckBox.h"
+
+#include "app/GGlobalIgnoreList.h"
+#include "widgets/validating/GPopupIcon.h"
+
+#include <QVariant>
+#include <QWheelEvent>
+
+GCheckBox::GCheckBox(QWidget* parent)
+    : QCheckBox(parent)
+{
+    // checkStateChanged arrived after the Qt this builds on; the int is the
+    // check state.
+    connect(this, &QCheckBox::stateChanged, this, [this](int state) { updateProperty(Qt::CheckState(state)); });
+    // Without a parent the icon would be a window of its own, and nobody's.
+    m_popupIcon = new GPopupIcon(parent ? parent : this);
+    connect(m_popupIcon, &GPopupIcon::revalidate, this, &GCheckBox::reValidate);
+    connect(GGlobalIgnoreList::instance(), &GGlobalIgnoreList::ignoredWarningsChanged, this, &GCheckBox::reValidate);
+}
+
+void GCheckBox::connectToProperty(QObject* object, const char* propertyName, int writeOnly)
+{
+    bindProperty<bool>(object, propertyName, this, "setValue(bool)", writeOnly);
+}
+
+void GCheckBox::connectToStringProperty(QObject* object, const char* propertyName, int writeOnly)
+{
+    bindProperty<QString>(object, propertyName, this, "setValue(QString)", writeOnly);
+}
+
+void GCheckBox::placePopupIcon()
+{
+    const QSize icon = m_popupIcon->size();
+    const QPoint origin = m_popupIcon->parentWidget() == this ? QPoint(0, 0) : pos();
+    m_popupIcon->move(origin.x() + width() + 5, origin.y() + height() / 2 - icon.height() / 2);
+}
+
+void GCheckBox::updateValidationDisplay()
+{
+    m_popupIcon->setValidationList(m_validationStates + m_externalStates);
+    placePopupIcon();
+}
+
+void GCheckBox::setError(const GValidationStateList& list)
+{
+    m_externalStates = list;
+    updateValidationDisplay();
+}
+
+void GCheckBox::reValidate()
+{
+    updateProperty(checkState());
+}
+
+void GCheckBox::setValue(bool value)
+{
+    setCheckState(value ? Qt::Checked : Qt::Unchecked);
+}
+
+void GCheckBox::setValue(const QString& value)
+{
+    setCheckState(value == QLatin1String("true") ? Qt::Checked : Qt::Unchecked);
+}
+
+void GCheckBox::updateProperty(Qt::CheckState value)
+{
+    m_validationStates = GPluggableValidator<int>::validate(this, int(value));
+    updateValidationDisplay();
+    if (!::isValid(m_validationStates) || !isEnabled())
+        return;
+    if (QObject* target = object())
+        target->setProperty(propertyName(), QVariant(value != Qt::Unchecked));
+}
+
+void GCheckBox::wheelEvent(QWheelEvent* event)
+{
+    event->ignore();
+}
+
+void GCheckBox::moveEvent(QMoveEvent* event)
+{
+    QCheckBox::moveEvent(event);
+    placePopupIcon();
+}
+
+void GCheckBox::resizeEvent(QResizeEvent* event)
+{
+    QCheckBox::resizeEvent(event);
+    placePopupIcon();
+}

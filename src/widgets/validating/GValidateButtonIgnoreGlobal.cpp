@@ -1,0 +1,15 @@
+#include "widgets/validating/GValidateButtonIgnoreGlobal.h"
+
+#include "app/GGlobalIgnoreList.h"
+
+GValidateButtonIgnoreGlobal::GValidateButtonIgnoreGlobal(const QString& messageId)
+    : GValidateButton(tr("Ignore always"))
+    , m_messageId(messageId)
+{
+}
+
+void GValidateButtonIgnoreGlobal::exec()
+{
+    GGlobalIgnoreList::instance()->ignoreGlobally(m_messageId);
+    emit revalidate();
+}

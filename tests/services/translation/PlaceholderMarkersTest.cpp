@@ -1,0 +1,163 @@
+#include "services/translation/PlaceholderMarkers.h"
+#include "services/translation/TranslationRequest.h"
+#include "services/translation/TranslationResult.h"
+
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString s(const char16_t* text)
+{
+    return QString::fromUtf16(text);
+}
+
+TranslationRequest request(const QString& source, const QString& origin = QStringLiteral("google"))
+{
+    return TranslationRequest(QStringLiteral("id"), source, QStringLiteral("en"), QStringLiteral("de"), origin, 1,
+                              QString(), QString());
+}
+
+} // namespace
+
+TEST(PlaceholderMarkers, MasksPlaceholdersTagsEntitiesAndNamedParameters)
+{
+    struct Case
+    {
+        const char* name;
+        QString source;
+        QString masked;
+        QStringList placeholders;
+    } const cases[] = {
+        {"brace with the blank in front", s(u"Hello {name}!"), s(u"Hello {0} !"), {s(u" {name}")}},
+        {"brace at the start takes the blank behind", s(u"{name} is here"), s(u" {0} is here"), {s(u"{name} ")}},
+        {"tags", s(u"Click <b>here</b>"), s(u"Click {0} here {1} "), {s(u" <b>"), s(u"</b>")}},
+        {"entity with both blanks", s(u"Fish &amp; Chips"), s(u"Fish {0} Chips"), {s(u" &amp; ")}},
+        {"numeric entity", s(u"a&#160;b"), s(u"a {0} b"), {s(u"&#160;")}},
+        {"named parameter", s(u"Hello :name, bye"), s(u"Hello {0} , bye"), {s(u" :name")}},
+        {"percent brace", s(u"%{count} items"), s(u" {0} items"), {s(u"%{count} ")}},
+        {"nested braces are one piece", s(u"x {a {b} c} y"), s(u"x {0} y"), {s(u" {a {b} c} ")}},
+        {"tab is not the blank behind a brace", s(u"{a}\tb"), s(u" {0} \tb"), {s(u"{a}")}},
+        {"less-than before a blank", s(u"a < b"), s(u"a < b"), {}},
+        {"unclosed brace", s(u"a {b"), s(u"a {b"), {}},
+        {"brace at the very end", s(u"a {"), s(u"a {"), {}},
+        {"unclosed brace stops no tag behind it", s(u"{ <i>"), s(u"{ {0} "), {s(u" <i>")}},
+        {"tag without end", s(u"a <b"), s(u"a <b"), {}},
+        {"non-ASCII letters are no named parameter", s(u"a :\u00e9t\u00e9"), s(u"a :\u00e9t\u00e9"), {}},
+        {"empty", QString(), QString(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList placeholders{QStringLiteral("stale")};
+        EXPECT_EQ(PlaceholderMarkers().mask(c.source, placeholders), c.masked);
+        EXPECT_EQ(placeholders, c.placeholders);
+        const TranslationRequest r = request(c.source);
+        EXPECT_EQ(r.maskedText(), c.masked);
+        EXPECT_EQ(r.placeholders(), c.placeholders);
+        const TranslationRequest open = request(c.source, QStringLiteral("openai"));
+        EXPECT_EQ(open.maskedText(), c.source);
+        EXPECT_TRUE(open.placeholders().isEmpty());
+    }
+}
+
+TEST(PlaceholderMarkers, UnmasksOnlyTextsWithEveryMarkerOnce)
+{
+    const QStringList two{s(u" <b>"), s(u"</b>")};
+    struct Case
+    {
+        const char* name;
+        QString received;
+        QStringList placeholders;
+        QString expected; // null: dropped
+    } const cases[] = {
+        {"marker with its blanks", s(u"Hallo {0} !"), {s(u" {name}")}, s(u"Hallo {name}!")},
+        {"marker without blanks", s(u"Hallo{0}!"), {s(u" {name}")}, s(u"Hallo {name}!")},
+        {"two markers in another order", s(u"Klicke {1} hier {0} "), two, s(u"Klicke</b>hier <b>")},
+        {"marker 1 twice", s(u" {0} a {1} b {1} "), two, QString()},
+        {"marker 2 of two", s(u" {0} {1} {2} "), two, QString()},
+        {"marker 0 missing", s(u"a {1} "), two, QString()},
+        {"empty text with placeholders", s(u""), two, QString()},
+        {"huge marker number", s(u" {99999999999999999999} "), two, QString()},
+        {"no placeholders: unchanged", s(u"keep {0} as is"), {}, s(u"keep {0} as is")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString result = PlaceholderMarkers().unmask(c.received, c.placeholders);
+        EXPECT_EQ(result.isNull(), c.expected.isNull());
+        EXPECT_EQ(result, c.expected);
+    }
+}
+
+TEST(TranslationResult, RepairsFirstLetterAndPercentSignsThenUnmasks)
+{
+    struct Case
+    {
+        const char* name;
+        QString source;
+        QString origin;
+        QString received;
+        QStringList expected;
+    } const cases[] = {
+        {"upper-cases the first letter", s(u"Save file"), s(u"google"), s(u"datei speichern"), {s(u"Datei speichern")}},
+        {"never lower-cases", s(u"save"), s(u"google"), s(u"Datei"), {s(u"Datei")}},
+        {"lower source keeps it", s(u"save"), s(u"google"), s(u"datei"), {s(u"datei")}},
+        {"fullwidth percent", s(u"50% off"), s(u"google"), s(u"50\uff05 Rabatt"), {s(u"50% Rabatt")}},
+        {"both percent signs", s(u"50% off"), s(u"google"), s(u"50\uff05 %"), {s(u"50\uff05 %")}},
+        {"percent inside a placeholder does not count", s(u"%{n} off"), s(u"google"), s(u" {0} \uff05"),
+         {s(u"%{n} \uff05")}},
+        {"dropped text", s(u"Hello {name}!"), s(u"google"), s(u"Hallo!"), {}},
+        {"openai gets the repairs only", s(u"Hello {name}"), s(u"openai"), s(u"hallo {name}"), {s(u"Hallo {name}")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TranslationResult result(request(c.source, c.origin));
+        result.addTranslation(c.received);
+        EXPECT_EQ(result.translations(), c.expected);
+        EXPECT_EQ(result.translationCount(), c.expected.size());
+    }
+}
+
+TEST(TranslationRequest, EqualityHashAndOrderFollowWhatTheServiceSees)
+{
+    auto make = [](const QString& id, const QString& target, const QString& origin, const QString& formality,
+                   Translation* translation) {
+        return TranslationRequest(id, QStringLiteral("Text"), QStringLiteral("en"), target, origin, 1, formality,
+                                  QStringLiteral("ctx"), translation);
+    };
+    auto* pointer = reinterpret_cast<Translation*>(0x10);
+    const TranslationRequest a = make(QStringLiteral("a"), QStringLiteral("de"), QStringLiteral("google"), QString(),
+                                      nullptr);
+    const TranslationRequest otherPointer =
+        make(QStringLiteral("a"), QStringLiteral("de"), QStringLiteral("google"), QString(), pointer);
+    EXPECT_EQ(a, otherPointer);
+    EXPECT_EQ(qHash(a, 7), qHash(otherPointer, 7));
+    EXPECT_EQ(otherPointer.translation(), pointer);
+
+    const TranslationRequest formal =
+        make(QStringLiteral("a"), QStringLiteral("de"), QStringLiteral("google"), QStringLiteral("more"), nullptr);
+    EXPECT_NE(a, formal);
+    EXPECT_EQ(qHash(a, 7), qHash(formal, 7));
+    const size_t seed = 42;
+    EXPECT_EQ(qHash(a, seed), qHash(a.sourceText(), seed) ^ qHash(a.sourceLanguage(), seed)
+                                  ^ qHash(a.targetLanguage(), seed));
+
+    // id, then target, then service, by code units: upper case first.
+    const TranslationRequest b = make(QStringLiteral("a"), QStringLiteral("de"), QStringLiteral("deepl"), QString(),
+                                      nullptr);
+    const TranslationRequest c = make(QStringLiteral("a"), QStringLiteral("DE"), QStringLiteral("google"), QString(),
+                                      nullptr);
+    const TranslationRequest d = make(QStringLiteral("B"), QStringLiteral("zz"), QStringLiteral("zz"), QString(),
+                                      nullptr);
+    EXPECT_TRUE(b < a);
+    EXPECT_TRUE(c < b);
+    EXPECT_TRUE(d < c);
+    EXPECT_FALSE(a < a);
+
+    TranslationResult left(a);
+    TranslationResult right(otherPointer);
+    EXPECT_EQ(left, right);
+    right.addTranslation(QStringLiteral("Text"));
+    EXPECT_NE(left, right);
+    EXPECT_EQ(right.translation(0), QStringLiteral("Text"));
+}

@@ -1,0 +1,570 @@
+#include "services/translation/VerbatrixOnlineAdapter.h"
+
+#include "support/LogCapture.h"
+#include "support/OnlineServiceStandIn.h"
+#include "support/QtPrinters.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using ReplyPtr = std::unique_ptr<QNetworkReply>;
+
+QString s(const char16_t* text)
+{
+    return QString::fromUtf16(text);
+}
+
+// Waits for the reply and takes it over; a reply that never ends fails the
+// caller's check through a null pointer.
+ReplyPtr finished(QNetworkReply* reply, int timeoutMs = 10000)
+{
+    if (!reply)
+        return nullptr;
+    if (!reply->isFinished()) {
+        QSignalSpy spy(reply, &QNetworkReply::finished);
+        if (!spy.wait(timeoutMs)) {
+            delete reply;
+            return nullptr;
+        }
+    }
+    return ReplyPtr(reply);
+}
+
+TranslationRequest request(const QString& id, const QString& source, const QString& target = QStringLiteral("de"),
+                           const QString& origin = QStringLiteral("google"), int mode = 0)
+{
+    return TranslationRequest(id, source, QStringLiteral("en"), target, origin, mode, QStringLiteral("default"),
+                              QStringLiteral("menu"));
+}
+
+QJsonObject item(const QString& id, const QString& text, const QString& language = QStringLiteral("de"),
+                 const QString& origin = QStringLiteral("google"))
+{
+    return QJsonObject{{QStringLiteral("id"), id},
+                       {QStringLiteral("text"), text},
+                       {QStringLiteral("language"), language},
+                       {QStringLiteral("origin"), origin}};
+}
+
+QStringList headerNames(const HttpRequest& request)
+{
+    QStringList names;
+    for (const auto& header : request.headers)
+        names << QString::fromLatin1(header.first).toLower();
+    names.sort();
+    return names;
+}
+
+// The messages of a log text, continuation lines joined with "\n".
+QStringList logMessages(const QString& log)
+{
+    static const QRegularExpression line(QStringLiteral("^\\w+ \\|\\s*[0-9.]+ \\| \\S+\\s*([|+]) (.*)$"));
+    QStringList messages;
+    for (const QString& text : log.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = line.match(text);
+        if (!m.hasMatch())
+            continue;
+        if (m.captured(1) == QLatin1String("+") && !messages.isEmpty())
+            messages.last() += QLatin1Char('\n') + m.captured(2);
+        else
+            messages << m.captured(2);
+    }
+    return messages;
+}
+
+// Headers Qt's network stack adds of its own accord.
+const QStringList kQtHeaders{QStringLiteral("accept-encoding"), QStringLiteral("accept-language"),
+                             QStringLiteral("connection"), QStringLiteral("host"), QStringLiteral("user-agent")};
+
+class VerbatrixOnlineAdapterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { qRegisterMetaType<QNetworkReply*>(); }
+    void TearDown() override { VerbatrixOnlineAdapter::setReplyTimeoutOverride(0); }
+
+    ErrorOr<BatchTranslationResult> batchStatus(const QList<TranslationRequest>& requests, const HttpAnswer& answer)
+    {
+        service.route("GET", OnlineServiceStandIn::apiPath("batch-translate/J"), QList<HttpAnswer>{answer});
+        ReplyPtr reply = finished(adapter.requestBatchStatus(QStringLiteral("J")));
+        if (!reply)
+            return VerbaError(16, QStringLiteral("no reply"));
+        return adapter.parseBatchStatus(requests, reply.get());
+    }
+
+    OnlineServiceStandIn service;
+    VerbatrixOnlineAdapter adapter;
+};
+
+} // namespace
+
+TEST(VerbatrixOnlineAdapterReplyCheck, TurnsEveryReplyIntoOneErrorText)
+{
+    using Facts = VerbatrixOnlineAdapter::ReplyFacts;
+    const QString user = QStringLiteral("/api/v1/user");
+    auto http = [&](int status, const QByteArray& body, const QString& path = QStringLiteral("/api/v1/user")) {
+        Facts facts;
+        facts.path = path;
+        facts.hasHttpStatus = true;
+        facts.httpStatus = status;
+        facts.body = body;
+        return facts;
+    };
+    auto network = [&](int code, const QString& text) {
+        Facts facts;
+        facts.path = user;
+        facts.networkError = code;
+        facts.networkErrorText = text;
+        return facts;
+    };
+    Facts timedOut = network(QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"));
+    timedOut.timedOut = true;
+    const QString invalid = QStringLiteral("Received empty or invalid server response (path: /api/v1/user, status: 200)");
+
+    struct Case
+    {
+        const char* name;
+        Facts facts;
+        QString error;
+        bool hasMembers;
+    } const cases[] = {
+        {"ok", http(200, R"({"status":"ok","x":1})"), QString(), true},
+        {"processing", http(200, R"({"status":"processing"})"), QStringLiteral("processing"), true},
+        {"service message beats the status code", http(402, R"({"status":"out of credits"})"),
+         QStringLiteral("out of credits"), true},
+        {"ok never clears a status code", http(404, R"({"status":"ok"})"),
+         QStringLiteral("Server request failed (path: /api/v1/user, status: 404)"), true},
+        {"HTML error page", http(500, "<html><body>oops</body></html>", QStringLiteral("/api/v1/translate")),
+         QStringLiteral("Server request failed (path: /api/v1/translate, status: 500)"), false},
+        {"redirect status", http(302, ""), QStringLiteral("Server request failed (path: /api/v1/user, status: 302)"),
+         false},
+        {"empty body", http(200, ""), invalid, false},
+        {"no status member", http(200, R"({"account":{}})"), invalid, true},
+        {"empty status", http(200, R"({"status":""})"), invalid, true},
+        {"status not a string", http(200, R"({"status":1})"), invalid, true},
+        {"truncated JSON", http(200, R"({"status":"ok")"), invalid, false},
+        {"array", http(200, R"([{"status":"ok"}])"), invalid, false},
+        {"case of ok counts", http(200, R"({"status":"OK"})"), QStringLiteral("OK"), true},
+        {"host not found", network(QNetworkReply::HostNotFoundError, QStringLiteral("x")),
+         QStringLiteral("Network error. Please check your internet connection!"), false},
+        {"unknown network error", network(QNetworkReply::UnknownNetworkError, QStringLiteral("x")),
+         QStringLiteral("Network error. Please check your internet connection!"), false},
+        {"no answer and no error", network(QNetworkReply::NoError, QString()),
+         QStringLiteral("Server request failed (path: /api/v1/user, err: 0)"), false},
+        {"caller's abort", network(QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled")),
+         QStringLiteral("Network error (path: /api/v1/user, err: Operation canceled)"), false},
+        {"watchdog", timedOut, QStringLiteral("Server request timed out (path: /api/v1/user)"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error = QStringLiteral("stale");
+        const QJsonObject object = VerbatrixOnlineAdapter::checkReply(c.facts, error);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(!object.isEmpty(), c.hasMembers);
+    }
+}
+
+TEST_F(VerbatrixOnlineAdapterTest, SendsTheThreeRequestFormsWithTheirHeaders)
+{
+    ReplyPtr translate = finished(adapter.requestTranslation(request(QStringLiteral("a"), QStringLiteral("Hi <b>x</b>"),
+                                                                     QStringLiteral("fr"), QStringLiteral("deepl"), 1)));
+    ReplyPtr user = finished(adapter.requestAccount());
+    ReplyPtr cancel = finished(adapter.cancelBatch(QStringLiteral("J")));
+    ASSERT_TRUE(translate && user && cancel);
+
+    const QList<HttpRequest> posts = service.requestsTo("POST", "/api/v1/translate");
+    ASSERT_EQ(posts.size(), 1);
+    const HttpRequest& post = posts.first();
+    EXPECT_EQ(post.header("Content-Type"), "application/json");
+    EXPECT_EQ(post.header("Accept"), "application/json");
+    EXPECT_EQ(post.header("X-Verbatrix-Version"), "5.7.0");
+    EXPECT_EQ(post.header("Content-Length"), QByteArray::number(post.body.size()));
+    EXPECT_EQ(post.body, QJsonDocument::fromJson(post.body).toJson(QJsonDocument::Indented)) << "indented JSON";
+    EXPECT_EQ(QJsonDocument::fromJson(post.body).object(),
+              (QJsonObject{{QStringLiteral("source"), QStringLiteral("en")},
+                           {QStringLiteral("target"), QStringLiteral("fr")},
+                           {QStringLiteral("origin"), QStringLiteral("deepl")},
+                           {QStringLiteral("text"), QStringLiteral("Hi {0} x {1} ")},
+                           {QStringLiteral("formality"), QStringLiteral("default")},
+                           {QStringLiteral("context"), QStringLiteral("menu")},
+                           {QStringLiteral("mode"), QStringLiteral("suggestions")}}));
+
+    const QList<HttpRequest> gets = service.requestsTo("GET", "/api/v1/user");
+    ASSERT_EQ(gets.size(), 1);
+    EXPECT_TRUE(gets.first().query.isEmpty());
+    EXPECT_EQ(gets.first().header("Content-Type"), "application/json");
+    EXPECT_EQ(gets.first().header("Accept"), "application/json");
+    EXPECT_EQ(gets.first().header("X-Verbatrix-Version"), "5.7.0");
+    EXPECT_FALSE(gets.first().hasHeader("Content-Length"));
+
+    const QList<HttpRequest> deletes = service.requestsTo("DELETE", "/api/v1/batch-translate/J");
+    ASSERT_EQ(deletes.size(), 1);
+    EXPECT_EQ(deletes.first().header("X-Verbatrix-Version"), "5.7.0");
+    QStringList allowed = kQtHeaders;
+    allowed << QStringLiteral("x-verbatrix-version");
+    for (const QString& name : headerNames(deletes.first())) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(allowed.contains(name));
+    }
+
+    QString error;
+    adapter.parseReply(cancel.get(), error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    adapter.parseReply(cancel.get(), error);
+    EXPECT_EQ(error, QStringLiteral("Received empty or invalid server response (path: /api/v1/batch-translate/J, "
+                                    "status: 200)"))
+        << "a reply reads only once";
+}
+
+TEST_F(VerbatrixOnlineAdapterTest, BatchTakesSharedMembersFromItsFirstRequest)
+{
+    EXPECT_EQ(adapter.requestBatchTranslation({}), nullptr);
+    TranslationRequest second(QStringLiteral("b"), QStringLiteral("Zwei"), QStringLiteral("de"), QStringLiteral("fr"),
+                              QStringLiteral("deepl"), 1, QStringLiteral("more"), QStringLiteral("other"));
+    ReplyPtr reply = finished(adapter.requestBatchTranslation(
+        {request(QStringLiteral("a"), QStringLiteral("Hello {name}!"), QStringLiteral("de"), QStringLiteral("google"), 0),
+         second}));
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(service.received.size(), 1) << "the empty batch sent nothing";
+    const QJsonObject body = QJsonDocument::fromJson(service.received.first().body).object();
+    EXPECT_EQ(service.received.first().path, "/api/v1/batch-translate");
+    EXPECT_EQ(body.value(QLatin1String("source")).toString(), QStringLiteral("en"));
+    EXPECT_EQ(body.value(QLatin1String("mode")).toString(), QStringLiteral("pretranslate"));
+    EXPECT_EQ(body.value(QLatin1String("formality")).toString(), QStringLiteral("default"));
+    EXPECT_EQ(body.value(QLatin1String("context")).toString(), QStringLiteral("menu"));
+    EXPECT_EQ(body.value(QLatin1String("texts")).toArray(),
+              (QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("a")},
+                                      {QStringLiteral("text"), QStringLiteral("Hello {0} !")},
+                                      {QStringLiteral("target"), QStringLiteral("de")},
+                                      {QStringLiteral("origin"), QStringLiteral("google")}},
+                          QJsonObject{{QStringLiteral("id"), QStringLiteral("b")},
+                                      {QStringLiteral("text"), QStringLiteral("Zwei")},
+                                      {QStringLiteral("target"), QStringLiteral("fr")},
+                                      {QStringLiteral("origin"), QStringLiteral("deepl")}}}));
+}
+
+TEST_F(VerbatrixOnlineAdapterTest, ReadsTranslatorsAccountAndTranslations)
+{
+    service.setTranslators(QJsonObject{
+        {QStringLiteral("deepl"), QJsonArray{QStringLiteral("fr"), QStringLiteral("de")}},
+        {QStringLiteral("google"), QJsonArray{QStringLiteral("de"), QStringLiteral("EN"), QStringLiteral("en")}},
+    });
+    ReplyPtr translatorsReply = finished(adapter.requestAvailableTranslators(QStringLiteral("en-US")));
+    ASSERT_TRUE(translatorsReply);
+    EXPECT_EQ(service.received.last().query, "source=en-US");
+    const ErrorOr<Translators> translators = adapter.parseAvailableTranslators(translatorsReply.get());
+    ASSERT_FALSE(translators.isError());
+    EXPECT_EQ(translators.value(),
+              (Translators{{QStringLiteral("deepl"), {QStringLiteral("de"), QStringLiteral("fr")}},
+                           {QStringLiteral("google"), {QStringLiteral("EN"), QStringLiteral("de"), QStringLiteral("en")}}}));
+
+    service.setAccount(QJsonObject{{QStringLiteral("quota"), 5e12},
+                                   {QStringLiteral("quota_used"), 12},
+                                   {QStringLiteral("increase_quota_link"), QStringLiteral("https://x.test/buy")},
+                                   {QStringLiteral("max_parallel_connections"), 4},
+                                   {QStringLiteral("max_context_length"), 300}});
+    ReplyPtr accountReply = finished(adapter.requestAccount());
+    ASSERT_TRUE(accountReply);
+    const ErrorOr<AccountInfo> account = adapter.parseAccount(accountReply.get());
+    EXPECT_FALSE(account.isError());
+    EXPECT_EQ(account.value(), AccountInfo(5000000000000, 12, QStringLiteral("https://x.test/buy"), 4, 300));
+
+    service.setTranslations(QJsonArray{
+        QJsonObject{{QStringLiteral("text"), QStringLiteral("zero")}, {QStringLiteral("score"), 0}},
+        QJsonObject{{QStringLiteral("text"), QStringLiteral("missing")}},
+        QJsonObject{{QStringLiteral("text"), QStringLiteral("fraction")}, {QStringLiteral("score"), 0.7}},
+        QJsonObject{{QStringLiteral("text"), QString()}, {QStringLiteral("score"), 5}},
+        QJsonObject{{QStringLiteral("text"), QStringLiteral("hallo {0} !")}, {QStringLiteral("score"), 3}},
+        QJsonObject{{QStringLiteral("text"), QStringLiteral("lost marker")}, {QStringLiteral("score"), 3}},
+        QJsonObject{{QStringLiteral("text"), QStringLiteral("Servus{0}")}, {QStringLiteral("score"), "9"}},
+        QJsonObject{{QStringLiteral("text"), QStringLiteral(" {0} zuletzt")}, {QStringLiteral("score"), 1}},
+    });
+    const TranslationRequest hello = request(QStringLiteral("a"), QStringLiteral("Hello {name}!"));
+    ReplyPtr translationReply = finished(adapter.requestTranslation(hello));
+    ASSERT_TRUE(translationReply);
+    const ErrorOr<TranslationResult> result = adapter.parseTranslation(hello, translationReply.get());
+    ASSERT_FALSE(result.isError());
+    EXPECT_EQ(result.value().translations(), (QStringList{QStringLiteral("Hallo {name}!"), QStringLiteral(" {name}zuletzt")}));
+    EXPECT_EQ(result.value().id(), QStringLiteral("a"));
+}
+
+TEST_F(VerbatrixOnlineAdapterTest, FailedRepliesGiveDefaultRecordsAndTheErrorText)
+{
+    service.route("GET", OnlineServiceStandIn::apiPath("user"), QList<HttpAnswer>{OnlineServiceStandIn::ok({})});
+    ReplyPtr bare = finished(adapter.requestAccount());
+    ASSERT_TRUE(bare);
+    const ErrorOr<AccountInfo> defaults = adapter.parseAccount(bare.get());
+    EXPECT_FALSE(defaults.isError());
+    EXPECT_EQ(defaults.value(), AccountInfo(0, 0, QString(), 2, -1));
+
+    service.replyError("GET", OnlineServiceStandIn::apiPath("user"), 402, QStringLiteral("out of credits"));
+    service.replyError("POST", OnlineServiceStandIn::apiPath("translate"), 500, QStringLiteral("ok"));
+    service.route("GET", OnlineServiceStandIn::apiPath("available-translators"),
+                  QList<HttpAnswer>{HttpAnswer::json(200, "[\"languages\"]")});
+    ReplyPtr account = finished(adapter.requestAccount());
+    const TranslationRequest hello = request(QStringLiteral("a"), QStringLiteral("Hello"));
+    ReplyPtr translation = finished(adapter.requestTranslation(hello));
+    ReplyPtr translators = finished(adapter.requestAvailableTranslators(QStringLiteral("en")));
+    ASSERT_TRUE(account && translation && translators);
+
+    const ErrorOr<AccountInfo> failedAccount = adapter.parseAccount(account.get());
+    EXPECT_EQ(failedAccount.error().code(), 16);
+    EXPECT_EQ(failedAccount.error().message(), QStringLiteral("out of credits"));
+    EXPECT_EQ(failedAccount.value(), AccountInfo(0, 0, QString(), 0, -1));
+
+    const ErrorOr<TranslationResult> failedTranslation = adapter.parseTranslation(hello, translation.get());
+    EXPECT_EQ(failedTranslation.error().message(),
+              QStringLiteral("Server request failed (path: /api/v1/translate, status: 500)"));
+    EXPECT_EQ(failedTranslation.value(), TranslationResult());
+
+    const ErrorOr<Translators> failedTranslators = adapter.parseAvailableTranslators(translators.get());
+    EXPECT_EQ(failedTranslators.error().message(),
+              QStringLiteral("Received empty or invalid server response (path: /api/v1/available-translators, "
+                             "status: 200)"));
+    EXPECT_TRUE(failedTranslators.value().isEmpty());
+}
+
+TEST_F(VerbatrixOnlineAdapterTest, BatchStatusTellsRunningFromFinishedJobs)
+{
+    LogCapture log;
+    const QList<TranslationRequest> requests{
+        request(QStringLiteral("a"), QStringLiteral("Hello {name}!")),
+        request(QStringLiteral("a"), QStringLiteral("Hello {name}!"), QStringLiteral("fr")),
+        request(QStringLiteral("dup"), QStringLiteral("first")),
+        request(QStringLiteral("dup"), QStringLiteral("Second")),
+    };
+
+    const ErrorOr<BatchTranslationResult> running = batchStatus(
+        requests, OnlineServiceStandIn::reply(200, {{QStringLiteral("status"), QStringLiteral("processing")},
+                                                    {QStringLiteral("job_id"), QStringLiteral("J-7")}}));
+    ASSERT_FALSE(running.isError());
+    EXPECT_TRUE(running.value().isRunning());
+    EXPECT_EQ(running.value().jobId(), QStringLiteral("J-7"));
+    EXPECT_EQ(running.value().processedTranslations(), 0);
+    EXPECT_TRUE(running.value().results().isEmpty());
+
+    const QJsonArray items{item(QStringLiteral("a"), QStringLiteral("Hallo {0} !")),
+                           item(QStringLiteral("a"), QStringLiteral("Salut {0} !"), QStringLiteral("fr")),
+                           item(QStringLiteral("a"), QStringLiteral("dropped"), QStringLiteral("fr")),
+                           item(QStringLiteral("a"), QStringLiteral("Hola {0} !"), QStringLiteral("es")),
+                           item(QStringLiteral("dup"), QStringLiteral("zweite"))};
+    const ErrorOr<BatchTranslationResult> done =
+        batchStatus(requests, OnlineServiceStandIn::ok({{QStringLiteral("translations"), items}}));
+    ASSERT_FALSE(done.isError());
+    EXPECT_FALSE(done.value().isRunning());
+    QList<TranslationResult> results = done.value().results();
+    std::sort(results.begin(), results.end());
+    ASSERT_EQ(results.size(), 3);
+    EXPECT_EQ(results.at(0).targetLanguage(), QStringLiteral("de"));
+    EXPECT_EQ(results.at(0).translations(), QStringList{QStringLiteral("Hallo {name}!")});
+    EXPECT_EQ(results.at(1).targetLanguage(), QStringLiteral("fr"));
+    EXPECT_EQ(results.at(1).translations(), QStringList{QStringLiteral("Salut {name}!")});
+    EXPECT_EQ(results.at(2).sourceText(), QStringLiteral("Second")) << "the later request of a key stays";
+    EXPECT_EQ(results.at(2).translations(), QStringList{QStringLiteral("Zweite")});
+    EXPECT_TRUE(log.text().contains(QStringLiteral("BatchTranslationResult")));
+    EXPECT_TRUE(log.text().contains(QStringLiteral("unexpected translation result: \"a/es/google\"")))
+        << log.text().toStdString();
+
+    const QJsonObject empty = OnlineServiceStandIn::okObject({{QStringLiteral("translations"), QJsonArray()}});
+    const ErrorOr<BatchTranslationResult> nothing = batchStatus(requests, OnlineServiceStandIn::reply(200, empty));
+    ASSERT_FALSE(nothing.isError());
+    EXPECT_FALSE(nothing.value().isRunning());
+    EXPECT_TRUE(nothing.value().results().isEmpty());
+    const QString warning = QStringLiteral("no valid translations found in server reply:\n \"%1\"")
+                                .arg(QString::fromUtf8(QJsonDocument(empty).toJson(QJsonDocument::Indented)));
+    EXPECT_TRUE(log.text().contains(QStringLiteral("VerbatrixOnlineAdapter")));
+    const QStringList messages = logMessages(log.text());
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                            [&](const QString& message) { return message.trimmed() == warning; }))
+        << log.text().toStdString();
+}
+
+TEST_F(VerbatrixOnlineAdapterTest, MalformedBatchRepliesNeverPassAsSuccess)
+{
+    LogCapture log;
+    const QList<TranslationRequest> requests{request(QStringLiteral("a"), QStringLiteral("Plain"))};
+    const QString invalid =
+        QStringLiteral("Received empty or invalid server response (path: /api/v1/batch-translate/J, status: 200)");
+    struct Case
+    {
+        const char* name;
+        int status;
+        QByteArray body;
+        QString error;
+        bool running;
+        QString jobId;
+        int results;
+    } const cases[] = {
+        {"truncated", 200, R"({"status":"processing","job_id":"J")", invalid, false, {}, 0},
+        {"array", 200, R"([{"status":"ok"}])", invalid, false, {}, 0},
+        {"string", 200, R"("ok")", invalid, false, {}, 0},
+        {"job id a number", 200, R"({"status":"processing","job_id":5})", invalid, false, {}, 0},
+        {"job id empty", 200, R"({"status":"processing","job_id":""})", invalid, false, {}, 0},
+        {"job id dot", 200, R"({"status":"processing","job_id":"."})", invalid, false, {}, 0},
+        {"job id dot dot", 200, R"({"status":"processing","job_id":".."})", invalid, false, {}, 0},
+        {"huge count", 200, R"({"status":"processing","job_id":"K","processed_translations":1e300})", {}, true,
+         QStringLiteral("K"), 0},
+        {"count as text", 200, R"({"status":"processing","job_id":"K","processed_translations":"7"})", {}, true,
+         QStringLiteral("K"), 0},
+        {"fractional count", 200, R"({"status":"processing","job_id":"K","processed_translations":2.5})", {}, true,
+         QStringLiteral("K"), 0},
+        {"translations an object", 200, R"({"status":"ok","translations":{"id":"a"}})", {}, false, {}, 0},
+        {"items not objects", 200, R"({"status":"ok","translations":[1,"x",null,[]]})", {}, false, {}, 0},
+        {"id a number", 200, R"({"status":"ok","translations":[{"id":1,"text":"x","language":"de","origin":"google"}]})",
+         {}, false, {}, 0},
+        {"text a number", 200,
+         R"({"status":"ok","translations":[{"id":"a","text":7,"language":"de","origin":"google"}]})", {}, false, {}, 1},
+        {"server error with ok", 500, R"({"status":"ok"})",
+         QStringLiteral("Server request failed (path: /api/v1/batch-translate/J, status: 500)"), false, {}, 0},
+        {"job gone", 404, R"({"status":"Job not found"})", QStringLiteral("Job not found"), false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ErrorOr<BatchTranslationResult> result = batchStatus(requests, HttpAnswer::json(c.status, c.body));
+        EXPECT_EQ(result.error().message(), c.error.isEmpty() ? QStringLiteral("No error") : c.error);
+        EXPECT_EQ(result.isError(), !c.error.isEmpty());
+        EXPECT_EQ(result.value().isRunning(), c.running);
+        EXPECT_EQ(result.value().jobId(), c.jobId);
+        EXPECT_EQ(result.value().processedTranslations(), 0);
+        EXPECT_EQ(result.value().results().size(), c.results);
+    }
+}
+
+TEST_F(VerbatrixOnlineAdapterTest, JobIdsStayOneEncodedPathSegment)
+{
+    struct Case
+    {
+        const char* name;
+        QString jobId;
+        QByteArray path;
+    } const cases[] = {
+        {"plain", QStringLiteral("J-1_x"), "/api/v1/batch-translate/J-1_x"},
+        {"delimiters", QStringLiteral("a/b?c#d"), "/api/v1/batch-translate/a%2Fb%3Fc%23d"},
+        {"parent", QStringLiteral("../user"), "/api/v1/batch-translate/..%2Fuser"},
+        {"percent and blank", QStringLiteral("50% x"), "/api/v1/batch-translate/50%25%20x"},
+        {"non-ASCII", s(u"\u00e9"), "/api/v1/batch-translate/%C3%A9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.received.clear();
+        ReplyPtr status = finished(adapter.requestBatchStatus(c.jobId));
+        ReplyPtr cancel = finished(adapter.cancelBatch(c.jobId));
+        ASSERT_TRUE(status && cancel);
+        ASSERT_EQ(service.received.size(), 2);
+        EXPECT_EQ(service.received.at(0).method, "GET");
+        EXPECT_EQ(service.received.at(0).path, c.path);
+        EXPECT_TRUE(service.received.at(0).query.isEmpty());
+        EXPECT_EQ(service.received.at(1).method, "DELETE");
+        EXPECT_EQ(service.received.at(1).path, c.path);
+    }
+}
+
+TEST_F(VerbatrixOnlineAdapterTest, WatchdogEndsSilentRepliesButNotSlowOnes)
+{
+    VerbatrixOnlineAdapter::setReplyTimeoutOverride(1000);
+    VerbatrixOnlineAdapter watched;
+    service.route("GET", OnlineServiceStandIn::apiPath("user"), QList<HttpAnswer>{HttpAnswer::hold()});
+    QSignalSpy announced(&watched, &TranslationServiceAdapter::finished);
+    ReplyPtr held = finished(watched.requestAccount());
+    ASSERT_TRUE(held);
+    EXPECT_EQ(announced.size(), 1);
+    EXPECT_EQ(watched.parseAccount(held.get()).error().message(),
+              QStringLiteral("Server request timed out (path: /api/v1/user)"));
+
+    // Six pieces 250 ms apart: longer than the limit in all, never silent
+    // for that long.
+    HttpAnswer trickle = OnlineServiceStandIn::ok({{QStringLiteral("account"),
+                                                    QJsonObject{{QStringLiteral("quota"), 7},
+                                                                {QStringLiteral("increase_quota_link"),
+                                                                 QString(200, QLatin1Char('x'))}}}});
+    trickle.pieces = 6;
+    trickle.pieceDelayMs = 250;
+    service.route("GET", OnlineServiceStandIn::apiPath("user"), QList<HttpAnswer>{trickle});
+    ReplyPtr slow = finished(watched.requestAccount());
+    ASSERT_TRUE(slow);
+    const ErrorOr<AccountInfo> account = watched.parseAccount(slow.get());
+    EXPECT_FALSE(account.isError()) << account.error().message().toStdString();
+    EXPECT_EQ(account.value().quota, 7);
+
+    service.route("GET", OnlineServiceStandIn::apiPath("user"), QList<HttpAnswer>{HttpAnswer::hold()});
+    QNetworkReply* aborted = watched.requestAccount();
+    ASSERT_TRUE(service.waitForRequests(service.received.size() + 1));
+    aborted->abort();
+    ReplyPtr abortedReply = finished(aborted);
+    ASSERT_TRUE(abortedReply);
+    EXPECT_EQ(watched.parseAccount(abortedReply.get()).error().message(),
+              QStringLiteral("Network error (path: /api/v1/user, err: Operation canceled)"));
+}
+
+TEST_F(VerbatrixOnlineAdapterTest, DroppedConnectionsAndRedirects)
+{
+    service.route("GET", OnlineServiceStandIn::apiPath("user"), QList<HttpAnswer>{HttpAnswer::close()});
+    ReplyPtr dropped = finished(adapter.requestAccount());
+    ASSERT_TRUE(dropped);
+    const QString message = adapter.parseAccount(dropped.get()).error().message();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Network error (path: /api/v1/user, err: "))) << message.toStdString();
+
+    service.route("GET", OnlineServiceStandIn::apiPath("user"),
+                  QList<HttpAnswer>{HttpAnswer::redirect("/api/v1/moved")});
+    service.route("GET", OnlineServiceStandIn::apiPath("moved"),
+                  QList<HttpAnswer>{OnlineServiceStandIn::ok({{QStringLiteral("account"),
+                                                              QJsonObject{{QStringLiteral("quota"), 3}}}})});
+    HttpAnswer delayed = OnlineServiceStandIn::ok({});
+    delayed.delayMs = 150;
+    service.route("GET", OnlineServiceStandIn::apiPath("available-translators"), QList<HttpAnswer>{delayed});
+    ReplyPtr moved = finished(adapter.requestAccount());
+    ReplyPtr late = finished(adapter.requestAvailableTranslators(QStringLiteral("en")));
+    ASSERT_TRUE(moved && late);
+    const ErrorOr<AccountInfo> account = adapter.parseAccount(moved.get());
+    EXPECT_FALSE(account.isError()) << account.error().message().toStdString();
+    EXPECT_EQ(account.value().quota, 3);
+    EXPECT_FALSE(adapter.parseAvailableTranslators(late.get()).isError());
+}
+
+TEST_F(VerbatrixOnlineAdapterTest, StandInRunsAScriptedBatchJob)
+{
+    OnlineServiceStandIn::BatchJob job;
+    job.jobId = QStringLiteral("job 1");
+    job.processed = {0, 3};
+    job.deleteStatus = 500;
+    service.setBatchJob(job);
+    const QList<TranslationRequest> requests{request(QStringLiteral("a"), QStringLiteral("Hello {name}!")),
+                                             request(QStringLiteral("b"), QStringLiteral("Bye"), QStringLiteral("fr"))};
+
+    ReplyPtr submission = finished(adapter.requestBatchTranslation(requests));
+    ASSERT_TRUE(submission);
+    const ErrorOr<BatchTranslationResult> first = adapter.parseBatchStatus(requests, submission.get());
+    ASSERT_FALSE(first.isError()) << first.error().message().toStdString();
+    EXPECT_EQ(first.value().jobId(), QStringLiteral("job 1"));
+
+    ReplyPtr poll = finished(adapter.requestBatchStatus(first.value().jobId()));
+    ASSERT_TRUE(poll);
+    EXPECT_EQ(adapter.parseBatchStatus(requests, poll.get()).value().processedTranslations(), 3);
+
+    ReplyPtr last = finished(adapter.requestBatchStatus(first.value().jobId()));
+    ASSERT_TRUE(last);
+    const ErrorOr<BatchTranslationResult> done = adapter.parseBatchStatus(requests, last.get());
+    ASSERT_FALSE(done.isError());
+    QList<TranslationResult> results = done.value().results();
+    std::sort(results.begin(), results.end());
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(results.at(0).translations(), QStringList{QStringLiteral("[de] Hello {name}!")});
+    EXPECT_EQ(results.at(1).translations(), QStringList{QStringLiteral("[fr] Bye")});
+
+    ReplyPtr cancel = finished(adapter.cancelBatch(first.value().jobId()));
+    ASSERT_TRUE(cancel);
+    QString error;
+    adapter.parseReply(cancel.get(), error);
+    EXPECT_EQ(error, QStringLiteral("Server request failed (path: /api/v1/batch-translate/job 1, status: 500)"));
+    EXPECT_EQ(service.requestsTo("GET", "/api/v1/batch-translate/job%201").size(), 2);
+}
