@@ -526,10 +526,7 @@ void MainWindow::updateActionStates()
     m_showSourceReferencesAction->setEnabled(!wizard && scanner);
 
     const QString name = framework ? framework->name() : QString();
-    if (name.isEmpty())
-        m_statusBarWidget->clearMessage();
-    else
-        m_statusBarWidget->showMessage(QStringLiteral("Framework: ") + name, 0);
+    m_statusBarWidget->setFrameworkText(name.isEmpty() ? QString() : QStringLiteral("Framework: ") + name);
 }
 
 void MainWindow::itemSelectionChanged(const QList<TreeNode*>&, const QList<TreeNode*>& newSelection)

@@ -137,7 +137,7 @@ TEST_F(MainWindowLifecycleTest, ClosingAModifiedWindowAsksAndCancelKeepsIt)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(window.isNull());
     ASSERT_EQ(answerer.seen().size(), 1);
-    EXPECT_EQ(answerer.seen().first().text, QStringLiteral("The document has been modified."));
+    EXPECT_EQ(answerer.seen().first().text, QStringLiteral("Save changes to demo.verba?"));
     EXPECT_EQ(answerer.seen().first().defaultButton, QMessageBox::Save);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isModified());
