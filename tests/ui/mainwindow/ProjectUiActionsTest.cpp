@@ -31,6 +31,7 @@
 #include "ui/mainwindow/ModalScript.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -495,6 +496,69 @@ TEST(ProjectUiActions, ChangesOnDiskReloadOrAreDismissedOnce)
         ASSERT_NE(hello, nullptr);
         EXPECT_TRUE(hello->translation(QStringLiteral("en-US"), QString())->text().startsWith(c.text));
         EXPECT_FALSE(f.controller->translationFilesChangedOnDisk()) << "the same change is not reported again";
+    }
+}
+
+// A reload of a saved project leaves it equal to its files: that is the saved
+// state, and undoing the reload makes the project differ from them. A
+// setting changed before stays unsaved whatever the files say.
+TEST(ProjectUiActions, AReloadOfASavedProjectIsSavedAndUndoingItIsAChange)
+{
+    for (const bool settingChanged : {false, true}) {
+        SCOPED_TRACE(settingChanged ? "unsaved setting" : "saved");
+        Fixture f({}, QString(), QStringLiteral("generic-json"), false);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("en.json"));
+        TestSupport::writeBytes(file, R"({"hello": "Hello"})");
+        ASSERT_TRUE(f.controller->addTranslationFiles(QStringLiteral("main"), {QStringLiteral("en-US")}, {file}));
+        f.controller->markSaved();
+        if (settingChanged)
+            f.project->setSourceRootDir(dir.path());
+        TestSupport::writeBytes(file, R"({"hello": "Changed, longer"})");
+
+        ModalScript script;
+        if (settingChanged)
+            script.then(ModalScript::press(QMessageBox::Yes));
+        f.actions->reloadChangedFiles();
+        EXPECT_EQ(script.seen.size(), settingChanged ? 1 : 0);
+        const auto text = [&f] {
+            auto* hello =
+                dynamic_cast<ConceptNode*>(f.project->nodeAtPath({QStringLiteral("main"), QStringLiteral("hello")}));
+            return hello ? hello->translation(QStringLiteral("en-US"), QString())->text() : QString();
+        };
+        EXPECT_EQ(text(), QStringLiteral("Changed, longer"));
+        EXPECT_EQ(f.controller->hasUnsavedChanges(), settingChanged);
+        if (settingChanged)
+            continue;
+
+        f.project->undoStack()->undo();
+        EXPECT_EQ(text(), QStringLiteral("Hello"));
+        EXPECT_TRUE(f.controller->hasUnsavedChanges()) << "closing must ask: the files hold other texts";
+        EXPECT_TRUE(f.controller->hasModifyingChangesSinceSave());
+        f.project->undoStack()->redo();
+        EXPECT_FALSE(f.controller->hasUnsavedChanges());
+    }
+}
+
+// The reload runs on the window's thread: past a moment the progress dialog
+// shows and is repainted at each file; a quick reload shows none.
+TEST(ProjectUiActions, ALongReloadShowsTheProgressDialog)
+{
+    for (const int delay : {0, 60000}) {
+        SCOPED_TRACE(delay);
+        Fixture f({}, QString(), QStringLiteral("generic-json"), false);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("en.json"));
+        TestSupport::writeBytes(file, R"({"hello": "Hello"})");
+        ASSERT_TRUE(f.controller->addTranslationFiles(QStringLiteral("main"), {QStringLiteral("en-US")}, {file}));
+        f.controller->markSaved();
+        TestSupport::writeBytes(file, R"({"hello": "Changed, longer"})");
+        ProjectUiActions::setReloadProgressDelay(delay);
+        f.actions->reloadChangedFiles();
+        ProjectUiActions::setReloadProgressDelay(500);
+        EXPECT_EQ(f.actions->reloadShowedProgress(), delay == 0);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor goes with the reload";
+        EXPECT_FALSE(f.controller->translationFilesChangedOnDisk());
     }
 }
 
