@@ -284,25 +284,6 @@ TEST(RealWindow, ClickedSuggestionIsSavedIntoThePoFile)
     const QByteArray saved = TestSupport::readBytes(poPath);
     EXPECT_EQ(bodyLines(saved), expected) << saved.toStdString();
 
-namespace {
-
-using WindowTestSupport::ModalAnswerer;
-
-// A shown document window on its start page.
-MainWindow* freshWindow()
-{
-    auto* window = new MainWindow;
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window))
-        ADD_FAILURE() << "the window did not become active";
-    return window;
-}
-
-void closeWindow(MainWindow* window)
-{
-    if (window->project())
-        window->project()->undoStack()->setClean();
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -368,6 +349,31 @@ TEST(RealWindow, PreTranslatedTextsAreSavedIntoThePoFile)
         EXPECT_TRUE(saved.contains(line)) << line.toStdString() << "\n" << saved.toStdString();
     }
     EXPECT_NE(saved, original);
+}
+
+namespace {
+
+using WindowTestSupport::ModalAnswerer;
+
+// A shown document window on its start page.
+MainWindow* freshWindow()
+{
+    auto* window = new MainWindow;
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        ADD_FAILURE() << "the window did not become active";
+    return window;
+}
+
+void closeWindow(MainWindow* window)
+{
+    if (window->project())
+        window->project()->undoStack()->setClean();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Drags the folder's or file's URL over the start page and drops it there,
 // as the window system delivers a drop from a file manager.
 bool dropOnStartPage(MainWindow* window, const QString& path)
