@@ -14,6 +14,7 @@
 #include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
 #include "services/xref/XrefDatabase.h"
+#include "support/OnlineServiceStandIn.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
@@ -474,6 +475,8 @@ TEST(ProjectUiActions, ChangesOnDiskReloadOrAreDismissedOnce)
 TEST(ProjectUiActions, AddIdsFromSourceLeavesNoEmptyStepAndLoopsThroughTheSettings)
 {
     Fixture f;
+    // The settings dialog asks for the account's context limit.
+    OnlineServiceStandIn service;
     const int before = f.project->undoStack()->count();
     QString highlighted;
     QString label;
