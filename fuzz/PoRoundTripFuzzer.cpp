@@ -1,5 +1,7 @@
 // Parses arbitrary bytes as a PO file; whatever parses must write and parse
-// back to the same catalog (wrapping aside, which only moves line breaks).
+// back to the same catalog (wrapping aside, which only moves line breaks), and
+// writing what was read back gives the same bytes again: as read, and with
+// every entry formatted by the writer, as an edit leaves it.
 #include "formats/PoParser.h"
 #include "formats/PoWriter.h"
 #include "model/EncoderError.h"
@@ -70,6 +72,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (qsizetype i = 0; i < first.obsoleteBlockCount(); ++i) {
         if (first.obsoleteBlock(i) != second.obsoleteBlock(i))
             differs("obsolete blocks", written);
+    }
+    if (PoWriter().encodeCatalog(QStringLiteral("written.po"), second) != written)
+        differs("bytes of a second save", written);
+
+    // Every entry as the writer formats an edited one: its output must read
+    // back to the same text and wrap width, so a second save keeps it.
+    PoCatalog edited = first;
+    for (qsizetype i = 0; i < edited.entryCount(); ++i)
+        edited.entry(i).setMsgstrs(edited.entry(i).msgstrs());
+    QByteArray formatted;
+    try {
+        formatted = PoWriter().encodeCatalog(QStringLiteral("input.po"), edited);
+    } catch (const EncoderError&) {
+        differs("text: it could not be encoded again", QByteArray());
+    }
+    PoCatalog reread;
+    try {
+        PoParser parser;
+        reread = parser.parseData(formatted, QStringLiteral("formatted.po"));
+    } catch (const Error& error) {
+        differs(qPrintable(QStringLiteral("syntax (%1)").arg(error.toString())), formatted);
+    }
+    if (reread.entryCount() != edited.entryCount())
+        differs("number of formatted entries", formatted);
+    for (qsizetype i = 0; i < reread.entryCount(); ++i) {
+        if (!sameEntry(edited.entry(i), reread.entry(i)))
+            differs(qPrintable(QStringLiteral("formatted entry %1").arg(i)), formatted);
     }
     return 0;
 }

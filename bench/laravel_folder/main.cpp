@@ -4,7 +4,11 @@
 // lang folder (the framework's auth, pagination, passwords and validation
 // groups with nested arrays, and the application's own).
 //
-//   bench_laravel_folder [work folder]
+//   bench_laravel_folder [--sparse] [work folder]
+//
+// --sparse: as real applications' folders are, each translation lacks some
+// of the application's groups (a third of them, a different third per
+// language) and every other language indents with tabs.
 //
 // The files and the project file are made by a child run (--setup), so the
 // peak memory (VmHWM) belongs to opening and saving alone.
@@ -76,8 +80,20 @@ QByteArray text(const QByteArray& locale, const Group& group, int key)
     return result;
 }
 
-QByteArray phpFile(const QByteArray& locale, const Group& group)
+bool s_sparse = false;
+
+// Whether a translation's folder lacks the group (--sparse).
+bool lacksGroup(int localeIndex, int groupIndex)
 {
+    return s_sparse && localeIndex > 0 && groupIndex >= 4 && (localeIndex + groupIndex) % 3 == 0;
+}
+
+QByteArray phpFile(const QByteArray& locale, const Group& group, bool tabs)
+{
+    if (tabs) {
+        QByteArray php = phpFile(locale, group, false);
+        return php.replace("        ", "\t\t").replace("    ", "\t");
+    }
     QByteArray php = "<?php\n\nreturn [\n\n";
     for (int key = 0; key < group.keys; ++key) {
         if (key % 10 == 0)
@@ -106,14 +122,18 @@ int setup(const QString& folder)
     controller.newProject(QStringLiteral("laravel"));
     QStringList languages;
     QStringList paths;
-    for (const char* code : s_locales) {
+    for (int l = 0; l < int(std::size(s_locales)); ++l) {
+        const char* code = s_locales[l];
         const QString language = QString::fromLatin1(code);
         const QByteArray locale = QByteArray(code).replace('-', '_');
         const QString localeFolder = QDir(folder).filePath(QStringLiteral("lang/") + QString::fromLatin1(locale));
         QDir().mkpath(localeFolder);
-        for (const Group& group : s_groups) {
+        for (int g = 0; g < int(std::size(s_groups)); ++g) {
+            const Group& group = s_groups[g];
+            if (lacksGroup(l, g))
+                continue;
             QFile file(QDir(localeFolder).filePath(QString::fromLatin1(group.name) + QStringLiteral(".php")));
-            if (!file.open(QIODevice::WriteOnly) || file.write(phpFile(locale, group)) < 0)
+            if (!file.open(QIODevice::WriteOnly) || file.write(phpFile(locale, group, s_sparse && l % 2 == 1)) < 0)
                 return 1;
         }
         if (!controller.addLanguage(language))
@@ -125,7 +145,17 @@ int setup(const QString& folder)
         || !controller.addTranslationFiles(QStringLiteral("main"), languages, paths))
         return 1;
     controller.changeSourceLanguage(languages.first(), false);
-    return controller.saveAs(QDir(folder).filePath(QStringLiteral("project.verba"))) && reporter.errors == 0 ? 0 : 1;
+    if (!controller.saveAs(QDir(folder).filePath(QStringLiteral("project.verba"))) || reporter.errors != 0)
+        return 1;
+    // The folders stay as sparse as they were, whatever that save wrote.
+    for (int l = 0; l < int(std::size(s_locales)); ++l) {
+        const QString locale = QString::fromLatin1(s_locales[l]).replace(QLatin1Char('-'), QLatin1Char('_'));
+        for (int g = 0; g < int(std::size(s_groups)); ++g) {
+            if (lacksGroup(l, g))
+                QFile::remove(QDir(folder).filePath(QStringLiteral("lang/%1/%2.php").arg(locale, QString::fromLatin1(s_groups[g].name))));
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -134,7 +164,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     setResourcesDirectoryOverride(QStringLiteral(VX_SOURCE_RESOURCES_DIR));
-    const QStringList arguments = app.arguments();
+    QStringList arguments = app.arguments();
+    if (arguments.contains(QStringLiteral("--sparse"))) {
+        s_sparse = true;
+        arguments.removeAll(QStringLiteral("--sparse"));
+    }
     if (arguments.value(1) == QLatin1String("--setup"))
         return setup(arguments.value(2));
 
@@ -143,11 +177,15 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
     QElapsedTimer timer;
     timer.start();
-    if (QProcess::execute(app.applicationFilePath(), {QStringLiteral("--setup"), folder}) != 0) {
+    QStringList setupArguments{QStringLiteral("--setup"), folder};
+    if (s_sparse)
+        setupArguments.prepend(QStringLiteral("--sparse"));
+    if (QProcess::execute(app.applicationFilePath(), setupArguments) != 0) {
         std::fprintf(stderr, "setup failed\n");
         return 1;
     }
-    std::printf("setup (611 PHP files, project file): %lld ms\n", static_cast<long long>(timer.elapsed()));
+    std::printf("setup (%s PHP files, project file): %lld ms\n", s_sparse ? "sparse" : "611",
+                static_cast<long long>(timer.elapsed()));
 
     PrintingReporter reporter;
     ProjectController controller(&reporter);
@@ -164,6 +202,12 @@ int main(int argc, char** argv)
     const qint64 saveMs = timer.elapsed();
     if (!saved)
         return 1;
+    int files = 0;
+    for (const char* code : s_locales) {
+        const QString localeFolder = QDir(folder).filePath(QStringLiteral("lang/") + QString::fromLatin1(code).replace(QLatin1Char('-'), QLatin1Char('_')));
+        files += int(QDir(localeFolder).entryList({QStringLiteral("*.php")}, QDir::Files).size());
+    }
+    std::printf("files after the save: %d\n", files);
     std::printf("languages: %d, files: %d, IDs: %d\n", int(std::size(s_locales)),
                 int(std::size(s_locales) * std::size(s_groups)), ids);
     std::printf("openProject: %lld ms\n", static_cast<long long>(openMs));

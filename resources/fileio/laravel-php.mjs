@@ -243,10 +243,10 @@ export function quotePhp(text) {
     return result + "'";
 }
 
-function spaces(count) {
+function repeated(unit, count) {
     let result = "";
     for (let i = 0; i < count; ++i)
-        result += " ";
+        result += unit;
     return result;
 }
 
@@ -263,7 +263,7 @@ function splitGap(gap) {
         lines = gap.slice(newline + 1).split("\n");
         lines.pop(); // the indent of the later item
     }
-    return { trailing: /\S/.test(trailing) ? trailing.replace(/\s+$/, "") : "", lines: lines };
+    return { trailing: /\S/.test(trailing) ? trailing.replace(/\s+$/, "") : "", lines: lines, comma: comma >= 0 };
 }
 
 // Layout of the items of an existing array: per key, the lines before the
@@ -284,23 +284,32 @@ function layoutOf(array, items, source) {
         if (!entry || !entry.loc)
             continue;
         const gap = splitGap(source.slice(previousEnd, entry.loc.start.offset));
-        if (previousKey !== null && layout.items.has(previousKey))
+        if (previousKey !== null && layout.items.has(previousKey)) {
             layout.items.get(previousKey).trailing = gap.trailing;
+            layout.items.get(previousKey).comma = gap.comma;
+        }
         const item = byPosition[i];
         previousKey = null;
         if (item !== undefined) {
-            layout.items.set(item.key, { leading: gap.lines, trailing: "" });
+            layout.items.set(item.key, { leading: gap.lines, trailing: "", comma: true });
             previousKey = item.key;
         }
         previousEnd = entry.loc.end.offset;
     }
-    const closingGap = splitGap(source.slice(previousEnd, array.loc.end.offset - 1));
-    if (previousKey !== null && layout.items.has(previousKey))
+    const closingText = source.slice(previousEnd, array.loc.end.offset - 1);
+    // An array written on one line is written out on lines of its own, each
+    // item with its comma.
+    layout.multiline = closingText.indexOf("\n") >= 0;
+    const closingGap = splitGap(closingText);
+    if (previousKey !== null && layout.items.has(previousKey)) {
         layout.items.get(previousKey).trailing = closingGap.trailing;
+        layout.items.get(previousKey).comma = closingGap.comma;
+    }
     layout.closing = closingGap.lines;
     return layout;
 }
 
+// One level of indentation as the file's first item shows it: spaces or tabs.
 function indentOf(array, source) {
     for (let i = 0; i < array.items.length; ++i) {
         const entry = array.items[i];
@@ -309,10 +318,12 @@ function indentOf(array, source) {
         const lineStart = source.lastIndexOf("\n", entry.loc.start.offset - 1) + 1;
         const before = source.slice(lineStart, entry.loc.start.offset);
         if (/^ +$/.test(before))
-            return before.length;
+            return before;
+        if (/^\t+$/.test(before))
+            return "\t";
         break;
     }
-    return 4;
+    return "    ";
 }
 
 // The items of an array by key (readItems leaves one per key).
@@ -348,7 +359,7 @@ function holdsItems(node, items) {
 
 function writePhp(entries, file) {
     const source = file.source;
-    const unit = file.root ? indentOf(file.root, source) : 4;
+    const unit = file.root ? indentOf(file.root, source) : "    ";
     const short = file.root ? file.root.shortForm : true;
     const prefix = file.returnNode ? source.slice(0, file.returnNode.loc.start.offset) : "<?php\n\n";
 
@@ -367,13 +378,17 @@ function writePhp(entries, file) {
     function writeItems(node, array, items, level) {
         const layout = array ? layoutOf(array, items, source) : { items: new KeyMap(), closing: [] };
         const byKey = itemIndex(items);
-        const indent = spaces(unit * level);
+        const indent = repeated(unit, level);
         let nextIndex = 0;
         let explicitKeys = false;
+        let remaining = node.children.size;
         node.children.forEach(function (child, key) {
             const found = byKey.get(key);
             const item = found !== undefined ? found : null;
             const place = item ? layout.items.get(key) : undefined;
+            // An item keeps the comma it had or lacked, unless one follows it now.
+            --remaining;
+            const comma = !place || place.comma || remaining > 0 || !layout.multiline ? "," : "";
             if (place)
                 Array.prototype.push.apply(out, place.leading);
             const index = integerKey(key);
@@ -392,7 +407,7 @@ function writePhp(entries, file) {
             const trailing = place ? place.trailing : "";
             if (child.children.size > 0 && item && item.children !== null && holdsItems(child, item.children)) {
                 // Unchanged: as written, on one line or many.
-                out.push(head + sourceOf(source, item.entry.value) + "," + trailing);
+                out.push(head + sourceOf(source, item.entry.value) + comma + trailing);
                 return;
             }
             if (child.children.size > 0) {
@@ -400,7 +415,7 @@ function writePhp(entries, file) {
                 const isShort = nested ? nested.shortForm : short;
                 out.push(head + open(isShort));
                 writeItems(child, nested, nested ? item.children : null, level + 1);
-                out.push(indent + (isShort ? "]" : ")") + "," + trailing);
+                out.push(indent + (isShort ? "]" : ")") + comma + trailing);
                 return;
             }
             let value;
@@ -410,7 +425,7 @@ function writePhp(entries, file) {
                 value = sourceOf(source, item.entry.value);
             else
                 value = quotePhp(child.text === null ? "" : child.text);
-            out.push(head + value + "," + trailing);
+            out.push(head + value + comma + trailing);
         });
         Array.prototype.push.apply(out, layout.closing);
     }
@@ -423,9 +438,77 @@ function writePhp(entries, file) {
     return out.join("\n") + "\n";
 }
 
+// The file with only its changed values replaced, when entries hold exactly
+// the keys and empty arrays it has; null when keys come or go. Every other
+// character (indentation, commas, comments, quoting) stays as written.
+function spliceValues(entries, leaves, source) {
+    if (entries.length !== leaves.length)
+        return null;
+    const byKey = new KeyMap();
+    for (let i = 0; i < entries.length; ++i)
+        byKey.set(entries[i].keys.join("\u0000"), entries[i]);
+    const edits = [];
+    for (let i = 0; i < leaves.length; ++i) {
+        const leaf = leaves[i];
+        const entry = byKey.get(leaf.keys.join("\u0000"));
+        if (entry === undefined || (entry.empty || null) !== (leaf.empty || null))
+            return null;
+        const text = entry.text === null || entry.text === undefined ? "" : entry.text;
+        if (leaf.empty === null && text !== leaf.text) {
+            const value = leaf.item.entry.value;
+            edits.push({ start: value.loc.start.offset, end: value.loc.end.offset, text: quotePhp(text) });
+        }
+    }
+    edits.sort(function (a, b) { return b.start - a.start; });
+    let result = source;
+    for (let i = 0; i < edits.length; ++i)
+        result = result.slice(0, edits[i].start) + edits[i].text + result.slice(edits[i].end);
+    return result;
+}
+
 // --- fileio ----------------------------------------------------------------
 
 let save = null;
+
+// What each file delivered when it was read, by the file's text: the save of
+// a file whose texts nobody changed answers without parsing it again, which
+// would cost as much as the whole open.
+const imported = new Map();
+
+function rememberImport(text, format, leaves) {
+    const texts = new KeyMap();
+    for (let i = 0; i < leaves.length; ++i) {
+        if (leaves[i].empty === null)
+            texts.set(idPathOf(leaves[i].keys, format).join("\u0000"), leaves[i].text);
+    }
+    imported.set(text, { format: format, texts: texts, count: texts.size });
+}
+
+// Whether the entries are what the file delivered: the same texts, and every
+// text it held but an empty one (which the save keeps anyway).
+function deliversUnchanged(entries, known) {
+    let matched = 0;
+    for (let i = 0; i < entries.length; ++i) {
+        const text = known.texts.get(entries[i].idPath.join("\u0000"));
+        if (text === undefined || text !== entries[i].text)
+            return false;
+        ++matched;
+    }
+    if (matched === known.count)
+        return true;
+    let nonEmpty = 0;
+    known.texts.forEach(function (text) {
+        if (text !== "")
+            ++nonEmpty;
+    });
+    // Each entry matched a distinct key: what is left over must be empty.
+    let nonEmptyMatched = 0;
+    for (let i = 0; i < entries.length; ++i) {
+        if (entries[i].text !== "")
+            ++nonEmptyMatched;
+    }
+    return nonEmptyMatched === nonEmpty;
+}
 
 export const fileio = {
     inspectFile: function (text) {
@@ -450,6 +533,8 @@ export const fileio = {
             if (leaves[i].empty === null)
                 verbatrix.addTranslation(idPathOf(leaves[i].keys, format), leaves[i].text);
         }
+        if (file.errors.length === 0)
+            rememberImport(text, format, leaves);
     },
 
     prepareExport: function (path, configuration, language) {
@@ -470,6 +555,12 @@ export const fileio = {
         const current = save;
         save = null;
 
+        const known = imported.get(existing);
+        if (known !== undefined && known.format === current.format && deliversUnchanged(current.entries, known))
+            return existing;
+        // A file about to change is read afresh next time.
+        imported.delete(existing);
+
         const file = existing.trim() === "" ? { source: "", returnNode: null, root: null, tree: [], errors: [] }
                                             : readPhp(existing);
         // The project lacks what could not be read: keep the file as it is.
@@ -488,6 +579,8 @@ export const fileio = {
                 : (current.format === "nested" ? entry.idPath : [entry.idPath.join(delimiter)]);
             entries.push({ keys: keys, text: entry.text });
         }
-        return writePhp(addKeptEntries(entries, leaves), file);
+        const written = addKeptEntries(entries, leaves);
+        const spliced = file.root ? spliceValues(written, leaves, file.source) : null;
+        return spliced !== null ? spliced : writePhp(written, file);
     }
 };

@@ -9,15 +9,19 @@
 #include "widgets/GRecentFileProvider.h"
 #include "widgets/IconTools.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -119,6 +123,45 @@ void GMainWindow::restoreWindowState(const QString& name)
     }
     settings.endGroup();
     settings.endGroup();
+    // A hidden window takes its restored geometry when it shows.
+    if (isVisible())
+        cascadeOverOtherWindows();
+    else
+        m_cascadePending = true;
+}
+
+void GMainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_cascadePending) {
+        m_cascadePending = false;
+        cascadeOverOtherWindows();
+    }
+}
+
+void GMainWindow::cascadeOverOtherWindows()
+{
+    auto* app = qobject_cast<GApplication*>(QCoreApplication::instance());
+    if (!app)
+        return;
+    // Windows restored from one stored place would open exactly over each
+    // other: the new one steps down and right from the active one instead.
+    const auto covers = [this](const GMainWindow* other) {
+        return other != this && other->isVisible() && (other->pos() - pos()).manhattanLength() < 10;
+    };
+    const QList<GMainWindow*>& windows = app->windows();
+    if (std::none_of(windows.cbegin(), windows.cend(), covers))
+        return;
+    const GMainWindow* anchor = qobject_cast<GMainWindow*>(QApplication::activeWindow());
+    if (!anchor || anchor == this || !anchor->isVisible())
+        anchor = *std::find_if(windows.cbegin(), windows.cend(), covers);
+    QPoint place = anchor->pos() + QPoint(s_cascadeStep, s_cascadeStep);
+    if (const QScreen* screen = anchor->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (place.x() + 100 > room.right() || place.y() + 100 > room.bottom())
+            place = room.topLeft();
+    }
+    move(place);
 }
 
 void GMainWindow::createRecentFileMenu(QMenu* fileMenu)
@@ -201,21 +244,32 @@ bool GMainWindow::maybeSave()
 {
     if (!isModified())
         return true;
-    QMessageBox box;
-    box.setIcon(QMessageBox::Warning);
-    box.setText(tr("The document has been modified."));
-    box.setInformativeText(tr("Do you want to save your changes?"));
-    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Save);
-    box.setEscapeButton(QMessageBox::Cancel);
-    switch (box.exec()) {
-    case QMessageBox::Save:
-        save();
-        return !isModified();
-    case QMessageBox::Discard:
-        return true;
-    default:
-        return false;
+    // The question is about this window: it comes to the front, and the box
+    // is its own and names its project, whichever window was active.
+    showRaiseActivateWindow();
+    const QString name = QFileInfo(m_filePath).fileName();
+    for (;;) {
+        QMessageBox box(this);
+        box.setIcon(QMessageBox::Warning);
+        box.setText(name.isEmpty() ? tr("Save changes to the new project?") : tr("Save changes to %1?").arg(name));
+        box.setInformativeText(tr("The document has been modified.") + QLatin1Char(' ')
+                               + tr("Do you want to save your changes?"));
+        box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Save);
+        box.setEscapeButton(QMessageBox::Cancel);
+        switch (box.exec()) {
+        case QMessageBox::Save:
+            save();
+            // A save that failed (or was cancelled) asks again: the edits
+            // are still only in memory.
+            if (!isModified())
+                return true;
+            continue;
+        case QMessageBox::Discard:
+            return true;
+        default:
+            return false;
+        }
     }
 }
 

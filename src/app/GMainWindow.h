@@ -6,6 +6,7 @@
 class GAction;
 class GSettings;
 class QMenu;
+class QShowEvent;
 
 // The framework's base of a window that shows one document. It keeps the
 // document's path, asks before a modified document is closed, offers Save,
@@ -32,6 +33,8 @@ public:
     virtual QString exporterName() const;
     // Only while visible. An empty name takes the key made of the file path.
     virtual void saveWindowState(const QString& name);
+    // Also steps a window that would open exactly over another one down and
+    // right from the active window.
     virtual void restoreWindowState(const QString& name);
 
     // Loads the path's document into this window; false on failure (the
@@ -69,6 +72,7 @@ public slots:
     void showRaiseActivateWindow();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     // Store and read the subclass's own entries in the open settings group.
     virtual void saveSettings(GSettings& settings) = 0;
     virtual void restoreSettings(GSettings& settings) = 0;
@@ -81,6 +85,9 @@ protected:
     bool maybeSave();
 
 private:
+    static constexpr int s_cascadeStep = 30;
+    void cascadeOverOtherWindows();
+    bool m_cascadePending = false;
     GAction* m_saveAction = nullptr;
     GAction* m_saveAsAction = nullptr;
     GAction* m_closeAction = nullptr;

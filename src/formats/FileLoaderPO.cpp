@@ -1,5 +1,6 @@
 #include "formats/FileLoaderPO.h"
 
+#include "app/FileTools.h"
 #include "app/Metrics.h"
 #include "formats/IdStyle.h"
 #include "formats/PoCatalog.h"
@@ -17,14 +18,18 @@
 #include "model/IErrorReporter.h"
 #include "model/Translation.h"
 #include "model/TranslationId.h"
+#include "model/VerbaError.h"
 #include "property/Error.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QJSEngine>
 #include <QMap>
 #include <QPair>
 #include <QVariantHash>
+
+#include <algorithm>
 
 namespace {
 
@@ -195,48 +200,36 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
     PoCatalog catalog;
     QList<VerbaWarning> warnings;
     FileTraits traits;
-    if (QFileInfo::exists(path)) {
+    QByteArray fileBytes;
+    const bool exists = QFileInfo::exists(path);
+    if (exists) {
         PoParser parser;
-        catalog = parser.parseFile(path);
+        fileBytes = FileTools::readFile(path, false);
+        QByteArray content;
+        traits = FileTraits::fromBytes(fileBytes, content, FileTraits::ByteOrderMark::Keep);
+        catalog = parser.parseData(content, path);
         warnings = parser.warnings();
-        traits = parser.fileTraits();
-    }
-
-    using Key = QPair<QString, QString>;
-    QHash<Key, qsizetype> index;
-    for (qsizetype i = 0; i < catalog.entryCount(); ++i) {
-        const PoEntry& entry = catalog.entry(i);
-        index.insert(Key(keyPart(entry.msgid()), keyPart(entry.msgctxt())), i);
     }
 
     const QList<PoEntry> built = buildEntries(collectTranslationFileEntries(node, project, language));
-    for (const PoEntry& entry : built) {
-        const auto found = index.constFind(Key(keyPart(entry.msgid()), keyPart(entry.msgctxt())));
-        if (found == index.constEnd()) {
-            catalog.addEntry(entry);
-            continue;
-        }
-        PoEntry& existing = catalog.entry(found.value());
-        existing.setMsgstrs(entry.msgstrs());
-        const bool fuzzy = entry.hasFlag(fuzzyFlag);
-        if (fuzzy && !existing.hasFlag(fuzzyFlag))
-            existing.addFlag(fuzzyFlag);
-        else if (!fuzzy && existing.hasFlag(fuzzyFlag))
-            existing.removeFlag(fuzzyFlag);
-    }
+    if (!exists && built.isEmpty())
+        return;
+    mergeEntries(catalog, built, path);
 
     if (errorReporter) {
         for (const VerbaWarning& warning : warnings)
             errorReporter->reportWarning(warning);
     }
 
+    PoWriter writer;
+    QByteArray bytes;
     try {
-        PoWriter().save(path, catalog, traits);
+        bytes = writer.encodeCatalog(path, catalog);
     } catch (const EncoderError&) {
         const QString oldCharset = catalog.charset();
         const QString newCharset = QStringLiteral("UTF-8");
         catalog.setCharset(newCharset);
-        PoWriter().save(path, catalog, traits);
+        bytes = PoWriter().encodeCatalog(path, catalog);
         const EncodingChangedWarning warning(
             tr("Translations contain characters which are not part of the currently used %2 charset.\n"
                "Changed encoding of file '%1' to %3 to avoid data loss."),
@@ -244,6 +237,122 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
         if (errorReporter)
             errorReporter->reportWarning(warning);
     }
+    // A file nobody changed is not rewritten.
+    const QByteArray out = traits.apply(bytes);
+    if (exists && out == fileBytes)
+        return;
+    FileTools::writeFileAtomic(path, out, false);
+}
+
+void FileLoaderPO::mergeEntries(PoCatalog& catalog, const QList<PoEntry>& built, const QString& path) const
+{
+    using Key = QPair<QString, QString>;
+    QHash<Key, qsizetype> index;
+    for (qsizetype i = 0; i < catalog.entryCount(); ++i) {
+        const PoEntry& entry = catalog.entry(i);
+        index.insert(Key(keyPart(entry.msgid()), keyPart(entry.msgctxt())), i);
+    }
+    // The obsolete entries by key, read only once an ID is missing from the
+    // active ones.
+    QHash<Key, qsizetype> obsolete;
+    QList<PoEntry> obsoleteEntries;
+    bool obsoleteRead = false;
+    auto readObsolete = [&]() {
+        obsoleteRead = true;
+        for (qsizetype i = 0; i < catalog.obsoleteBlockCount(); ++i) {
+            const PoEntry entry = obsoleteEntry(catalog.obsoleteBlock(i));
+            obsoleteEntries.append(entry);
+            if (!entry.msgid().isNull())
+                obsolete.insert(Key(keyPart(entry.msgid()), keyPart(entry.msgctxt())), i);
+        }
+    };
+    QList<qsizetype> revived;
+
+    for (const PoEntry& entry : built) {
+        const Key key(keyPart(entry.msgid()), keyPart(entry.msgctxt()));
+        const bool hasText = std::any_of(entry.msgstrs().cbegin(), entry.msgstrs().cend(),
+                                         [](const QString& text) { return !text.isEmpty(); });
+        const auto found = index.constFind(key);
+        if (found == index.constEnd()) {
+            if (!obsoleteRead)
+                readObsolete();
+            const auto old = obsolete.constFind(key);
+            if (old != obsolete.constEnd()) {
+                // msgfmt refuses an active entry beside an obsolete one of
+                // the same message: a text revives it, an empty one is left out.
+                if (!hasText || revived.contains(old.value()))
+                    continue;
+                const PoEntry& was = obsoleteEntries.at(old.value());
+                PoEntry entryBack(was.msgid(), entry.msgidPlural(), was.msgctxt(), entry.msgstrs(), was.flags(),
+                                  was.references(), was.translatorComments(), was.extractedComments(),
+                                  was.previous());
+                if (entry.hasFlag(fuzzyFlag))
+                    entryBack.addFlag(fuzzyFlag);
+                else
+                    entryBack.removeFlag(fuzzyFlag);
+                revived.append(old.value());
+                index.insert(key, catalog.entryCount());
+                catalog.addEntry(entryBack);
+                continue;
+            }
+            index.insert(key, catalog.entryCount());
+            catalog.addEntry(entry);
+            continue;
+        }
+        PoEntry& existing = catalog.entry(found.value());
+        if (existing.isPlural() != entry.isPlural()) {
+            // Another file holds the message in the other shape. An empty
+            // text of that shape is nothing to write; a text would make a
+            // second definition of the message, which msgfmt refuses.
+            if (!hasText)
+                continue;
+            //: %1 is the file, %2 a line number, %3 the message.
+            throw VerbaError(9,
+                             tr("%1:%2: the message '%3' is %4 in this file; its text in the other form cannot be "
+                                "saved beside it")
+                                 .arg(QDir::toNativeSeparators(path))
+                                 .arg(existing.lineNumber())
+                                 .arg(existing.msgid(), existing.isPlural() ? tr("plural") : tr("singular")),
+                             path, existing.lineNumber());
+        }
+        if (existing.msgstrs() != entry.msgstrs())
+            existing.setMsgstrs(entry.msgstrs());
+        const bool fuzzy = entry.hasFlag(fuzzyFlag);
+        if (fuzzy && !existing.hasFlag(fuzzyFlag))
+            existing.addFlag(fuzzyFlag);
+        else if (!fuzzy && existing.hasFlag(fuzzyFlag))
+            existing.removeFlag(fuzzyFlag);
+    }
+    std::sort(revived.begin(), revived.end());
+    for (qsizetype i = revived.size() - 1; i >= 0; --i)
+        catalog.removeObsoleteBlock(revived.at(i));
+}
+
+PoEntry FileLoaderPO::obsoleteEntry(const QStringList& block)
+{
+    // The block without its "#~" markers is an entry of its own; "#~|" lines
+    // are the previous message.
+    QString text;
+    for (const QString& line : block) {
+        if (line.startsWith(QLatin1String("#~|")))
+            text += QLatin1String("#|") + line.mid(3);
+        else if (line.startsWith(QLatin1String("#~ ")))
+            text += line.mid(3);
+        else if (line.startsWith(QLatin1String("#~")))
+            text += line.mid(2);
+        else
+            text += line;
+        text += QLatin1Char('\n');
+    }
+    try {
+        PoParser parser;
+        const PoCatalog parsed = parser.parseData(text.toUtf8(), QString());
+        if (parsed.entryCount() == 1)
+            return parsed.entry(0);
+    } catch (const Error&) {
+        // A block that reads as no entry revives nothing.
+    }
+    return PoEntry();
 }
 
 QList<PoEntry> FileLoaderPO::buildEntries(const QList<TranslationFileEntry>& entries) const
@@ -309,40 +418,43 @@ QList<PoEntry> FileLoaderPO::buildEntries(const QList<TranslationFileEntry>& ent
 
 void reportGettextUsage(const ProjectPtr& project)
 {
-    QStringList names;
-    const QList<QStringList> paths = CollectNodesVisitor(project->folderNode()).conceptTreePaths();
-    for (const QStringList& path : paths) {
-        if (path.isEmpty())
-            continue;
-        QString name;
-        QString pluralId;
-        QString context;
-        splitIdSegment(path.last(), name, pluralId, context);
-        names << name;
-    }
+    // The guess reads every ID: only while statistics are on.
+    Metrics::trackEvent(QStringLiteral("vx gettext info"), [&project] {
+        QStringList names;
+        const QList<QStringList> paths = CollectNodesVisitor(project->folderNode()).conceptTreePaths();
+        for (const QStringList& path : paths) {
+            if (path.isEmpty())
+                continue;
+            QString name;
+            QString pluralId;
+            QString context;
+            splitIdSegment(path.last(), name, pluralId, context);
+            names << name;
+        }
 
-    QString formatGuess;
-    switch (looksLikeKeyBasedIds(names, project->frameworkInfo()->delimiter())) {
-    case IdStyle::PlainText:
-        formatGuess = QStringLiteral("plaintext");
-        break;
-    case IdStyle::KeyBased:
-        formatGuess = QStringLiteral("keybased");
-        break;
-    case IdStyle::Undecided:
-        formatGuess = QStringLiteral("unknown");
-        break;
-    }
-    QString sourceLanguage;
-    if (!project->hasPrimaryLanguage())
-        sourceLanguage = QStringLiteral("none");
-    else if (project->embeddedSourceTexts())
-        sourceLanguage = QStringLiteral("embedded");
-    else
-        sourceLanguage = QStringLiteral("source");
+        QString formatGuess;
+        switch (looksLikeKeyBasedIds(names, project->frameworkInfo()->delimiter())) {
+        case IdStyle::PlainText:
+            formatGuess = QStringLiteral("plaintext");
+            break;
+        case IdStyle::KeyBased:
+            formatGuess = QStringLiteral("keybased");
+            break;
+        case IdStyle::Undecided:
+            formatGuess = QStringLiteral("unknown");
+            break;
+        }
+        QString sourceLanguage;
+        if (!project->hasPrimaryLanguage())
+            sourceLanguage = QStringLiteral("none");
+        else if (project->embeddedSourceTexts())
+            sourceLanguage = QStringLiteral("embedded");
+        else
+            sourceLanguage = QStringLiteral("source");
 
-    QVariantHash properties;
-    properties.insert(QStringLiteral("format guess"), formatGuess);
-    properties.insert(QStringLiteral("source language"), sourceLanguage);
-    Metrics::trackEvent(QStringLiteral("vx gettext info"), properties);
+        QVariantHash properties;
+        properties.insert(QStringLiteral("format guess"), formatGuess);
+        properties.insert(QStringLiteral("source language"), sourceLanguage);
+        return properties;
+    });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/PoCatalog.h"
 #include "formats/PoEntry.h"
 #include "frameworks/FrameworkInfo.h"
 #include "frameworks/IFileLoader.h"
@@ -53,6 +54,14 @@ public:
 
 private:
     Q_DISABLE_COPY_MOVE(FileLoaderPO)
+
+    // Merges built into catalog: an entry's texts and fuzzy flag where they
+    // differ, a missing one revived from its obsolete block or appended.
+    // Throws VerbaError code 9 ("file:line: ...") where a text would define a
+    // message a second time in the other plural shape.
+    void mergeEntries(PoCatalog& catalog, const QList<PoEntry>& built, const QString& path) const;
+    // The entry an obsolete block holds; an empty one when it holds none.
+    static PoEntry obsoleteEntry(const QStringList& block);
 
     FrameworkInfo m_framework;
 };

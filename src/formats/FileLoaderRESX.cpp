@@ -2,6 +2,7 @@
 
 #include "formats/IdStyle.h"
 #include "formats/XmlLoaderSupport.h"
+#include "formats/XmlSourceMap.h"
 #include "frameworks/SaveTranslationFileVisitor.h"
 #include "frameworks/TranslationImporterObject.h"
 #include "languages/LanguageCatalog.h"
@@ -153,7 +154,16 @@ void FileLoaderRESX::saveTranslationFile(const QSharedPointer<Project>& project,
                                          FolderNode* node, IErrorReporter* /*errorReporter*/)
 {
     const QString path = project->translationFilePath(language, node);
-    if (QFileInfo::exists(path))
+    const bool exists = QFileInfo::exists(path);
+    const int order = project->editorConfiguration()->translationOrder();
+    const bool reorder = order == orderAlphabetically || (order == orderPrimaryLanguage && !project->isPrimaryLanguage(language));
+    if (exists && !reorder) {
+        saveIntoExistingFile(project, language, node, path);
+        return;
+    }
+    if (!exists && collectTranslationFileEntries(node, project, language).isEmpty())
+        return;
+    if (exists)
         parseFile(path);
     else
         resetToTemplate();
@@ -161,6 +171,143 @@ void FileLoaderRESX::saveTranslationFile(const QSharedPointer<Project>& project,
     const QByteArray bytes = saveXmlDocument(m_document, m_attributeOrder, {QStringLiteral("value")}, 2);
     // Atomic: a failed write must not leave a truncated resource file behind.
     m_fileTraits.writeFile(path, bytes);
+}
+
+void FileLoaderRESX::saveIntoExistingFile(const QSharedPointer<Project>& project, const QString& language,
+                                          FolderNode* node, const QString& path)
+{
+    // Edited in place: schema, headers, white space, escapes and the entries
+    // nobody changed stay exactly as written.
+    QByteArray fileBytes;
+    FileTraits traits;
+    XmlSourceMap map;
+    XmlLoaderSupport::readForEditing(path, fileBytes, traits, map);
+    parseFile(path);
+
+    // The DOM's data elements and the map's, side by side in file order.
+    QList<QDomElement> domData;
+    for (QDomElement data = m_root.firstChildElement(QStringLiteral("data")); !data.isNull();
+         data = data.nextSiblingElement(QStringLiteral("data")))
+        domData << data;
+    const QList<int> mapData = map.children(map.root(), u"data");
+    if (domData.size() != mapData.size())
+        throw VerbaError(9, QStringLiteral("File does not contain valid resource data"), path, -1);
+    QHash<QString, int> byName;
+    for (int i = 0; i < domData.size(); ++i) {
+        const QDomElement& data = domData.at(i);
+        if (data.attribute(QStringLiteral("name")).isEmpty()
+            || data.attribute(QStringLiteral("mimetype")).contains(QLatin1String("base64")))
+            continue;
+        // Of two entries with one name the later is the one read and written.
+        byName.insert(data.attribute(QStringLiteral("name")), i);
+    }
+
+    const bool primary = project->isPrimaryLanguage(language);
+    XmlTextEdits edits;
+    QString added;
+    const int last = mapData.isEmpty() ? -1 : mapData.last();
+    const QString indentation = last >= 0 ? map.indentation(last) : QStringLiteral("  ");
+    const int lastValue = last >= 0 ? map.firstChild(last, u"value") : -1;
+    const QString valueIndentation = lastValue >= 0 ? map.indentation(lastValue) : indentation + indentation;
+
+    // An entry the file has shows the project's text, also one the user
+    // cleared; the entries to write decide only which entries are new.
+    const QList<TranslationFileEntry> entries = collectTranslationFileEntries(node, project, language);
+    for (const TranslationFileEntry& entry : entries) {
+        const QString id = entry.conceptNode->translationId(2);
+        const QString text = entry.translation ? entry.translation->text() : QString();
+        const QString comment = primary ? entry.conceptNode->comment() : QString();
+        if (byName.contains(id))
+            continue;
+        QStringList children{childElement(QStringLiteral("value"), text, traits)};
+        if (!comment.isEmpty())
+            children << childElement(QStringLiteral("comment"), comment, traits);
+        added += QLatin1Char('\n') + indentation + QStringLiteral("<data name=\"") + xmlAttributeValue(id)
+                 + QStringLiteral("\">") + childLines(children, valueIndentation, indentation) + QStringLiteral("</data>");
+    }
+    const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(node);
+    for (ConceptNode* concept : concepts) {
+        const auto found = byName.constFind(concept->translationId(2));
+        if (found == byName.constEnd())
+            continue;
+        const Translation* translation = concept->translation(language, QString());
+        const QString text = translation ? translation->text() : QString();
+        const QString comment = primary ? concept->comment() : QString();
+        const QDomElement& data = domData.at(found.value());
+        const int mapElement = mapData.at(found.value());
+        const QString dataIndentation = map.indentation(mapElement);
+        const QString childIndentation = dataIndentation + valueIndentation.mid(indentation.size());
+        const QDomElement domValue = data.firstChildElement(QStringLiteral("value"));
+        const bool valueChanged = domValue.isNull() ? !text.isEmpty() : XmlLoaderSupport::contentToString(domValue) != text;
+        const QDomElement domComment = data.firstChildElement(QStringLiteral("comment"));
+        const bool commentChanged =
+            primary && (domComment.isNull() ? !comment.isEmpty() : XmlLoaderSupport::contentToString(domComment) != comment);
+        if (map.element(mapElement).children.isEmpty() && (valueChanged || commentChanged)) {
+            // "<data name="x"/>": written whole, as a new entry is.
+            QStringList children{childElement(QStringLiteral("value"), text, traits)};
+            if (!comment.isEmpty())
+                children << childElement(QStringLiteral("comment"), comment, traits);
+            XmlLoaderSupport::replaceContent(map, mapElement, childLines(children, childIndentation, dataIndentation),
+                                             edits);
+            continue;
+        }
+        if (valueChanged)
+            updateChild(map, mapElement, QStringLiteral("value"), text, QString(), edits);
+        if (commentChanged)
+            updateChild(map, mapElement, QStringLiteral("comment"), comment, QStringLiteral("value"), edits);
+    }
+
+    // Only deleted IDs go.
+    QSet<QString> ids;
+    for (ConceptNode* concept : concepts)
+        ids.insert(concept->translationId(2));
+    for (auto it = byName.cbegin(); it != byName.cend(); ++it) {
+        if (!ids.contains(it.key()))
+            XmlLoaderSupport::removeElement(map, mapData.at(it.value()), edits);
+    }
+    if (!added.isEmpty()) {
+        if (last >= 0)
+            edits.insert(map.element(last).end, added);
+        else
+            edits.insert(map.element(map.root()).contentEnd, added + QLatin1Char('\n'));
+    }
+    XmlLoaderSupport::writeEdited(path, traits, map, edits);
+}
+
+void FileLoaderRESX::updateChild(const XmlSourceMap& map, int data, const QString& name, const QString& text,
+                                 const QString& after, XmlTextEdits& edits)
+{
+    const int child = map.firstChild(data, name);
+    if (child >= 0) {
+        XmlLoaderSupport::replaceContent(map, child, xmlContentFor(text), edits);
+        return;
+    }
+    const QString written =
+        QLatin1Char('<') + name + QLatin1Char('>') + xmlContentFor(text) + QLatin1String("</") + name + QLatin1Char('>');
+    const int before = after.isEmpty() ? -1 : map.firstChild(data, after);
+    if (before >= 0) {
+        const QString indentation = map.indentation(before);
+        edits.insert(map.element(before).end, indentation.isEmpty() ? written : QLatin1Char('\n') + indentation + written);
+    } else {
+        XmlLoaderSupport::replaceContent(map, data, written + map.content(data), edits);
+    }
+}
+
+QString FileLoaderRESX::childElement(const QString& name, const QString& text, const FileTraits& traits)
+{
+    if (text.isEmpty())
+        return QLatin1Char('<') + name + (traits.spacesEmptyElements() ? QLatin1String(" />") : QLatin1String("/>"));
+    return QLatin1Char('<') + name + QLatin1Char('>') + xmlContentFor(text) + QLatin1String("</") + name
+           + QLatin1Char('>');
+}
+
+QString FileLoaderRESX::childLines(const QStringList& children, const QString& indentation,
+                                   const QString& closingIndentation)
+{
+    QString lines;
+    for (const QString& child : children)
+        lines += QLatin1Char('\n') + indentation + child;
+    return lines + QLatin1Char('\n') + closingIndentation;
 }
 
 void FileLoaderRESX::resetToTemplate()

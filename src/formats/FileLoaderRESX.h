@@ -10,10 +10,16 @@
 #include <QDomElement>
 #include <QList>
 
+class XmlSourceMap;
+class XmlTextEdits;
+
 // The built-in loader of the framework "resx": one .NET XML resource file per
 // language. Only string entries ("data" with a name and no base64 mimetype)
 // are read and written; every other element, the attribute order and the
-// exact content of "value" elements stay as they are in the file.
+// exact content of "value" elements stay as they are in the file. A file that
+// exists is edited in place (only changed values and comments, new entries
+// after the last one, deleted IDs removed) and not written when nothing
+// changed; it is rebuilt only when the project sorts its entries.
 // Holds the document of the last operation: GUI thread only, no overlapping
 // calls. Load and save throw the Error family; inspect answers false instead.
 class FileLoaderRESX : public IFileLoader
@@ -35,6 +41,17 @@ public:
 
 private:
     void parseFile(const QString& path);
+    void saveIntoExistingFile(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
+                              const QString& path);
+    // Gives the child name of data the text; a missing child is written
+    // after the child named after.
+    static void updateChild(const XmlSourceMap& map, int data, const QString& name, const QString& text,
+                            const QString& after, XmlTextEdits& edits);
+    // A "value" or "comment" element, empty ones spelled as the file spells them.
+    static QString childElement(const QString& name, const QString& text, const FileTraits& traits);
+    // The children on lines of their own, then the closing line's indentation.
+    static QString childLines(const QStringList& children, const QString& indentation,
+                              const QString& closingIndentation);
     QList<QDomElement> stringDataElements() const;
     void resetToTemplate();
     void updateDocument(const QSharedPointer<Project>& project, const QString& language, FolderNode* node);

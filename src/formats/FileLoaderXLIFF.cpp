@@ -1,6 +1,8 @@
 #include "formats/FileLoaderXLIFF.h"
 
 #include "formats/XmlLoaderSupport.h"
+#include "formats/XmlSourceMap.h"
+#include "frameworks/SaveTranslationFileVisitor.h"
 #include "frameworks/TranslationImporterObject.h"
 #include "languages/LanguageCatalog.h"
 #include "model/CollectNodesVisitor.h"
@@ -10,11 +12,14 @@
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "model/VerbaError.h"
+#include "model/VerbaWarning.h"
 #include "property/Error.h"
 
 #include <QDomNamedNodeMap>
 #include <QDomNodeList>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -144,6 +149,7 @@ FileTraits FileLoaderXLIFF::parseFile(const QString& path)
     m_units.clear();
     m_unitOrder.clear();
     m_unwrittenIds.clear();
+    m_duplicateIds.clear();
     const QDomNodeList units = m_document.elementsByTagName(QStringLiteral("trans-unit"));
     for (int i = 0; i < units.size(); ++i) {
         const QDomElement unit = units.at(i).toElement();
@@ -151,74 +157,17 @@ FileTraits FileLoaderXLIFF::parseFile(const QString& path)
         m_unwrittenIds.insert(id);
         if (id.isEmpty())
             continue;
+        if (m_units.contains(id) && !m_duplicateIds.contains(id))
+            m_duplicateIds << id;
         m_units.insert(id, unit);
         m_unitOrder << unit;
     }
     return traits;
 }
 
-void FileLoaderXLIFF::readOldTargetFile(const QString& path)
-{
-    m_targetTraits = FileTraits();
-    m_oldTargets.clear();
-    m_oldTargetLanguages.clear();
-    m_oldAttributeOrder.clear();
-    m_oldDocument = QDomDocument();
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return;
-    try {
-        m_targetTraits = XmlLoaderSupport::readXmlFile(path, m_oldDocument, m_oldAttributeOrder);
-    } catch (const Error&) {
-        // The file is rebuilt from the source file anyway; a damaged one only
-        // lends nothing.
-        m_oldDocument = QDomDocument();
-        m_oldAttributeOrder.clear();
-        return;
-    }
-    const QDomElement root = m_oldDocument.documentElement();
-    for (QDomElement file = root.firstChildElement(QStringLiteral("file")); !file.isNull();
-         file = file.nextSiblingElement(QStringLiteral("file")))
-        m_oldTargetLanguages << file.attribute(QStringLiteral("target-language"));
-    const QDomNodeList units = m_oldDocument.elementsByTagName(QStringLiteral("trans-unit"));
-    for (int i = 0; i < units.size(); ++i) {
-        const QDomElement unit = units.at(i).toElement();
-        const QString id = unit.attribute(QStringLiteral("id"));
-        if (!id.isEmpty())
-            m_oldTargets.insert(id, unit.firstChildElement(QStringLiteral("target")));
-    }
-}
-
-void FileLoaderXLIFF::takeOldTargetAttributes(const QString& id, QDomElement& target, const QString& text)
-{
-    const auto found = m_oldTargets.constFind(id);
-    if (found == m_oldTargets.constEnd() || found->isNull())
-        return;
-    const QDomElement& old = found.value();
-    const QDomNamedNodeMap current = target.attributes();
-    while (current.count() > 0)
-        target.removeAttribute(current.item(0).nodeName());
-    const QDomNamedNodeMap attributes = old.attributes();
-    for (int i = 0; i < attributes.count(); ++i) {
-        const QDomAttr attribute = attributes.item(i).toAttr();
-        target.setAttribute(attribute.name(), attribute.value());
-    }
-    // An edited text is no longer what the state (and its qualifier, such as
-    // "mt-suggestion") described; XLIFF 1.2 section 2.5.3 names "translated".
-    const QString stateName = QStringLiteral("state");
-    if (target.hasAttribute(stateName) && XmlLoaderSupport::contentToString(old) != text) {
-        target.setAttribute(stateName, QStringLiteral("translated"));
-        target.removeAttribute(QStringLiteral("state-qualifier"));
-    }
-}
-
-QString FileLoaderXLIFF::declaredTargetLanguage(int fileIndex) const
+QString FileLoaderXLIFF::declaredTargetLanguage() const
 {
     const LanguageCatalog catalog(m_project);
-    const QString old = m_oldTargetLanguages.value(fileIndex);
-    if (catalog.namesLanguage(old, m_language))
-        return old;
-    if (!m_oldTargetLanguages.isEmpty())
-        return m_language;
     // A new file writes its language as the project's other files of this
     // format write theirs.
     QStringList examples;
@@ -266,6 +215,12 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
     TranslationImporterObject* target = requireTranslationImporter(importer, path);
     const bool split = XmlLoaderSupport::splitsIds(m_framework, formatName);
     parseFile(path);
+    for (const QString& id : std::as_const(m_duplicateIds)) {
+        //: %1 is a file path, %2 the ID of a translation unit
+        target->addWarning(VerbaWarning(
+            tr("%1: the unit ID '%2' is given more than once; the last unit with it is read and saved")
+                .arg(QDir::toNativeSeparators(path), id)));
+    }
     const QString textElement = target->isSourceLanguage() ? QStringLiteral("source") : QStringLiteral("target");
     // File order, so the texts' sort keys do not change from run to run; each
     // ID once, at the unit that counts (the later of two with one ID).
@@ -290,26 +245,206 @@ void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project
         m_sourceLanguage.isEmpty() ? QString() : project->translationFilePath(m_sourceLanguage, node);
     const QString targetPath = project->translationFilePath(language, node);
 
-    readOldTargetFile(targetPath == sourcePath ? QString() : targetPath);
-    if (sourcePath.isEmpty() || !QFileInfo::exists(sourcePath)) {
+    if (QFileInfo::exists(targetPath)) {
+        saveIntoExistingFile(project, node, targetPath, sourcePath);
+        return;
+    }
+    // A language with no text gets no file.
+    if (collectTranslationFileEntries(node, project, language).isEmpty())
+        return;
+
+    if (sourcePath.isEmpty() || !QFileInfo::exists(sourcePath))
         resetToTemplate();
-    } else {
-        const FileTraits sourceTraits = parseFile(sourcePath);
-        if (targetPath == sourcePath)
-            m_targetTraits = sourceTraits;
-    }
-    // The old targets' attributes are written in the order that file had.
-    for (auto it = m_oldAttributeOrder.cbegin(); it != m_oldAttributeOrder.cend(); ++it) {
-        if (!m_attributeOrder.contains(it.key()))
-            m_attributeOrder.insert(it.key(), it.value());
-    }
+    else
+        parseFile(sourcePath);
     updateDocument(node);
     const QByteArray bytes =
         saveXmlDocument(m_document, m_attributeOrder, {QStringLiteral("source"), QStringLiteral("target")}, 2);
     // Atomic: a failed write must not leave a truncated language file behind.
-    m_targetTraits.writeFile(targetPath, bytes);
-    m_oldTargets.clear();
-    m_oldDocument = QDomDocument();
+    // A new file has no layout of its own to keep.
+    FileTraits().writeFile(targetPath, bytes);
+}
+
+void FileLoaderXLIFF::saveIntoExistingFile(const QSharedPointer<Project>& project, FolderNode* node,
+                                           const QString& path, const QString& sourcePath)
+{
+    // The file is edited in place: each unit keeps its attributes, notes,
+    // context groups and escapes as written, and only a changed text is
+    // replaced.
+    QByteArray fileBytes;
+    FileTraits traits;
+    XmlSourceMap map;
+    XmlLoaderSupport::readForEditing(path, fileBytes, traits, map);
+    parseFile(path);
+
+    const bool isSourceFile = m_language == m_sourceLanguage;
+    const QString textName = isSourceFile ? QStringLiteral("source") : QStringLiteral("target");
+    const QDomNodeList domUnits = m_document.elementsByTagName(QStringLiteral("trans-unit"));
+    const QList<int> mapUnits = map.elementsNamed(u"trans-unit");
+    if (domUnits.size() != mapUnits.size())
+        throw VerbaError(9, QStringLiteral("File does not contain valid XLIFF v1.2 data"), path, -1);
+    // The last unit of an ID is the one loaded, so it is the one saved.
+    QHash<QString, int> unitIndex;
+    for (int i = 0; i < domUnits.size(); ++i) {
+        const QString id = domUnits.at(i).toElement().attribute(QStringLiteral("id"));
+        if (!id.isEmpty())
+            unitIndex.insert(id, i);
+    }
+
+    XmlTextEdits edits;
+    QList<const TranslationFileEntry*> added;
+    // A unit the file has shows the project's text, also one the user
+    // cleared; the entries to write decide only which units are new.
+    const QList<TranslationFileEntry> entries = collectTranslationFileEntries(node, project, m_language);
+    for (const TranslationFileEntry& entry : entries) {
+        if (!unitIndex.contains(entry.conceptNode->translationId(2)))
+            added << &entry;
+    }
+    const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(node);
+    for (ConceptNode* concept : concepts) {
+        const QString id = concept->translationId(2);
+        const QString text = textOf(concept, m_language);
+        const auto found = unitIndex.constFind(id);
+        if (found == unitIndex.constEnd())
+            continue;
+        const QDomElement domText = domUnits.at(found.value()).toElement().firstChildElement(textName);
+        if (domText.isNull() ? text.isEmpty() : XmlLoaderSupport::contentToString(domText) == text)
+            continue;
+        const int unit = mapUnits.at(found.value());
+        const int textElement = map.firstChild(unit, textName);
+        if (textElement >= 0) {
+            const XmlSourceMap::Element& element = map.element(textElement);
+            QString startTag = map.text().mid(element.start, element.contentStart - element.start);
+            if (!isSourceFile && element.hasAttribute(QStringLiteral("state")))
+                startTag = editedTargetStartTag(startTag);
+            XmlLoaderSupport::replaceContent(map, textElement, xmlContentFor(text), edits, startTag);
+            continue;
+        }
+        const QString written = QLatin1Char('<') + textName + QLatin1Char('>') + xmlContentFor(text)
+                                + QLatin1String("</") + textName + QLatin1Char('>');
+        const int source = map.firstChild(unit, u"source");
+        if (source >= 0 && !isSourceFile) {
+            const QString indentation = map.indentation(source);
+            edits.insert(map.element(source).end,
+                         indentation.isEmpty() ? written : QLatin1Char('\n') + indentation + written);
+        } else {
+            XmlLoaderSupport::replaceContent(map, unit, written + map.content(unit), edits);
+        }
+    }
+
+    // Units of IDs the project no longer has go; those in groups or in a
+    // later "file" are not ours to drop.
+    QSet<QString> ids;
+    for (ConceptNode* concept : concepts)
+        ids.insert(concept->translationId(2));
+    const int root = map.root();
+    const int body = map.firstChild(map.firstChild(root, u"file"), u"body");
+    for (const int unit : mapUnits) {
+        const QString id = map.element(unit).attribute(QStringLiteral("id"));
+        if (!id.isEmpty() && !ids.contains(id) && map.element(unit).parent == body)
+            XmlLoaderSupport::removeElement(map, unit, edits);
+    }
+
+    if (!added.isEmpty() && body >= 0)
+        addUnits(map, body, added, sourcePath == path ? QString() : sourcePath, edits);
+    XmlLoaderSupport::writeEdited(path, traits, map, edits);
+}
+
+QString FileLoaderXLIFF::editedTargetStartTag(const QString& startTag)
+{
+    // An edited text is no longer what the state (and its qualifier, such as
+    // "mt-suggestion") described; XLIFF 1.2 section 2.5.3 names "translated".
+    static const QRegularExpression state(QStringLiteral("(\\sstate\\s*=\\s*)([\"'])[^\"']*\\2"));
+    static const QRegularExpression qualifier(QStringLiteral("\\s+state-qualifier\\s*=\\s*([\"'])[^\"']*\\1"));
+    QString tag = startTag;
+    tag.replace(state, QStringLiteral("\\1\\2translated\\2"));
+    tag.remove(qualifier);
+    return tag;
+}
+
+void FileLoaderXLIFF::addUnits(const XmlSourceMap& map, int body, const QList<const TranslationFileEntry*>& added,
+                               const QString& sourcePath, XmlTextEdits& edits)
+{
+    // A unit new to the file is the source file's unit, with this file's text.
+    XmlSourceMap sourceMap;
+    QHash<QString, int> sourceUnits;
+    if (!sourcePath.isEmpty() && QFileInfo::exists(sourcePath)) {
+        try {
+            QByteArray ignoredBytes;
+            FileTraits ignoredTraits;
+            XmlLoaderSupport::readForEditing(sourcePath, ignoredBytes, ignoredTraits, sourceMap);
+            for (const int unit : sourceMap.elementsNamed(u"trans-unit"))
+                sourceUnits.insert(sourceMap.element(unit).attribute(QStringLiteral("id")), unit);
+        } catch (const Error&) {
+            // A damaged source file lends nothing; the units are built.
+        }
+    }
+    const bool isSourceFile = m_language == m_sourceLanguage;
+    const QList<int> units = map.children(body, u"trans-unit");
+    const int last = units.isEmpty() ? -1 : units.last();
+    const QString indentation = last >= 0 ? map.indentation(last) : QString();
+    // One level of indentation as the file's units show it.
+    QString step = QStringLiteral("  ");
+    if (last >= 0 && !map.element(last).children.isEmpty()) {
+        const QString inner = map.indentation(map.element(last).children.first());
+        if (inner.startsWith(indentation) && inner.size() > indentation.size())
+            step = inner.mid(indentation.size());
+    }
+    QString inserted;
+    for (const TranslationFileEntry* entry : added) {
+        const QString id = entry->conceptNode->translationId(2);
+        const QString text = xmlContentFor(entry->translation->text());
+        const QString sourceText = xmlContentFor(textOf(entry->conceptNode, m_sourceLanguage));
+        QString unitText;
+        const auto found = sourceUnits.constFind(id);
+        if (found != sourceUnits.constEnd()) {
+            const int unit = found.value();
+            const qsizetype offset = sourceMap.element(unit).start;
+            XmlTextEdits unitEdits;
+            const int target = sourceMap.firstChild(unit, u"target");
+            const int source = sourceMap.firstChild(unit, u"source");
+            auto shifted = [&](qsizetype at) { return at - offset; };
+            if (isSourceFile && source >= 0) {
+                unitEdits.replace(shifted(sourceMap.element(source).contentStart),
+                                  shifted(sourceMap.element(source).contentEnd), text);
+            } else if (target >= 0 && !sourceMap.element(target).isSelfClosing()) {
+                unitEdits.replace(shifted(sourceMap.element(target).contentStart),
+                                  shifted(sourceMap.element(target).contentEnd), text);
+            } else if (source >= 0) {
+                const QString sourceIndentation = sourceMap.indentation(source);
+                const QString written = QStringLiteral("<target>") + text + QStringLiteral("</target>");
+                if (target >= 0)
+                    unitEdits.replace(shifted(sourceMap.element(target).start), shifted(sourceMap.element(target).end),
+                                      written);
+                else
+                    unitEdits.insert(shifted(sourceMap.element(source).end),
+                                     sourceIndentation.isEmpty() ? written
+                                                                 : QLatin1Char('\n') + sourceIndentation + written);
+            }
+            unitText = unitEdits.apply(sourceMap.source(unit));
+            // Its lines moved to this file's depth (a unit may come out of a group).
+            const QString sourceIndentation = sourceMap.indentation(unit);
+            if (last >= 0 && sourceIndentation != indentation) {
+                QStringList lines = unitText.split(QLatin1Char('\n'));
+                for (qsizetype i = 1; i < lines.size(); ++i) {
+                    if (lines.at(i).startsWith(sourceIndentation))
+                        lines[i] = indentation + lines.at(i).mid(sourceIndentation.size());
+                }
+                unitText = lines.join(QLatin1Char('\n'));
+            }
+        } else {
+            const QString inner = QLatin1Char('\n') + indentation + step;
+            unitText = QStringLiteral("<trans-unit id=\"") + xmlAttributeValue(id) + QStringLiteral("\">") + inner
+                       + QStringLiteral("<source>") + (isSourceFile ? text : sourceText) + QStringLiteral("</source>")
+                       + (isSourceFile ? QString() : inner + QStringLiteral("<target>") + text + QStringLiteral("</target>"))
+                       + QLatin1Char('\n') + indentation + QStringLiteral("</trans-unit>");
+        }
+        inserted += last >= 0 ? QLatin1Char('\n') + indentation + unitText : unitText;
+    }
+    if (last >= 0)
+        edits.insert(map.element(last).end, inserted);
+    else
+        edits.insert(map.element(body).contentEnd, inserted);
 }
 
 void FileLoaderXLIFF::resetToTemplate()
@@ -326,21 +461,16 @@ void FileLoaderXLIFF::resetToTemplate()
 void FileLoaderXLIFF::updateDocument(FolderNode* node)
 {
     m_savedNode = node;
-    int fileIndex = 0;
     QString newFileLanguage;
     for (QDomElement file = m_document.documentElement().firstChildElement(QStringLiteral("file")); !file.isNull();
-         file = file.nextSiblingElement(), ++fileIndex) {
+         file = file.nextSiblingElement()) {
         if (file.attribute(QStringLiteral("source-language")).isEmpty())
             file.setAttribute(QStringLiteral("source-language"), m_sourceLanguage);
         if (m_language == m_sourceLanguage)
             continue;
-        if (m_oldTargetLanguages.isEmpty()) {
-            if (newFileLanguage.isEmpty())
-                newFileLanguage = declaredTargetLanguage(fileIndex);
-            file.setAttribute(QStringLiteral("target-language"), newFileLanguage);
-        } else {
-            file.setAttribute(QStringLiteral("target-language"), declaredTargetLanguage(fileIndex));
-        }
+        if (newFileLanguage.isEmpty())
+            newFileLanguage = declaredTargetLanguage();
+        file.setAttribute(QStringLiteral("target-language"), newFileLanguage);
     }
 
     const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(node);
@@ -387,7 +517,6 @@ void FileLoaderXLIFF::updateTransUnit(ConceptNode* concept)
             unit.insertAfter(target, source);
     }
     setXmlNodeContent(m_document, target, text);
-    takeOldTargetAttributes(unit.attribute(QStringLiteral("id")), target, text);
 }
 
 QDomElement FileLoaderXLIFF::transUnitFor(ConceptNode* concept)

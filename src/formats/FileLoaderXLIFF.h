@@ -13,16 +13,20 @@
 #include <QSet>
 
 class ConceptNode;
+class XmlSourceMap;
+class XmlTextEdits;
+struct TranslationFileEntry;
 
 // The built-in loader of the frameworks "xliff" and "ng-xliff": one XLIFF 1.2
 // file per language. The source language's file gives the "source" texts,
-// every other file its "target" texts. Each save rebuilds the language's file
-// from the source language's file as it is on disk, so all files follow its
-// units; what only an old target file held is dropped.
-// The old file of the language lends what is data to peers rather than
-// structure: its layout (FileTraits), each unit's target attributes (a state
-// that the save keeps while the text is unchanged and turns into "translated"
-// when the text was edited) and its own spelling of its language.
+// every other file its "target" texts. A file that exists is edited in
+// place: its units keep their attributes, children and order, an edited text
+// replaces only its "target" (or, in the source file, "source") and turns a
+// state into "translated", a unit new to the file is copied from the source
+// file, and a unit whose ID the project dropped goes; an unedited file is not
+// written. A new file is built from the source language's file as it is on
+// disk, declaring its language as the project's other files spell theirs.
+// An ID given to two units is a load warning; the later unit counts.
 // Inspection is the IFileLoader default. Holds the document of the last
 // operation: GUI thread only, no overlapping calls. Throws the Error family.
 class FileLoaderXLIFF : public IFileLoader
@@ -42,14 +46,17 @@ public:
 
 private:
     FileTraits parseFile(const QString& path);
+    void saveIntoExistingFile(const QSharedPointer<Project>& project, FolderNode* node, const QString& path,
+                              const QString& sourcePath);
+    static QString editedTargetStartTag(const QString& startTag);
+    void addUnits(const XmlSourceMap& map, int body, const QList<const TranslationFileEntry*>& added,
+                  const QString& sourcePath, XmlTextEdits& edits);
     void resetToTemplate();
     static QString noteDescription(const QDomElement& unit);
     void updateDocument(FolderNode* node);
     void updateTransUnit(ConceptNode* concept);
     QDomElement transUnitFor(ConceptNode* concept);
-    void readOldTargetFile(const QString& path);
-    void takeOldTargetAttributes(const QString& id, QDomElement& target, const QString& text);
-    QString declaredTargetLanguage(int fileIndex) const;
+    QString declaredTargetLanguage() const;
 
     Project* m_project = nullptr;
     FrameworkInfo m_framework;
@@ -60,14 +67,9 @@ private:
     // Every unit with an ID in document order, so loading delivers in file order.
     QList<QDomElement> m_unitOrder;
     QSet<QString> m_unwrittenIds;
+    QStringList m_duplicateIds;
     QString m_language;
     QString m_sourceLanguage;
 
-    // From the old file of the language being saved; empty when it had none.
-    FileTraits m_targetTraits;
-    QHash<QString, QDomElement> m_oldTargets;
-    QStringList m_oldTargetLanguages;
-    QDomDocument m_oldDocument;
-    XmlAttributeOrder m_oldAttributeOrder;
     FolderNode* m_savedNode = nullptr;
 };

@@ -5,5 +5,29 @@ void PoCatalog::clear()
     m_header.clear();
     m_entries.clear();
     m_obsoleteBlocks.clear();
+    m_obsoleteLeading.clear();
+    m_obsoleteFromFile.clear();
+    m_trailingLines.clear();
+    m_hasTrailingLines = false;
     m_wrapWidth = -1;
+}
+
+void PoCatalog::addObsoleteBlock(const QStringList& lines, const QStringList& leadingLines, bool fromFile)
+{
+    m_obsoleteBlocks.append(lines);
+    m_obsoleteLeading.append(leadingLines);
+    m_obsoleteFromFile.append(fromFile);
+}
+
+void PoCatalog::removeObsoleteBlock(qsizetype index)
+{
+    m_obsoleteBlocks.removeAt(index);
+    m_obsoleteLeading.removeAt(index);
+    m_obsoleteFromFile.removeAt(index);
+}
+
+void PoCatalog::setTrailingLines(const QStringList& lines)
+{
+    m_trailingLines = lines;
+    m_hasTrailingLines = true;
 }

@@ -9,7 +9,8 @@
 
 // One PO or POT file in memory: the header (empty when the file has none), the
 // other entries in file order, the obsolete ("#~") blocks as raw lines with the
-// comment lines that stood before them, and the display width the file's
+// comment lines that stood before them, the lines after the last of them, and
+// the display width the file's
 // strings were wrapped at (-1: not wrapped, so the writer does not wrap).
 // A plain value; copies share nothing observable.
 class PoCatalog
@@ -28,7 +29,19 @@ public:
 
     qsizetype obsoleteBlockCount() const { return m_obsoleteBlocks.size(); }
     const QStringList& obsoleteBlock(qsizetype index) const { return m_obsoleteBlocks.at(index); }
-    void addObsoleteBlock(const QStringList& lines) { m_obsoleteBlocks.append(lines); }
+    // leadingLines: the blank lines before the block in its file (fromFile);
+    // a block built in memory is written after one empty line.
+    void addObsoleteBlock(const QStringList& lines, const QStringList& leadingLines = QStringList(),
+                          bool fromFile = false);
+    const QStringList& obsoleteLeadingLines(qsizetype index) const { return m_obsoleteLeading.at(index); }
+    bool isObsoleteBlockFromFile(qsizetype index) const { return m_obsoleteFromFile.at(index); }
+    void removeObsoleteBlock(qsizetype index);
+
+    // The lines after the last entry or block of a file read, written back
+    // as they stood; none for a catalog built in memory.
+    bool hasTrailingLines() const { return m_hasTrailingLines; }
+    const QStringList& trailingLines() const { return m_trailingLines; }
+    void setTrailingLines(const QStringList& lines);
 
     int wrapWidth() const { return m_wrapWidth; }
     void setWrapWidth(int width) { m_wrapWidth = width; }
@@ -39,5 +52,9 @@ private:
     PoHeader m_header;
     QList<PoEntry> m_entries;
     QList<QStringList> m_obsoleteBlocks;
+    QList<QStringList> m_obsoleteLeading;
+    QList<bool> m_obsoleteFromFile;
+    QStringList m_trailingLines;
+    bool m_hasTrailingLines = false;
     int m_wrapWidth = -1;
 };

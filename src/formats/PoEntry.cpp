@@ -21,17 +21,29 @@ void PoEntry::setMsgidPlural(const QString& msgidPlural)
 {
     m_msgidPlural = msgidPlural;
     m_plural = true;
+    m_sourceLines.clear();
+}
+
+void PoEntry::setSourceLines(const QStringList& leadingLines, const QStringList& lines, int lineNumber)
+{
+    m_lineNumber = lineNumber;
+    m_leadingLines = leadingLines;
+    m_sourceLines = lines;
+    m_fromFile = true;
 }
 
 void PoEntry::addFlag(const QString& flag)
 {
-    if (!m_flags.contains(flag))
+    if (!m_flags.contains(flag)) {
         m_flags.append(flag);
+        m_sourceLines.clear();
+    }
 }
 
 void PoEntry::removeFlag(const QString& flag)
 {
-    m_flags.removeOne(flag);
+    if (m_flags.removeOne(flag))
+        m_sourceLines.clear();
 }
 
 bool PoEntry::isHeaderEntry() const

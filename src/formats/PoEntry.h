@@ -9,6 +9,11 @@
 // a null msgidPlural or msgctxt, while an empty msgctxt is a context.
 // A singular message keeps its translation at msgstrs()[0]; a plural one keeps
 // one element per form, element i written as msgstr[i].
+//
+// An entry read from a file keeps the lines it was read from, so a save
+// writes what nobody changed exactly as it stood (wrapping, comment spacing,
+// flag spelling); every setter drops them, and the writer then formats the
+// entry by its rules. The blank lines before the entry stay either way.
 class PoEntry
 {
 public:
@@ -29,14 +34,14 @@ public:
     QStringList extractedComments() const { return m_extractedComments; }
     QStringList previous() const { return m_previous; }
 
-    void setMsgid(const QString& msgid) { m_msgid = msgid; }
-    void setMsgctxt(const QString& msgctxt) { m_msgctxt = msgctxt; }
+    void setMsgid(const QString& msgid) { m_msgid = msgid; m_sourceLines.clear(); }
+    void setMsgctxt(const QString& msgctxt) { m_msgctxt = msgctxt; m_sourceLines.clear(); }
     // Also sets the plural flag, even for a null text.
     void setMsgidPlural(const QString& msgidPlural);
     bool isPlural() const { return m_plural; }
 
-    void addMsgstr(const QString& msgstr) { m_msgstrs.append(msgstr); }
-    void setMsgstrs(const QStringList& msgstrs) { m_msgstrs = msgstrs; }
+    void addMsgstr(const QString& msgstr) { m_msgstrs.append(msgstr); m_sourceLines.clear(); }
+    void setMsgstrs(const QStringList& msgstrs) { m_msgstrs = msgstrs; m_sourceLines.clear(); }
     bool hasMsgstr() const { return !m_msgstrs.isEmpty(); }
 
     // Flags compare case-sensitively; addFlag never adds a duplicate and
@@ -45,10 +50,21 @@ public:
     bool hasFlag(const QString& flag) const { return m_flags.contains(flag); }
     void removeFlag(const QString& flag);
 
-    void addReference(const QString& reference) { m_references.append(reference); }
-    void addTranslatorComment(const QString& comment) { m_translatorComments.append(comment); }
-    void addExtractedComment(const QString& comment) { m_extractedComments.append(comment); }
-    void addPrevious(const QString& line) { m_previous.append(line); }
+    void addReference(const QString& reference) { m_references.append(reference); m_sourceLines.clear(); }
+    void addTranslatorComment(const QString& comment) { m_translatorComments.append(comment); m_sourceLines.clear(); }
+    void addExtractedComment(const QString& comment) { m_extractedComments.append(comment); m_sourceLines.clear(); }
+    void addPrevious(const QString& line) { m_previous.append(line); m_sourceLines.clear(); }
+
+    // The lines the entry was read from, without the blank lines before it;
+    // empty for an entry built or changed since.
+    const QStringList& sourceLines() const { return m_sourceLines; }
+    // The blank lines that stood before the entry in its file.
+    const QStringList& leadingLines() const { return m_leadingLines; }
+    bool isFromFile() const { return m_fromFile; }
+    // The 1-based line of the file the entry starts at; 0 when not read.
+    int lineNumber() const { return m_lineNumber; }
+    // Set by the reader once the entry is complete.
+    void setSourceLines(const QStringList& leadingLines, const QStringList& lines, int lineNumber);
 
     // The header entry: an empty msgid without plural and without context.
     bool isHeaderEntry() const;
@@ -67,6 +83,10 @@ private:
     QStringList m_translatorComments;
     QStringList m_extractedComments;
     QStringList m_previous;
+    QStringList m_sourceLines;
+    QStringList m_leadingLines;
+    bool m_fromFile = false;
+    int m_lineNumber = 0;
 };
 
 // Implicitly shared members only: a growing catalogue moves its entries

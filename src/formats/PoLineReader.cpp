@@ -195,11 +195,19 @@ void PoLineReader::measure(QStringView line)
     }
 
     // A continuation line that does not end an escaped line feed and follows an
-    // empty first string or precedes another continuation was wrapped.
-    if (!continuation || trimmed.endsWith(QLatin1String("\\n\"")))
+    // empty first string or precedes another continuation was wrapped. So was
+    // a string's only line moved under an empty first string: writers do
+    // that only when it does not fit beside its keyword.
+    if (!continuation)
         return;
     const QStringView previous = m_previous.trimmed();
     const QStringView next = peekLine();
+    const bool afterEmptyFirst = previous.startsWith(QLatin1String("msg")) && previous.endsWith(QLatin1String("\"\""));
+    if (trimmed.endsWith(QLatin1String("\\n\""))) {
+        if (afterEmptyFirst && !next.trimmed().startsWith(QLatin1Char('"')))
+            m_wrapped = true;
+        return;
+    }
     if (previous.endsWith(QLatin1String("\"\"")) || next.startsWith(QLatin1Char('"')))
         m_wrapped = true;
 }

@@ -89,11 +89,17 @@ bool PoParser::parse(const QByteArray& bytes, const QString& encoding)
     m_noWrap = false;
     m_pluralForms.clear();
     m_invalidEscapeLine = 0;
+    m_recorded.clear();
+    m_lastLineRecorded = false;
     PoEntry entry;
-    QStringView line = m_reader.readLine(m_noWrap);
+    QStringView line = nextLine();
     for (;;) {
         if (line.isEmpty() && m_reader.atEnd()) {
             m_catalog.setWrapWidth(m_reader.wrapWidth());
+            // Blank lines and comments after the last entry are written back
+            // as they stand.
+            m_catalog.setTrailingLines(m_recorded);
+            m_recorded.clear();
             warnAboutInvalidEscapes();
             // The catalog holds copies: a huge file's text need not stay
             // while the caller works with it.
@@ -101,7 +107,7 @@ bool PoParser::parse(const QByteArray& bytes, const QString& encoding)
             return true;
         }
         if (line.trimmed().isEmpty()) {
-            line = m_reader.readLine(m_noWrap);
+            line = nextLine();
             continue;
         }
         QStringView keyword;
@@ -139,19 +145,19 @@ bool PoParser::parse(const QByteArray& bytes, const QString& encoding)
                 raiseError(tr("Plural form msgstr used without msgid_plural"));
             storePluralForm(entry, keyword.toString(), readString(value));
         } else if (keyword == QLatin1String("#~")) {
-            QStringList lines{line.toString()};
             while (!m_reader.atEnd() && m_reader.peekLine().startsWith(QLatin1String("#~")))
-                lines.append(m_reader.readLine(m_noWrap).toString());
-            storeObsoleteBlock(entry, lines);
+                nextLine();
+            storeObsoleteBlock();
             entry.clear();
             m_pluralForms.clear();
             m_noWrap = false;
         }
 
-        line = m_reader.readLine(m_noWrap);
+        line = nextLine();
         // An entry ends at the first line after its msgstr lines that is not
         // another msgstr, whatever that line is.
         if (entry.hasMsgstr() && !line.startsWith(QLatin1String("msgstr"))) {
+            attachSourceLines(entry, m_lastLineRecorded);
             if (!finishEntry(entry))
                 return false;
             entry.clear();
@@ -227,7 +233,7 @@ QString PoParser::readString(QStringView value)
         const QStringView next = m_reader.peekLine().trimmed();
         if (!next.startsWith(QLatin1Char('"')) || !next.endsWith(QLatin1Char('"')))
             break;
-        m_reader.readLine(m_noWrap);
+        nextLine();
         // Each line's piece is unescaped by itself: an escape split over two
         // lines stays a backslash and a letter.
         result += unescape(next.mid(1, next.size() - 2));
@@ -333,27 +339,45 @@ bool PoParser::finishEntry(const PoEntry& entry)
     return !m_firstPass;
 }
 
-void PoParser::storeObsoleteBlock(const PoEntry& entry, const QStringList& lines)
+void PoParser::storeObsoleteBlock()
 {
-    auto commentLine = [](const char* marker, const QString& text) {
-        const QString m = QLatin1String(marker);
-        return text.isEmpty() ? m : m + QLatin1Char(' ') + text;
-    };
-    QStringList block;
-    for (const QString& comment : entry.translatorComments())
-        block.append(commentLine("#", comment));
-    for (const QString& comment : entry.extractedComments())
-        block.append(commentLine("#.", comment));
-    for (const QString& reference : entry.references())
-        block.append(QStringLiteral("#: ") + reference);
-    if (!entry.flags().isEmpty())
-        block.append(QStringLiteral("#, ") + entry.flags().join(QStringLiteral(", ")));
-    // Previous-message lines before the block belong to it; dropping them would
-    // lose them on the next save.
-    for (const QString& previous : entry.previous())
-        block.append(commentLine("#|", previous));
-    block.append(lines);
-    m_catalog.addObsoleteBlock(block);
+    // The block as it stands, the comment lines before its "#~" lines
+    // included: gettext tools write them in many spellings.
+    QStringList lines = m_recorded;
+    m_recorded.clear();
+    const QStringList leading = takeLeadingBlankLines(lines);
+    m_catalog.addObsoleteBlock(lines, leading, true);
+}
+
+QStringView PoParser::nextLine()
+{
+    const bool wasAtEnd = m_reader.atEnd();
+    const QStringView line = m_reader.readLine(m_noWrap);
+    m_lastLineRecorded = !wasAtEnd;
+    if (m_lastLineRecorded)
+        m_recorded.append(line.toString());
+    return line;
+}
+
+void PoParser::attachSourceLines(PoEntry& entry, bool keepLastLine)
+{
+    QStringList lines = m_recorded;
+    m_recorded.clear();
+    if (keepLastLine && !lines.isEmpty())
+        m_recorded.append(lines.takeLast());
+    const QStringList leading = takeLeadingBlankLines(lines);
+    const int lastLine = m_reader.lineNumber() - (keepLastLine ? 1 : 0);
+    entry.setSourceLines(leading, lines, lastLine - int(lines.size()) + 1);
+}
+
+QStringList PoParser::takeLeadingBlankLines(QStringList& lines)
+{
+    qsizetype blank = 0;
+    while (blank < lines.size() && lines.at(blank).trimmed().isEmpty())
+        ++blank;
+    const QStringList leading = lines.mid(0, blank);
+    lines.remove(0, blank);
+    return leading;
 }
 
 void PoParser::raiseError(const QString& message) const

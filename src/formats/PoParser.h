@@ -12,7 +12,9 @@
 #include <QString>
 #include <QStringView>
 
-// Reads a PO or POT file into a PoCatalog. The file is read twice: first as
+// Reads a PO or POT file into a PoCatalog, each entry and obsolete block with
+// the lines it was read from, so that a save writes what did not change as it
+// stood. The file is read twice: first as
 // ISO-8859-1, in which every byte decodes, up to the end of the header entry,
 // then in the charset that header names (UTF-8 without one).
 //
@@ -51,6 +53,12 @@ public:
     const QList<VerbaWarning>& warnings() const { return m_warnings; }
 
 private:
+    // The reader's next line, recorded for the entry being read.
+    QStringView nextLine();
+    // Hands the lines recorded so far to entry, all but a line read ahead.
+    void attachSourceLines(PoEntry& entry, bool keepLastLine);
+    // Splits off the blank lines that start lines.
+    static QStringList takeLeadingBlankLines(QStringList& lines);
     // Keyword and value of a line; false when the line is no PO line. Both
     // point into the line.
     static bool parseLine(QStringView line, QStringView& keyword, QStringView& value);
@@ -61,7 +69,7 @@ private:
     bool finishEntry(const PoEntry& entry);
     void storePluralForm(PoEntry& entry, const QString& keyword, const QString& text);
     void warnAboutInvalidEscapes();
-    void storeObsoleteBlock(const PoEntry& entry, const QStringList& lines);
+    void storeObsoleteBlock();
     [[noreturn]] void raiseError(const QString& message) const;
 
     QString m_fileName;
@@ -72,6 +80,10 @@ private:
     QString m_encoding;
     QList<VerbaWarning> m_warnings;
     FileTraits m_fileTraits;
+    // The lines read since the last entry or obsolete block ended; whether
+    // the last call of nextLine read one.
+    QStringList m_recorded;
+    bool m_lastLineRecorded = false;
     // The plural indexes the entry being read has.
     QSet<int> m_pluralForms;
     // The first line with an escape of bytes the charset cannot decode.

@@ -248,12 +248,39 @@ void PoWriter::writeCatalogTo(LineSink& sink, const PoCatalog& catalog)
     m_encoding = catalog.charset();
     m_cjk = isCjkEncoding(m_encoding);
     const int width = catalog.wrapWidth();
-    if (!catalog.header().isEmpty())
+    // What was read keeps the blank lines that stood before it; what is new
+    // stands after one empty line.
+    bool first = true;
+    bool previousIsNew = false;
+    auto separate = [&](bool fromFile, const QStringList& leading) {
+        if (fromFile && (!leading.isEmpty() || !previousIsNew))
+            sink.lines(leading);
+        else if (!first)
+            sink.line(QStringView());
+        first = false;
+        previousIsNew = !fromFile;
+    };
+    if (!catalog.header().isEmpty()) {
+        separate(catalog.header().isFromFile(), catalog.header().leadingLines());
         writeEntryTo(sink, catalog.header(), width);
-    for (const PoEntry& entry : catalog.entries())
+    }
+    for (const PoEntry& entry : catalog.entries()) {
+        separate(entry.isFromFile(), entry.leadingLines());
         writeEntryTo(sink, entry, width);
+    }
     for (qsizetype i = 0; i < catalog.obsoleteBlockCount(); ++i) {
+        separate(catalog.isObsoleteBlockFromFile(i), catalog.obsoleteLeadingLines(i));
         sink.lines(catalog.obsoleteBlock(i));
+    }
+    const QStringList& trailing = catalog.trailingLines();
+    const bool trailingText = std::any_of(trailing.cbegin(), trailing.cend(),
+                                          [](const QString& line) { return !line.trimmed().isEmpty(); });
+    if (catalog.hasTrailingLines() && (!previousIsNew || trailingText)) {
+        // Comments after the last entry stay, after a new entry too.
+        if (previousIsNew && !trailing.constFirst().trimmed().isEmpty())
+            sink.line(QStringView());
+        sink.lines(trailing);
+    } else if (!first) {
         sink.line(QStringView());
     }
 }
@@ -262,10 +289,15 @@ void PoWriter::writeEntry(const PoEntry& entry, int width)
 {
     LineSink sink(m_lines);
     writeEntryTo(sink, entry, width);
+    sink.line(QStringView());
 }
 
 void PoWriter::writeEntryTo(LineSink& sink, const PoEntry& entry, int width)
 {
+    if (!entry.sourceLines().isEmpty()) {
+        sink.lines(entry.sourceLines());
+        return;
+    }
     m_flags = entry.flags();
     m_language = PoFormatDirectives::languageOf(m_flags);
     m_noWrap = m_flags.contains(QStringLiteral("no-wrap"));
@@ -280,7 +312,11 @@ void PoWriter::writeEntryTo(LineSink& sink, const PoEntry& entry, int width)
     comments(u"#", entry.translatorComments());
     comments(u"#.", entry.extractedComments());
     comments(u"#:", entry.references());
-    if (!m_flags.isEmpty())
+    // A bare "#," reads as one empty flag; written with its blank it would
+    // read the same but change the line.
+    if (m_flags == QStringList{QString()})
+        sink.line(u"#,");
+    else if (!m_flags.isEmpty())
         sink.line(u"#, ", m_flags.join(QStringLiteral(", ")));
     comments(u"#|", entry.previous());
     if (!entry.msgctxt().isNull())
@@ -295,7 +331,6 @@ void PoWriter::writeEntryTo(LineSink& sink, const PoEntry& entry, int width)
         for (qsizetype i = 0; i < msgstrs.size(); ++i)
             formatStringTo(sink, QStringLiteral("msgstr[%1] ").arg(i), msgstrs.at(i), width);
     }
-    sink.line(QStringView());
 }
 
 QStringList PoWriter::formatString(const QString& prefix, const QString& text, int width) const

@@ -11,10 +11,13 @@
 #include <QStringView>
 
 // Writes a PoCatalog as a PO or POT file: header, entries in catalog order,
-// then the obsolete blocks, each followed by one empty line. Strings are
-// escaped and, when the catalog has a wrap width, wrapped to it by display
-// width and line-break rules, never inside an escape or a format directive of
-// the entry's format flags. The text is encoded in the header's charset.
+// then the obsolete blocks. What was read from a file and not changed is
+// written as it stood, with the blank lines before it, and so are the lines
+// after the last entry; anything else stands after one empty line. Strings of
+// changed and new entries are escaped and, when the catalog has a wrap width,
+// wrapped to it by display width and line-break rules, never inside an escape
+// or a format directive of the entry's format flags. The text is encoded in
+// the header's charset.
 // A save builds the file in one text buffer; the line lists below serve
 // callers that look at single lines. One writer per save.
 class PoWriter

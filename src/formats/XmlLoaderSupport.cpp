@@ -1,5 +1,7 @@
 #include "formats/XmlLoaderSupport.h"
 
+#include "app/FileTools.h"
+#include "formats/XmlSourceMap.h"
 #include "frameworks/FileFormat.h"
 #include "frameworks/FrameworkInfo.h"
 #include "model/VerbaError.h"
@@ -188,6 +190,74 @@ bool splitsIds(const FrameworkInfo& framework, const QString& formatName)
         return true;
     const FileFormat* format = framework.fileFormat(formatName);
     return format && format->splitJoinKeys();
+}
+
+void replaceContent(const XmlSourceMap& map, int element, const QString& xml, XmlTextEdits& edits,
+                    const QString& startTag)
+{
+    const XmlSourceMap::Element& found = map.element(element);
+    if (found.isSelfClosing()) {
+        QString open = startTag.isNull() ? map.text().mid(found.start, found.contentStart - found.start) : startTag;
+        if (open.endsWith(QLatin1String("/>"))) {
+            open.chop(2);
+            while (open.endsWith(QLatin1Char(' ')) || open.endsWith(QLatin1Char('\t')))
+                open.chop(1);
+            open += QLatin1Char('>');
+        }
+        edits.replace(found.start, found.end, open + xml + QLatin1String("</") + found.name + QLatin1Char('>'));
+        return;
+    }
+    if (!startTag.isNull())
+        edits.replace(found.start, found.contentStart, startTag);
+    edits.replace(found.contentStart, found.contentEnd, xml);
+}
+
+void removeElement(const XmlSourceMap& map, int element, XmlTextEdits& edits)
+{
+    // An element alone on its line goes with the line break before it, so
+    // that text inserted right after it still has a place to go.
+    const XmlSourceMap::Element& found = map.element(element);
+    const qsizetype lineStart = map.lineStart(element);
+    const QString& text = map.text();
+    const bool endsLine = found.end == text.size() || text.at(found.end) == QLatin1Char('\n');
+    const bool startsLine = lineStart < found.start || lineStart == 0 || text.at(lineStart - 1) == QLatin1Char('\n');
+    if (startsLine && endsLine && lineStart > 0)
+        edits.replace(lineStart - 1, found.end, QString());
+    else if (startsLine && endsLine && found.end < text.size())
+        edits.replace(lineStart, found.end + 1, QString());
+    else
+        edits.replace(found.start, found.end, QString());
+}
+
+void readForEditing(const QString& path, QByteArray& fileBytes, FileTraits& traits, XmlSourceMap& map)
+{
+    fileBytes = FileTools::readFile(path, false);
+    QByteArray content;
+    traits = FileTraits::fromBytes(fileBytes, content);
+    QString message;
+    int line = 0;
+    if (!map.parse(QString::fromUtf8(content), &message, &line))
+        throw VerbaError(9, message, path, line);
+}
+
+void writeEdited(const QString& path, const FileTraits& traits, const XmlSourceMap& map, const XmlTextEdits& edits)
+{
+    if (edits.isEmpty())
+        return;
+    const QString text = edits.apply(map.text());
+    XmlSourceMap check;
+    QString message;
+    int line = 0;
+    if (!check.parse(text, &message, &line))
+        throw VerbaError(9, QStringLiteral("The saved file would not be well-formed XML (%1)").arg(message), path, line);
+    // Only the layout the reader took off goes back on: the empty-element
+    // spelling of every untouched element is already as written.
+    QByteArray bytes = text.toUtf8();
+    if (traits.usesCrLf())
+        bytes.replace("\n", "\r\n");
+    if (traits.hasByteOrderMark())
+        bytes.prepend("\xEF\xBB\xBF");
+    FileTools::writeFileAtomic(path, bytes, false);
 }
 
 } // namespace XmlLoaderSupport

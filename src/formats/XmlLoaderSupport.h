@@ -7,6 +7,8 @@
 #include <QStringList>
 
 class FrameworkInfo;
+class XmlSourceMap;
+class XmlTextEdits;
 class QDomDocument;
 class QDomElement;
 class QDomNode;
@@ -41,5 +43,22 @@ QStringList idPath(const QString& id, const QString& delimiter, bool split);
 // Whether a load in formatName splits IDs: on for the empty (undecided)
 // format, else the format's split-join-keys flag.
 bool splitsIds(const FrameworkInfo& framework, const QString& formatName);
+
+// Edits that keep every character around them. replaceContent gives element
+// the content xml (written as an element with an end tag when it was empty,
+// "<a/>"), with startTag replacing its start tag when not null.
+void replaceContent(const XmlSourceMap& map, int element, const QString& xml, XmlTextEdits& edits,
+                    const QString& startTag = QString());
+// Removes the element, and its line when it stands alone on one.
+void removeElement(const XmlSourceMap& map, int element, XmlTextEdits& edits);
+// Reads path as text for a save that edits it in place: the bytes as read,
+// the traits and the text (traits taken off). Throws the Error of
+// FileTools::readFile and VerbaError code 9 "file:line" when it is not
+// well-formed.
+void readForEditing(const QString& path, QByteArray& fileBytes, FileTraits& traits, XmlSourceMap& map);
+// Writes the edited text with the file's byte-order mark and line ends; a
+// result that is not well-formed XML throws VerbaError code 9 before anything
+// is written. Nothing is written for no edits.
+void writeEdited(const QString& path, const FileTraits& traits, const XmlSourceMap& map, const XmlTextEdits& edits);
 
 } // namespace XmlLoaderSupport

@@ -195,11 +195,16 @@ void FileLoader::saveTranslationFile(const QSharedPointer<Project>& project, con
     else if (exists)
         readTextFile(path, encoding, nullptr, &traits, &fileBytes);
 
+    const QList<TranslationFileEntry> entries = collectTranslationFileEntries(node, project, language);
+    // A namespace or language with no text gets no file: a stub would be a
+    // file the project never read, and the runtime would find it empty.
+    if (!exists && entries.isEmpty())
+        return;
     // A module writes the code it is given where a new file declares its
     // language (ARB "@@locale", the Rails root key); existing files keep
-    // their own, which the modules read back.
+    // their own, which the modules read back. Asked only for a file that is
+    // written: it reads every other language's file.
     const QString declared = exists ? language : spellingOfNewFile(project, language, node);
-    const QList<TranslationFileEntry> entries = collectTranslationFileEntries(node, project, language);
     const QString content = buildFileContent(project, path, existing, declared, entries);
     if (content.isNull())
         return;

@@ -15,10 +15,12 @@ enum class TranslationOrder { Alphabetically = 0, PrimaryLanguage = 1, KeepOrigi
 
 } // namespace
 
-SaveTranslationFileVisitor::SaveTranslationFileVisitor(const ProjectPtr& project, const QString& language)
+SaveTranslationFileVisitor::SaveTranslationFileVisitor(const ProjectPtr& project, const QString& language,
+                                                       bool languageIsNew)
     : m_primaryLanguage(project->primaryLanguageProperty()->value())
     , m_language(language)
     , m_saveEmptyTranslations(project->editorConfiguration()->saveEmptyTranslationsProperty()->value())
+    , m_languageIsNew(languageIsNew)
     , m_sortByPrimaryLanguage(project->editorConfiguration()->translationOrder()
                                       == int(TranslationOrder::PrimaryLanguage)
                               && !m_primaryLanguage.isEmpty() && language != m_primaryLanguage)
@@ -43,22 +45,57 @@ void SaveTranslationFileVisitor::visitConceptNode(ConceptNode* node)
     const bool isPrimaryFile = m_language == m_primaryLanguage;
 
     const PropertyListT<Translation>* translations = node->translationsProperty();
+    bool conceptIsNew = true;
+    for (int i = 0; i < translations->count() && conceptIsNew; ++i)
+        conceptIsNew = translations->at(i)->sortId() == Translation::noSortId;
+    const bool addedInEditor = conceptIsNew || m_languageIsNew;
     for (int i = 0; i < translations->count(); ++i) {
         Translation* translation = translations->at(i);
         if (translation->language() != m_language)
             continue;
-        const bool taken = !translation->text().isEmpty() || m_saveEmptyTranslations
-                           || (isPrimaryFile && !hasPluralSuffix) || m_primaryLanguage.isEmpty();
+        const bool held = translation->sortId() != Translation::noSortId;
+        const bool emptyTaken =
+            m_saveEmptyTranslations || (isPrimaryFile && !hasPluralSuffix) || m_primaryLanguage.isEmpty();
+        const bool taken = !translation->text().isEmpty() || (emptyTaken && (held || addedInEditor));
         if (!taken)
             continue;
         m_entries.append({node, translation, primaryKey >= 0 ? primaryKey : translation->sortId()});
     }
 }
 
+bool filesHoldLanguage(TreeNode* node, const QString& language)
+{
+    // Walked by hand, stopping at the first text a file delivered: asked for
+    // every file of a save, it must not visit every property of the package.
+    QList<TreeNode*> pending{node};
+    while (!pending.isEmpty()) {
+        TreeNode* current = pending.takeLast();
+        if (auto* concept = dynamic_cast<ConceptNode*>(current)) {
+            const PropertyListT<Translation>* translations = concept->translationsProperty();
+            for (int i = 0; i < translations->count(); ++i) {
+                const Translation* translation = translations->at(i);
+                if (translation->language() == language && translation->sortId() != Translation::noSortId)
+                    return true;
+            }
+        }
+        if (auto* folder = dynamic_cast<FolderNode*>(current)) {
+            const TreeNodeList* children = folder->children();
+            for (int i = children->count() - 1; i >= 0; --i)
+                pending.append(children->at(i));
+        }
+    }
+    return false;
+}
+
 QList<TranslationFileEntry> collectTranslationFileEntries(FolderNode* node, const ProjectPtr& project,
                                                           const QString& language)
 {
-    SaveTranslationFileVisitor visitor(project, language);
+    // A language folder that lacks one file of the package is no new
+    // language: its missing namespace stays missing.
+    TreeNode* package = node;
+    while (package && !package->isPackage() && package->parentFolder())
+        package = package->parentFolder();
+    SaveTranslationFileVisitor visitor(project, language, !filesHoldLanguage(package ? package : node, language));
     node->accept(&visitor);
     QList<TranslationFileEntry> entries = visitor.entries();
     if (project->editorConfiguration()->translationOrder() == int(TranslationOrder::Alphabetically))

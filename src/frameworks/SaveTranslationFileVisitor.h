@@ -10,6 +10,7 @@ class ConceptNode;
 class FolderNode;
 class IFrameworkInfo;
 class Translation;
+class TreeNode;
 
 // One text to be written to a translation file. Borrows the nodes: valid only
 // while the tree is not changed.
@@ -23,12 +24,22 @@ struct TranslationFileEntry
 };
 
 // Collects the texts of one language below a package or file node, in tree
-// order, leaving out the empty texts that are not to be written. Serves one
-// walk and is then discarded.
+// order, leaving out the empty texts that are not to be written.
+//
+// An empty text is taken by save-empty-translations (and the primary file's
+// rule of keeping its empty texts) only where a file delivered it (it has a
+// place in its file) or the user added it in the editor: an ID no file holds
+// in any language, or a language none of the package's files hold yet. An
+// empty text of any other ID is absent: the file never held that key, and
+// writing it would put a key there that the runtime then reads as an empty
+// text instead of falling back to the source. Empties a file holds while the
+// setting is off are left to the format, which keeps them. Serves one walk
+// and is then discarded.
 class SaveTranslationFileVisitor : public VerbaPropertyVisitor
 {
 public:
-    SaveTranslationFileVisitor(const ProjectPtr& project, const QString& language);
+    // languageIsNew: no file of the package holds a text of the language.
+    SaveTranslationFileVisitor(const ProjectPtr& project, const QString& language, bool languageIsNew = true);
     ~SaveTranslationFileVisitor() override;
 
     void visitConceptNode(ConceptNode* node) override;
@@ -39,11 +50,15 @@ private:
     QString m_primaryLanguage;
     QString m_language;
     bool m_saveEmptyTranslations = true;
+    bool m_languageIsNew = true;
     bool m_sortByPrimaryLanguage = false;
     IFrameworkInfo* m_framework = nullptr;
     QString m_delimiter;
     QList<TranslationFileEntry> m_entries;
 };
+
+// Whether any translation of the language below node came from a file.
+bool filesHoldLanguage(TreeNode* node, const QString& language);
 
 // The entries of the language's file of node, in the order the project's
 // translation order asks for: the tree's (alphabetical) order, or by sort key

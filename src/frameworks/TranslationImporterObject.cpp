@@ -131,6 +131,12 @@ void TranslationImporterObject::addError(const QString& error, int lineNumber)
     m_errors.append(VerbaError(s_loadErrorCode, error, m_filePath, lineNumber));
 }
 
+void TranslationImporterObject::addFileWarning(const QString& warning, int lineNumber)
+{
+    const QString where = lineNumber > 0 ? QStringLiteral("%1:%2").arg(m_filePath).arg(lineNumber) : m_filePath;
+    m_warnings.append(VerbaWarning(where + QStringLiteral(": ") + warning));
+}
+
 bool TranslationImporterObject::isSourceLanguage() const
 {
     return m_isPrimaryLanguage;

@@ -64,6 +64,9 @@ public slots:
     // object; other names are skipped.
     void setParameters(const QStringList& path, const QJsonObject& params, const QStringList& orderedParamNames);
     void addError(const QString& error, int lineNumber = -1);
+    // A notice about the file that does not stop its load: "file:line: text"
+    // (line 1-based, -1 for none), shown as a warning.
+    void addFileWarning(const QString& warning, int lineNumber = -1);
     bool isSourceLanguage() const;
     void proposeAsSourceLanguage();
 

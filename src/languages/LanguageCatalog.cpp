@@ -234,8 +234,9 @@ struct DefaultLocaleRow
     const char* code;
 };
 
-// The code a bare language stands for. "az" names no code of the table on
-// purpose, and ckb, div, fil, kok, ku, ne, om, so, syr and ti have no row, so
+// The code a bare language stands for. Serbian is written in Cyrillic unless
+// a script says otherwise (gettext's "sr" beside "sr@latin"). "az" names no
+// code of the table on purpose, and ckb, div, fil, kok, ku, ne, om, so, syr and ti have no row, so
 // only their full codes are recognised.
 const DefaultLocaleRow defaultLocaleTable[] = {
     {"af", "af-ZA"}, {"am", "am-ET"}, {"an", "an-ES"}, {"ar", "ar-AE"},
@@ -261,7 +262,7 @@ const DefaultLocaleRow defaultLocaleTable[] = {
     {"ps", "ps-AF"}, {"pt", "pt-PT"}, {"qu", "qu-PE"}, {"rm", "rm-CH"},
     {"ro", "ro-RO"}, {"ru", "ru-RU"}, {"sa", "sa-IN"}, {"sd", "sd-PK"},
     {"sk", "sk-SK"}, {"sl", "sl-SI"}, {"sm", "sm-SM"}, {"sq", "sq-AL"},
-    {"sr", "sr-Latn-RS"}, {"st", "st-ZA"}, {"su", "su-ID"}, {"sv", "sv-SE"},
+    {"sr", "sr-Cyrl-RS"}, {"st", "st-ZA"}, {"su", "su-ID"}, {"sv", "sv-SE"},
     {"sw", "sw-TZ"}, {"ta", "ta-IN"}, {"te", "te-IN"}, {"tg", "tg-TJ"},
     {"th", "th-TH"}, {"tk", "tk-TM"}, {"tn", "tn-ZA"}, {"to", "to-TO"},
     {"tl", "tl-PH"}, {"tr", "tr-TR"}, {"ts", "ts-ZA"}, {"tt", "tt-RU"},
@@ -538,7 +539,42 @@ QString LanguageCatalog::languageCodeFromPath(const QString& path, const QString
         qsizetype end = start;
         while (end < rest.size() && isWordCharacter(rest.at(end)))
             ++end;
-        findLanguagesInWord(tables, rest.mid(start, end - start), start, best, bestBare);
+        QString word = rest.mid(start, end - start);
+        // A gettext modifier ("sr@latin", "ca@valencia", "en@shaw") names a
+        // script or a variant of the language before it.
+        if (end < rest.size() && rest.at(end) == QLatin1Char('@')) {
+            qsizetype modifierEnd = end + 1;
+            while (modifierEnd < rest.size() && rest.at(modifierEnd) >= QLatin1Char('a')
+                   && rest.at(modifierEnd) <= QLatin1Char('z'))
+                ++modifierEnd;
+            const QString modifier = rest.mid(end + 1, modifierEnd - end - 1);
+            const QString script = modifier == QLatin1String("latin")      ? QStringLiteral("latn")
+                                   : modifier == QLatin1String("cyrillic") ? QStringLiteral("cyrl")
+                                                                           : QString();
+            PathLanguage found;
+            PathLanguage foundBare;
+            findLanguagesInWord(tables, word, start, found, foundBare);
+            if (found.position >= 0 || foundBare.position >= 0) {
+                if (script.isEmpty()) {
+                    // A variant the catalogue has no code for: the base
+                    // language would be another language's file, so the
+                    // choice is the user's.
+                    best = {start, QString()};
+                } else {
+                    qsizetype cut = word.indexOf(QLatin1Char('-'));
+                    const qsizetype underscore = word.indexOf(QLatin1Char('_'));
+                    if (cut < 0 || (underscore >= 0 && underscore < cut))
+                        cut = underscore;
+                    const QString language = cut < 0 ? word : word.left(cut);
+                    const QString region = cut < 0 ? QString() : word.mid(cut);
+                    best = {start, QString()};
+                    findLanguagesInWord(tables, language + QLatin1Char('-') + script + region, start, best, bestBare);
+                }
+                start = modifierEnd;
+                continue;
+            }
+        }
+        findLanguagesInWord(tables, word, start, best, bestBare);
         start = end;
     }
     return best.position >= 0 ? best.code : bestBare.code;

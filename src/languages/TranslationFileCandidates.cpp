@@ -119,7 +119,12 @@ TranslationFileCandidate TranslationFileCandidates::inspectFile(const QString& p
 QString TranslationFileCandidates::elidePath(const QString& path, const QString& root) const
 {
     QString result = path;
-    if (!root.isEmpty()) {
+    // A path outside the root (dropped from elsewhere) is shown whole; cutting
+    // the root's length off it would show a meaningless tail.
+    const bool belowRoot = !root.isEmpty() && path.startsWith(root) &&
+                           (root.endsWith(QLatin1Char('/')) || path.size() == root.size() ||
+                            path.at(root.size()) == QLatin1Char('/'));
+    if (belowRoot) {
         result = path.mid(root.size());
         result.prepend(result.startsWith(QLatin1Char('/')) ? QStringLiteral("...") : QStringLiteral(".../"));
     }

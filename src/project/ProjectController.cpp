@@ -127,8 +127,10 @@ ProjectPtr ProjectController::openProject(const QString& path)
             // large project would make a command per text).
             const UndoRecordingSuspension suspension(m_project->undoStack());
             // The loaders have reported what went wrong; "none" keeps the
-            // error below from being shown a second time.
-            if (!reloadTranslationFiles())
+            // error below from being shown a second time. A file that does
+            // not read is held, as at a reload: the rest of the project opens.
+            reloadTranslationFiles();
+            if (!m_lastLoadMerged)
                 throw Error(QStringLiteral("none"), QString(), -1);
             if (m_project->isTemplateProjectProperty()->value())
                 enterDemoMode();
@@ -216,6 +218,8 @@ bool ProjectController::loadTranslationFiles(const QStringList& paths, bool relo
         throw;
     }
     m_loadTools->clearBuffer();
+    m_lastLoadRead = read;
+    m_lastLoadMerged = merged;
     return read && merged;
 }
 
@@ -267,11 +271,22 @@ bool ProjectController::addTranslationFiles(const QString& packageName, const QS
         for (int i = 0; i < paths.size(); ++i) {
             const QString language = languages.value(i);
             const TranslationUrl* url = m_project->translationUrl(packageName, language);
-            const bool hadPath = url && !url->path().isEmpty();
+            const QString previousPath = url ? url->path() : QString();
+            const bool hadPath = !previousPath.isEmpty();
             if (!assignTranslationFile(packageName, language, paths.at(i)))
                 continue;
-            if (!loadTranslationFiles(QStringList{paths.at(i)}, false))
+            if (!loadTranslationFiles(QStringList{paths.at(i)}, false)) {
+                // A file that does not read stays out: the project would
+                // hold it, never load it, and never open again cleanly.
+                if (!m_lastLoadRead) {
+                    if (TranslationUrl* assigned = m_project->translationUrl(packageName, language))
+                        assigned->setPath(previousPath);
+                    //: %1 is a file path
+                    m_errorReporter->reportWarning(
+                        VerbaWarning(tr("Not added, the file could not be read: %1").arg(paths.at(i))));
+                }
                 continue;
+            }
             ++added;
             replaced = replaced || hadPath;
         }
@@ -433,6 +448,7 @@ bool ProjectController::saveAs(const QString& path)
         const QString absolutePath = QFileInfo(path).absoluteFilePath();
         m_project->filenameProperty()->setValue(GFileName(absolutePath));
         writeProjectFile(absolutePath);
+        m_saveTools->setUnreadablePaths(m_loadTools->unreadablePaths());
         const bool saved = m_saveTools->saveTranslationFiles();
         if (saved)
             markSaved();

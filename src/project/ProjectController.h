@@ -63,7 +63,10 @@ public:
     // which is returned (null when there was none).
     ProjectPtr newProject(const QString& framework);
     // Reads, validates and upgrades the project file and loads its
-    // translation files; the undo stack ends empty and clean. On failure the
+    // translation files; the undo stack ends empty and clean. A translation
+    // file that does not read is reported with its line and held (its
+    // package and language keep what the project holds, and saves leave it
+    // alone until it reads again); the rest opens. On failure the
     // previous project stays (attached again), the error is reported once
     // and the result is null. An exception outside the Error family also
     // brings the previous project back, then passes on.
@@ -103,7 +106,9 @@ public:
 
     // languages and paths run in parallel with each other. A file whose
     // language is empty or unknown is left out with one warning naming every
-    // such file; the others are added. True when every file was added. These
+    // such file; the others are added. A file that does not read is left
+    // out too, with the reader's error and a warning naming it. True when
+    // every file was added. These
     // three store a relative path made absolute against the working folder.
     bool addTranslationFiles(const QString& packageName, const QStringList& languages, const QStringList& paths);
     bool setTranslationFile(const QString& packageName, const QString& language, const QString& path);
@@ -145,4 +150,8 @@ private:
     QSharedPointer<XrefDatabase> m_xrefDatabase;
     IProjectFollower* m_xrefFollower = nullptr;
     IErrorReporter* m_errorReporter;
+    // Of the last loadTranslationFiles: whether every file read, and whether
+    // the merge ran.
+    bool m_lastLoadRead = true;
+    bool m_lastLoadMerged = true;
 };

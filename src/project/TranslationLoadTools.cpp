@@ -153,7 +153,10 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
         if (!m_buffer->loadTranslationUrl(packageName, language, path)) {
             // A half-written file must not remove what it held from the tree.
             hold(packageName, language);
+            m_unreadable.insert(path);
             allRead = false;
+        } else {
+            m_unreadable.remove(path);
         }
     }
 
@@ -173,7 +176,67 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
             allRead = false;
         }
     }
+    warnAboutPluralShapes();
     return allRead;
+}
+
+void TranslationLoadTools::warnAboutPluralShapes() const
+{
+    if (!m_errorReporter || m_project->frameworkProperty()->value() != QLatin1String("gettext"))
+        return;
+    struct Shape
+    {
+        QString urlPath;
+        bool plural = false;
+    };
+    // Message and context (with its package) to the first file's shape.
+    QHash<QString, Shape> first;
+    QStringList differences;
+    const int maxListed = 5;
+    int count = 0;
+    const QStringList urlPaths = m_buffer->loadedUrlPaths();
+    for (const QString& urlPath : urlPaths) {
+        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
+        if (!record)
+            continue;
+        QSet<QString> seen;
+        for (const TranslationBuffer::Entry& entry : record->entries) {
+            if (!entry.pluralForm.isEmpty() || entry.idPath.isEmpty())
+                continue;
+            QString name;
+            QString pluralId;
+            QString context;
+            splitIdSegment(entry.idPath.last(), name, pluralId, context);
+            const QString key = record->package + QChar(0) + name + QChar(0) + context;
+            const bool plural = !pluralId.isEmpty();
+            if (seen.contains(key + QChar(plural ? 'p' : 's')))
+                continue;
+            seen.insert(key + QChar(plural ? 'p' : 's'));
+            const auto found = first.constFind(key);
+            if (found == first.constEnd()) {
+                first.insert(key, {urlPath, plural});
+                continue;
+            }
+            if (found->plural == plural || found->urlPath == urlPath)
+                continue;
+            if (count++ < maxListed) {
+                //: %1 is a message, %2 and %3 file paths
+                differences << tr("'%1' is plural in '%2' and singular in '%3'")
+                                   .arg(name, QDir::toNativeSeparators(plural ? urlPath : found->urlPath),
+                                        QDir::toNativeSeparators(plural ? found->urlPath : urlPath));
+            }
+        }
+    }
+    if (differences.isEmpty())
+        return;
+    if (count > maxListed)
+        //: %1 is a number
+        differences << tr("and %1 more").arg(count - maxListed);
+    //: %1 is a list of messages with the files they stand in, one per line
+    m_errorReporter->reportWarning(VerbaWarning(
+        tr("Some messages have another plural form in some files; each file keeps its own, and a text for the "
+           "other form is not saved there:\n%1")
+            .arg(differences.join(QLatin1Char('\n')))));
 }
 
 void TranslationLoadTools::hold(const QString& package, const QString& language)
@@ -211,6 +274,13 @@ bool TranslationLoadTools::projectHoldsDataFor(const QString& package, const QSt
 QString TranslationLoadTools::demoPathPrefix()
 {
     return QStringLiteral("[DEMOPROJECT]/");
+}
+
+QStringList TranslationLoadTools::unreadablePaths() const
+{
+    QStringList paths(m_unreadable.cbegin(), m_unreadable.cend());
+    paths.sort();
+    return paths;
 }
 
 QString TranslationLoadTools::proposedFileFormat() const

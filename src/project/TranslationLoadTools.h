@@ -48,6 +48,10 @@ public:
     // the project holds nothing for (a language not saved yet) loads as
     // empty, silently.
     bool readTranslationFiles(const QStringList& paths);
+    // The translation URL paths whose files failed to read in the last step
+    // that read them, until they read again: held by the merge, and not to
+    // be saved, since the project holds none of what they contain.
+    QStringList unreadablePaths() const;
     // The format the loaders reported last; empty when none did.
     QString proposedFileFormat() const;
     // Reports every buffered ID that cannot be one (code 6); true when none.
@@ -106,6 +110,10 @@ private:
     Q_DISABLE_COPY_MOVE(TranslationLoadTools)
 
     bool hasNestedKeys() const;
+    // gettext only: one warning naming the files where one message is plural
+    // in one file and singular in another. Each file keeps its own shape on
+    // save; a text given to the other shape would define it twice.
+    void warnAboutPluralShapes() const;
     void hold(const QString& package, const QString& language);
     bool hasHeldTranslation(const ConceptNode* concept) const;
     // Whether the package has an ID no delivered path names, or a translation
@@ -124,4 +132,5 @@ private:
     QString m_firstLanguageCode;
     // Package name to the languages held in the current step.
     QHash<QString, QSet<QString>> m_held;
+    QSet<QString> m_unreadable;
 };

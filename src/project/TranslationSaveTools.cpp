@@ -12,6 +12,7 @@
 #include "model/Project.h"
 #include "model/TranslationPackage.h"
 #include "model/VerbaError.h"
+#include "model/VerbaWarning.h"
 #include "project/DeferredReports.h"
 #include "property/PropertyValues.h"
 
@@ -56,6 +57,17 @@ bool TranslationSaveTools::saveTranslationFiles()
     return allSaved;
 }
 
+bool TranslationSaveTools::isUnreadable(const QString& path) const
+{
+    const QString clean = QDir::cleanPath(path);
+    for (const QString& unreadable : m_unreadablePaths) {
+        const QString cleanUnreadable = QDir::cleanPath(unreadable);
+        if (clean == cleanUnreadable || clean.startsWith(cleanUnreadable + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
 QList<TreeNode*> TranslationSaveTools::saveUnits() const
 {
     const bool languageDir = m_project->frameworkInfo()->fileMode() == 1;
@@ -81,6 +93,19 @@ bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QSt
         auto* folder = dynamic_cast<FolderNode*>(unit);
         if (!folder)
             continue;
+        if (!m_unreadablePaths.isEmpty()) {
+            const QString path = m_project->translationFilePath(language, folder);
+            if (isUnreadable(path)) {
+                if (m_errorReporter) {
+                    //: %1 is the path of a translation file
+                    m_errorReporter->reportWarning(VerbaWarning(
+                        tr("The translation file '%1' could not be read when the project was loaded; it was not "
+                           "saved, so nothing it holds is lost. Repair it and reload the translation files.")
+                            .arg(QDir::toNativeSeparators(path))));
+                }
+                continue;
+            }
+        }
         try {
             loader->saveTranslationFile(m_project, language, folder, m_errorReporter);
         } catch (const Error& error) {

@@ -22,6 +22,10 @@ class TranslationSaveTools
 public:
     TranslationSaveTools(const ProjectPtr& project, IErrorReporter* errorReporter);
 
+    // Files that failed to read: they are not written (a warning names each
+    // one a save skips), so the project's partial view of them cannot
+    // replace what they hold. A path names a file or a language folder.
+    void setUnreadablePaths(const QStringList& paths) { m_unreadablePaths = paths; }
     // True when every language was written completely. A failing language
     // does not stop the others; the reports of the whole save are shown
     // together.
@@ -40,7 +44,9 @@ private:
     // Whether the source-language file is left alone: the framework keeps it
     // read-only and the format cannot add, remove or rename IDs.
     bool skipsSourceLanguage() const;
+    bool isUnreadable(const QString& path) const;
 
     ProjectPtr m_project;
     IErrorReporter* m_errorReporter = nullptr;
+    QStringList m_unreadablePaths;
 };

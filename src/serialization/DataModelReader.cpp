@@ -28,6 +28,8 @@
 #include <QFileInfo>
 #include <QVersionNumber>
 
+#include <typeinfo>
+
 namespace {
 
 const QString projectRootTag = QStringLiteral("verbatrix_project");
@@ -102,6 +104,19 @@ DataModelReader::DataModelReader(const ClipboardPayloadLimits& limits)
 DataModelReader::~DataModelReader() = default;
 
 QSharedPointer<Project> DataModelReader::readFromFile(const QString& path)
+{
+    try {
+        return readFileContent(path);
+    } catch (const Error& error) {
+        // Parse errors of the project file name it, as those of translation
+        // files do, so the dialog links it; errors of other kinds keep their type.
+        if (typeid(error) == typeid(Error) && error.fileName().isEmpty() && !error.message().contains(path))
+            throw Error(error.message(), path, error.line());
+        throw;
+    }
+}
+
+QSharedPointer<Project> DataModelReader::readFileContent(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists() || (info.isFile() && !info.isReadable()))

@@ -73,6 +73,7 @@ public:
     PropertyEnumElement enumElement(PropertyDescriptionEnum* description, const QString& key) override;
 
 private:
+    QSharedPointer<Project> readFileContent(const QString& path);
     QSharedPointer<Project> readFromDom(QDomDocument document, const QString& path);
     QSharedPointer<Project> readFromText(const QByteArray& bytes, const QString& path);
     QString frameworkFromText(const QByteArray& bytes, const QString& path);

@@ -185,6 +185,29 @@ TEST_F(GMainWindowTest, ClosingAnUnmodifiedWindowAsksNothingAndStoresItsState)
     EXPECT_TRUE(settings.value(QStringLiteral("windowSettings/EWorkappverba/own")).toBool());
 }
 
+TEST_F(GMainWindowTest, AWindowRestoredOverAnotherStepsDownFromTheActiveOne)
+{
+    auto* first = new TestProjectWindow;
+    first->setFilePath(m_dir.filePath(QStringLiteral("a.verba")));
+    first->move(120, 80);
+    first->show();
+    first->saveWindowState(QString());
+    auto* second = new TestProjectWindow;
+    second->setFilePath(m_dir.filePath(QStringLiteral("a.verba")));
+    second->restoreWindowState(QString());
+    second->show();
+    EXPECT_EQ(second->pos(), first->pos() + QPoint(30, 30));
+
+    // A window with a place of its own stays there.
+    auto* third = new TestProjectWindow;
+    third->move(600, 400);
+    third->restoreWindowState(QStringLiteral("elsewhere"));
+    EXPECT_EQ(third->pos(), QPoint(600, 400));
+    for (TestProjectWindow* window : {first, second, third})
+        window->modified = false;
+    destroyAllWindows();
+}
+
 TEST_F(GMainWindowTest, HiddenWindowStoresNoState)
 {
     TestProjectWindow window;
@@ -217,10 +240,13 @@ TEST_F(GMainWindowTest, CloseQuestionOfAModifiedWindow)
         window->modified = true;
         window->saveSucceeds = c.saveSucceeds;
         QString text, informative;
+        QWidget* parent = nullptr;
+        const TestProjectWindow* asked = window.data();
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         QList<QMessageBox::StandardButton> buttons;
         whenModal<QMessageBox>([&](QMessageBox* box) {
             text = box->text();
+            parent = box->parentWidget();
             informative = box->informativeText();
             defaultButton = box->standardButton(box->defaultButton());
             for (QAbstractButton* b : box->buttons())
@@ -231,15 +257,20 @@ TEST_F(GMainWindowTest, CloseQuestionOfAModifiedWindow)
                 box->button(c.button)->click();
         });
         if (!c.saveSucceeds) {
-            // The failed save goes on to Save As; cancel it.
-            whenModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+            // The failed save goes on to Save As; cancel it. The question
+            // then comes again, and Cancel keeps the window.
+            whenModal<QFileDialog>([](QFileDialog* dialog) {
+                dialog->reject();
+                whenModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Cancel)->click(); });
+            });
         }
         const bool closed = window->closeWindow();
         flushDeletes();
         EXPECT_EQ(closed, c.closes);
         EXPECT_EQ(window.isNull(), c.closes);
-        EXPECT_EQ(text, QStringLiteral("The document has been modified."));
-        EXPECT_EQ(informative, QStringLiteral("Do you want to save your changes?"));
+        EXPECT_EQ(text, QStringLiteral("Save changes to q.verba?"));
+        EXPECT_EQ(informative, QStringLiteral("The document has been modified. Do you want to save your changes?"));
+        EXPECT_EQ(parent, asked) << "the question belongs to the window it asks about";
         EXPECT_EQ(defaultButton, QMessageBox::Save);
         EXPECT_EQ(buttons.size(), 3);
         EXPECT_TRUE(buttons.contains(QMessageBox::Save) && buttons.contains(QMessageBox::Discard)

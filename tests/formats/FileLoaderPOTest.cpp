@@ -291,7 +291,7 @@ TEST_F(FileLoaderPOTest, SaveMergesIntoTheExistingFile)
     Translation* open = addText(QStringLiteral("Open %s"), QStringLiteral("\u00d6ffne %s"));
     open->sourceChangedProperty()->setValue(true);
     addText(QStringLiteral("Twice @x"), QStringLiteral("neu"));
-    addText(QStringLiteral("%d item"), QStringLiteral("%d Ding"));
+    addText(joinIdSegment(QStringLiteral("%d item"), QStringLiteral("%d items"), QString()), QStringLiteral("%d Ding"));
     addText(QStringLiteral("New"), QStringLiteral("Neu"));
 
     const QByteArray fuzzy = utf8Header

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QDomDocument>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -340,5 +341,52 @@ TEST(FileLoaderRESX, DeeplyNestedFilesAreRefusedCleanly)
         if (QByteArray(c.name).endsWith(".resx")) {
             EXPECT_FALSE(inspected);
         }
+    }
+}
+
+// Reading and writing are inverse: every text edited, saved and read back is
+// the edited text, and a second save leaves the file as the first wrote it.
+// The shapes include a processing instruction before the root, stray text
+// beside the entries and values holding escaped markup and quotes.
+TEST(FileLoaderRESX, EditedTextsReadBackAsWritten)
+{
+    const QByteArray odd = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?xml-stylesheet href=\"r.xsl\"?>\n<root>\n"
+                           "  stray text\n  <data name=\"Markup\" xml:space=\"preserve\">\n"
+                           "    <value>&lt;root&gt; &quot;q&quot; &amp;lt;</value>\n  </data>\n"
+                           "  <data name=\"Empty\"/>\n</root>\n";
+    const QList<QPair<QString, QByteArray>> files = {
+        {QStringLiteral("odd"), odd},
+        {QStringLiteral("entries"), TestSupport::readBytes(VX_DATA("entries.resx"))},
+        {QStringLiteral("duplicates"), TestSupport::readBytes(VX_DATA("duplicates.resx"))},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(qPrintable(file.first));
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("de.resx"));
+        TestSupport::writeBytes(path, file.second);
+        ResxProject resx(path);
+        resx.project->editorConfiguration()->setTranslationOrder(2);
+        // What a project holds after a load: per ID the last text, "add <id> ; <language> ; <form> ; <text>"
+        // as the recording consumer writes it.
+        auto texts = [&]() {
+            QMap<QString, QString> result;
+            for (const QString& call : loadCalls(*resx.loader, path, QStringLiteral("plaintext-resx"))) {
+                const QStringList parts = call.mid(4).split(QStringLiteral(" ; "));
+                if (call.startsWith(QStringLiteral("add ")) && parts.size() == 4)
+                    result.insert(parts.at(0), parts.at(3));
+            }
+            return result;
+        };
+        QMap<QString, QString> expected;
+        int sortId = 0;
+        const QMap<QString, QString> read = texts();
+        for (auto it = read.cbegin(); it != read.cend(); ++it) {
+            ConceptNode* concept = resx.add(it.key(), QStringLiteral("de"), it.value() + QStringLiteral(" x"));
+            concept->translation(QStringLiteral("de"), QString())->setSortId(sortId++);
+            expected.insert(it.key(), it.value() + QStringLiteral(" x"));
+        }
+        const QByteArray first = resx.save(QStringLiteral("de"));
+        EXPECT_EQ(texts(), expected);
+        EXPECT_EQ(resx.save(QStringLiteral("de")), first);
     }
 }

@@ -169,15 +169,18 @@ TEST(FileLoaderXLIFF, NewFilesStartFromTheTemplate)
     }
 }
 
-TEST(FileLoaderXLIFF, TargetFilesFollowTheSourceFile)
+// An existing file keeps its own units as written (the source file its
+// targets); a unit new to a target file is the source file's unit with the
+// text; a unit whose ID the project dropped goes.
+TEST(FileLoaderXLIFF, ExistingFilesKeepTheirUnitsAndTakeNewOnesFromTheSourceFile)
 {
     QTemporaryDir dir;
     XliffProject xliff(dir);
     TestSupport::writeBytes(XliffProject::path(dir, QStringLiteral("en")),
                             TestSupport::readBytes(VX_DATA("source.en.xlf")));
-    // The old German file holds a unit and a state the rebuilt file must not keep.
     TestSupport::writeBytes(XliffProject::path(dir, QStringLiteral("de")),
                             TestSupport::readBytes(VX_DATA("placeholder.de.xlf")));
+    xliff.add(QStringLiteral("b"), QStringLiteral("Hello <x id=\"PH\"/>"), QStringLiteral("Hallo <x id=\"PH\"/>"));
     auto* z = addPathNode<FolderNode>(xliff.package, QStringLiteral("z"));
     addTranslation(addPathNode<ConceptNode>(z, QStringLiteral("last")), QStringLiteral("en"), QString(),
                    QStringLiteral("Last"));

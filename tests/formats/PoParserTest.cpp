@@ -254,9 +254,13 @@ TEST(PoParser, KeepsEscapesOfBytesTheCharsetCannotDecode)
     ASSERT_EQ(parser.warnings().size(), 1);
     EXPECT_EQ(parser.warnings().first().message(),
               QStringLiteral("de.po:5: escapes of bytes that are not valid UTF-8 are kept as they are written"));
+    // Unchanged, the entry is written as read; changed, in the writer's form.
+    EXPECT_EQ(PoWriter().encodeCatalog(fileName, catalog), input);
+    PoCatalog changed = catalog;
+    changed.entry(0).setMsgstrs(changed.entry(0).msgstrs());
     QByteArray expected = input;
     expected.replace("\\303\\251", "\xc3\xa9");
-    EXPECT_EQ(PoWriter().encodeCatalog(fileName, catalog), expected);
+    EXPECT_EQ(PoWriter().encodeCatalog(fileName, changed), expected);
 }
 
 TEST(PoParser, UnescapesStrings)

@@ -54,3 +54,75 @@ INSTANTIATE_TEST_SUITE_P(GettextToolOutput, PoRoundTrip,
                          });
 
 } // namespace
+
+// An edited entry is written by the writer's rules; what it wrote must read
+// back with the same wrap width, so the next edit wraps the same way, and a
+// second save of what a save wrote gives the same bytes.
+TEST(PoRoundTrip, EditedEntriesKeepTheMeasuredWrapWidth)
+{
+    const struct {
+        int width;
+        const char* text;
+    } cases[] = {
+        {15, "ab cd ef\\n"},          // fits only under an empty first string
+        {30, "one two three four five six seven eight nine"},
+        {79, "a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g h i j k l m n o p q r s t u v w x y z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        PoCatalog catalog;
+        catalog.setWrapWidth(c.width);
+        PoEntry entry;
+        entry.setMsgid(QStringLiteral("id"));
+        entry.setMsgstrs({QString::fromUtf8(c.text).replace(QStringLiteral("\\n"), QStringLiteral("\n"))});
+        catalog.addEntry(entry);
+        const QByteArray first = PoWriter().encodeCatalog(QStringLiteral("de.po"), catalog);
+        PoParser parser;
+        PoCatalog reread = parser.parseData(first, QStringLiteral("de.po"));
+        EXPECT_EQ(reread.wrapWidth() > 0, true) << first.constData();
+        EXPECT_LE(reread.wrapWidth(), c.width) << first.constData();
+        EXPECT_EQ(PoWriter().encodeCatalog(QStringLiteral("de.po"), reread), first);
+        reread.entry(0).setMsgstrs(reread.entry(0).msgstrs());
+        EXPECT_EQ(PoWriter().encodeCatalog(QStringLiteral("de.po"), reread), first);
+    }
+}
+
+// A bare "#," reads as one empty flag and is written back as it stood, also
+// when its entry changes.
+TEST(PoRoundTrip, KeepsABareFlagLine)
+{
+    const QByteArray file = "#,\nmsgid \"a\"\nmsgstr \"b\"\n";
+    PoParser parser;
+    PoCatalog catalog = parser.parseData(file, QStringLiteral("de.po"));
+    EXPECT_EQ(PoWriter().encodeCatalog(QStringLiteral("de.po"), catalog), file);
+    catalog.entry(0).setMsgstrs({QStringLiteral("c")});
+    EXPECT_EQ(PoWriter().encodeCatalog(QStringLiteral("de.po"), catalog), QByteArray("#,\nmsgid \"a\"\nmsgstr \"c\"\n"));
+}
+
+// Unchanged entries keep their lines, the header included, however their
+// producer wrapped them; blank lines between entries and at the end stay.
+TEST(PoRoundTrip, UnchangedEntriesAreWrittenAsRead)
+{
+    const QByteArray file = "msgid \"\"\nmsgstr \"\"\n\"Report-Msgid-Bugs-To: https://example.org/\"\n\"bugs\\n\"\n"
+                            "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n\n"
+                            "#:  a.c:1\n#, c-format\nmsgid \"\"\n\"diverted version of '%.250s' \"\n\"(package: %.100s)\"\n"
+                            "msgstr \"x\"\n"
+                            "msgid \"glued\"\nmsgstr \"y\"\n\n"
+                            "#~ msgid \"old\"\n#~ msgstr \"alt\"\n\n";
+    PoParser parser;
+    PoCatalog catalog = parser.parseData(file, QStringLiteral("de.po"));
+    EXPECT_EQ(PoWriter().encodeCatalog(QStringLiteral("de.po"), catalog), file);
+    catalog.entry(1).setMsgstrs({QStringLiteral("z")});
+    QByteArray edited = file;
+    edited.replace("msgstr \"y\"", "msgstr \"z\"");
+    EXPECT_EQ(PoWriter().encodeCatalog(QStringLiteral("de.po"), catalog), edited);
+
+    // A comment after the last entry stays where it is when an entry is added.
+    PoCatalog commented = parser.parseData("msgid \"a\"\nmsgstr \"b\"\n\n# end of file\n", QStringLiteral("de.po"));
+    PoEntry added;
+    added.setMsgid(QStringLiteral("new"));
+    added.setMsgstrs({QStringLiteral("neu")});
+    commented.addEntry(added);
+    EXPECT_EQ(PoWriter().encodeCatalog(QStringLiteral("de.po"), commented),
+              QByteArray("msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"new\"\nmsgstr \"neu\"\n\n# end of file\n"));
+}

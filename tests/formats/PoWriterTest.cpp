@@ -276,6 +276,10 @@ TEST(PoWriter, WritesReadEscapesInItsOwnForm)
 {
     PoParser parser;
     const QByteArray file = "msgid \"\\x41\\102 \\\\x41\"\nmsgstr \"\"\n";
-    EXPECT_EQ(PoWriter().encodeCatalog(QStringLiteral("de.po"), parser.parseData(file, QStringLiteral("de.po"))),
+    PoCatalog catalog = parser.parseData(file, QStringLiteral("de.po"));
+    // An entry nobody changed is written as it was read.
+    EXPECT_EQ(PoWriter().encodeCatalog(QStringLiteral("de.po"), catalog), file);
+    catalog.entry(0).setMsgstrs(catalog.entry(0).msgstrs());
+    EXPECT_EQ(PoWriter().encodeCatalog(QStringLiteral("de.po"), catalog),
               QByteArray("msgid \"AB \\\\x41\"\nmsgstr \"\"\n"));
 }

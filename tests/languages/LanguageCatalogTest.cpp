@@ -52,7 +52,8 @@ TEST(LanguageCatalog, NormalizesWrittenForms)
         {"en", "en-US"},
         {"pt", "pt-PT"},
         {"zh", "zh-CN"},
-        {"sr", "sr-Latn-RS"},
+        // Serbian without a script is Cyrillic.
+        {"sr", "sr-Cyrl-RS"},
         {"uz", "uz-Cyrl-UZ"},
         {"no", "nb-NO"},
         {"sw", "sw-TZ"},

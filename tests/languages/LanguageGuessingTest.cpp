@@ -56,6 +56,16 @@ TEST(LanguageCatalog, CodeFromPath)
         {"a numeric region", "es-419.json", "", ""},
         {"Bengali of Bangladesh is not Bengali of India", "bn-BD.yml", "", ""},
         {"a code in the catalogue", "bn-IN.yml", "", "bn-IN"},
+        // gettext modifiers name a script, or a variant left to the user.
+        {"bare Serbian is Cyrillic", "locales/sr.json", "", "sr-Cyrl-RS"},
+        {"Serbian in Latin script", "locales/sr-latn.json", "", "sr-Latn-RS"},
+        {"gettext's Latin modifier", "po/sr@latin.po", "", "sr-Latn-RS"},
+        {"gettext's Cyrillic modifier", "po/uz@cyrillic.po", "", "uz-Cyrl-UZ"},
+        {"a modifier after a region", "po/sr_RS@latin.po", "", "sr-Latn-RS"},
+        {"a script the catalogue lacks for the language", "po/be@latin.po", "", ""},
+        {"a variant is no base language", "po/ca@valencia.po", "", ""},
+        {"Shavian is no English", "po/en@shaw.po", "", ""},
+        {"a modifier after no language", "po/app@latin.po", "", ""},
     };
     const LanguageCatalog catalog;
     for (const Case& c : cases) {

@@ -91,20 +91,34 @@ TEST_F(ProjectControllerTest, BrokenFileKeepsThePreviousProjectAndReportsOnce)
     EXPECT_NE(good->translationPackage(QStringLiteral("second")), nullptr);
 }
 
-TEST_F(ProjectControllerTest, FailedTranslationFilesAreReportedOnlyByTheLoader)
+// A file that does not read is reported by the loader with its line and held,
+// as at a reload: the rest of the project opens and can be saved, and the
+// broken file is left as it is.
+TEST_F(ProjectControllerTest, FileThatFailsToReadIsHeldAndTheRestOpens)
 {
     makeGreetingProject();
     TestSupport::writeBytes(path(QStringLiteral("de-DE.po")), brokenPo);
-    TestSupport::writeBytes(path(QStringLiteral("en-US.po")), brokenPo);
     RecordingReporter otherReporter;
     ProjectController other(&otherReporter);
 
-    EXPECT_FALSE(other.openProject(path(QStringLiteral("project.verba"))));
-    EXPECT_FALSE(other.project());
-    EXPECT_FALSE(otherReporter.errors.isEmpty());
+    ASSERT_TRUE(other.openProject(path(QStringLiteral("project.verba"))));
+    ASSERT_EQ(otherReporter.errors.size(), 1);
+    EXPECT_EQ(otherReporter.errors.first().fileName(), path(QStringLiteral("de-DE.po")));
+    EXPECT_GT(otherReporter.errors.first().line(), 0);
     for (const VerbaError& error : otherReporter.errors)
         EXPECT_NE(error.toString(), QStringLiteral("none"));
     EXPECT_EQ(otherReporter.depth, 0);
+    auto* greeting = dynamic_cast<ConceptNode*>(other.project()->nodeAtPath(p({ "main", "greeting" })));
+    ASSERT_TRUE(greeting);
+    EXPECT_EQ(text(greeting, en), QStringLiteral("Hello"));
+
+    greeting->translations(en).first()->setText(QStringLiteral("Hi"), QString());
+    otherReporter.warnings.clear();
+    EXPECT_TRUE(other.saveAs(path(QStringLiteral("project.verba"))));
+    EXPECT_EQ(TestSupport::readBytes(path(QStringLiteral("de-DE.po"))), brokenPo);
+    EXPECT_TRUE(TestSupport::readBytes(path(QStringLiteral("en-US.po"))).contains("msgstr \"Hi\""));
+    ASSERT_EQ(otherReporter.warnings.size(), 1);
+    EXPECT_TRUE(otherReporter.warnings.first().contains(QStringLiteral("de-DE.po")));
 }
 
 TEST_F(ProjectControllerTest, ReloadAloneIsNoModification)

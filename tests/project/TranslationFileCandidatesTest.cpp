@@ -129,6 +129,14 @@ TEST(TranslationFileCandidates, InspectionScores)
               QStringLiteral(".../src/i18n/de.json"));
     EXPECT_EQ(candidates.elidePath(QStringLiteral("/p/src/i18n/de.json"), QString()),
               QStringLiteral("/p/src/i18n/de.json"));
+    EXPECT_EQ(candidates.elidePath(QStringLiteral("/p/src/i18n/de.json"), QStringLiteral("/p")),
+              QStringLiteral(".../src/i18n/de.json"));
+    EXPECT_EQ(candidates.elidePath(QStringLiteral("/elsewhere/de.json"), QStringLiteral("/p/src/")),
+              QStringLiteral("/elsewhere/de.json"))
+        << "a root that is not a prefix is not cut off";
+    EXPECT_EQ(candidates.elidePath(QStringLiteral("/pq/de.json"), QStringLiteral("/p")),
+              QStringLiteral("/pq/de.json"))
+        << "the root must end at a folder boundary";
 }
 
 TEST(TranslationFileCandidates, CollectSearchesFoldersForTheFrameworkExtensions)

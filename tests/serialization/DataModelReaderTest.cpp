@@ -134,6 +134,22 @@ TEST_F(ProjectFileTest, RefusesWhatItCannotRead)
 
     const QString empty = write(QStringLiteral("empty.verba"), QByteArray());
     EXPECT_TRUE(messageOf([&] { read(empty); }).startsWith(QStringLiteral("XML parser error: ")));
+    // Named and linked as translation files' errors are; a message that names
+    // the file already gets no second name.
+    const QString truncated = write(QStringLiteral("truncated.verba"), QByteArray("<?xml version=\"1.0\"?>\n<verbatrix_project"));
+    try {
+        read(truncated);
+        ADD_FAILURE() << "read";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.fileName(), truncated);
+        EXPECT_TRUE(error.toString().startsWith(truncated + QStringLiteral(": XML parser error: "))) << error.toString().toStdString();
+    }
+    try {
+        read(m_dir.filePath(QStringLiteral("missing.verba")));
+        ADD_FAILURE() << "read";
+    } catch (const Error& error) {
+        EXPECT_TRUE(error.fileName().isEmpty());
+    }
     EXPECT_EQ(messageOf([&] { read(m_dir.filePath(QStringLiteral("missing.verba"))); }),
               QStringLiteral("Failed to open file '%1'").arg(m_dir.filePath(QStringLiteral("missing.verba"))));
 }

@@ -38,8 +38,19 @@ const loadSchema = yaml.FAILSAFE_SCHEMA.extend({
 
 const pathSeparator = "\u0000";
 
-export function loadYaml(text) {
-    return yaml.load(text, { schema: loadSchema });
+// duplicates, when given, receives the 1-based line of the first key a map
+// gives twice: Ruby's reader takes such files (the last value wins), so they
+// are read that way instead of refused. Without it, such a key is an error.
+export function loadYaml(text, duplicates) {
+    try {
+        return yaml.load(text, { schema: loadSchema });
+    } catch (error) {
+        if (!duplicates || !error || error.name !== "YAMLException" || error.reason !== "duplicated mapping key")
+            throw error;
+        duplicates.push(error.mark ? error.mark.line + 1 : -1);
+        // json: later keys override earlier ones, as JSON.parse and Ruby do.
+        return yaml.load(text, { schema: loadSchema, json: true });
+    }
 }
 
 export function isMap(value) {

@@ -52,8 +52,16 @@ function defaultKeysOf(idPath, format) {
 // readable. YAML syntax errors are thrown (YAMLException, which the program
 // reports with the file's line).
 function readFile(text, rails) {
-    const value = loadYaml(text);
-    const result = { value: value, scan: null, locale: "", body: undefined, leaves: [], errors: [] };
+    const duplicates = [];
+    const value = loadYaml(text, duplicates);
+    const result = { value: value, scan: null, locale: "", body: undefined, leaves: [], errors: [], warnings: [],
+                     duplicates: duplicates.length > 0 };
+    for (let i = 0; i < duplicates.length; ++i) {
+        result.warnings.push({
+            message: "a key is given twice in one map; its last value is read, as Ruby reads it",
+            line: duplicates[i]
+        });
+    }
     if (value === undefined || value === null)
         return result;
     if (!isMap(value)) {
@@ -188,6 +196,21 @@ export function addKeptEntries(entries, leaves) {
     return withKeptEntries(entries, keyOf, leaves, keyOf, keep);
 }
 
+// Whether entries hold exactly the texts and empty collections of leaves.
+function sameLeaves(entries, leaves) {
+    if (entries.length !== leaves.length)
+        return false;
+    const texts = new KeyMap();
+    for (let i = 0; i < leaves.length; ++i)
+        texts.set(pathKey(leaves[i].keys), (leaves[i].empty || "") + "\u0000" + leaves[i].text);
+    for (let i = 0; i < entries.length; ++i) {
+        const entry = entries[i];
+        if (texts.get(pathKey(entry.keys)) !== (entry.empty || "") + "\u0000" + (entry.text === null ? "" : entry.text))
+            return false;
+    }
+    return true;
+}
+
 // options: formats (names, the first is the default), rails (the top level
 // holds the locale).
 export function createYamlFileio(options) {
@@ -212,6 +235,8 @@ export function createYamlFileio(options) {
             const file = readFile(text, rails);
             for (let i = 0; i < file.errors.length; ++i)
                 verbatrix.addError(file.errors[i].message, file.errors[i].line);
+            for (let i = 0; i < file.warnings.length; ++i)
+                verbatrix.addFileWarning(file.warnings[i].message, file.warnings[i].line);
             if (file.body === undefined)
                 return;
             let format = formatOf(formatName);
@@ -269,6 +294,10 @@ export function createYamlFileio(options) {
             if (rails)
                 entries = shapePlurals(entries, file.body, locale);
             entries = addKeptEntries(entries, file.leaves);
+            // The writer gives a key once; a file that gives one twice is
+            // kept as it is while nothing of it changed.
+            if (file.duplicates && sameLeaves(entries, file.leaves))
+                return existing;
             if (rails && entries.length === 0)
                 return spellKey(locale) + ": {}\n";
             if (rails) {

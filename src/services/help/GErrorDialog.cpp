@@ -44,11 +44,13 @@ GErrorDialog::~GErrorDialog() = default;
 
 void GErrorDialog::addError(const Error& error)
 {
+    // The program's own pictures: the emoji signs the text once used are
+    // missing from many desktop fonts and showed as empty boxes.
     QString sign;
     if (error.isWarning()) {
-        sign = QStringLiteral("\u26A0\uFE0F");
+        sign = QStringLiteral("<img src='qrc:/fnw_icons/small-colored/warning.svg' width='16' height='16'/>");
     } else {
-        sign = QStringLiteral("\u26D4\uFE0F");
+        sign = QStringLiteral("<img src='qrc:/fnw_icons/small-colored/error.svg' width='16' height='16'/>");
         ++m_errorCount;
     }
     m_rows << QStringLiteral("<table><tr><td style='padding-right: 5px;'>%1</td><td>%2</td></tr></table>")
@@ -58,6 +60,9 @@ void GErrorDialog::addError(const Error& error)
 QString GErrorDialog::heading() const
 {
     const int count = int(m_rows.size());
+    // English has no translation file to give these their singular forms.
+    if (count == 1)
+        return m_errorCount == 1 ? tr("<b>The following error occurred:</b>") : tr("<b>The following warning occurred:</b>");
     if (m_errorCount == count)
         return tr("<b>The following %n errors occurred:</b>", nullptr, count);
     if (m_errorCount == 0)

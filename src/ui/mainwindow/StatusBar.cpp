@@ -36,8 +36,10 @@ void bindButton(QPushButton* button, QAction* action)
 
 StatusBar::StatusBar(QWidget* parent)
     : QStatusBar(parent)
+    , m_frameworkLabel(new QLabel(this))
     , m_statusIconLabel(new QLabel(this))
 {
+    m_frameworkLabel->setObjectName(QStringLiteral("frameworkLabel"));
     m_statusTextLabel = new QLabel(this);
     m_spinner = new GSpinner(this);
     m_machineTranslationButton =
@@ -45,6 +47,7 @@ StatusBar::StatusBar(QWidget* parent)
     m_similarPhrasesButton = panelButton(this, iconResourcePaths::smallSimilarPhrase, tr("Show similar phrases"));
     setThemedStyleSheet(this, statusBarStyleSheet);
 
+    addWidget(m_frameworkLabel, 1);
     addPermanentWidget(m_statusIconLabel, 0);
     addPermanentWidget(m_statusTextLabel, 0);
     addPermanentWidget(m_spinner, 0);
@@ -69,6 +72,16 @@ void StatusBar::setStatus(const QString& text, const QIcon& icon, const QString&
     m_statusTextLabel->setToolTip(toolTip);
     m_statusIcon = icon;
     refreshStatusIcon();
+}
+
+void StatusBar::setFrameworkText(const QString& text)
+{
+    m_frameworkLabel->setText(text);
+}
+
+QString StatusBar::frameworkText() const
+{
+    return m_frameworkLabel->text();
 }
 
 void StatusBar::refreshStatusIcon()

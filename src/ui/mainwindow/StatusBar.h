@@ -8,8 +8,8 @@ class QAction;
 class QLabel;
 class QPushButton;
 
-// The main window's status bar: messages on the left (the framework of the
-// open project), and on the right a status icon and text, a busy spinner and
+// The main window's status bar: the framework of the open project and
+// messages on the left, and on the right a status icon and text, a busy spinner and
 // two flat buttons that toggle the machine-translation and similar-phrases
 // panels. Its children are its own; the window owns the bar. GUI thread only.
 class StatusBar : public QStatusBar
@@ -29,8 +29,13 @@ public:
     void refreshStatusIcon();
     // The spinner runs and shows only while busy.
     void setBusy(bool busy);
+    // The open project's framework ("Framework: gettext"), on the left. A
+    // widget, not a message: status tips hide it only while they show.
+    void setFrameworkText(const QString& text);
+    QString frameworkText() const;
 
 private:
+    QLabel* m_frameworkLabel;
     QLabel* m_statusTextLabel;
     QLabel* m_statusIconLabel;
     QIcon m_statusIcon;

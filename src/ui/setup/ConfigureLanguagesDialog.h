@@ -1,25 +1,28 @@
 #pragma once
 
 #include "property/Observer.h"
+#include "ui/setup/TranslationFileChooser.h"
 
 #include <QDialog>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
+class PackageConfigListWidget;
 class Project;
 class ProjectController;
 class QLabel;
-class QListWidget;
 class QPushButton;
 
-// The project's languages and its source language, changed through the
-// controller (each change its own undo macro). Closing after a change clears
-// the undo history, so nothing done here is undone piecemeal later and the
-// project counts as modified. While the project has languages but no source
-// language and the framework demands one, the dialog refuses to close.
-// Translation files dropped on it are handed on through filesDropped. The
-// controller must outlive the dialog. GUI thread only.
+// The project's languages, packages, translation files and source language,
+// each change made through the controller as its own undo macro; the dialog
+// redraws itself from the project on every change it observes. Closing after
+// a change clears the undo history, so nothing done here is undone piecemeal
+// later and the project counts as modified. While the project has languages
+// but no source language and the framework demands one, the dialog refuses to
+// close. Translation files dropped or scanned are handed on through
+// filesDropped, for the caller to add. The controller must outlive the
+// dialog. GUI thread only.
 class ConfigureLanguagesDialog : public QDialog, public Observer
 {
     Q_OBJECT
@@ -32,12 +35,14 @@ public:
 
     void observableChanged(Observable* observable) override;
 
-    QListWidget* languageList() const { return m_languageList; }
+    PackageConfigListWidget* packagesWidget() const { return m_packagesWidget; }
+    QLabel* subtitle() const { return m_subtitle; }
     QPushButton* addLanguageButton() const { return m_addLanguageButton; }
     QPushButton* removeLanguageButton() const { return m_removeLanguageButton; }
     QPushButton* sourceLanguageButton() const { return m_sourceLanguageButton; }
     QPushButton* closeButton() const { return m_closeButton; }
     QLabel* emptyPathsHint() const { return m_emptyPathsHint; }
+    QLabel* sourceLanguageHint() const { return m_sourceLanguageHint; }
 
 signals:
     // Files to add as translation files; package is the package that received
@@ -46,24 +51,30 @@ signals:
 
 public slots:
     void reject() override;
+    void addPackageClicked();
+    void renamePackageClicked(const QString& currentPackageName);
+    void removePackageClicked(const QString& package);
     void addLanguageClicked();
     void removeLanguageClicked();
+    void setExistingFileClicked(const QString& package, const QString& language);
+    void setNewFileClicked(const QString& package, const QString& language);
+    void setDirectoryClicked(const QString& package, const QString& language);
     void changeSourceLanguageClicked();
+    void selectFilePath();
     void handleFilesDropped(const QStringList& translationFiles, const QString& package);
-
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     void refresh();
 
     ProjectController* const m_controller;
     const QSharedPointer<Project> m_project;
-    QLabel* m_emptyPathsHint;
-    QListWidget* m_languageList;
+    TranslationFileChooser m_fileChooser;
+    QLabel* m_subtitle;
+    PackageConfigListWidget* m_packagesWidget;
     QPushButton* m_addLanguageButton;
     QPushButton* m_removeLanguageButton;
+    QLabel* m_emptyPathsHint;
+    QLabel* m_sourceLanguageHint;
     QLabel* m_sourceLanguageLabel;
     QPushButton* m_sourceLanguageButton;
     QPushButton* m_closeButton;

@@ -15,7 +15,9 @@ PackageSelectorWidget::PackageSelectorWidget(QWidget* parent, Project* project, 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_label);
-    layout->addWidget(m_comboBox, 1);
+    m_comboBox->setAttribute(Qt::WA_MacSmallSize);
+    layout->addWidget(m_comboBox);
+    layout->addStretch(100);
     int count = 0;
     if (project) {
         auto* packages = project->translationPackages();
@@ -24,7 +26,7 @@ PackageSelectorWidget::PackageSelectorWidget(QWidget* parent, Project* project, 
             m_comboBox->addItem(packages->at(i)->name());
     }
     setVisible(count > 1);
-    connect(m_comboBox, &QComboBox::currentTextChanged, this, &PackageSelectorWidget::currentPackageChanged);
+    connect(m_comboBox, &QComboBox::currentTextChanged, this, &PackageSelectorWidget::selectedPackageChanged);
 }
 
 PackageSelectorWidget::~PackageSelectorWidget() = default;

@@ -26,7 +26,7 @@ public:
     QComboBox* comboBox() const { return m_comboBox; }
 
 signals:
-    void currentPackageChanged(const QString& name);
+    void selectedPackageChanged(const QString& name);
 
 private:
     QLabel* m_label;

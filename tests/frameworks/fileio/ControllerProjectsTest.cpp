@@ -4,12 +4,16 @@
 // libraries the applications use.
 
 #include "model/ConceptNode.h"
+#include "model/EditorConfiguration.h"
+#include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "project/ControllerTestSupport.h"
 #include "TextModuleSupport.h"
 
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -38,7 +42,7 @@ protected:
     // A new project of the framework with the package "main" holding the
     // files (for folder-mode frameworks, their folders); the first file's
     // language is the source language.
-    bool create(const QString& framework, const QList<LanguageFile>& files)
+    bool create(const QString& framework, const QList<LanguageFile>& files, bool withSourceLanguage = true)
     {
         controller.newProject(framework);
         const bool folders = controller.project()->frameworkInfo()->fileMode() == 1;
@@ -54,7 +58,8 @@ protected:
         }
         EXPECT_TRUE(controller.addPackage(QStringLiteral("main")));
         const bool added = controller.addTranslationFiles(QStringLiteral("main"), languages, paths);
-        controller.changeSourceLanguage(languages.first(), false);
+        if (withSourceLanguage)
+            controller.changeSourceLanguage(languages.first(), false);
         return added;
     }
     bool save() { return controller.saveAs(dir.filePath(QStringLiteral("project.verba"))); }
@@ -288,5 +293,391 @@ TEST_F(ControllerProjects, PropertiesFileThatDoesNotSuitTheEncodingIsNamedOnLoad
         reporter.warnings.clear();
         controller.reloadTranslationFiles();
         EXPECT_EQ(reporter.warnings, QStringList{c.warning.arg(file("m_de.properties"))});
+    }
+}
+
+namespace {
+
+// A gettext folder without a template, in the shapes real ones have: wrapping
+// the writer would do differently, a bare "#," flag, obsolete entries, and a
+// message that is plural in one file and singular in another (nplurals=1).
+const QByteArray s_poAf = "msgid \"\"\n"
+                          "msgstr \"\"\n"
+                          "\"Project-Id-Version: app\\n\"\n"
+                          "\"Report-Msgid-Bugs-To: https://example.org/a/long/path/that/makes/the/header/\"\n"
+                          "\"wrap\\n\"\n"
+                          "\"Language: af\\n\"\n"
+                          "\"MIME-Version: 1.0\\n\"\n"
+                          "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                          "\"Content-Transfer-Encoding: 8bit\\n\"\n"
+                          "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n"
+                          "\n"
+                          "#: src/main.c:10\n"
+                          "#, c-format\n"
+                          "msgid \"\"\n"
+                          "\"diverted version of '%.250s' \"\n"
+                          "\"(package: %.100s)\"\n"
+                          "msgstr \"afgeleide weergawe van '%.250s' (pakket: %.100s)\"\n"
+                          "\n"
+                          "#, c-format\n"
+                          "msgid \"%d file\"\n"
+                          "msgid_plural \"%d files\"\n"
+                          "msgstr[0] \"%d l\xc3\xaa" "er\"\n"
+                          "msgstr[1] \"%d l\xc3\xaa" "ers\"\n"
+                          "\n"
+                          "#,\n"
+                          "msgid \"Open\"\n"
+                          "msgstr \"Oop\"\n"
+                          "\n"
+                          "#~ msgid \"Show Thousands Separators\"\n"
+                          "#~ msgstr \"Wys duisendtal-skeiers\"\n";
+const QByteArray s_poLo = "msgid \"\"\n"
+                          "msgstr \"\"\n"
+                          "\"Language: lo\\n\"\n"
+                          "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                          "\"Plural-Forms: nplurals=1; plural=0;\\n\"\n"
+                          "\n"
+                          "#, c-format\n"
+                          "msgid \"%d file\"\n"
+                          "msgstr \"%d \xe0\xba\x9f\xe0\xba\xb2\xe0\xba\x8d\"\n"
+                          "\n"
+                          "msgid \"Show Thousands Separators\"\n"
+                          "msgstr \"\xe0\xba\xaa\xe0\xba\xb0\xe0\xba\x9e\xe0\xba\xb2\"\n";
+const QByteArray s_poDe = "msgid \"\"\n"
+                          "msgstr \"\"\n"
+                          "\"Language: de\\n\"\n"
+                          "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                          "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n"
+                          "\n"
+                          "msgid \"Open\"\n"
+                          "msgstr \"\xc3\x96" "ffnen\"\n"
+                          "\n"
+                          "#~ msgid \"Show Thousands Separators\"\n"
+                          "#~ msgstr \"Tausendertrennzeichen\"\n";
+
+// What msgfmt --check says of a file; empty when it accepts it.
+QString msgfmtErrors(const QString& path)
+{
+    const ToolResult result =
+        runTool(QStringLiteral("msgfmt"), {QStringLiteral("--check"), QStringLiteral("-o"), QStringLiteral("/dev/null"), path});
+    if (!result.ran)
+        return QStringLiteral("msgfmt is not installed");
+    return result.exitCode == 0 ? QString() : QString::fromUtf8(result.errors);
+}
+
+// xmllint's verdict against one of the test schemas; empty when valid.
+QString schemaErrors(const QString& path, const QString& schema)
+{
+    const QString dir = TestSupport::sourcePath(QStringLiteral("tests/formats/data/xsd"));
+    QProcess lint;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XML_CATALOG_FILES"), dir + QStringLiteral("/catalog.xml"));
+    lint.setProcessEnvironment(environment);
+    lint.setProcessChannelMode(QProcess::MergedChannels);
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"),
+                                           dir + QLatin1Char('/') + schema, path});
+    if (!lint.waitForFinished(60000))
+        return QStringLiteral("xmllint did not run");
+    return lint.exitCode() == 0 ? QString() : QString::fromUtf8(lint.readAll());
+}
+
+} // namespace
+
+TEST_F(ControllerProjects, GettextFolderWithoutTemplateKeepsEachFile)
+{
+    const QList<LanguageFile> files = {{"af-ZA", "po/af.po", s_poAf}, {"lo-LA", "po/lo.po", s_poLo}, {"de-DE", "po/de.po", s_poDe}};
+    ASSERT_TRUE(create(QStringLiteral("gettext"), files, false)) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+    EXPECT_EQ(reporter.messages(), QStringList());
+    for (const LanguageFile& original : files)
+        ASSERT_EQ(msgfmtErrors(file(original.name)), QString()) << original.name;
+    // Read together, as an open reads them, the files show the message's two shapes.
+    reporter.warnings.clear();
+    ASSERT_TRUE(controller.reloadTranslationFiles());
+    EXPECT_TRUE(reporter.warnings.contains(
+        QStringLiteral("Some messages have another plural form in some files; each file keeps its own, and a text "
+                       "for the other form is not saved there:\n'%d file' is plural in '%1' and singular in '%2'")
+            .arg(file("po/af.po"), file("po/lo.po"))))
+        << qPrintable(reporter.warnings.join(QLatin1Char('\n')));
+    ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+    for (const LanguageFile& written : files) {
+        SCOPED_TRACE(written.name);
+        EXPECT_EQ(TestSupport::readBytes(file(written.name)), written.bytes);
+    }
+
+    // One edit each: a text, and a text for a message the file holds only as
+    // obsolete, which brings that entry back instead of adding a second one.
+    translation(p({"Open"}), QStringLiteral("af-ZA"))->setText(QStringLiteral("Maak oop"), QString());
+    translation(p({"Show Thousands Separators"}), de)->setText(QStringLiteral("Tausender trennen"), QString());
+    ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+    QByteArray af = s_poAf;
+    af.replace("msgstr \"Oop\"", "msgstr \"Maak oop\"");
+    EXPECT_EQ(TestSupport::readBytes(file("po/af.po")), af);
+    EXPECT_EQ(TestSupport::readBytes(file("po/lo.po")), s_poLo);
+    EXPECT_EQ(TestSupport::readBytes(file("po/de.po")),
+              QByteArray("msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                         "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n"
+                         "msgid \"Open\"\nmsgstr \"\xc3\x96" "ffnen\"\n\n"
+                         "msgid \"Show Thousands Separators\"\nmsgstr \"Tausender trennen\"\n"));
+    for (const LanguageFile& written : files) {
+        SCOPED_TRACE(written.name);
+        EXPECT_EQ(msgfmtErrors(file(written.name)), QString());
+    }
+}
+
+// A text for the plural message in the file that holds it singular would
+// define the message twice; the save says where instead of writing that.
+TEST_F(ControllerProjects, GettextMessageOfTheOtherPluralShapeIsReportedNotWritten)
+{
+    ASSERT_TRUE(create(QStringLiteral("gettext"), {{"af-ZA", "po/af.po", s_poAf}, {"lo-LA", "po/lo.po", s_poLo}}, false));
+    ConceptNode* plural = nullptr;
+    const TreeNodeList* children = controller.project()->folderNode()->childPackage(QStringLiteral("main"))->children();
+    for (int i = 0; i < children->count(); ++i) {
+        auto* concept = dynamic_cast<ConceptNode*>(children->at(i));
+        if (concept && concept->name().startsWith(QStringLiteral("%d file")) && concept->name() != QStringLiteral("%d file"))
+            plural = concept;
+    }
+    ASSERT_TRUE(plural);
+    Translation* lo = plural->translation(QStringLiteral("lo-LA"), QString());
+    ASSERT_TRUE(lo);
+    lo->setText(QStringLiteral("x"), QString());
+    EXPECT_FALSE(save());
+    ASSERT_EQ(reporter.errors.size(), 1);
+    EXPECT_EQ(reporter.errors.first().fileName(), file("po/lo.po"));
+    EXPECT_EQ(reporter.errors.first().line(), 7);
+    EXPECT_EQ(TestSupport::readBytes(file("po/lo.po")), s_poLo);
+    EXPECT_EQ(msgfmtErrors(file("po/af.po")), QString());
+}
+
+// A key that a file does not hold and that has no text in its language stays
+// out of it, whatever save-empty-translations says; a namespace a language
+// folder lacks gets no file.
+TEST_F(ControllerProjects, KeysAndNamespacesAFileLacksStayAbsent)
+{
+    struct Case {
+        const char* name;
+        const char* framework;
+        QList<LanguageFile> files;
+        const char* absent;
+    };
+    const Case cases[] = {
+        {"vue-i18n", "vue-json", {{"en-US", "en.json", "{\n  \"a\": \"A\"\n}\n"}, {"de-DE", "de.json", "{\n  \"a\": \"\xc3\x84\",\n  \"b\": \"B\"\n}\n"}}, nullptr},
+        {"rails", "rails-yaml", {{"en-US", "en.yml", "en:\n  a: A\n"}, {"de-DE", "de.yml", "de:\n  a: \xc3\x84\n  b:\n    c: C\n"}}, nullptr},
+        {"properties bundle", "prop-files", {{"en-US", "m_en.properties", "a=A\n"}, {"de-DE", "m_de.properties", "a=\\u00c4\nb=B\n"}}, nullptr},
+        {"laravel attributes and a missing namespace", "laravel",
+         {{"en-US", "lang/en/validation.php", "<?php\n\nreturn [\n    'attributes' => [],\n];\n"},
+          {"en-US", "lang/en/auth.php", "<?php\n\nreturn [\n    'failed' => 'Failed',\n];\n"},
+          {"de-DE", "lang/de/validation.php", "<?php\n\nreturn [\n    'attributes' => [\n        'address' => 'Adresse',\n    ],\n];\n"}},
+         "lang/de/auth.php"},
+        {"xliff", "xliff",
+         {{"en-US", "messages.en.xlf", "<?xml version=\"1.0\"?>\n<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+                                       "  <file source-language=\"en\" datatype=\"plaintext\" original=\"a\">\n    <body>\n"
+                                       "      <trans-unit id=\"a\">\n        <source>A</source>\n      </trans-unit>\n"
+                                       "    </body>\n  </file>\n</xliff>\n"},
+          {"de-DE", "messages.de.xlf", "<?xml version=\"1.0\"?>\n<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+                                       "  <file source-language=\"en\" target-language=\"de\" datatype=\"plaintext\" original=\"a\">\n    <body>\n"
+                                       "      <trans-unit id=\"b\">\n        <source>B</source>\n        <target>B</target>\n      </trans-unit>\n"
+                                       "    </body>\n  </file>\n</xliff>\n"}},
+         nullptr},
+    };
+    for (const bool saveEmpty : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1, save-empty %2").arg(QString::fromUtf8(c.name)).arg(saveEmpty).toStdString());
+            // Each language's files are offered as one: the folder of a folder-mode framework.
+            QList<LanguageFile> offered;
+            for (const LanguageFile& f : c.files) {
+                if (std::none_of(offered.cbegin(), offered.cend(),
+                                 [&f](const LanguageFile& o) { return qstrcmp(o.language, f.language) == 0; }))
+                    offered << f;
+            }
+            for (const LanguageFile& f : c.files)
+                TestSupport::writeBytes(file(f.name), f.bytes);
+            ASSERT_TRUE(create(QString::fromUtf8(c.framework), offered)) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+            controller.project()->editorConfiguration()->saveEmptyTranslationsProperty()->setValue(saveEmpty);
+            ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+            for (const LanguageFile& written : c.files) {
+                SCOPED_TRACE(written.name);
+                EXPECT_EQ(TestSupport::readBytes(file(written.name)), written.bytes);
+            }
+            if (c.absent) {
+                EXPECT_FALSE(QFileInfo::exists(file(c.absent)));
+            }
+        }
+    }
+}
+
+namespace {
+
+QByteArray fixture(const char* name)
+{
+    return TestSupport::readBytes(TestSupport::dataPath(VX_TEST_DATA_DIR, QString::fromUtf8(name)));
+}
+
+} // namespace
+
+// XLIFF 1.2 as Symfony writes it (resname, four-space indentation, &apos; in
+// attributes, a source file with targets) and as Angular does (a stub source
+// file, context groups, notes, approved, a unit ID given twice, no
+// target-language): an unedited save keeps every byte, one edit changes one
+// target, and the schema accepts every file.
+TEST_F(ControllerProjects, XliffFilesKeepTheirOwnUnits)
+{
+    struct Case {
+        const char* name;
+        const char* framework;
+        QList<LanguageFile> files;
+        const char* editedLanguage;
+        const char* editedId;
+        const char* text;
+        QByteArray before;
+        QByteArray after;
+        QString warning;
+    };
+    const Case cases[] = {
+        {"symfony", "xliff",
+         {{"en-US", "validators.en.xlf", fixture("xliff/validators.en.xlf")},
+          {"de-DE", "validators.de.xlf", fixture("xliff/validators.de.xlf")}},
+         "de-DE", "2", "Keine E-Mail-Adresse",
+         "<target state=\"needs-review-translation\">Dieser Wert ist keine g\xc3\xbcltige E-Mail-Adresse.</target>",
+         "<target state=\"translated\">Keine E-Mail-Adresse</target>", QString()},
+        {"angular", "ng-xliff",
+         {{"en-US", "messages.xlf", fixture("xliff/messages.xlf")}, {"es-ES", "messages.es.xlf", fixture("xliff/messages.es.xlf")}},
+         "es-ES", "logout", "Desconectar", "<target>Salir</target>", "<target>Desconectar</target>",
+         QStringLiteral("%1: the unit ID 'logout' is given more than once; the last unit with it is read and saved")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reporter.warnings.clear();
+        ASSERT_TRUE(create(QString::fromUtf8(c.framework), c.files)) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        EXPECT_EQ(reporter.messages(), QStringList());
+        const QString edited = file(c.files.last().name);
+        if (c.warning.isEmpty())
+            EXPECT_EQ(reporter.warnings, QStringList());
+        else
+            EXPECT_TRUE(reporter.warnings.contains(c.warning.arg(edited))) << qPrintable(reporter.warnings.join(QLatin1Char('\n')));
+        // Duplicate unit IDs break the schema's key constraint already in the original.
+        QList<bool> valid;
+        for (const LanguageFile& original : c.files)
+            valid << schemaErrors(file(original.name), QStringLiteral("xliff-core-1.2-transitional.xsd")).isEmpty();
+        EXPECT_TRUE(valid.first());
+        ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        for (const LanguageFile& written : c.files) {
+            SCOPED_TRACE(written.name);
+            EXPECT_EQ(TestSupport::readBytes(file(written.name)), written.bytes);
+        }
+
+        Translation* text = translation(p({c.editedId}), QString::fromUtf8(c.editedLanguage));
+        ASSERT_TRUE(text);
+        text->setText(QString::fromUtf8(c.text), QString());
+        ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        QByteArray expected = c.files.last().bytes;
+        ASSERT_TRUE(expected.contains(c.before));
+        expected.replace(c.before, c.after);
+        EXPECT_EQ(TestSupport::readBytes(edited), expected);
+        EXPECT_EQ(TestSupport::readBytes(file(c.files.first().name)), c.files.first().bytes);
+        for (int i = 0; i < c.files.size(); ++i) {
+            if (valid.at(i)) {
+                EXPECT_EQ(schemaErrors(file(c.files.at(i).name), QStringLiteral("xliff-core-1.2-transitional.xsd")),
+                          QString())
+                    << c.files.at(i).name;
+            }
+        }
+    }
+}
+
+// RESX as .NET tools write it (the schema header, quotes in values, lines of
+// blanks, CRLF): an unedited save keeps every byte, an edit changes its value
+// only, and a value holding escaped markup reads and writes back unchanged.
+TEST_F(ControllerProjects, ResxFilesChangeOnlyWhereEdited)
+{
+    const QByteArray neutral = fixture("resx/Strings.resx");
+    const QByteArray german = fixture("resx/Strings.de.resx");
+    ASSERT_TRUE(create(QStringLiteral("resx"), {{"en-US", "Strings.resx", neutral}, {"de-DE", "Strings.de.resx", german}}));
+    EXPECT_EQ(reporter.messages(), QStringList());
+    ASSERT_TRUE(save());
+    EXPECT_EQ(TestSupport::readBytes(file("Strings.resx")), neutral);
+    EXPECT_EQ(TestSupport::readBytes(file("Strings.de.resx")), german);
+
+    translation(p({"Plain"}), de)->setText(QStringLiteral("Einfach"), QString());
+    ASSERT_TRUE(save());
+    QByteArray expected = german;
+    expected.replace("<value>Schlicht</value>", "<value>Einfach</value>");
+    EXPECT_EQ(TestSupport::readBytes(file("Strings.de.resx")), expected);
+    EXPECT_EQ(TestSupport::readBytes(file("Strings.resx")), neutral);
+
+    // Read back and saved again, the markup value stays as it is.
+    ASSERT_TRUE(controller.reloadTranslationFiles());
+    translation(p({"Markup"}), de)->setText(translation(p({"Markup"}), de)->text() + QStringLiteral("!"), QString());
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(controller.reloadTranslationFiles());
+    ASSERT_TRUE(save());
+    expected.replace("<value>&lt;root&gt; stays</value>", "<value>&lt;root> stays!</value>");
+    EXPECT_EQ(TestSupport::readBytes(file("Strings.de.resx")), expected);
+    for (const char* name : {"Strings.resx", "Strings.de.resx"})
+        EXPECT_EQ(schemaErrors(file(name), QStringLiteral("resx-structure.xsd")), QString()) << name;
+}
+
+// A file that is no well-formed XML is left out when files are added, with
+// the reason; the others are added.
+TEST_F(ControllerProjects, FileThatDoesNotParseIsNotAdded)
+{
+    const QByteArray broken = fixture("xliff/broken.fr.xlf");
+    EXPECT_FALSE(create(QStringLiteral("ng-xliff"), {{"en-US", "messages.xlf", fixture("xliff/messages.xlf")},
+                                                     {"es-ES", "messages.es.xlf", fixture("xliff/messages.es.xlf")},
+                                                     {"fr-FR", "messages.fr.xlf", broken}}));
+    ASSERT_EQ(reporter.errors.size(), 1);
+    EXPECT_EQ(reporter.errors.first().fileName(), file("messages.fr.xlf"));
+    EXPECT_EQ(reporter.errors.first().line(), 6);
+    EXPECT_TRUE(reporter.warnings.contains(QStringLiteral("Not added, the file could not be read: %1").arg(file("messages.fr.xlf"))));
+    EXPECT_TRUE(controller.project()->translationFilePath(QStringLiteral("fr-FR"), controller.project()->folderNode()->childPackage(QStringLiteral("main"))).isEmpty());
+    ASSERT_TRUE(translation(p({"logout"}), QStringLiteral("es-ES")));
+    EXPECT_EQ(translation(p({"logout"}), QStringLiteral("es-ES"))->text(), QStringLiteral("Salir"));
+    ASSERT_TRUE(save());
+    EXPECT_EQ(TestSupport::readBytes(file("messages.fr.xlf")), broken);
+}
+
+// Ruby reads a map that gives a key twice (the last value wins): such a file
+// is read the same way with a warning naming its line, and kept as it is
+// while nothing of it changes.
+TEST_F(ControllerProjects, YamlKeyGivenTwiceReadsAsRubyReadsIt)
+{
+    const QByteArray german = "de:\n  greeting: Hallo\n  menu:\n    open: Auf\n    open: \xc3\x96" "ffnen\n  farewell: Tsch\xc3\xbcss\n";
+    ASSERT_TRUE(create(QStringLiteral("rails-yaml"),
+                       {{"en-US", "en.yml", "en:\n  greeting: Hello\n  menu:\n    open: Open\n  farewell: Bye\n"},
+                        {"de-DE", "de.yml", german}}))
+        << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+    EXPECT_TRUE(reporter.warnings.contains(
+        file("de.yml") + QStringLiteral(":5: a key is given twice in one map; its last value is read, as Ruby reads it")))
+        << qPrintable(reporter.warnings.join(QLatin1Char('\n')));
+    ASSERT_TRUE(translation(p({"menu", "open"}), de));
+    EXPECT_EQ(translation(p({"menu", "open"}), de)->text(), QStringLiteral("\u00d6ffnen"));
+    ASSERT_TRUE(save());
+    EXPECT_EQ(TestSupport::readBytes(file("de.yml")), german);
+
+    // Once edited, the file gives each key once, meaning what Ruby read.
+    translation(p({"farewell"}), de)->setText(QStringLiteral("Ciao"), QString());
+    ASSERT_TRUE(save());
+    EXPECT_EQ(TestSupport::readBytes(file("de.yml")),
+              QByteArray("de:\n  greeting: Hallo\n  menu:\n    open: \xc3\x96" "ffnen\n  farewell: Ciao\n"));
+}
+
+// What the user adds in the editor follows save-empty-translations as before:
+// a new language's file gets the empty texts when the setting is on, and no
+// file when it is off and the language has no text yet.
+TEST_F(ControllerProjects, LanguageAddedInTheEditorFollowsSaveEmptyTranslations)
+{
+    for (const bool saveEmpty : {false, true}) {
+        SCOPED_TRACE(saveEmpty);
+        QFile::remove(file("fr.json"));
+        ASSERT_TRUE(create(QStringLiteral("vue-json"), {{"en-US", "en.json", "{\n  \"a\": \"A\"\n}\n"},
+                                                       {"de-DE", "de.json", "{\n  \"a\": \"\xc3\x84\"\n}\n"}}));
+        ASSERT_TRUE(controller.addLanguage(QStringLiteral("fr-FR")));
+        ASSERT_TRUE(controller.setTranslationFile(QStringLiteral("main"), QStringLiteral("fr-FR"), file("fr.json")));
+        controller.project()->editorConfiguration()->saveEmptyTranslationsProperty()->setValue(saveEmpty);
+        ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        EXPECT_EQ(QFileInfo::exists(file("fr.json")), saveEmpty);
+        if (saveEmpty) {
+            EXPECT_EQ(TestSupport::readBytes(file("fr.json")), QByteArray("{\n  \"a\": \"\"\n}\n"));
+        }
+        EXPECT_EQ(TestSupport::readBytes(file("en.json")), QByteArray("{\n  \"a\": \"A\"\n}\n"));
     }
 }

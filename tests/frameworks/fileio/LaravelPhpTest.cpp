@@ -210,3 +210,29 @@ TEST_F(LaravelPhp, UnreadableExistingFileIsNotOverwritten)
         EXPECT_EQ(TestSupport::readBytes(path), QByteArray(c.text));
     }
 }
+
+// Files indented with tabs whose last items have no trailing comma, as many
+// applications write them: unedited they keep their bytes, an edited text
+// changes its own line only, and a new key keeps the file's indentation.
+TEST_F(LaravelPhp, TabsAndMissingTrailingCommasStay)
+{
+    const QByteArray file = "<?php\n\nreturn [\n\t'title' => 'Titel',\n\t'between' => [\n\t\t'numeric' => 'Zwischen',\n"
+                            "\t\t'string' => 'Zeichen'\n\t],\n\t// Letzte Zeile\n\t'last' => [\n\t\t'a' => 'A'\n\t]\n];\n";
+    const QString path = write(QStringLiteral("validation"), file);
+    ModuleProject* validation = makeProject(QStringLiteral("validation"));
+    ASSERT_EQ(validation->load(path).errors.size(), 0);
+    validation->save();
+    EXPECT_EQ(TestSupport::readBytes(path), file);
+
+    validation->setText({QStringLiteral("between"), QStringLiteral("string")}, QStringLiteral("Buchstaben"));
+    validation->save();
+    QByteArray edited = file;
+    edited.replace("'Zeichen'", "'Buchstaben'");
+    EXPECT_EQ(TestSupport::readBytes(path), edited);
+
+    validation->setText({QStringLiteral("last"), QStringLiteral("b")}, QStringLiteral("B"));
+    validation->save();
+    QByteArray added = edited;
+    added.replace("\t\t'a' => 'A'\n\t]\n];", "\t\t'a' => 'A',\n\t\t'b' => 'B',\n\t]\n];");
+    EXPECT_EQ(TestSupport::readBytes(path), added);
+}

@@ -100,7 +100,6 @@ TEST_F(YamlModules, SyntaxErrorsNameTheFileAndLine)
     };
     const Case cases[] = {
         {"en:\n  a: b\n c: d\n", "Failed to import translation file: bad indentation of a mapping entry", 3},
-        {"a: x\nb: y\na: z\n", "Failed to import translation file: duplicated mapping key", 3},
         {"a: \"open\n", "Failed to import translation file: unexpected end of the stream within a double quoted "
                         "scalar",
          2},

@@ -8,8 +8,10 @@
 #include "widgets/IDesktopPlatform.h"
 
 #include <QDesktopServices>
+#include <QImage>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -73,10 +75,27 @@ TEST(GErrorDialog, RowHoldsSignAndMessageOnce)
     dialog.addError(Error(QStringLiteral("costs %2 and %1")));
     dialog.addError(Warning(QStringLiteral("careful")));
     ASSERT_EQ(dialog.rows().size(), 2);
-    EXPECT_EQ(dialog.rows()[0], QStringLiteral("<table><tr><td style='padding-right: 5px;'>\u26D4\uFE0F</td>"
+    EXPECT_EQ(dialog.rows()[0], QStringLiteral("<table><tr><td style='padding-right: 5px;'>"
+                                               "<img src='qrc:/fnw_icons/small-colored/error.svg' width='16' height='16'/></td>"
                                                "<td>costs %2 and %1</td></tr></table>"));
-    EXPECT_EQ(dialog.rows()[1], QStringLiteral("<table><tr><td style='padding-right: 5px;'>\u26A0\uFE0F</td>"
+    EXPECT_EQ(dialog.rows()[1], QStringLiteral("<table><tr><td style='padding-right: 5px;'>"
+                                               "<img src='qrc:/fnw_icons/small-colored/warning.svg' width='16' height='16'/></td>"
                                                "<td>careful</td></tr></table>"));
+}
+
+TEST(GErrorDialog, TheSignIsAPictureThatLoads)
+{
+    // The sign must come from the program's pictures, not from a font that
+    // may lack the glyph: the view finds the image its row names.
+    GErrorDialog dialog(nullptr);
+    dialog.addError(Error(QStringLiteral("broken")));
+    auto* view = dialog.findChild<QTextBrowser*>(QStringLiteral("errorView"));
+    ASSERT_NE(view, nullptr);
+    view->setHtml(dialog.rows().first());
+    const QVariant image = view->loadResource(QTextDocument::ImageResource,
+                                              QUrl(QStringLiteral("qrc:/fnw_icons/small-colored/error.svg")));
+    EXPECT_FALSE(image.toByteArray().isEmpty());
+    EXPECT_FALSE(QImage::fromData(image.toByteArray()).isNull()) << "an image format reads the sign";
 }
 
 TEST(GErrorDialog, ShowingJoinsRowsWithARuleAndForgetsThem)
@@ -103,7 +122,7 @@ TEST(GErrorDialog, ShowingJoinsRowsWithARuleAndForgetsThem)
 
     dialog.showMessages();
     ASSERT_EQ(recorder.showings.size(), 2);
-    EXPECT_EQ(recorder.showings[1].heading, QStringLiteral("<b>The following 1 errors occurred:</b>"));
+    EXPECT_EQ(recorder.showings[1].heading, QStringLiteral("<b>The following error occurred:</b>"));
     EXPECT_TRUE(recorder.showings[1].text.contains(QLatin1String("meanwhile")));
     EXPECT_EQ(recorder.showings[1].html.count(QLatin1String("<hr")), 0);
     EXPECT_FALSE(dialog.hasMessages());
@@ -116,7 +135,7 @@ TEST(GErrorDialog, ShowErrorDiscardsCollectedRows)
     dialog.addError(Error(QStringLiteral("old")));
     dialog.showError(Warning(QStringLiteral("alone")));
     ASSERT_EQ(recorder.showings.size(), 1);
-    EXPECT_EQ(recorder.showings[0].heading, QStringLiteral("<b>The following 1 warnings occurred:</b>"));
+    EXPECT_EQ(recorder.showings[0].heading, QStringLiteral("<b>The following warning occurred:</b>"));
     EXPECT_FALSE(recorder.showings[0].text.contains(QLatin1String("old")));
     EXPECT_TRUE(recorder.showings[0].text.contains(QLatin1String("alone")));
 }

@@ -27,7 +27,7 @@ TEST_F(ReporterFixture, ImmediateReportsShowOneDialogEach)
     EXPECT_TRUE(recorder.showings[0].text.contains(QLatin1String("first")));
     EXPECT_FALSE(recorder.showings[0].text.contains(QLatin1String("second")));
     EXPECT_TRUE(recorder.showings[1].text.contains(QLatin1String("second")));
-    EXPECT_EQ(recorder.showings[1].heading, QStringLiteral("<b>The following 1 warnings occurred:</b>"));
+    EXPECT_EQ(recorder.showings[1].heading, QStringLiteral("<b>The following warning occurred:</b>"));
     EXPECT_EQ(reporter.dialog()->parentWidget(), &window);
 }
 

@@ -97,7 +97,12 @@ TEST_F(MainWindowTest, ActionsFollowLanguagesFormatAndFramework)
     QCoreApplication::processEvents();
     // The splitter shares out what the frame and its handles leave.
     EXPECT_NEAR(window->conceptSidebar()->width(), 400, 4);
-    EXPECT_EQ(window->statusBarWidget()->currentMessage(), QStringLiteral("Framework: gettext"));
+    EXPECT_EQ(window->statusBarWidget()->frameworkText(), QStringLiteral("Framework: gettext"));
+    // A status tip passing over it leaves it in place once gone.
+    window->statusBarWidget()->showMessage(QStringLiteral("a status tip"), 0);
+    window->statusBarWidget()->clearMessage();
+    EXPECT_EQ(window->statusBarWidget()->frameworkText(), QStringLiteral("Framework: gettext"));
+    EXPECT_FALSE(window->statusBarWidget()->findChild<QLabel*>(QStringLiteral("frameworkLabel"))->isHidden());
     EXPECT_FALSE(action("Import...")->isEnabled());
 
     ASSERT_TRUE(window->controller()->addLanguage(QStringLiteral("de-DE")));
@@ -116,7 +121,7 @@ TEST_F(MainWindowTest, ActionsFollowLanguagesFormatAndFramework)
 
     // A framework without name clears the message.
     installProject(QString());
-    EXPECT_TRUE(window->statusBarWidget()->currentMessage().isEmpty());
+    EXPECT_TRUE(window->statusBarWidget()->frameworkText().isEmpty());
 }
 
 TEST_F(MainWindowTest, EditableFormatsEnableTheIdCommandsAndTheSelectionRuleDecidesRemoval)

@@ -19,6 +19,14 @@ namespace {
 // as the main window wires them.
 struct StatusBarFixture : ::testing::Test
 {
+    // The two labels of the status on the right; the framework label on the
+    // left is a widget of its own.
+    QList<QLabel*> statusLabels() const
+    {
+        QList<QLabel*> labels = bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        labels.removeIf([](const QLabel* label) { return label->objectName() == QLatin1String("frameworkLabel"); });
+        return labels;
+    }
     StatusBarFixture()
     {
         window.resize(800, 300);
@@ -62,7 +70,7 @@ struct StatusBarFixture : ::testing::Test
 
 TEST_F(StatusBarFixture, PermanentWidgetsInOrderAndQuietAtStart)
 {
-    const QList<QLabel*> labels = bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    const QList<QLabel*> labels = statusLabels();
     ASSERT_EQ(labels.size(), 2);
     auto* spinner = bar->findChild<GSpinner*>();
     ASSERT_TRUE(spinner);
@@ -114,7 +122,7 @@ TEST_F(StatusBarFixture, ButtonsFollowTheirActions)
 
 TEST_F(StatusBarFixture, StatusAndSpinner)
 {
-    const QList<QLabel*> labels = bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    const QList<QLabel*> labels = statusLabels();
     QLabel* iconLabel = labels[0];
     QLabel* textLabel = labels[1];
     const QIcon icon = bar->style()->standardIcon(QStyle::SP_MessageBoxWarning);

@@ -1,4 +1,6 @@
 #include "ui/setup/ConfigureLanguagesDialog.h"
+#include "ui/setup/PackageConfigListWidget.h"
+#include "ui/setup/PackageConfigWidget.h"
 
 #include "languages/LanguageSelectionWidget.h"
 #include "languages/SelectLanguageDialog.h"
@@ -16,9 +18,24 @@
 #include "model/ModelTestSupport.h"
 #include "ui/idtree/DialogTestSupport.h"
 #include "ui/mainwindow/ModalScript.h"
+#include "ui/mainwindow/ProjectUiActions.h"
+#include "ui/setup/LanguageMappingDialog.h"
+#include "languages/LanguageComboBox.h"
+#include "support/TestSupport.h"
+#include "ui/setup/PopupScript.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -29,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 #include <memory>
 
 using namespace ModelTestSupport;
@@ -45,9 +63,13 @@ struct LanguagesFixture
 
     QStringList listed(const ConfigureLanguagesDialog& dialog) const
     {
+        // The codes of the first panel's rows.
         QStringList codes;
-        for (int i = 0; i < dialog.languageList()->count(); ++i)
-            codes << dialog.languageList()->item(i)->text();
+        const auto panels = dialog.packagesWidget()->widget()->findChildren<PackageConfigWidget*>();
+        if (panels.isEmpty())
+            return codes;
+        for (const QLabel* label : panels.first()->findChildren<QLabel*>(QStringLiteral("language")))
+            codes << label->text();
         return codes;
     }
 
@@ -244,4 +266,301 @@ TEST(ConfigureLanguagesDialog, DroppedFilesAreHandedOnWithTheirUsageEvent)
     EXPECT_EQ(Metrics::instance()->queuedEvents().first().properties.value(QStringLiteral("mode")).toString(),
               QStringLiteral("dropped"));
     Metrics::shutdown();
+}
+
+namespace {
+
+// Answers the package-name question with the text; records what it proposed.
+ModalScript::Step answerName(QString* proposed, const QString& answer)
+{
+    return [proposed, answer](QWidget* w) {
+        auto* edit = w->findChild<QLineEdit*>(QStringLiteral("packageNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        *proposed = w->windowTitle() + QLatin1Char('|') + edit->text();
+        if (answer.isNull()) {
+            qobject_cast<QDialog*>(w)->reject();
+            return;
+        }
+        edit->clear();
+        QTest::keyClicks(edit, answer);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+}
+
+QStringList packageNames(const Project& project)
+{
+    QStringList names;
+    for (int i = 0; i < project.translationPackages()->count(); ++i)
+        names << project.translationPackages()->at(i)->name();
+    return names;
+}
+
+PackageConfigWidget* panel(const ConfigureLanguagesDialog& dialog, const QString& name)
+{
+    for (PackageConfigWidget* p : dialog.packagesWidget()->widget()->findChildren<PackageConfigWidget*>()) {
+        if (p->packageName() == name)
+            return p;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(ConfigureLanguagesDialog, AddPackageProposesTheNextFreeNameAndRefusesClashes)
+{
+    const struct
+    {
+        const char* name;
+        QStringList packages;
+        QString answer;
+        QString proposed;
+        QString message;
+        QStringList after;
+    } cases[] = {
+        {"none", {}, QStringLiteral(""), QStringLiteral("Add new package|Package 1"), QString(), {}},
+        {"four", {QStringLiteral("Package 1"), QStringLiteral("Package 2"), QStringLiteral("Package 3"), QStringLiteral("Package 4")},
+         QString(), QStringLiteral("Add new package|Package 5"), QString(),
+         {QStringLiteral("Package 1"), QStringLiteral("Package 2"), QStringLiteral("Package 3"), QStringLiteral("Package 4")}},
+        {"a gap taken", {QStringLiteral("main"), QStringLiteral("Package 3")}, QStringLiteral("admin"),
+         QStringLiteral("Add new package|Package 4"), QString(),
+         {QStringLiteral("admin"), QStringLiteral("main"), QStringLiteral("Package 3")}},
+        {"a clash", {QStringLiteral("main")}, QStringLiteral("main"), QStringLiteral("Add new package|Package 2"),
+         QStringLiteral("Failed to add new package!|Package 'main' already exists."), {QStringLiteral("main")}},
+        {"markup in the name", {QStringLiteral("<i>x</i> & y")}, QStringLiteral("<i>x</i> & y"),
+         QStringLiteral("Add new package|Package 2"),
+         QStringLiteral("Failed to add new package!|Package '<i>x</i> & y' already exists."),
+         {QStringLiteral("<i>x</i> & y")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LanguagesFixture f;
+        for (const QString& name : c.packages)
+            ASSERT_TRUE(f.controller->addPackage(name));
+        ConfigureLanguagesDialog dialog(nullptr, f.controller.get(), false);
+        // Not modal, so the script answers only the windows the click opens.
+        dialog.setWindowModality(Qt::NonModal);
+        dialog.show();
+        QString proposed;
+        ModalScript script;
+        script.then(answerName(&proposed, c.answer));
+        if (!c.message.isEmpty())
+            script.then(ModalScript::press(QMessageBox::Ok));
+        if (c.packages.isEmpty()) {
+            EXPECT_EQ(dialog.packagesWidget()->dropZone()->findChild<QPushButton*>(QStringLiteral("addPackageButton")),
+                      nullptr);
+            dialog.addPackageClicked();
+        } else {
+            QTest::mouseClick(
+                dialog.packagesWidget()->dropZone()->findChild<QPushButton*>(QStringLiteral("addPackageButton")),
+                Qt::LeftButton);
+        }
+        EXPECT_EQ(proposed, c.proposed);
+        EXPECT_EQ(script.seen.value(1), c.message);
+        EXPECT_EQ(packageNames(*f.project), c.after);
+        EXPECT_EQ(bool(panel(dialog, QStringLiteral("admin"))), c.after.contains(QStringLiteral("admin")))
+            << "the panels follow the project";
+    }
+}
+
+TEST(ConfigureLanguagesDialog, PanelButtonsRenameAndRemovePackages)
+{
+    QString proposed;
+    const struct
+    {
+        const char* name;
+        const char* button;
+        std::vector<ModalScript::Step> steps;
+        QStringList seen;
+        QStringList after;
+    } cases[] = {
+        {"rename", "renameButton", {answerName(&proposed, QStringLiteral("core"))}, {QStringLiteral("QDialog")},
+         {QStringLiteral("admin"), QStringLiteral("core")}},
+        {"rename to itself", "renameButton", {answerName(&proposed, QStringLiteral("main"))},
+         {QStringLiteral("QDialog")}, {QStringLiteral("admin"), QStringLiteral("main")}},
+        {"rename onto another", "renameButton",
+         {answerName(&proposed, QStringLiteral("admin")), ModalScript::press(QMessageBox::Ok)},
+         {QStringLiteral("QDialog"), QStringLiteral("Failed to rename package!|Package 'admin' already exists.")},
+         {QStringLiteral("admin"), QStringLiteral("main")}},
+        {"remove", "removeButton", {ModalScript::press(QMessageBox::Yes)},
+         {QStringLiteral("Remove package 'main'|Are you sure?")}, {QStringLiteral("admin")}},
+        {"remove refused", "removeButton", {ModalScript::press(QMessageBox::No)},
+         {QStringLiteral("Remove package 'main'|Are you sure?")}, {QStringLiteral("admin"), QStringLiteral("main")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LanguagesFixture f;
+        ASSERT_TRUE(f.controller->addPackage(QStringLiteral("main")));
+        ASSERT_TRUE(f.controller->addPackage(QStringLiteral("admin")));
+        ConfigureLanguagesDialog dialog(nullptr, f.controller.get(), false);
+        dialog.setWindowModality(Qt::NonModal);
+        dialog.show();
+        ModalScript script;
+        for (const auto& step : c.steps)
+            script.then(step);
+        QTest::mouseClick(panel(dialog, QStringLiteral("main"))->findChild<QPushButton*>(QString::fromLatin1(c.button)),
+                          Qt::LeftButton);
+        EXPECT_EQ(script.seen, c.seen);
+        EXPECT_EQ(packageNames(*f.project), c.after);
+        QApplication::processEvents();
+        EXPECT_EQ(bool(panel(dialog, QStringLiteral("core"))), c.after.contains(QStringLiteral("core")));
+    }
+}
+
+// Each chooser is cancelled; the event must already be queued when it shows.
+TEST(ConfigureLanguagesDialog, ChoosersSendTheirUsageEventFirstAndACancelChangesNothing)
+{
+    const struct
+    {
+        const char* name;
+        const char* framework;
+        std::function<void(ConfigureLanguagesDialog&)> act;
+        QString mode;
+        QString title;
+    } cases[] = {
+        {"scan", "generic-json", [](ConfigureLanguagesDialog& d) { emit d.packagesWidget()->selectFilePath(); },
+         QStringLiteral("scan dir"), QStringLiteral("Select translation directory")},
+        {"existing file", "generic-json",
+         [](ConfigureLanguagesDialog& d) {
+             PopupScript popup(PopupScript::choose(QStringLiteral("Select existing file...")));
+             QTest::mouseClick(panel(d, QStringLiteral("main"))->findChild<QPushButton*>(QStringLiteral("fileButton")),
+                               Qt::LeftButton);
+         },
+         QStringLiteral("existing file"), QStringLiteral("Select translation files")},
+        {"new file", "generic-json",
+         [](ConfigureLanguagesDialog& d) {
+             PopupScript popup(PopupScript::choose(QStringLiteral("Set new file...")));
+             QTest::mouseClick(panel(d, QStringLiteral("main"))->findChild<QPushButton*>(QStringLiteral("fileButton")),
+                               Qt::LeftButton);
+         },
+         QStringLiteral("new file"), QStringLiteral("Set translation file name")},
+        {"folder", "i18next",
+         [](ConfigureLanguagesDialog& d) {
+             QTest::mouseClick(panel(d, QStringLiteral("main"))->findChild<QPushButton*>(QStringLiteral("fileButton")),
+                               Qt::LeftButton);
+         },
+         QStringLiteral("multi file"), QStringLiteral("Add language directory")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LanguagesFixture f(QString::fromLatin1(c.framework));
+        ASSERT_TRUE(f.controller->addLanguage(QStringLiteral("de-DE")));
+        ASSERT_TRUE(f.controller->addPackage(QStringLiteral("main")));
+        Metrics::init(QStringLiteral("site"));
+        Metrics::instance()->setEnabled(true);
+        const int steps = f.project->undoStack()->count();
+        ConfigureLanguagesDialog dialog(nullptr, f.controller.get(), false);
+        // Shown for the clicks, but not modal, so the script sees only the chooser.
+        dialog.setWindowModality(Qt::NonModal);
+        dialog.show();
+        QSignalSpy dropped(&dialog, &ConfigureLanguagesDialog::filesDropped);
+        QString mode;
+        QString title;
+        ModalScript script;
+        script.then([&](QWidget* w) {
+            const auto events = Metrics::instance()->queuedEvents();
+            if (!events.isEmpty() && events.last().name == QStringLiteral("vx add language"))
+                mode = events.last().properties.value(QStringLiteral("mode")).toString();
+            title = w->windowTitle();
+            qobject_cast<QDialog*>(w)->reject();
+        });
+        c.act(dialog);
+        QApplication::processEvents();
+        EXPECT_EQ(script.seen, QStringList{QStringLiteral("QFileDialog")});
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(mode, c.mode);
+        EXPECT_EQ(f.project->undoStack()->count(), steps);
+        EXPECT_TRUE(dropped.isEmpty());
+        Metrics::shutdown();
+    }
+}
+
+TEST(ConfigureLanguagesDialog, SubtitleAndHintsFollowTheFrameworkAndThePaths)
+{
+    const struct
+    {
+        const char* name;
+        const char* framework;
+        QString path;
+        QString subtitle;
+        bool emptyPathsHint;
+        bool sourceHint;
+    } cases[] = {
+        {"files, one missing", "generic-json", QString(),
+         QStringLiteral("Add or remove languages and their corresponding translation files:"), true, false},
+        {"files, all set", "generic-json", QStringLiteral("/w/de.json"),
+         QStringLiteral("Add or remove languages and their corresponding translation files:"), false, true},
+        {"folders", "i18next", QStringLiteral("/w/de/"),
+         QStringLiteral("Add or remove languages and their corresponding translation directories:"), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LanguagesFixture f(QString::fromLatin1(c.framework));
+        addLanguage(f.project.data(), QStringLiteral("de-DE"));
+        addTranslationPackage(f.project.data(), QStringLiteral("main"), {{QStringLiteral("de-DE"), c.path}});
+        ConfigureLanguagesDialog dialog(nullptr, f.controller.get(), false);
+        EXPECT_EQ(dialog.subtitle()->text(), c.subtitle);
+        EXPECT_EQ(dialog.emptyPathsHint()->isVisibleTo(&dialog), c.emptyPathsHint);
+        EXPECT_EQ(dialog.sourceLanguageHint()->isVisibleTo(&dialog), c.sourceHint) << "no source language";
+        EXPECT_EQ(dialog.sourceLanguageButton()->text(), QStringLiteral("<none>"));
+    }
+}
+
+TEST(ConfigureLanguagesDialog, UserAddsALanguageAndDropsItsFileOnThePackage)
+{
+    LanguagesFixture f;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i18n/fr.json"));
+    TestSupport::writeBytes(file, R"({"hello": "Bonjour"})");
+    QWidget window;
+    ProjectUiActions actions(&window, f.controller.get());
+    QPointer<ConfigureLanguagesDialog> languages;
+    QString shownLanguage;
+    QString pathAfterOk;
+    ModalScript script;
+    script
+        .then([&](QWidget* w) {
+            languages = qobject_cast<ConfigureLanguagesDialog*>(w);
+            ASSERT_NE(languages, nullptr);
+            QTest::mouseClick(languages->addLanguageButton(), Qt::LeftButton);
+            // The new language brought the package "main" and its panel.
+            PackageConfigWidget* main = panel(*languages, QStringLiteral("main"));
+            ASSERT_NE(main, nullptr);
+            QMimeData mimeData;
+            mimeData.setUrls({QUrl::fromLocalFile(file)});
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mimeData, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(main, &enter);
+            ASSERT_TRUE(enter.isAccepted());
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mimeData, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(main, &drop);
+        })
+        .then([](QWidget* w) {
+            ASSERT_NE(qobject_cast<SelectLanguageDialog*>(w), nullptr);
+            auto* filter = w->findChild<QLineEdit*>(QStringLiteral("filter"));
+            filter->setFocus();
+            QTest::keyClicks(filter, QStringLiteral("fr"));
+            QTest::keyClick(filter, Qt::Key_Down);
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+        })
+        .then([&](QWidget* w) {
+            auto* mapping = qobject_cast<LanguageMappingDialog*>(w);
+            ASSERT_NE(mapping, nullptr);
+            EXPECT_EQ(mapping->windowTitle(), QStringLiteral("Add languages"));
+            ASSERT_EQ(mapping->languageBoxes().size(), 1);
+            shownLanguage = mapping->languageBoxes().first()->findChild<QComboBox*>()->currentText();
+            QTest::mouseClick(mapping->okButton(), Qt::LeftButton);
+            QTimer::singleShot(20, languages, [&] {
+                const TranslationUrl* url = f.project->translationUrl(QStringLiteral("main"), QStringLiteral("fr-FR"));
+                pathAfterOk = url ? url->path() : QStringLiteral("<no url>");
+                QTest::mouseClick(languages->closeButton(), Qt::LeftButton);
+            });
+        });
+    actions.configureLanguages();
+    EXPECT_EQ(script.seen, (QStringList{QStringLiteral("ConfigureLanguagesDialog"), QStringLiteral("SelectLanguageDialog"),
+                                        QStringLiteral("LanguageMappingDialog")}));
+    EXPECT_EQ(script.unexpected, 0);
+    EXPECT_EQ(shownLanguage, QStringLiteral("fr-FR (French - France)"));
+    EXPECT_EQ(pathAfterOk, file);
+    EXPECT_EQ(f.project->translationFilePaths(), QStringList{file});
+    EXPECT_EQ(f.project->undoStack()->count(), 0) << "closing forgets the steps";
+    EXPECT_FALSE(f.project->undoStack()->isClean());
 }

@@ -1,0 +1,117 @@
+#include "ui/setup/PackageConfigListWidget.h"
+
+#include "app/Theme.h"
+#include "frameworks/IFrameworkInfo.h"
+#include "model/Project.h"
+#include "model/TranslationPackage.h"
+#include "ui/setup/PackageConfigWidget.h"
+#include "widgets/ApplicationStyleSheets.h"
+#include "widgets/IconTools.h"
+
+#include <QDragEnterEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+PackageConfigListWidget::PackageConfigListWidget(QWidget* parent)
+    : QScrollArea(parent)
+    , m_dropHandler(this, DragDropHelper::ExistingPaths)
+{
+    setWidgetResizable(true);
+    // Drops land on the viewport, which hands them to the scroll area.
+    viewport()->setAcceptDrops(true);
+    setThemedStyleSheet(this, scrollAreaBorderStyleSheet, true);
+    connect(&m_dropHandler, &DragDropHelper::filesDropped, this,
+            [this](const QStringList& files) { emit filesDropped(files, QString()); });
+}
+
+PackageConfigListWidget::~PackageConfigListWidget() = default;
+
+void PackageConfigListWidget::setProject(Project* project)
+{
+    const IFrameworkInfo* framework = project ? project->frameworkInfo() : nullptr;
+    const int fileMode = framework ? framework->fileMode() : 0;
+    if (fileMode == 1)
+        m_dropHandler.setMode(DragDropHelper::Folders);
+
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+    auto* layout = new QVBoxLayout(m_content);
+    int packageCount = 0;
+    if (project) {
+        PropertyListT<TranslationPackage>* packages = project->translationPackages();
+        packageCount = packages->count();
+        for (int i = 0; i < packageCount; ++i) {
+            auto* panel = new PackageConfigWidget(m_content, packages->at(i), fileMode);
+            layout->addWidget(panel);
+            connect(panel, &PackageConfigWidget::renamePackageClicked, this,
+                    &PackageConfigListWidget::renamePackageClicked);
+            connect(panel, &PackageConfigWidget::removePackageClicked, this,
+                    &PackageConfigListWidget::removePackageClicked);
+            connect(panel, &PackageConfigWidget::setExistingFileClicked, this,
+                    &PackageConfigListWidget::setExistingFileClicked);
+            connect(panel, &PackageConfigWidget::setNewFileClicked, this,
+                    &PackageConfigListWidget::setNewFileClicked);
+            connect(panel, &PackageConfigWidget::setDirectoryClicked, this,
+                    &PackageConfigListWidget::setDirectoryClicked);
+            connect(panel, &PackageConfigWidget::filesDropped, this, &PackageConfigListWidget::filesDropped);
+        }
+    }
+    addDropZone(fileMode == 1, packageCount > 0);
+    layout->addStretch(100);
+    // The project changes while a panel's signal is still being handled (a
+    // menu of the old panel may still be on the stack), so the old panels go
+    // once control is back in the event loop.
+    if (QWidget* previous = takeWidget())
+        previous->deleteLater();
+    setWidget(m_content);
+    m_content->show();
+}
+
+void PackageConfigListWidget::addDropZone(bool folders, bool withAddButton)
+{
+    m_dropZone = new QFrame(m_content);
+    m_dropZone->setObjectName(QStringLiteral("dropZone"));
+    setThemedStyleSheet(m_dropZone, dropZoneStyleSheet, true);
+    auto* layout = new QVBoxLayout(m_dropZone);
+    auto* hint = new QLabel(folders ? QStringLiteral("Drop your language directories here")
+                                    : QStringLiteral("Drop your language files here"),
+                            m_dropZone);
+    hint->setObjectName(QStringLiteral("dropHint"));
+    setThemedStyleSheet(hint, dimTextStyleSheet);
+    layout->addWidget(hint, 0, Qt::AlignHCenter);
+    if (withAddButton) {
+        auto* add = new QPushButton(QStringLiteral("Add package"), m_dropZone);
+        add->setObjectName(QStringLiteral("addPackageButton"));
+        add->setIcon(svgIcon(QStringLiteral(":fnw_icons/small/package.svg")));
+        setThemedStyleSheet(add, flatButtonStyleSheet);
+        connect(add, &QPushButton::clicked, this, &PackageConfigListWidget::addPackageClicked);
+        layout->setSpacing(15);
+        layout->addWidget(add, 0, Qt::AlignHCenter);
+    } else {
+        layout->setContentsMargins(0, 30, 0, 30);
+    }
+    m_content->layout()->addWidget(m_dropZone);
+}
+
+void PackageConfigListWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    m_dropHandler.handleDragEnter(event);
+    if (event->isAccepted() && m_dropZone)
+        setThemedStyleSheet(m_dropZone, dropZoneHoverStyleSheet, true);
+}
+
+void PackageConfigListWidget::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    if (m_dropZone)
+        setThemedStyleSheet(m_dropZone, dropZoneStyleSheet, true);
+    m_dropHandler.handleDragLeave(event);
+}
+
+void PackageConfigListWidget::dropEvent(QDropEvent* event)
+{
+    if (m_dropZone)
+        setThemedStyleSheet(m_dropZone, dropZoneStyleSheet, true);
+    m_dropHandler.handleDrop(event);
+}

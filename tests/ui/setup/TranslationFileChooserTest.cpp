@@ -1,0 +1,249 @@
+#include "ui/setup/TranslationFileChooser.h"
+
+#include "app/GlobalSettings.h"
+#include "model/Project.h"
+#include "model/TranslationPackage.h"
+#include "project/ProjectController.h"
+#include "support/QtPrinters.h"
+#include "support/SettingsSandbox.h"
+#include "support/TestSupport.h"
+#include "widgets/FileTypeFilter.h"
+
+#include "model/ModelTestSupport.h"
+#include "ui/idtree/DialogTestSupport.h"
+#include "ui/mainwindow/ModalScript.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace ModelTestSupport;
+
+namespace {
+
+struct ChooserFixture
+{
+    explicit ChooserFixture(const QString& framework = QStringLiteral("generic-json"))
+        : controller(std::make_unique<ProjectController>(&reporter))
+        , chooser(nullptr, nullptr)
+    {
+        project = controller->newProject(framework);
+        chooser = TranslationFileChooser(project.data(), &parent);
+    }
+
+    SettingsSandbox sandbox;
+    DialogTestSupport::SilentReporter reporter;
+    std::unique_ptr<ProjectController> controller;
+    ProjectPtr project;
+    QWidget parent;
+    TranslationFileChooser chooser;
+};
+
+// What a file dialog showed, answered with a path or cancelled (empty).
+struct SeenDialog
+{
+    QString title;
+    QStringList filters;
+    QFileDialog::Options options;
+    QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
+};
+
+ModalScript::Step answerFileDialog(SeenDialog* seen, const QString& answer)
+{
+    return [seen, answer](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        seen->title = dialog->windowTitle();
+        seen->filters = dialog->nameFilters();
+        seen->options = dialog->options();
+        seen->fileMode = dialog->fileMode();
+        if (answer.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        // The proposed name stands in the name field; the answer replaces it.
+        const QFileInfo info(answer);
+        dialog->setDirectory(info.absolutePath());
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(info.fileName());
+        dialog->selectFile(info.fileName());
+        static_cast<QDialog*>(dialog)->accept();
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the dialog refused " << dialog->selectedFiles().join(QLatin1Char(',')).toStdString();
+            dialog->reject();
+        }
+    };
+}
+
+} // namespace
+
+TEST(TranslationFileChooser, ProposalReplacesTheLanguageInTheLastSiblingPath)
+{
+    const struct
+    {
+        const char* name;
+        const char* framework;
+        QList<QPair<QString, QString>> urls;
+        QString language;
+        QString expected;
+    } cases[] = {
+        {"the code", "generic-json", {{QStringLiteral("de"), QStringLiteral("/w/i18n/de.json")}},
+         QStringLiteral("fr-FR"), QStringLiteral("/w/i18n/fr-FR.json")},
+        {"underscored", "generic-json", {{QStringLiteral("de-DE"), QStringLiteral("/w/locales/de_DE.json")}},
+         QStringLiteral("fr-CA"), QStringLiteral("/w/locales/fr_CA.json")},
+        {"the base", "generic-json",
+         {{QStringLiteral("de-AT"), QStringLiteral("/w/translations/de/messages.json")}}, QStringLiteral("it-IT"),
+         QStringLiteral("/w/translations/it/messages.json")},
+        {"the last match", "generic-json", {{QStringLiteral("de"), QStringLiteral("/x/de/app/de.json")}},
+         QStringLiteral("fr"), QStringLiteral("/x/de/app/fr.json")},
+        {"the last sibling with a path", "generic-json",
+         {{QStringLiteral("de"), QStringLiteral("/a/de.json")},
+          {QStringLiteral("en"), QStringLiteral("/b/en.json")},
+          {QStringLiteral("it"), QString()}},
+         QStringLiteral("fr"), QStringLiteral("/b/fr.json")},
+        {"a code with pattern characters", "generic-json", {{QStringLiteral("zh+"), QStringLiteral("/p/zh+/app.json")}},
+         QStringLiteral("fr"), QStringLiteral("/p/fr/app.json")},
+        {"no match: the package folder", "generic-json", {{QStringLiteral("de"), QStringLiteral("/w/i18n/messages.json")}},
+         QStringLiteral("fr"), QStringLiteral("/w/i18n/fr.json")},
+        {"folders", "i18next", {{QStringLiteral("de"), QStringLiteral("/w/locales/de")}}, QStringLiteral("fr"),
+         QStringLiteral("/w/locales/fr")},
+        {"folders without a match: the package folder", "i18next",
+         {{QStringLiteral("de"), QStringLiteral("/w/locales/a/")}, {QStringLiteral("en"), QStringLiteral("/w/locales/b/")}},
+         QStringLiteral("fr"), QStringLiteral("/w/locales/")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChooserFixture f(QString::fromLatin1(c.framework));
+        TranslationPackage* package = addTranslationPackage(f.project.data(), QStringLiteral("main"), c.urls);
+        EXPECT_EQ(f.chooser.proposeTranslationPath(package, c.language), c.expected);
+    }
+}
+
+TEST(TranslationFileChooser, WithoutPathsTheProposalStartsInTheLastFolder)
+{
+    ChooserFixture f(QStringLiteral("gettext"));
+    TranslationPackage* empty =
+        addTranslationPackage(f.project.data(), QStringLiteral("empty"), {{QStringLiteral("de"), QString()}});
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(f.chooser.proposeTranslationPath(empty, QStringLiteral("fr")), documents + QStringLiteral("/fr.po"));
+
+    QTemporaryDir dir;
+    const QString po = dir.filePath(QStringLiteral("po"));
+    QDir().mkpath(po);
+    const QString chosen = po + QStringLiteral("/de.po");
+    TestSupport::writeBytes(chosen, "msgid \"\"\nmsgstr \"\"\n");
+    SeenDialog seen;
+    ModalScript script;
+    script.then(answerFileDialog(&seen, chosen));
+    EXPECT_EQ(f.chooser.selectTranslationFiles(QStringLiteral("empty"), QStringLiteral("de")), chosen);
+    EXPECT_EQ(seen.title, QStringLiteral("Select translation files"));
+    EXPECT_EQ(GlobalSettings().lastAddLanguagePath(), po) << "the chosen file's folder";
+    EXPECT_EQ(f.chooser.proposeTranslationPath(empty, QStringLiteral("fr")), po + QStringLiteral("/fr.po"));
+}
+
+TEST(TranslationFileChooser, DialogsShowTheFrameworkTypesAndRememberTheirFolder)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("locales/de"));
+    QDir().mkpath(folder);
+    const QString file = folder + QStringLiteral("/app.yml");
+    TestSupport::writeBytes(file, "de:\n  a: b\n");
+    const QStringList yamlFilters{QStringLiteral("All known types (*.yml *.yaml)"),
+                                  QStringLiteral("YML translation file (*.yml)"),
+                                  QStringLiteral("YAML translation file (*.yaml)"), QStringLiteral("All files (*.*)")};
+    const struct
+    {
+        const char* name;
+        const char* framework;
+        std::function<QString(const TranslationFileChooser&)> ask;
+        QString answer;
+        QString title;
+        QStringList filters;
+        QFileDialog::Options options;
+        QString remembered;
+    } cases[] = {
+        {"existing file", "rails-yaml",
+         [](const TranslationFileChooser& c) { return c.selectTranslationFiles(QStringLiteral("main"), QStringLiteral("de")); },
+         file, QStringLiteral("Select translation files"), yamlFilters, {}, folder},
+        {"new file", "rails-yaml",
+         [](const TranslationFileChooser& c) { return c.setTranslationFileName(QStringLiteral("main"), QStringLiteral("de")); },
+         file, QStringLiteral("Set translation file name"), yamlFilters, QFileDialog::DontConfirmOverwrite, folder},
+        {"one extension", "generic-json",
+         [](const TranslationFileChooser& c) { return c.selectTranslationFiles(QStringLiteral("main"), QStringLiteral("de")); },
+         QString(), QStringLiteral("Select translation files"),
+         {QStringLiteral("JSON translation file (*.json)"), QStringLiteral("All files (*.*)")}, {}, QString()},
+        {"language folder", "i18next",
+         [](const TranslationFileChooser& c) { return c.addLanguageDirectory(QStringLiteral("main"), QStringLiteral("de")); },
+         folder, QStringLiteral("Add language directory"), {}, {}, dir.filePath(QStringLiteral("locales"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChooserFixture f(QString::fromLatin1(c.framework));
+        addTranslationPackage(f.project.data(), QStringLiteral("main"), {{QStringLiteral("de"), QString()}});
+        SeenDialog seen;
+        ModalScript script;
+        script.then(answerFileDialog(&seen, c.answer));
+        EXPECT_EQ(c.ask(f.chooser), c.answer);
+        EXPECT_EQ(script.seen, QStringList{QStringLiteral("QFileDialog")});
+        EXPECT_EQ(seen.title, c.title);
+        if (!c.filters.isEmpty()) {
+            EXPECT_EQ(seen.filters, c.filters);
+        }
+        EXPECT_EQ(seen.options & QFileDialog::DontConfirmOverwrite, c.options & QFileDialog::DontConfirmOverwrite);
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        EXPECT_EQ(GlobalSettings().lastAddLanguagePath(), c.remembered.isEmpty() ? documents : c.remembered)
+            << "a cancel keeps the last folder";
+    }
+}
+
+TEST(TranslationFileChooser, ScanningAFolderFindsItsFilesOrWarns)
+{
+    QTemporaryDir dir;
+    TestSupport::writeBytes(dir.filePath(QStringLiteral("locales/de/app.json")), "{}");
+    TestSupport::writeBytes(dir.filePath(QStringLiteral("locales/fr/app.json")), "{}");
+    TestSupport::writeBytes(dir.filePath(QStringLiteral("node_modules/x/en.json")), "{}");
+    const QString empty = dir.filePath(QStringLiteral("empty"));
+    QDir().mkpath(empty);
+    const QString root = dir.path() + QLatin1Char('/');
+    const struct
+    {
+        const char* name;
+        const char* framework;
+        QString folder;
+        QStringList found;
+        QString warning;
+    } cases[] = {
+        {"files", "generic-json", dir.path(),
+         {root + QStringLiteral("locales/de/app.json"), root + QStringLiteral("locales/fr/app.json")}, QString()},
+        {"their folders", "i18next", dir.path(),
+         {root + QStringLiteral("locales/de/"), root + QStringLiteral("locales/fr/")}, QString()},
+        {"nothing", "rails-yaml", empty, {},
+         QStringLiteral("No valid files found|No language files found with extension .yml/.yaml")},
+        {"cancelled", "generic-json", QString(), {}, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChooserFixture f(QString::fromLatin1(c.framework));
+        SeenDialog seen;
+        ModalScript script;
+        script.then(answerFileDialog(&seen, c.folder));
+        if (!c.warning.isEmpty())
+            script.then(ModalScript::press(QMessageBox::Ok));
+        QStringList found = f.chooser.selectTranslationDirectory();
+        found.sort();
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(seen.title, QStringLiteral("Select translation directory"));
+        EXPECT_TRUE(seen.options & QFileDialog::ShowDirsOnly);
+        EXPECT_EQ(script.seen.value(1), c.warning);
+        if (!c.folder.isEmpty()) {
+            EXPECT_EQ(GlobalSettings().lastAddLanguagePath(), c.folder) << "the chosen folder itself";
+        }
+    }
+}
