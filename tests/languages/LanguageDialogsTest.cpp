@@ -1,6 +1,6 @@
 #include "languages/CustomLanguageEditDialog.h"
 #include "languages/CustomLanguagesDialog.h"
-#include "languages/InstallDictionaryDialog.h"
+#include "languages/dictionaries/InstallDictionaryDialog.h"
 #include "languages/LanguageSelectionWidget.h"
 #include "languages/SelectExistingLanguageDialog.h"
 

@@ -1,8 +1,8 @@
-#include "languages/InstallDictionaryDialog.h"
+#include "languages/dictionaries/InstallDictionaryDialog.h"
 
-#include "languages/DictionaryDiscovery.h"
-#include "languages/DictionaryInstaller.h"
-#include "languages/DictionaryList.h"
+#include "languages/dictionaries/DictionaryDiscovery.h"
+#include "languages/dictionaries/DictionaryInstaller.h"
+#include "languages/dictionaries/DictionaryList.h"
 #include "languages/SonnetLoader.h"
 #include "model/Project.h"
 #include "property/Error.h"

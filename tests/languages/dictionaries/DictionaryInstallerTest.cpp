@@ -1,5 +1,5 @@
 #include "app/GUrlProvider.h"
-#include "languages/DictionaryInstaller.h"
+#include "languages/dictionaries/DictionaryInstaller.h"
 #include "property/Error.h"
 
 #include "support/LoopbackHttpServer.h"

@@ -1,4 +1,4 @@
-#include "languages/DictionaryInstaller.h"
+#include "languages/dictionaries/DictionaryInstaller.h"
 
 #include "app/FileTools.h"
 #include "app/GLogStream.h"
