@@ -326,6 +326,8 @@ TEST(ProjectUiActions, LanguageCheckReportsOneProblemAndAnswersWithTheLanguagesA
     }
 
     Fixture complete({QStringLiteral("en"), QStringLiteral("de")}, QStringLiteral("en"));
+    // The dialog asks the online service at once: on loopback only.
+    OnlineServiceStandIn server;
     ModalScript preTranslate;
     preTranslate.then(ModalScript::reject());
     complete.actions->preTranslate();
