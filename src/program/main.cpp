@@ -11,7 +11,7 @@
 #include "app/GUrlProvider.h"
 #include "app/GlobalSettings.h"
 #include "app/Metrics.h"
-#include "languages/DictionaryDiscovery.h"
+#include "languages/dictionaries/DictionaryDiscovery.h"
 #include "languages/SonnetLoader.h"
 #include "model/DefaultPrototypes.h"
 #include "program/VerbatrixApplication.h"

@@ -3,6 +3,7 @@
 #include "app/GSettings.h"
 #include "widgets/GFileDialog.h"
 #include "widgets/GImageButton.h"
+#include "widgets/GMessageBox.h"
 #include "widgets/IconTools.h"
 
 #include <QFileInfo>
@@ -90,6 +91,11 @@ QString GSimpleFilePathEdit::startDirectory(const QString& text) const
     return remembered;
 }
 
+void GSimpleFilePathEdit::setPathCheck(std::function<QString(const QString&)> check)
+{
+    m_pathCheck = std::move(check);
+}
+
 void GSimpleFilePathEdit::selectPath()
 {
     const QString start = startDirectory(m_lineEdit->text());
@@ -109,6 +115,13 @@ void GSimpleFilePathEdit::acceptChosenPath(const QString& path)
 {
     if (path.isEmpty())
         return;
+    if (m_pathCheck) {
+        const QString refusal = m_pathCheck(path);
+        if (!refusal.isEmpty()) {
+            GMessageBox::warning(refusal, path);
+            return;
+        }
+    }
     if (!m_lastDirectorySettingsKey.isEmpty()) {
         const QFileInfo info(path);
         GSettings().setValue(m_lastDirectorySettingsKey, info.isDir() ? path : info.absolutePath());

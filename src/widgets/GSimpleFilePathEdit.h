@@ -3,6 +3,8 @@
 #include "widgets/FileTypeFilter.h"
 #include "widgets/GAbstractFilePathEdit.h"
 
+#include <functional>
+
 class GImageButton;
 class QLineEdit;
 
@@ -34,6 +36,10 @@ public:
     void setFileTypes(const QStringList& extensions, const QString& description, bool allFiles);
     void setPlaceholderText(const QString& text);
     void setDontUseNativeDialog();
+    // Asked about every path taken from the chooser: a non-empty answer is
+    // the reason it is refused, shown in a warning, and the path is then
+    // neither shown nor remembered. Typed text is not checked.
+    void setPathCheck(std::function<QString(const QString&)> check);
 
     QLineEdit* lineEdit() const { return m_lineEdit; }
     GImageButton* selectorButton() const { return m_selectorButton; }
@@ -52,4 +58,5 @@ private:
     int m_mode = OpenFile;
     bool m_allFiles = true;
     bool m_dontUseNativeDialog = false;
+    std::function<QString(const QString&)> m_pathCheck;
 };

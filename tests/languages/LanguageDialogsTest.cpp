@@ -1,5 +1,6 @@
 #include "languages/CustomLanguageEditDialog.h"
 #include "languages/CustomLanguagesDialog.h"
+#include "languages/dictionaries/InstallDictionaryDialog.h"
 #include "languages/LanguageSelectionWidget.h"
 #include "languages/SelectExistingLanguageDialog.h"
 
@@ -368,4 +369,16 @@ TEST(CustomLanguagesDialog, EditingARowKeepsItsCodeAndEditsThatLanguage)
     EXPECT_EQ(zulu->name(), QStringLiteral("Zulu"));
     EXPECT_EQ(selectedRows(list), QStringList{QStringLiteral("x-alpha (Alfa)")});
     EXPECT_EQ(project->undoStack()->undoText(), QStringLiteral("Update user-defined language"));
+}
+
+TEST(InstallDictionaryDialog, TitleShowsACustomCodeAsText)
+{
+    // A custom code has no dictionary package, so nothing is fetched.
+    InstallDictionaryDialog dialog(nullptr, QStringLiteral("x-<i>klingon</i>"));
+    auto* title = dialog.findChild<QLabel*>(QStringLiteral("titleLabel"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(),
+              QStringLiteral("<b>Install spellchecker dictionary for language \"x-&lt;i&gt;klingon&lt;/i&gt;\"</b>"));
+    auto* download = dialog.findChild<QLabel*>(QStringLiteral("downloadLabel"));
+    QTRY_COMPARE_WITH_TIMEOUT(download->text(), QStringLiteral("Download failed!"), 5000);
 }

@@ -5,7 +5,7 @@
 #include "app/GlobalSettings.h"
 #include "app/UrlProvider.h"
 #include "frameworks/IFrameworkInfo.h"
-#include "languages/DictionaryList.h"
+#include "languages/dictionaries/DictionaryList.h"
 #include "languages/SonnetLoader.h"
 #include "model/FolderNode.h"
 #include "model/Project.h"

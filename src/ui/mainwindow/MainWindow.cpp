@@ -12,7 +12,7 @@
 #include "frameworks/IFrameworkInfo.h"
 #include "importexport/ExportDialog.h"
 #include "importexport/ImportDialog.h"
-#include "languages/InstallDictionaryDialog.h"
+#include "languages/dictionaries/InstallDictionaryDialog.h"
 #include "model/ConceptNode.h"
 #include "model/EditorConfiguration.h"
 #include "model/FolderNode.h"

@@ -1,7 +1,7 @@
 #include "app/GGlobalIgnoreList.h"
 #include "app/GUrlProvider.h"
 #include "app/GlobalSettings.h"
-#include "languages/InstallDictionaryDialog.h"
+#include "languages/dictionaries/InstallDictionaryDialog.h"
 #include "languages/SonnetLoader.h"
 #include "model/ConceptNode.h"
 #include "model/PackageNode.h"

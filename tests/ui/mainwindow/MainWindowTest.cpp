@@ -15,6 +15,7 @@
 #include "services/translation/SimilarPhrasesWidget.h"
 #include "services/xref/XrefDatabase.h"
 #include "services/xref/XrefView.h"
+#include "support/OnlineServiceStandIn.h"
 #include "support/QtPrinters.h"
 #include "ui/idtree/ConceptSidebar.h"
 #include "ui/mainwindow/ErrorReporter.h"
@@ -209,6 +210,8 @@ TEST_F(MainWindowTest, InternalLinksTriggerTheLanguageActions)
 TEST_F(MainWindowTest, APanelOpensTheSettingsOfItsOwnWindowAtASection)
 {
     installProject(QStringLiteral("gettext"));
+    // The dialog asks for the account's context limit.
+    OnlineServiceStandIn service;
     QString label;
     ModalScript script;
     script.then([&](QWidget* w) {

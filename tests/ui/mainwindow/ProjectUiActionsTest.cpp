@@ -565,6 +565,8 @@ TEST(ProjectUiActions, ALongReloadShowsTheProgressDialog)
 TEST(ProjectUiActions, AddIdsFromSourceLeavesNoEmptyStepAndLoopsThroughTheSettings)
 {
     Fixture f;
+    // The settings dialog asks for the account's context limit.
+    OnlineServiceStandIn service;
     const int before = f.project->undoStack()->count();
     QString highlighted;
     QString label;

@@ -1,8 +1,8 @@
-#include "languages/InstallDictionaryDialog.h"
+#include "languages/dictionaries/InstallDictionaryDialog.h"
 
-#include "languages/DictionaryDiscovery.h"
-#include "languages/DictionaryInstaller.h"
-#include "languages/DictionaryList.h"
+#include "languages/dictionaries/DictionaryDiscovery.h"
+#include "languages/dictionaries/DictionaryInstaller.h"
+#include "languages/dictionaries/DictionaryList.h"
 #include "languages/SonnetLoader.h"
 #include "model/Project.h"
 #include "property/Error.h"
@@ -50,7 +50,9 @@ InstallDictionaryDialog::InstallDictionaryDialog(QWidget* parent, const QString&
     column->setObjectName(QStringLiteral("verticalLayout"));
     outer->addLayout(column);
 
-    m_titleLabel = new QLabel(tr("<b>Install spellchecker dictionary for language \"%1\"</b>").arg(code), this);
+    // A custom language code is whatever the user typed.
+    m_titleLabel =
+        new QLabel(tr("<b>Install spellchecker dictionary for language \"%1\"</b>").arg(code.toHtmlEscaped()), this);
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     m_downloadLabel = new QLabel(tr("Downloading, please wait... %1 kB"), this);
     m_downloadLabel->setObjectName(QStringLiteral("downloadLabel"));

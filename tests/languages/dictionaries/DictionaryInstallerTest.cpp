@@ -1,5 +1,5 @@
 #include "app/GUrlProvider.h"
-#include "languages/DictionaryInstaller.h"
+#include "languages/dictionaries/DictionaryInstaller.h"
 #include "property/Error.h"
 
 #include "support/LoopbackHttpServer.h"
@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <private/qzipwriter_p.h>
@@ -152,4 +153,47 @@ TEST(DictionaryInstaller, MembersThatDoNotFitTogetherLeaveTheFolderUntouched)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("dict")})
         << "no staging folder left behind";
+}
+
+TEST(DictionaryInstaller, DownloadsPastTheLimitsEndInFailureWithoutUnpacking)
+{
+    // Deflate leaves random bytes as large as they are: some 6,000 bytes.
+    QByteArray noise(3000, Qt::Uninitialized);
+    QRandomGenerator random(66);
+    for (char& byte : noise)
+        byte = char(random.bounded(256));
+    const QByteArray archive = zipOf({{QStringLiteral("de_DE/de_DE.aff"), noise}, {QStringLiteral("de_DE/de_DE.dic"), noise}});
+    HttpAnswer whole = HttpAnswer::json(200, archive);
+    HttpAnswer slow = whole;
+    slow.pieces = 3;
+    slow.pieceDelayMs = 1500;
+    const struct
+    {
+        const char* name;
+        HttpAnswer answer;
+        qint64 maxDownload;
+        qint64 maxUnpacked;
+        int result;
+    } cases[] = {
+        {"within both limits", whole, 100000, 100000, 1},
+        {"a body over the download limit", whole, 4000, 100000, 0},
+        {"declared sizes over the unpacked total", whole, 100000, 5000, 0},
+        {"a body that stalls", slow, 100000, 100000, 0},
+        {"a dropped connection", HttpAnswer::close(), 100000, 100000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackHttpServer server;
+        server.route("GET", "/de.zip", QList<HttpAnswer>{c.answer});
+        DictionaryInstaller installer;
+        installer.setLimits(c.maxDownload, c.maxUnpacked, 500);
+        QSignalSpy finished(&installer, &DictionaryInstaller::finished);
+        installer.download(QUrl(server.baseUrl() + QStringLiteral("/de.zip")));
+        ASSERT_TRUE(finished.wait(10000));
+        ASSERT_EQ(finished.size(), 1);
+        EXPECT_EQ(finished.first().first().toBool() ? 1 : 0, c.result);
+        EXPECT_EQ(installer.fileNames().isEmpty(), c.result == 0);
+    }
+    EXPECT_EQ(DictionaryInstaller::defaultMaxDownloadBytes, 100 * 1024 * 1024);
+    EXPECT_EQ(DictionaryInstaller::defaultMaxUnpackedBytes, 400 * 1024 * 1024);
 }

@@ -1,4 +1,4 @@
-#include "languages/DictionaryInstaller.h"
+#include "languages/dictionaries/DictionaryInstaller.h"
 
 #include "app/FileTools.h"
 #include "app/GLogStream.h"
@@ -56,17 +56,46 @@ DictionaryInstaller::~DictionaryInstaller()
     }
 }
 
+void DictionaryInstaller::setLimits(qint64 maxDownloadBytes, qint64 maxUnpackedBytes, int transferTimeoutMs)
+{
+    m_maxDownloadBytes = maxDownloadBytes;
+    m_maxUnpackedBytes = maxUnpackedBytes;
+    m_transferTimeoutMs = transferTimeoutMs;
+}
+
 void DictionaryInstaller::download(const QUrl& url)
 {
-    m_reply = m_network.get(QNetworkRequest(url));
+    m_tooLarge = false;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(m_transferTimeoutMs);
+    m_reply = m_network.get(request);
     connect(m_reply, &QNetworkReply::finished, this, &DictionaryInstaller::onFinished);
     connect(m_reply, &QNetworkReply::downloadProgress, this,
             [this](qint64 received, qint64) { onDownloadProgress(received); });
+    // The body is held in memory until it is unpacked, so the cap is checked
+    // on every arrival, before the whole body is in.
+    connect(m_reply, &QNetworkReply::readyRead, this, [this] {
+        if (m_reply)
+            checkReceived(m_reply->bytesAvailable());
+    });
 }
 
 void DictionaryInstaller::onDownloadProgress(qint64 bytesReceived)
 {
-    emit progress(int(bytesReceived / 1024));
+    checkReceived(bytesReceived);
+    if (m_reply)
+        emit progress(int(bytesReceived / 1024));
+}
+
+void DictionaryInstaller::checkReceived(qint64 bytesReceived)
+{
+    if (!m_reply || m_tooLarge || bytesReceived <= m_maxDownloadBytes)
+        return;
+    G_LOG_CAT(GLogLevels::Warning, "DictionaryInstaller")
+        << "download aborted: more than" << m_maxDownloadBytes << "bytes";
+    m_tooLarge = true;
+    // The abort finishes the reply, and onFinished reports the failure.
+    m_reply->abort();
 }
 
 void DictionaryInstaller::onFinished()
@@ -75,7 +104,7 @@ void DictionaryInstaller::onFinished()
     if (!reply)
         return;
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
+    if (m_tooLarge || reply->error() != QNetworkReply::NoError) {
         emit finished(false);
         return;
     }
@@ -88,6 +117,18 @@ void DictionaryInstaller::unpack(const QByteArray& archive)
     ZipArchive zip;
     if (!zip.open(archive))
         return;
+    // What the headers declare decides before anything is inflated; the
+    // reader holds each member to its declared size.
+    qint64 declared = 0;
+    for (const ZipArchive::Member& member : zip.members()) {
+        if (member.isFile && member.size > 0 && staysInside(member.path))
+            declared += member.size;
+        if (declared > m_maxUnpackedBytes) {
+            G_LOG_CAT(GLogLevels::Warning, "DictionaryInstaller")
+                << "archive refused: it declares more than" << m_maxUnpackedBytes << "bytes unpacked";
+            return;
+        }
+    }
     for (const ZipArchive::Member& member : zip.members()) {
         if (!member.isFile || member.size <= 0)
             continue;

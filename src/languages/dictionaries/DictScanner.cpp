@@ -1,4 +1,4 @@
-#include "languages/DictScanner.h"
+#include "languages/dictionaries/DictScanner.h"
 
 #include "app/FileTools.h"
 #include "app/GLogStream.h"

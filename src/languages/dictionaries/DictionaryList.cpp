@@ -1,4 +1,4 @@
-#include "languages/DictionaryList.h"
+#include "languages/dictionaries/DictionaryList.h"
 
 #include "app/FileTools.h"
 #include "app/GLogStream.h"

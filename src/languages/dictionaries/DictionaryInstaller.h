@@ -25,6 +25,16 @@ public:
 
     void download(const QUrl& url);
 
+    // An archive body larger than maxDownloadBytes is aborted as soon as the
+    // bytes received pass it; an archive whose file members declare more
+    // than maxUnpackedBytes in total is refused before anything is inflated.
+    // A transfer that receives nothing for transferTimeoutMs ends as failed.
+    // Both end in finished(false). Set before download.
+    static constexpr qint64 defaultMaxDownloadBytes = 100 * 1024 * 1024;
+    static constexpr qint64 defaultMaxUnpackedBytes = 400 * 1024 * 1024;
+    static constexpr int defaultTransferTimeoutMs = 30000;
+    void setLimits(qint64 maxDownloadBytes, qint64 maxUnpackedBytes, int transferTimeoutMs);
+
     // Members that read as license texts, in archive order.
     QStringList licenseFileNames() const { return m_licenseFileNames; }
     // Every unpacked member path, sorted.
@@ -49,8 +59,13 @@ public slots:
 
 private:
     void unpack(const QByteArray& archive);
+    void checkReceived(qint64 bytesReceived);
 
     QNetworkAccessManager m_network;
+    qint64 m_maxDownloadBytes = defaultMaxDownloadBytes;
+    qint64 m_maxUnpackedBytes = defaultMaxUnpackedBytes;
+    int m_transferTimeoutMs = defaultTransferTimeoutMs;
+    bool m_tooLarge = false;
     QNetworkReply* m_reply = nullptr;
     QStringList m_licenseFileNames;
     QHash<QString, QByteArray> m_files;

@@ -1,7 +1,7 @@
-#include "languages/DictionaryDiscovery.h"
+#include "languages/dictionaries/DictionaryDiscovery.h"
 
 #include "app/GApplicationAddons.h"
-#include "languages/DictScanner.h"
+#include "languages/dictionaries/DictScanner.h"
 #include "languages/SonnetLoader.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/GApplicationAddons.h"
-#include "languages/DictScanner.h"
-#include "languages/DictionaryDiscovery.h"
-#include "languages/DictionaryInstaller.h"
+#include "languages/dictionaries/DictScanner.h"
+#include "languages/dictionaries/DictionaryDiscovery.h"
+#include "languages/dictionaries/DictionaryInstaller.h"
 #include "languages/SonnetLoader.h"
 
 #include "support/LogCapture.h"

@@ -1,4 +1,4 @@
-#include "languages/DictionaryList.h"
+#include "languages/dictionaries/DictionaryList.h"
 
 #include "support/QtPrinters.h"
 
