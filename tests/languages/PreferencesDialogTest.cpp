@@ -210,8 +210,9 @@ TEST(PreferencesDialog, AccountCreditsFromTheService)
             QTest::qWait(100);
         EXPECT_EQ(info->text(), c.text);
         EXPECT_EQ(!bar->isHidden(), c.percent >= 0);
-        if (c.percent >= 0)
+        if (c.percent >= 0) {
             EXPECT_EQ(qRound(100.0 * bar->value() / bar->maximum()), c.percent);
+        }
         EXPECT_EQ(purchase->isEnabled(), c.purchase);
         if (c.purchase) {
             EXPECT_EQ(purchase->toolTip(), QString::fromLatin1(QUrl(c.link).toEncoded()));
