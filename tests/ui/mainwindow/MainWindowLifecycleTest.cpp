@@ -2,12 +2,16 @@
 
 #include "app/GlobalSettings.h"
 #include "app/Metrics.h"
+#include "model/ConceptNode.h"
 #include "model/PackageNode.h"
+#include "model/Translation.h"
 #include "property/GUndoStack.h"
+#include "support/ErrorDialogRecorder.h"
 #include "support/QtPrinters.h"
 #include "widgets/GRecentFileProvider.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QFileDialog>
@@ -266,4 +270,57 @@ TEST_F(MainWindowLifecycleTest, SaveOnClosingAnUntitledProjectAsksForANameAndCan
     EXPECT_EQ(answerer.classNames(), QStringList({QStringLiteral("QMessageBox"), QStringLiteral("QFileDialog")}));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isModified());
+}
+
+// Translation files that cannot be written stay where they are whatever the
+// project file is called: no Save As is offered, and closing then offers
+// only Discard or Cancel, keeping the edit and the project file as they were.
+TEST_F(MainWindowLifecycleTest, UnwritableTranslationFilesOfferNoSaveAsButDiscardOrCancel)
+{
+    const QString path = openDemo();
+    GlobalSettings().setShowInfoOnSave(false);
+    auto* welcome = dynamic_cast<ConceptNode*>(window->project()->nodeAtPath({QStringLiteral("demo"), QStringLiteral("Welcome")}));
+    ASSERT_TRUE(welcome);
+    welcome->translations(QStringLiteral("de-DE")).first()->setText(QStringLiteral("Hallo!"), QString());
+    ASSERT_TRUE(window->isModified());
+    const QByteArray projectBytes = TestSupport::readBytes(path);
+    for (const char* name : {"po/de-DE.po", "po/en-US.po"}) {
+        // A folder where the file goes cannot be written, also for root.
+        const QString file = QFileInfo(path).dir().filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QDir().mkpath(file));
+    }
+
+    ErrorDialogRecorder errors;
+    ModalAnswerer answerer([](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box && box->button(QMessageBox::Save))
+            clickButton(modal, QMessageBox::Save);
+        else if (box)
+            clickButton(modal, QMessageBox::Cancel);
+        else if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    });
+    window->save();
+    EXPECT_FALSE(answerer.classNames().contains(QStringLiteral("QFileDialog"))) << answerer.classNames().join(QLatin1Char(' ')).toStdString();
+    ASSERT_FALSE(errors.showings.isEmpty());
+    EXPECT_TRUE(errors.showings.last().text.contains(QStringLiteral("Save As moves only the project file")))
+        << errors.showings.last().text.toStdString();
+
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(answerer.classNames().contains(QStringLiteral("QFileDialog"))) << answerer.classNames().join(QLatin1Char(' ')).toStdString();
+    QStringList boxTexts;
+    for (const ModalAnswerer::Seen& seen : answerer.seen()) {
+        if (seen.className == QLatin1String("QMessageBox"))
+            boxTexts << seen.text;
+    }
+    EXPECT_EQ(boxTexts, QStringList({QStringLiteral("Save changes to demo.verba?"),
+                                     QStringLiteral("demo.verba could not be saved completely.")}));
+    EXPECT_TRUE(window->isModified());
+    EXPECT_EQ(welcome->translationText(QString(), QStringLiteral("de-DE")), QStringLiteral("Hallo!"));
+    EXPECT_EQ(TestSupport::readBytes(path), projectBytes);
+    EXPECT_EQ(window->filePath(), path);
 }
