@@ -324,3 +324,32 @@ TEST_F(MainWindowLifecycleTest, UnwritableTranslationFilesOfferNoSaveAsButDiscar
     EXPECT_EQ(TestSupport::readBytes(path), projectBytes);
     EXPECT_EQ(window->filePath(), path);
 }
+
+// The example without its German file opens, says so once with the file's
+// link, and German shows empty; a language added since says nothing.
+TEST_F(MainWindowLifecycleTest, AMissingTranslationFileIsReportedOnceWithItsLink)
+{
+    const QString folder = dir.filePath(QStringLiteral("demo"));
+    TestSupport::copyDirectory(TestSupport::sourcePath(QStringLiteral("examples/demo")), folder);
+    const QString german = QDir(folder).filePath(QStringLiteral("po/de-DE.po"));
+    ASSERT_TRUE(QFile::remove(german));
+
+    ErrorDialogRecorder errors;
+    ASSERT_TRUE(window->openFile(QDir(folder).filePath(QStringLiteral("demo.verba"))));
+    ASSERT_EQ(errors.showings.size(), 1);
+    EXPECT_EQ(errors.showings.first().heading, QStringLiteral("<b>The following warning occurred:</b>"));
+    EXPECT_TRUE(errors.showings.first().text.contains(QStringLiteral(
+        "The translation file is missing, so de-DE shows as empty; the file is written once the language has texts.")))
+        << errors.showings.first().text.toStdString();
+    EXPECT_TRUE(errors.showings.first().html.contains(QStringLiteral("href=")));
+    EXPECT_TRUE(errors.showings.first().text.contains(QStringLiteral("de-DE.po")));
+    auto* welcome = dynamic_cast<ConceptNode*>(window->project()->nodeAtPath({QStringLiteral("demo"), QStringLiteral("Welcome")}));
+    ASSERT_TRUE(welcome);
+    EXPECT_TRUE(welcome->translationText(QString(), QStringLiteral("de-DE")).isEmpty());
+
+    ASSERT_TRUE(window->controller()->addLanguage(QStringLiteral("fr-FR")));
+    ASSERT_TRUE(window->controller()->setTranslationFile(QStringLiteral("demo"), QStringLiteral("fr-FR"),
+                                                         QDir(folder).filePath(QStringLiteral("po/fr-FR.po"))));
+    window->controller()->reloadTranslationFiles();
+    EXPECT_EQ(errors.showings.size(), 1) << errors.showings.last().text.toStdString();
+}
