@@ -53,6 +53,14 @@ int TranslationIterator::setLanguages(const QStringList& languages)
     return setCurrentTranslation(remembered);
 }
 
+int TranslationIterator::refresh()
+{
+    Translation* remembered = currentTranslation();
+    rebuild();
+    m_current = 0;
+    return setCurrentTranslation(remembered);
+}
+
 void TranslationIterator::rebuild()
 {
     m_translations.clear();

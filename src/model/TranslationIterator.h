@@ -8,8 +8,12 @@
 // The positions behind the translation editor: for each selected concept in
 // selection order, for each shown language in display order, each of the
 // concept's translations of that language (base first, then plural forms).
-// Holds plain pointers and owns nothing: its owner rebuilds it whenever the
-// selection changes, so it never outlives the nodes it lists. GUI thread only.
+// Holds plain pointers and owns nothing. The lists are a copy of the
+// concepts' translations at the last rebuild: a reload, an undo or a plural
+// form added or removed changes the translations without changing the nodes,
+// so the owner calls refresh before each walk and passes the nodes again
+// whenever they may have changed; between the two nothing may free a listed
+// translation. GUI thread only.
 class TranslationIterator : public ITranslationIterator
 {
 public:
@@ -29,6 +33,10 @@ public:
     // is its new index, or -1 (the first position current) when it is no
     // longer listed.
     int setLanguages(const QStringList& languages);
+    // Reads the nodes' translations again. The translation current before
+    // stays current when it is still listed (its address is compared, never
+    // read); otherwise the first position is. Returns its index, or -1.
+    int refresh();
 
     int count() const { return int(m_translations.size()); }
     int currentIndex() const { return m_current; }

@@ -99,10 +99,19 @@ QStringList TranslationUrl::files() const
 
 void TranslationUrl::recordFileState()
 {
-    const FileState state = sizeAndTime(files());
+    const QStringList current = files();
+    const FileState state = sizeAndTime(current);
+    // isModifiedOnDisk takes equal size and time for unchanged, so the hash
+    // recorded with them still stands: a reload records every file a few
+    // times, and hashing large files each time is what it would wait for.
+    if (m_hashRecorded && current == m_recordedFiles && state.size == m_recordedSize
+        && state.time == m_recordedTime)
+        return;
+    m_recordedFiles = current;
     m_recordedSize = state.size;
     m_recordedTime = state.time;
-    m_recordedHash = contentHash(files());
+    m_recordedHash = contentHash(current);
+    m_hashRecorded = true;
 }
 
 bool TranslationUrl::isModifiedOnDisk() const

@@ -63,6 +63,8 @@ private:
     qint64 m_recordedSize = 0;
     qint64 m_recordedTime = 0;
     quint64 m_recordedHash = 0;
+    bool m_hashRecorded = false;
+    QStringList m_recordedFiles;
 };
 
 // One package: "name" (that of its package node) and "translation_urls"

@@ -23,6 +23,7 @@
 #include "project/PackageLanguageTools.h"
 #include "project/ProjectTools.h"
 #include "project/ProjectUpgrades.h"
+#include "project/TranslationFileStore.h"
 #include "project/TranslationLoadTools.h"
 #include "project/TranslationSaveTools.h"
 #include "project/UndoMacroInfo.h"
@@ -90,6 +91,7 @@ ProjectController::~ProjectController()
     m_packageTools.reset();
     m_loadTools.reset();
     m_projectTools.reset();
+    m_fileStore.reset();
     m_project.reset();
 }
 
@@ -177,7 +179,13 @@ void ProjectController::attachProject()
         m_xrefFollower->setProject(m_project);
     m_saveTools = std::make_unique<TranslationSaveTools>(m_project, m_errorReporter);
     m_packageTools = std::make_unique<PackageLanguageTools>(m_project, m_errorReporter);
-    m_loadTools = std::make_unique<TranslationLoadTools>(m_project, m_errorReporter);
+    if (!m_fileStore || m_fileStoreProject.toStrongRef() != m_project) {
+        m_fileStore = std::make_unique<TranslationFileStore>();
+        m_fileStoreProject = m_project;
+    }
+    m_loadTools = std::make_unique<TranslationLoadTools>(m_project, m_errorReporter,
+                                                         m_reusesFileReads ? m_fileStore.get() : nullptr);
+    m_loadTools->setProgressCallback(m_loadProgress);
     m_projectTools = std::make_unique<ProjectTools>(m_project, m_errorReporter);
 }
 
@@ -193,6 +201,27 @@ bool ProjectController::reloadTranslationFiles()
     }
     m_selectionModel->refreshSelection();
     return loaded;
+}
+
+void ProjectController::setLoadProgress(std::function<void(int, int)> progress)
+{
+    m_loadProgress = std::move(progress);
+    if (m_loadTools)
+        m_loadTools->setProgressCallback(m_loadProgress);
+}
+
+void ProjectController::setReusesFileReads(bool reuse)
+{
+    m_reusesFileReads = reuse;
+    if (!reuse && m_fileStore)
+        m_fileStore->clear();
+    if (m_loadTools)
+        m_loadTools->buffer()->setFileStore(reuse ? m_fileStore.get() : nullptr);
+}
+
+int ProjectController::lastLoadReusedUrls() const
+{
+    return m_loadTools ? m_loadTools->lastReusedUrls() : 0;
 }
 
 bool ProjectController::loadTranslationFiles(const QStringList& paths, bool reload)

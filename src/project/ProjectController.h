@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class ConceptNode;
@@ -19,6 +20,7 @@ class PackageLanguageTools;
 class Project;
 class ProjectTools;
 class TranslationFileCandidates;
+class TranslationFileStore;
 class TranslationLoadTools;
 class TranslationSaveTools;
 class XrefDatabase;
@@ -73,10 +75,24 @@ public:
     ProjectPtr openProject(const QString& path);
     // Reads every translation file again as one undo step that does not
     // count as a modification. True when every file was read and merged.
+    // Only the files whose size, time or content changed since their last
+    // successful read are parsed; the others give that read's entries again,
+    // so the checks and the merge see what reading every file would give.
     bool reloadTranslationFiles();
     // The load step that open, reload and adding files share; paths must be
     // translation URL paths of the project. Reports are shown together.
     bool loadTranslationFiles(const QStringList& paths, bool reload);
+    // Told the steps done and the steps in all of each load step, from inside
+    // it: the window shows a progress dialog when a step takes long. It must
+    // not touch the project. Kept for every later project.
+    void setLoadProgress(std::function<void(int done, int total)> progress);
+    // Whether the load steps keep what each file gave and reuse it for a file
+    // that did not change (the default); off reads every file each time and
+    // keeps nothing.
+    void setReusesFileReads(bool reuse);
+    // How many translation URLs the last load step took from what their last
+    // read gave instead of parsing their files.
+    int lastLoadReusedUrls() const;
     // Writes every translation file, then the project file under path. The
     // project counts as saved afterwards only when every file was written.
     // When every translation file it tried failed, the project file is not
@@ -153,6 +169,10 @@ private:
     void chooseEncoding(const QStringList& paths);
 
     ProjectPtr m_project;
+    // What the last reads of the project's files gave, for the project it
+    // was made for: a reload parses only the files that changed.
+    std::unique_ptr<TranslationFileStore> m_fileStore;
+    QWeakPointer<Project> m_fileStoreProject;
     std::unique_ptr<TranslationSaveTools> m_saveTools;
     std::unique_ptr<PackageLanguageTools> m_packageTools;
     std::unique_ptr<TranslationLoadTools> m_loadTools;
@@ -167,4 +187,6 @@ private:
     bool m_lastLoadMerged = true;
     SaveFailure m_lastSaveFailure = SaveFailure::None;
     bool m_lastSaveWroteProjectFile = false;
+    std::function<void(int, int)> m_loadProgress;
+    bool m_reusesFileReads = true;
 };

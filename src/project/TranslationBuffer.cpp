@@ -14,6 +14,7 @@
 #include "model/TranslationPackage.h"
 #include "model/VerbaError.h"
 #include "model/VerbaWarning.h"
+#include "project/TranslationFileStore.h"
 #include "property/PropertyValues.h"
 
 #include <QRegularExpression>
@@ -165,10 +166,14 @@ void TranslationBuffer::setSourceChanged(const QStringList& path)
 void TranslationBuffer::setFileFormat(const QString& format)
 {
     m_fileFormat = format;
+    if (m_capturing)
+        m_capturedFormat = format;
 }
 
 void TranslationBuffer::proposeAsSourceLanguage(const QString& language)
 {
+    if (m_capturing)
+        m_capturedProposal = language;
     if (m_project->hasPrimaryLanguage())
         return;
     m_project->primaryLanguageProperty()->setValue(language, QStringLiteral("set source language"));
@@ -192,39 +197,112 @@ TranslationBuffer::UrlRecord* TranslationBuffer::recordFor(const QString& packag
     return record;
 }
 
+QString TranslationBuffer::readInputs(const QString& package, const QString& language) const
+{
+    const IFrameworkInfo* framework = m_project->frameworkInfo();
+    QString formatName;
+    if (!m_project->isFileFormatUndecided()) {
+        if (const FileFormat* format = m_project->fileFormat())
+            formatName = format->name();
+    }
+    const QStringList inputs{framework ? framework->name() : QString(),
+                             QString::number(int(m_languageDirMode)),
+                             package,
+                             language,
+                             QString::number(int(m_project->isPrimaryLanguage(language))),
+                             QString::number(int(m_project->embeddedSourceTexts())),
+                             m_project->pendingUpgrade(),
+                             m_project->encoding(),
+                             formatName,
+                             m_sourceLanguage};
+    return inputs.join(QChar(0));
+}
+
 bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString& language, const QString& urlPath)
 {
     m_current = recordFor(package, language, urlPath);
     if (!m_current)
         return false;
-
-    const auto importer = std::make_unique<TranslationImporterObject>(this);
-    importer->setLanguage(language, m_project->isPrimaryLanguage(language));
-    importer->setPendingUpgrade(m_project->pendingUpgrade());
+    // A URL listed twice in one step adds to its record; only a fresh record
+    // is what one read gives.
+    const bool fresh = m_current->entries.isEmpty() && m_current->sourceEntries.isEmpty();
+    TranslationFileStore* const store = fresh ? m_store : nullptr;
+    const QString inputs = store ? readInputs(package, language) : QString();
 
     bool ok = true;
+    QStringList files;
+    QList<TranslationFileStore::FileStamp> stamps;
     try {
-        const QStringList files = findTranslationFiles(m_project->frameworkInfo(), urlPath);
-        for (const QString& file : files) {
+        files = findTranslationFiles(m_project->frameworkInfo(), urlPath);
+        if (store) {
+            if (const TranslationFileStore::UrlRead* read = store->reusableRead(urlPath, inputs, files)) {
+                m_current->entries = TranslationFileStore::unpack(read->entries, read->parameters, package);
+                m_current->sourceEntries =
+                    TranslationFileStore::unpack(read->sourceEntries, read->sourceParameters, package);
+                m_current = nullptr;
+                if (m_errorReporter) {
+                    for (const VerbaWarning& warning : read->warnings)
+                        m_errorReporter->reportWarning(warning);
+                }
+                if (!read->fileFormat.isEmpty())
+                    setFileFormat(read->fileFormat);
+                if (!read->proposedSourceLanguage.isEmpty())
+                    proposeAsSourceLanguage(read->proposedSourceLanguage);
+                m_sourceLanguage = read->sourceLanguageAfter;
+                m_loadedUrlPaths.append(urlPath);
+                ++m_reusedUrls;
+                return true;
+            }
+            for (const QString& file : std::as_const(files))
+                stamps.append(TranslationFileStore::stampFile(file));
+            m_capturing = true;
+            m_capturedWarnings.clear();
+            m_capturedFormat.clear();
+            m_capturedProposal.clear();
+        }
+
+        const auto importer = std::make_unique<TranslationImporterObject>(this);
+        importer->setLanguage(language, m_project->isPrimaryLanguage(language));
+        importer->setPendingUpgrade(m_project->pendingUpgrade());
+        for (const QString& file : std::as_const(files)) {
             if (!loadFile(file, importer.get())) {
                 ok = false;
                 break;
             }
         }
+        if (store && ok) {
+            TranslationFileStore::UrlRead read;
+            read.inputs = inputs;
+            read.files = files;
+            read.entries = TranslationFileStore::pack(m_current->entries, read.parameters);
+            read.sourceEntries = TranslationFileStore::pack(m_current->sourceEntries, read.sourceParameters);
+            read.warnings = m_capturedWarnings;
+            read.fileFormat = m_capturedFormat;
+            read.proposedSourceLanguage = m_capturedProposal;
+            read.sourceLanguageAfter = m_sourceLanguage;
+            store->store(urlPath, std::move(read), stamps);
+        }
     } catch (...) {
         // Foreign exceptions pass on, but the half-filled record must not
         // survive them and no record may stay current.
+        m_capturing = false;
+        if (store)
+            store->forget(urlPath);
         m_current = nullptr;
         delete m_records.take(urlPath);
         throw;
     }
 
+    m_capturing = false;
     m_current = nullptr;
     m_currentFileName.clear();
     if (ok) {
         m_loadedUrlPaths.append(urlPath);
         return true;
     }
+    // A failed read is always read again.
+    if (store)
+        store->forget(urlPath);
     delete m_records.take(urlPath);
     return false;
 }
@@ -253,6 +331,8 @@ bool TranslationBuffer::loadFile(const QString& filePath, TranslationImporterObj
 
     // Undecodable bytes and the like: shown, but the file still counts as read.
     const QList<VerbaWarning> warnings = importer->takeWarnings();
+    if (m_capturing)
+        m_capturedWarnings.append(warnings);
     if (m_errorReporter) {
         for (const VerbaWarning& warning : warnings)
             m_errorReporter->reportWarning(warning);
@@ -269,6 +349,7 @@ void TranslationBuffer::clear()
     qDeleteAll(m_records);
     m_records.clear();
     m_loadedUrlPaths.clear();
+    m_reusedUrls = 0;
 }
 
 const TranslationBuffer::UrlRecord* TranslationBuffer::urlRecord(const QString& urlPath) const

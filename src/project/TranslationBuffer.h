@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ConceptParameters.h"
+#include "model/VerbaWarning.h"
 #include "project/ITranslationsConsumer.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 
 class IErrorReporter;
 class Project;
+class TranslationFileStore;
 class TranslationImporterObject;
 class VerbaError;
 using ProjectPtr = QSharedPointer<Project>;
@@ -89,8 +91,16 @@ public:
     // Reads every file of the URL. After the first failing file the rest are
     // not read and the URL's whole record is dropped, earlier loads included.
     // Errors and warnings go to the reporter; exceptions outside the Error
-    // family pass through.
+    // family pass through. With a file store, a URL whose files and inputs
+    // are as at its last successful read gets that read's record, warnings,
+    // format and source-language proposal again without being parsed, and a
+    // successful read is stored; a failed one is forgotten.
     bool loadTranslationUrl(const QString& package, const QString& language, const QString& urlPath);
+    // Not owned; null (the default) reads every file.
+    void setFileStore(TranslationFileStore* store) { m_store = store; }
+    TranslationFileStore* fileStore() const { return m_store; }
+    // How many URLs the last loads took from the store, since the last clear.
+    int reusedUrlCount() const { return m_reusedUrls; }
     // Reads one file through the project's loader. True when it gave no error.
     bool loadFile(const QString& filePath, TranslationImporterObject* importer);
 
@@ -146,6 +156,8 @@ private:
     Q_DISABLE_COPY_MOVE(TranslationBuffer)
 
     Entry newEntry(const QStringList& path, const QString& pluralForm, const QString& text) const;
+    // Everything besides the bytes that decides what reading the URL gives.
+    QString readInputs(const QString& package, const QString& language) const;
 
     ProjectPtr m_project;
     IErrorReporter* m_errorReporter = nullptr;
@@ -157,4 +169,11 @@ private:
     QStringList m_loadedUrlPaths;
     QList<Entry> m_sourceTexts;
     QString m_sourceLanguage;
+    TranslationFileStore* m_store = nullptr;
+    int m_reusedUrls = 0;
+    // While a URL is read for the store: what it delivers besides entries.
+    bool m_capturing = false;
+    QList<VerbaWarning> m_capturedWarnings;
+    QString m_capturedFormat;
+    QString m_capturedProposal;
 };

@@ -18,6 +18,7 @@
 #include "model/TranslationPackage.h"
 #include "model/TreeConflictHandler.h"
 #include "model/TreeManipulator.h"
+#include "model/TreeNodeList.h"
 #include "model/TreeVisitors.h"
 #include "model/VerbaError.h"
 #include "model/VerbaWarning.h"
@@ -111,11 +112,13 @@ private:
 
 } // namespace
 
-TranslationLoadTools::TranslationLoadTools(const ProjectPtr& project, IErrorReporter* errorReporter)
+TranslationLoadTools::TranslationLoadTools(const ProjectPtr& project, IErrorReporter* errorReporter,
+                                           TranslationFileStore* fileStore)
     : m_project(project)
     , m_errorReporter(errorReporter)
     , m_buffer(std::make_unique<TranslationBuffer>(project, errorReporter))
 {
+    m_buffer->setFileStore(fileStore);
     const QStringList paths = project ? project->translationFilePaths() : QStringList();
     m_pathsAtOpen = QSet<QString>(paths.cbegin(), paths.cend());
 }
@@ -132,7 +135,10 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
     };
     QList<MissingFile> missing;
     bool allRead = true;
+    m_progressDone = 0;
+    m_progressTotal = int(paths.size()) * 2;
     for (const QString& path : paths) {
+        reportProgress();
         QString packageName;
         const TranslationUrl* url = m_project->findTranslationUrl(path, &packageName);
         if (!url) {
@@ -315,8 +321,14 @@ bool TranslationLoadTools::validateTranslationIds()
 {
     bool allValid = true;
     const QList<QStringList> paths = m_buffer->allIdPaths();
+    // Every language's file names the same IDs: each is checked once.
+    QHash<QStringList, IdCheckResult> checked;
+    checked.reserve(paths.size() / 4);
     for (const QStringList& path : paths) {
-        const IdCheckResult result = m_project->validateTranslationId(path);
+        auto known = checked.constFind(path);
+        if (known == checked.constEnd())
+            known = checked.insert(path, m_project->validateTranslationId(path));
+        const IdCheckResult result = *known;
         if (isTranslationIdSyntaxValid(result))
             continue;
         allValid = false;
@@ -348,10 +360,28 @@ bool TranslationLoadTools::handleConflicts(bool reload)
 
 bool TranslationLoadTools::loadTranslations(bool reload)
 {
-    if (reload)
+    // A reload gives every kept translation of a language that is not held
+    // the text its files deliver, and empties the others. Clearing them all
+    // first and writing them again would do the same, but at the cost of two
+    // undo commands and two notifications per translation even when one file
+    // of many changed: here a text that stays as it is is not touched.
+    // Plural forms are still removed first and made again in file order, so
+    // the lists end as that way leaves them.
+    // Without a file store every file was parsed anyway, and the texts are
+    // cleared first and written again.
+    const bool changesOnly = reload && m_buffer->fileStore();
+    QList<ConceptNode*> kept;
+    if (changesOnly) {
+        kept = prepareReload();
+        removeUnheldPluralForms(kept);
+        m_trackApplied = true;
+        m_applied.clear();
+    } else if (reload) {
         clearUnheldTranslations(prepareReload());
+    }
 
     m_firstLanguageCode = m_project->languageCodes(0).value(0);
+    indexConcepts();
 
     bool allApplied = true;
     const QStringList urlPaths = m_buffer->loadedUrlPaths();
@@ -359,9 +389,17 @@ bool TranslationLoadTools::loadTranslations(bool reload)
         if (!loadTranslationFile(urlPath, !reload))
             allApplied = false;
         m_buffer->releaseEntries(urlPath);
+        reportProgress();
     }
     if (m_project->embeddedSourceTexts() && !loadSourceTexts())
         allApplied = false;
+    if (changesOnly) {
+        clearUnappliedTranslations(kept);
+        m_trackApplied = false;
+        m_applied = QSet<const Translation*>();
+    }
+    m_conceptsIndexed = false;
+    m_conceptIndex = QHash<QStringList, ConceptNode*>();
     return allApplied;
 }
 
@@ -398,7 +436,13 @@ bool TranslationLoadTools::loadSourceTexts()
 
 void TranslationLoadTools::clearBuffer()
 {
+    m_lastReusedUrls = m_buffer->reusedUrlCount();
     m_buffer->clear();
+    // After a merge that threw, too.
+    m_conceptsIndexed = false;
+    m_conceptIndex = QHash<QStringList, ConceptNode*>();
+    m_trackApplied = false;
+    m_applied = QSet<const Translation*>();
     m_held.clear();
 }
 
@@ -498,6 +542,71 @@ bool TranslationLoadTools::hasHeldTranslation(const ConceptNode* concept) const
     return false;
 }
 
+void TranslationLoadTools::indexConcepts()
+{
+    m_conceptIndex.clear();
+    // The paths are the names from the root down, as a lookup by path walks
+    // them; concepts made later are found by that lookup and added.
+    QStringList path;
+    const std::function<void(const FolderNode*)> walk = [&](const FolderNode* folder) {
+        const TreeNodeList* children = folder->children();
+        for (int i = 0; i < children->count(); ++i) {
+            TreeNode* child = children->at(i);
+            path.append(child->name());
+            if (child->isConcept())
+                m_conceptIndex.insert(path, static_cast<ConceptNode*>(child));
+            else if (child->isFolder())
+                walk(static_cast<const FolderNode*>(child));
+            path.removeLast();
+        }
+    };
+    walk(m_project->folderNode());
+    m_conceptsIndexed = true;
+}
+
+void TranslationLoadTools::reportProgress()
+{
+    if (!m_progress)
+        return;
+    m_progressDone = std::min(m_progressDone + 1, m_progressTotal);
+    m_progress(m_progressDone, m_progressTotal);
+}
+
+bool TranslationLoadTools::isHeld(const ConceptNode* concept, const QString& language) const
+{
+    if (m_held.isEmpty())
+        return false;
+    const auto held = m_held.constFind(concept->treePath().value(0));
+    return held != m_held.constEnd() && held->contains(language);
+}
+
+void TranslationLoadTools::removeUnheldPluralForms(const QList<ConceptNode*>& concepts)
+{
+    for (ConceptNode* concept : concepts) {
+        PropertyListT<Translation>* translations = concept->translationsProperty();
+        for (int i = translations->count() - 1; i >= 0; --i) {
+            const Translation* translation = translations->at(i);
+            if (!translation->pluralForm().isEmpty() && !isHeld(concept, translation->language()))
+                translations->remove(i, QStringLiteral("remove plural form"));
+        }
+    }
+}
+
+void TranslationLoadTools::clearUnappliedTranslations(const QList<ConceptNode*>& concepts)
+{
+    for (ConceptNode* concept : concepts) {
+        const PropertyListT<Translation>* translations = concept->translationsProperty();
+        for (int i = 0; i < translations->count(); ++i) {
+            Translation* translation = translations->at(i);
+            if (!translation->pluralForm().isEmpty() || m_applied.contains(translation)
+                || isHeld(concept, translation->language()))
+                continue;
+            translation->setText(QString(), QStringLiteral("clear translation"));
+            translation->setSortId(Translation::noSortId);
+        }
+    }
+}
+
 void TranslationLoadTools::clearUnheldTranslations(const QList<ConceptNode*>& concepts)
 {
     if (m_held.isEmpty()) {
@@ -549,8 +658,13 @@ bool TranslationLoadTools::applyEntries(const QString& language, const QList<Tra
     for (const TranslationBuffer::Entry& entry : entries) {
         const QStringList treePath = nested ? entry.fullIdPath() : entry.flatIdPath(delimiter);
         ConceptNode* concept = pending.find(treePath);
-        if (!concept)
+        if (!concept && m_conceptsIndexed)
+            concept = m_conceptIndex.value(treePath, nullptr);
+        if (!concept) {
             concept = manipulator.findConcept(treePath);
+            if (concept && m_conceptsIndexed)
+                m_conceptIndex.insert(treePath, concept);
+        }
         if (!concept)
             concept = pending.add(treePath);
         if (!concept) {
@@ -585,6 +699,8 @@ bool TranslationLoadTools::applyEntries(const QString& language, const QList<Tra
 void TranslationLoadTools::applyEntry(ConceptNode* concept, Translation* translation,
                                       const TranslationBuffer::Entry& entry)
 {
+    if (m_trackApplied)
+        m_applied.insert(translation);
     translation->setText(entry.text, QStringLiteral("set translation text"));
     translation->setSortId(m_sortCounter++);
     translation->setSourceChanged(entry.sourceChanged, QStringLiteral("set change flag"));

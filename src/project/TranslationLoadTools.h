@@ -10,12 +10,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class ConceptNode;
 class IErrorReporter;
 class Project;
 class Translation;
+class TranslationFileStore;
 using ProjectPtr = QSharedPointer<Project>;
 
 // Reads the translation files of the open project into its buffer and merges
@@ -33,10 +35,19 @@ class TranslationLoadTools
     Q_DECLARE_TR_FUNCTIONS(TranslationLoadTools)
 
 public:
-    TranslationLoadTools(const ProjectPtr& project, IErrorReporter* errorReporter);
+    // Called on the GUI thread as each file is about to be read and after each
+    // file is merged, with the steps so far and those of the whole load step
+    // (twice the paths). It must not touch the project.
+    using ProgressCallback = std::function<void(int done, int total)>;
+
+    // The file store, when given, is not owned and must outlive the tools;
+    // the buffer reads through it.
+    TranslationLoadTools(const ProjectPtr& project, IErrorReporter* errorReporter,
+                         TranslationFileStore* fileStore = nullptr);
     ~TranslationLoadTools();
 
     TranslationBuffer* buffer() const { return m_buffer.get(); }
+    void setProgressCallback(ProgressCallback callback) { m_progress = std::move(callback); }
 
     // Each path must be the path of one of the project's translation URLs.
     // Every path is read, also after a failure; true when all were. A URL
@@ -65,7 +76,9 @@ public:
     // Writes every loaded URL into the tree, freeing each one's buffered
     // entries once written (the records stay). A reload first drops the IDs
     // that no file holds any more and clears the texts of the others, except
-    // what a held URL keeps. False
+    // what a held URL keeps; with a file store it reaches the same tree but
+    // touches only the texts that change (plural forms are still made anew).
+    // False
     // when an entry could not be placed in the tree (it was reported and
     // skipped; the rest is merged).
     bool loadTranslations(bool reload);
@@ -78,6 +91,8 @@ public:
     bool loadSourceTexts();
     // Also ends the holds of the step.
     void clearBuffer();
+    // How many URLs the step that clearBuffer ended took from the file store.
+    int lastReusedUrls() const { return m_lastReusedUrls; }
 
     void rememberFileStates();
     // True at the first translation URL whose files changed since
@@ -125,6 +140,19 @@ private:
     QSet<QStringList> deliveredTreePaths() const;
     // clearTranslations for every language of the concepts that is not held.
     void clearUnheldTranslations(const QList<ConceptNode*>& concepts);
+    // Whether the concept's package is held in the language.
+    bool isHeld(const ConceptNode* concept, const QString& language) const;
+    // The plural forms of the concepts in every language that is not held.
+    void removeUnheldPluralForms(const QList<ConceptNode*>& concepts);
+    // Empties the base translations, in the languages not held, that no entry
+    // of the step was written into: clearTranslations for what the files no
+    // longer deliver.
+    void clearUnappliedTranslations(const QList<ConceptNode*>& concepts);
+    void reportProgress();
+    // Every concept of the tree by the path of names that leads to it, for
+    // the merge: a lookup through the sorted siblings per entry is what a
+    // large project's load would wait for.
+    void indexConcepts();
 
     ProjectPtr m_project;
     IErrorReporter* m_errorReporter = nullptr;
@@ -139,4 +167,14 @@ private:
     QSet<QString> m_pathsAtOpen;
     // The missing files warned about, until they are there again.
     QSet<QString> m_reportedMissing;
+    // While a reload merges: the translations an entry was written into.
+    bool m_trackApplied = false;
+    QSet<const Translation*> m_applied;
+    // While loadTranslations runs: see indexConcepts.
+    QHash<QStringList, ConceptNode*> m_conceptIndex;
+    bool m_conceptsIndexed = false;
+    ProgressCallback m_progress;
+    int m_progressDone = 0;
+    int m_progressTotal = 0;
+    int m_lastReusedUrls = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "app/Metrics.h"
 #include "languages/TranslationFileCandidates.h"
+#include "model/CollectNodesVisitor.h"
 #include "model/DefaultPrototypes.h"
 #include "model/TranslationPackage.h"
 #include "project/ControllerTestSupport.h"
@@ -782,3 +783,102 @@ TEST_F(ProjectControllerTest, UnknownFrameworkKeepsThePreviousProject)
 }
 
 } // namespace
+
+namespace {
+
+// Everything of the tree a reload decides, in tree and list order.
+QStringList modelDump(const ProjectPtr& project)
+{
+    QStringList lines;
+    for (const ConceptNode* concept : CollectNodesVisitor::collectConceptNodes(project->folderNode())) {
+        lines << concept->treePath().join(QLatin1Char('/')) + QStringLiteral(" comment=") + concept->comment()
+                + QStringLiteral(" description=") + concept->description();
+        const PropertyListT<Translation>* translations = concept->translationsProperty();
+        for (int i = 0; i < translations->count(); ++i) {
+            const Translation* t = translations->at(i);
+            lines << QStringLiteral("  %1[%2] '%3' sort=%4 changed=%5 approved=%6")
+                         .arg(t->language(), t->pluralForm(), t->text())
+                         .arg(t->sortId())
+                         .arg(int(t->isSourceChanged()))
+                         .arg(int(t->isApproved()));
+        }
+    }
+    return lines;
+}
+
+QByteArray poWithPlural(const QByteArray& language, const QByteArray& body)
+{
+    return "msgid \"\"\nmsgstr \"\"\n\"Language: " + language
+           + "\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+             "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n"
+           + body;
+}
+
+} // namespace
+
+// A reload parses the changed file only; the others give their last read
+// again, and the tree must end as reading every file leaves it.
+TEST_F(ProjectControllerTest, AReloadOfOneChangedFileEqualsAFullReload)
+{
+    const QByteArray deBefore = poWithPlural("de-DE",
+                                             "\nmsgid \"greeting\"\nmsgstr \"Hallo\"\n"
+                                             "\n#. On the way out\nmsgid \"farewell\"\nmsgstr \"Tschüss\"\n"
+                                             "\nmsgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"Apfel\"\n"
+                                             "msgstr[1] \"Äpfel\"\n"
+                                             "\nmsgid \"untouched\"\nmsgstr \"Bleibt\"\n");
+    const QByteArray enFile = poWithPlural("en-US",
+                                           "\nmsgid \"greeting\"\nmsgstr \"Hello\"\n"
+                                           "\nmsgid \"farewell\"\nmsgstr \"Bye\"\n"
+                                           "\nmsgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"apple\"\n"
+                                           "msgstr[1] \"apples\"\n"
+                                           "\nmsgid \"untouched\"\nmsgstr \"Stays\"\n");
+    const ProjectPtr project = controller->newProject(QStringLiteral("gettext"));
+    TestSupport::writeBytes(path(QStringLiteral("de-DE.po")), deBefore);
+    TestSupport::writeBytes(path(QStringLiteral("en-US.po")), enFile);
+    ASSERT_TRUE(controller->addTranslationFiles(QStringLiteral("main"), {de, en},
+                                                {path(QStringLiteral("de-DE.po")), path(QStringLiteral("en-US.po"))}))
+        << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    // What only the project holds, so the merge has something to keep.
+    concept(p({ "main", "untouched" }))->translations(de).first()->setApproved(true, QStringLiteral("approve"));
+    ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))));
+
+    RecordingReporter fullReporter;
+    ProjectController full(&fullReporter);
+    full.setReusesFileReads(false);
+    ASSERT_TRUE(full.openProject(path(QStringLiteral("project.verba"))));
+    // The save may have written a file: the first reload reads that one.
+    ASSERT_TRUE(controller->reloadTranslationFiles());
+    ASSERT_TRUE(controller->reloadTranslationFiles());
+    EXPECT_EQ(controller->lastLoadReusedUrls(), 2) << "nothing changed";
+    EXPECT_EQ(modelDump(controller->project()), modelDump(full.project()));
+
+    // A changed text, an added and a removed ID, a plural form dropped and one
+    // added, all in one file.
+    TestSupport::writeBytes(path(QStringLiteral("de-DE.po")),
+                            poWithPlural("de-DE",
+                                         "\nmsgid \"welcome\"\nmsgstr \"Willkommen\"\n"
+                                         "\n#. On the start page\nmsgid \"greeting\"\nmsgstr \"Servus\"\n"
+                                         "\nmsgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[1] \"Äpfel!\"\n"
+                                         "\nmsgid \"untouched\"\nmsgstr \"Bleibt\"\n"));
+    ASSERT_TRUE(controller->reloadTranslationFiles()) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(controller->lastLoadReusedUrls(), 1) << "only the German file is parsed";
+    ASSERT_TRUE(full.reloadTranslationFiles()) << fullReporter.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(full.lastLoadReusedUrls(), 0);
+    const QStringList dump = modelDump(controller->project());
+    EXPECT_EQ(dump, modelDump(full.project()));
+    EXPECT_TRUE(dump.join(QLatin1Char('\n')).contains(QStringLiteral("'Servus'")));
+    EXPECT_EQ(text(concept(p({ "main", "welcome" })), de), QStringLiteral("Willkommen"));
+
+    // Undone, the reload gives back the tree it replaced.
+    controller->project()->undoStack()->undo();
+    EXPECT_EQ(text(concept(p({ "main", "greeting" })), de), QStringLiteral("Hallo"));
+    controller->project()->undoStack()->redo();
+    EXPECT_EQ(modelDump(controller->project()), dump);
+
+    // A file that fails to read is read again next time, even unchanged.
+    TestSupport::writeBytes(path(QStringLiteral("de-DE.po")), brokenPo);
+    EXPECT_FALSE(controller->reloadTranslationFiles());
+    reporter.errors.clear();
+    EXPECT_FALSE(controller->reloadTranslationFiles());
+    EXPECT_FALSE(reporter.errors.isEmpty()) << "the broken file was parsed and reported again";
+}

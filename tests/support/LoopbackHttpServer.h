@@ -13,9 +13,17 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
+
+// Milliseconds of the steady clock, for ordering requests and signals.
+inline qint64 steadyNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // One HTTP request as the server read it.
 struct HttpRequest
@@ -26,6 +34,7 @@ struct HttpRequest
     QList<QPair<QByteArray, QByteArray>> headers; // in order, names as sent
     QByteArray body;
     QByteArray raw;   // request line, headers and body
+    qint64 arrivalMs = 0; // steady clock (steadyNowMs), when the whole request was read
 
     // The first header of that name (any case); empty when there is none.
     QByteArray header(const QByteArray& name) const
@@ -237,6 +246,7 @@ private:
         if (connection.busy || !takeRequest(connection.buffer, request))
             return;
         connection.busy = true;
+        request.arrivalMs = steadyNowMs();
         requests << request.raw;
         received << request;
 

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 // The online service on loopback, speaking the API's paths and JSON: every
 // reply is an object with "status". While it lives, the process's API base
@@ -20,6 +21,9 @@
 //   unless setTranslations gave fixed items
 // - POST /api/v1/batch-translate, GET and DELETE /api/v1/batch-translate/<id>:
 //   the scripted batch job of setBatchJob
+// - POST /api/v1/consistency-check-estimate, /api/v1/consistency-check, GET
+//   and DELETE /api/v1/consistency-check/<id>: the scripted consistency
+//   check of setConsistencyCheckJob
 // Any route can be replaced through route(), errors through replyError().
 // Header-only and free of test-framework headers (benchmarks use it). GUI
 // thread.
@@ -38,6 +42,24 @@ public:
         QList<int> processed;
         QJsonArray translations;
         bool echoTexts = true; // when translations is empty
+        int deleteStatus = 200;
+    };
+
+    // The scripted consistency check. The estimate answers estimatedQuota
+    // and warning; the start answers the job id and estimatedExecutionTime
+    // (left out when negative) after startDelayMs; each status request
+    // answers "processing" while processingReplies last, then the result of
+    // changes, quotaUsed and warning. A DELETE answers deleteStatus with "ok".
+    struct ConsistencyCheckJob
+    {
+        QString jobId = QStringLiteral("J");
+        int estimatedQuota = 12;
+        int estimatedExecutionTime = 45;
+        int startDelayMs = 0;
+        int processingReplies = 0;
+        QJsonArray changes;
+        int quotaUsed = 7;
+        QString warning;
         int deleteStatus = 200;
     };
 
@@ -74,6 +96,22 @@ public:
             return batchStatus();
         });
         setBatchJob(BatchJob());
+        route("POST", apiPath("consistency-check-estimate"), [this](const HttpRequest&) {
+            QJsonObject members{{QStringLiteral("estimated_quota"), m_checkJob.estimatedQuota}};
+            if (!m_checkJob.warning.isEmpty())
+                members.insert(QStringLiteral("warning"), m_checkJob.warning);
+            return ok(members);
+        });
+        route("POST", apiPath("consistency-check"), [this](const HttpRequest&) {
+            m_checkStatusReplies = 0;
+            QJsonObject members{{QStringLiteral("job_id"), m_checkJob.jobId}};
+            if (m_checkJob.estimatedExecutionTime >= 0)
+                members.insert(QStringLiteral("estimated_execution_time"), m_checkJob.estimatedExecutionTime);
+            HttpAnswer answer = ok(members);
+            answer.delayMs = m_checkJob.startDelayMs;
+            return answer;
+        });
+        setConsistencyCheckJob(ConsistencyCheckJob());
     }
     ~OnlineServiceStandIn() override { GUrlProvider::setApiBaseUrlOverride(QString()); }
 
@@ -104,6 +142,29 @@ public:
         const QByteArray path = apiPath("batch-translate/") + QUrl::toPercentEncoding(job.jobId);
         route("GET", path, [this](const HttpRequest&) { return batchStatus(); });
         route("DELETE", path, [this](const HttpRequest&) { return reply(m_job.deleteStatus, okObject({})); });
+    }
+
+    void setConsistencyCheckJob(const ConsistencyCheckJob& job)
+    {
+        m_checkJob = job;
+        const QByteArray path = consistencyCheckPath(job.jobId);
+        route("GET", path, [this](const HttpRequest&) { return consistencyCheckStatus(); });
+        route("DELETE", path, [this](const HttpRequest&) { return reply(m_checkJob.deleteStatus, okObject({})); });
+    }
+    // The status and cancel path of a job, the id as one encoded segment.
+    static QByteArray consistencyCheckPath(const QString& jobId)
+    {
+        return apiPath("consistency-check/") + QUrl::toPercentEncoding(jobId);
+    }
+    // One change of a result.
+    static QJsonObject change(const QString& translationId, const QString& language, const QString& pluralForm,
+                              const QString& text, const QString& explanation)
+    {
+        return QJsonObject{{QStringLiteral("translation_id"), translationId},
+                           {QStringLiteral("language"), language},
+                           {QStringLiteral("plural_form"), pluralForm},
+                           {QStringLiteral("text"), text},
+                           {QStringLiteral("explanation"), explanation}};
     }
 
     // A reply of that HTTP status whose "status" is the message.
@@ -158,6 +219,17 @@ private:
         return ok({{QStringLiteral("translations"), items}});
     }
 
+    HttpAnswer consistencyCheckStatus()
+    {
+        if (m_checkStatusReplies++ < m_checkJob.processingReplies)
+            return reply(200, QJsonObject{{QStringLiteral("status"), QStringLiteral("processing")}});
+        QJsonObject members{{QStringLiteral("changes"), m_checkJob.changes},
+                            {QStringLiteral("quota_used"), m_checkJob.quotaUsed}};
+        if (!m_checkJob.warning.isEmpty())
+            members.insert(QStringLiteral("warning"), m_checkJob.warning);
+        return ok(members);
+    }
+
     QJsonObject m_translators;
     QJsonObject m_account;
     QJsonArray m_translations;
@@ -165,4 +237,6 @@ private:
     BatchJob m_job;
     QJsonArray m_submittedTexts;
     int m_statusReplies = 0;
+    ConsistencyCheckJob m_checkJob;
+    int m_checkStatusReplies = 0;
 };

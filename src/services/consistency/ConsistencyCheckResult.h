@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QSharedPointer>
 #include <QString>
+
+class ConceptNode;
+class Project;
 
 // One change that a consistency check proposes: a new text for the
 // translation of one ID in one language and plural form, with the service's
@@ -8,6 +12,8 @@
 class ConsistencyCheckResult
 {
 public:
+    // All fields empty.
+    ConsistencyCheckResult() = default;
     ConsistencyCheckResult(const QString& translationId, const QString& language, const QString& pluralForm,
                            const QString& text, const QString& explanation);
 
@@ -18,6 +24,12 @@ public:
     QString text() const { return m_text; }
     QString explanation() const { return m_explanation; }
 
+    // Five lines and a closing line feed, untranslated: the ID as the
+    // project shows it, the reference text in referenceLanguage, the current
+    // and the proposed text, the explanation. Texts go in as they are;
+    // "<not found>" stands for a missing translation or an unknown ID.
+    QString toReportText(const QSharedPointer<Project>& project, const QString& referenceLanguage) const;
+
 private:
     QString m_translationId;
     QString m_language;
@@ -25,3 +37,7 @@ private:
     QString m_text;
     QString m_explanation;
 };
+
+// The concept a result's full ID (package part included) names in the
+// project; null for an ID that no longer names a concept.
+ConceptNode* findConceptNode(const QString& translationId, const QSharedPointer<Project>& project);

@@ -1,5 +1,8 @@
 #include "services/consistency/ConsistencyCheckResultList.h"
 
+#include "model/Project.h"
+#include "property/PropertyValues.h"
+
 #include <algorithm>
 
 ConsistencyCheckResultList::ConsistencyCheckResultList(int quotaUsed, const QString& warning)
@@ -32,4 +35,23 @@ QList<ConsistencyCheckResult> ConsistencyCheckResultList::results(const QString&
 QString ConsistencyCheckResultList::costText() const
 {
     return QStringLiteral("Incurred costs: %1 translation credits").arg(m_quotaUsed);
+}
+
+QString ConsistencyCheckResultList::toReportText(const QSharedPointer<Project>& project) const
+{
+    const QString warningSuffix = m_warning.isEmpty() ? QString() : QStringLiteral(" (warning: '%1')").arg(m_warning);
+    if (m_results.isEmpty())
+        return QStringLiteral("<empty>") + warningSuffix;
+    const QString reference = project ? project->primaryLanguageProperty()->value() : QString();
+    QString report = reference + QStringLiteral(" -> ") + m_languages.value(0) + warningSuffix + QStringLiteral("\n\n");
+    bool first = true;
+    for (const QString& id : translationIds()) {
+        for (const ConsistencyCheckResult& result : m_results.value(id)) {
+            if (!first)
+                report += QLatin1Char('\n');
+            first = false;
+            report += result.toReportText(project, reference);
+        }
+    }
+    return report;
 }

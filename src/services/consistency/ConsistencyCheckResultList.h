@@ -5,8 +5,11 @@
 #include <QHash>
 #include <QList>
 #include <QMetaType>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+
+class Project;
 
 // The changes one consistency check proposes, grouped by translation ID in
 // the order they were added, with the credits the run used and the
@@ -37,6 +40,13 @@ public:
 
     // Not translated.
     QString costText() const;
+
+    // The plain-text report of every result, untranslated: a header line
+    // "<primary language> -> <first language>", then one block per result
+    // (ConsistencyCheckResult::toReportText) by sorted ID, one empty line
+    // between blocks. "<empty>" for a list without results. The warning, if
+    // any, follows the header (or "<empty>") as " (warning: '<w>')".
+    QString toReportText(const QSharedPointer<Project>& project) const;
 
 private:
     QHash<QString, QList<ConsistencyCheckResult>> m_results;

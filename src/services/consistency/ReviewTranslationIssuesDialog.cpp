@@ -1,7 +1,19 @@
 #include "services/consistency/ReviewTranslationIssuesDialog.h"
 
+#include "app/Theme.h"
+#include "property/BulkOperation.h"
+#include "property/PropertyValues.h"
+#include "services/consistency/ConsistencyCheckFeedbackDialog.h"
+#include "services/consistency/ReviewTranslationIssueWidget.h"
+#include "widgets/ApplicationStyleSheets.h"
+#include "widgets/EventFilters.h"
+#include "widgets/IconTools.h"
+#include "widgets/UiHelpers.h"
+
+#include <QClipboard>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -10,14 +22,9 @@
 
 namespace {
 
-// Service texts are shown as they are, never read as markup.
-QLabel* plainLabel(const QString& text, QWidget* parent, bool wrap = true)
+QString hintColorName()
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
+    return hintTextColor().name();
 }
 
 } // namespace
@@ -30,11 +37,30 @@ ReviewTranslationIssuesDialog::ReviewTranslationIssuesDialog(QWidget* parent, co
 {
     setWindowTitle(QStringLiteral("Accordix results"));
     auto* layout = new QVBoxLayout(this);
+
     auto* title = new QLabel(QStringLiteral("<h2>Accordix results</h2>"), this);
     title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-    layout->addWidget(title);
-    if (!m_result.warning().isEmpty())
-        layout->addWidget(plainLabel(tr("Warning: ") + m_result.warning(), this, false), 0, Qt::AlignLeft);
+    auto* feedbackButton = new QPushButton(this);
+    feedbackButton->setObjectName(QStringLiteral("feedbackButton"));
+    feedbackButton->setIcon(svgIcon(QStringLiteral(":fnw_icons/toolbar/comments.svg")));
+    feedbackButton->setToolTip(QStringLiteral("Send Feedback..."));
+    installToolTipOnEnter(feedbackButton);
+    setThemedStyleSheet(feedbackButton, hoverFlatButtonStyleSheet);
+    connect(feedbackButton, &QPushButton::clicked, this, &ReviewTranslationIssuesDialog::openFeedbackDialog);
+    layout->addWidget(wrapInHBox(this, title, feedbackButton, nullptr, 0, 0));
+
+    if (!m_result.warning().isEmpty()) {
+        // The service's words: plain text, so markup in them shows literally.
+        auto* warning = new QLabel(tr("Warning: ") + m_result.warning(), this);
+        warning->setObjectName(QStringLiteral("warningLabel"));
+        warning->setTextFormat(Qt::PlainText);
+        warning->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setThemedStyleSheet(warning, [] {
+            return QStringLiteral("QLabel { font-size: 10px; background-color: %1; padding: 5px; border: 1px solid %2; }")
+                .arg(helpBoxColors().value(1), hintColorName());
+        });
+        layout->addWidget(warning, 0, Qt::AlignLeft);
+    }
 
     auto* scrollArea = new QScrollArea(this);
     scrollArea->setWidgetResizable(true);
@@ -42,18 +68,30 @@ ReviewTranslationIssuesDialog::ReviewTranslationIssuesDialog(QWidget* parent, co
     frame->setMinimumSize(400, 400);
     frame->setBackgroundRole(QPalette::Base);
     auto* grid = new QGridLayout(frame);
+    grid->setObjectName(QStringLiteral("issueGrid"));
     grid->setSizeConstraint(QLayout::SetMinimumSize);
     grid->setVerticalSpacing(3);
     grid->setColumnStretch(1, 50);
-    grid->setColumnStretch(2, 50);
+    grid->setColumnStretch(3, 50);
     scrollArea->setWidget(frame);
     layout->addWidget(scrollArea);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(plainLabel(m_result.costText(), this, false));
+    auto* cost = new QLabel(m_result.costText(), this);
+    cost->setObjectName(QStringLiteral("costLabel"));
+    cost->setTextFormat(Qt::PlainText);
+    setThemedStyleSheet(cost, [] { return QStringLiteral("QWidget { color: %1; }").arg(hintColorName()); });
+    buttons->addWidget(cost);
     buttons->addStretch(100);
+    auto* copyButton = new QPushButton(tr("Copy to clipboard"), this);
+    copyButton->setObjectName(QStringLiteral("copyButton"));
+    copyButton->setAutoDefault(false);
+    buttons->addWidget(copyButton);
+    buttons->addSpacing(30);
     auto* okButton = new QPushButton(tr("Ok"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
     auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
     for (QPushButton* button : {okButton, cancelButton}) {
         button->setMinimumWidth(80);
         button->setAutoDefault(false);
@@ -63,44 +101,84 @@ ReviewTranslationIssuesDialog::ReviewTranslationIssuesDialog(QWidget* parent, co
     layout->addLayout(buttons);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(copyButton, &QPushButton::clicked, this, &ReviewTranslationIssuesDialog::copyToClipboard);
+    connect(this, &QDialog::accepted, this, &ReviewTranslationIssuesDialog::applyChanges);
 
     if (m_result.isEmpty()) {
+        copyButton->hide();
         okButton->hide();
         cancelButton->setText(tr("Close"));
         cancelButton->setFocus();
-        grid->addWidget(new QLabel(tr("no issues found!"), frame), grid->rowCount(), 0, 1, 3);
+        grid->addWidget(new QLabel(tr("no issues found!"), frame), grid->rowCount(), 0);
         resize(400, 200);
-    } else {
+    } else if (isValidResult()) {
         addResults(grid);
         resize(800, 600);
+    } else {
+        grid->addWidget(new QLabel(tr("invalid result received!"), frame), grid->rowCount(), 0);
+        resize(400, 200);
     }
     grid->setRowStretch(grid->rowCount(), 100);
 }
 
-ReviewTranslationIssuesDialog::~ReviewTranslationIssuesDialog() = default;
+ReviewTranslationIssuesDialog::~ReviewTranslationIssuesDialog()
+{
+    qDeleteAll(m_issueWidgets);
+}
+
+bool ReviewTranslationIssuesDialog::isValidResult() const
+{
+    const QString reference = m_project->primaryLanguageProperty()->value();
+    const QStringList languages = m_result.languages();
+    return !reference.isEmpty() && languages.size() == 1
+           && m_project->languageCodes(0).contains(languages.first(), Qt::CaseSensitive);
+}
 
 void ReviewTranslationIssuesDialog::addResults(QGridLayout* grid)
 {
     QWidget* frame = grid->parentWidget();
+    grid->addWidget(new QLabel(tr("<h4>Your project</h4>"), frame), 0, 1, Qt::AlignTop);
+    grid->addWidget(new QLabel(tr("<h4>Proposed change</h4>"), frame), 0, 3, Qt::AlignTop);
+    const QString reference = m_project->primaryLanguageProperty()->value();
     for (const QString& id : m_result.translationIds()) {
         const QList<ConsistencyCheckResult> results = m_result.results(id);
         if (results.isEmpty())
             continue;
+        ConceptNode* concept = findConceptNode(id, m_project);
+        if (!concept)
+            continue;
         auto* separator = new QFrame(frame);
         separator->setFrameShape(QFrame::HLine);
+        setThemedStyleSheet(separator, [] {
+            return QStringLiteral("border: 1 solid %1; border-left: 0; border-right: 0; border-top: 0")
+                .arg(hintColorName());
+        });
         const int separatorRow = grid->rowCount();
-        grid->addWidget(separator, separatorRow, 0, 1, 3);
+        grid->addWidget(separator, separatorRow, 0, 1, 4);
         grid->setRowMinimumHeight(separatorRow, 30);
-        grid->addWidget(plainLabel(id, frame), grid->rowCount(), 0, 1, 3);
-        for (const ConsistencyCheckResult& change : results) {
-            const int row = grid->rowCount();
-            QString language = change.language();
-            if (!change.pluralForm().isEmpty())
-                language += QStringLiteral(" (%1)").arg(change.pluralForm());
-            grid->addWidget(plainLabel(language, frame), row, 0, Qt::AlignTop);
-            grid->addWidget(plainLabel(change.text(), frame), row, 1, Qt::AlignTop);
-            grid->addWidget(plainLabel(change.explanation(), frame), row, 2, Qt::AlignTop);
-        }
+
+        auto* issue = new ReviewTranslationIssueWidget(grid);
+        issue->setIssues(concept, reference, results);
+        m_issueWidgets.append(issue);
         m_shownIds << id;
     }
+}
+
+void ReviewTranslationIssuesDialog::applyChanges()
+{
+    // One step for the whole review, kept even when nothing changed.
+    BulkOperation operation(m_project->undoStack(), QStringLiteral("change translations"), true);
+    for (ReviewTranslationIssueWidget* issue : std::as_const(m_issueWidgets))
+        issue->applyChanges();
+}
+
+void ReviewTranslationIssuesDialog::copyToClipboard()
+{
+    QGuiApplication::clipboard()->setText(m_result.toReportText(m_project));
+}
+
+void ReviewTranslationIssuesDialog::openFeedbackDialog()
+{
+    ConsistencyCheckFeedbackDialog feedback(this, m_result.toReportText(m_project));
+    feedback.exec();
 }

@@ -139,12 +139,29 @@ void GHelpBox::solutionButtonClicked(int id)
     emit solutionTriggered(m_item.id(), id);
     if (id < 0 || id >= m_item.solutions().size())
         return;
-    // A solution may rebuild the zone and so ask for this box's deletion: run
-    // a copy, and let the zone defer the deletion while it runs.
+    // A solution may rebuild the zone and so discard this box: run a copy,
+    // and delete the box only once the solution has returned. The guard
+    // covers a box that goes with its zone meanwhile.
     const GHelpItem::Solution solution = m_item.solutions().at(id);
+    const QPointer<GHelpBox> self(this);
     m_runningSolution = true;
     solution.trigger();
+    if (!self)
+        return;
     m_runningSolution = false;
+    // Later, not here: this slot is being delivered to the box.
+    if (m_discarded)
+        deleteLater();
+}
+
+void GHelpBox::discard()
+{
+    if (!m_runningSolution) {
+        delete this;
+        return;
+    }
+    m_discarded = true;
+    hide();
 }
 
 void GHelpBox::linkActivated(const QString& url)

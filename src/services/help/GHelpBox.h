@@ -36,6 +36,11 @@ public:
     QList<QAbstractButton*> solutionButtons() const { return m_buttons.buttons(); }
     // True while a solution's action runs; the box must not be deleted then.
     bool isRunningSolution() const { return m_runningSolution; }
+    // Deletes the box now, or, while its solution runs, hides it and deletes
+    // it once the solution has returned: a solution that opens a dialog runs
+    // an event loop of its own, where a deferred deletion would free the box
+    // under the running solution.
+    void discard();
 
 signals:
     void solutionTriggered(const QString& id, int index);
@@ -61,4 +66,5 @@ private:
     QLabel* m_textLabel = nullptr;
     QPushButton* m_closeButton = nullptr;
     bool m_runningSolution = false;
+    bool m_discarded = false;
 };

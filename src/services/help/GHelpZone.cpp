@@ -51,13 +51,8 @@ void GHelpZone::removeAllHelpBoxes()
 {
     const QList<GHelpBox*> boxes = std::exchange(m_boxes, {});
     for (GHelpBox* box : boxes) {
-        if (box->isRunningSolution()) {
-            m_layout->removeWidget(box);
-            box->hide();
-            box->deleteLater();
-        } else {
-            delete box;
-        }
+        m_layout->removeWidget(box);
+        box->discard();
     }
 }
 

@@ -1,7 +1,11 @@
 #include "services/translation/AutoTranslator.h"
 
 #include "model/ConceptNode.h"
+#include "model/Project.h"
 #include "model/Translation.h"
+#include "property/PropertyList.h"
+
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -9,21 +13,53 @@ namespace {
 
 const QString s_canceled = QStringLiteral("Operation canceled");
 
+// The text ConceptNode::translationText gives for a plural form, from the
+// translations of one language in list order.
+QString sourceTextOf(const QVarLengthArray<const Translation*, 4>& source, const QString& pluralForm)
+{
+    for (const Translation* candidate : source) {
+        if (candidate->pluralFormProperty()->value() == pluralForm)
+            return candidate->textProperty()->value();
+    }
+    if (source.isEmpty())
+        return QString();
+    if (source.size() == 1 || pluralForm.isEmpty())
+        return source.first()->textProperty()->value();
+    return source.at(1)->textProperty()->value();
+}
+
 // Every translation the run may fill, with the source text of its plural form.
+// The estimate runs on every click of the dialog over whole projects, so each
+// ID's translations are walked once, without the list's checked casts.
 template <typename Visit>
 void forEachEligible(const QList<ConceptNode*>& nodes, const QStringList& targetLanguages,
                      const QString& sourceLanguage, bool overwriteExisting, Visit visit)
 {
+    QVarLengthArray<Translation*, 16> items;
+    QVarLengthArray<const Translation*, 4> source;
     for (ConceptNode* node : nodes) {
         if (!node)
             continue;
+        const QString sourceCode =
+            sourceLanguage.isEmpty() ? node->project()->primaryLanguageProperty()->value() : sourceLanguage;
+        const PropertyList* list = node->translationsProperty();
+        items.clear();
+        source.clear();
+        for (int i = 0; i < list->count(); ++i) {
+            // The list holds Translations only: PropertyListT checks every item it takes.
+            auto* translation = static_cast<Translation*>(list->PropertyList::at(i));
+            items.append(translation);
+            if (!sourceCode.isEmpty() && translation->languageProperty()->value() == sourceCode)
+                source.append(translation);
+        }
         for (const QString& language : targetLanguages) {
-            const QList<Translation*> translations = node->translations(language);
-            for (Translation* translation : translations) {
-                if (!overwriteExisting && !translation->text().isEmpty())
+            for (Translation* translation : items) {
+                if (translation->languageProperty()->value() != language)
                     continue;
-                const QString pluralForm = translation->pluralForm();
-                visit(node, language, translation, pluralForm, node->translationText(pluralForm, sourceLanguage));
+                if (!overwriteExisting && !translation->textProperty()->value().isEmpty())
+                    continue;
+                const QString pluralForm = translation->pluralFormProperty()->value();
+                visit(node, language, translation, pluralForm, sourceTextOf(source, pluralForm));
             }
         }
     }

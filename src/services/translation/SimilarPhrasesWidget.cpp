@@ -1,25 +1,171 @@
 #include "services/translation/SimilarPhrasesWidget.h"
 
+#include "app/Theme.h"
+#include "model/ConceptNode.h"
 #include "model/Project.h"
+#include "model/Translation.h"
+#include "project/ItemSelectionModel.h"
+#include "services/translation/SuggestionButton.h"
+#include "widgets/ApplicationStyleSheets.h"
 
 #include <QLabel>
+#include <QLayout>
+#include <QScrollArea>
+#include <QSet>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int s_clearDelayMs = 20;
+constexpr int s_searchingDelayMs = 500;
+constexpr int s_maxResults = 8;
+
+} // namespace
 
 SimilarPhrasesWidget::SimilarPhrasesWidget(QWidget* parent, ItemSelectionModel* selectionModel)
     : QWidget(parent)
     , m_selectionModel(selectionModel)
-    , m_message(new QLabel(tr("No similar phrases."), this))
 {
     setObjectName("similarPhrasesWidget");
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("<b>Similar phrases</b>"), this));
-    m_message->setWordWrap(true);
-    layout->addWidget(m_message, 1);
+    setupUi();
+    m_pendingText.clear();
+    m_displayTimer.start(s_clearDelayMs);
+    connect(&m_similarPhrases, &SimilarPhrases::similarPhrasesFound, this,
+            &SimilarPhrasesWidget::onSimilarPhrasesFound);
+    if (m_selectionModel) {
+        connect(m_selectionModel, &ItemSelectionModel::focusChanged, this,
+                &SimilarPhrasesWidget::setFocusedTranslation);
+    }
+    connect(&m_displayTimer, &QTimer::timeout, this, [this] { showText(m_pendingText); });
 }
 
 SimilarPhrasesWidget::~SimilarPhrasesWidget() = default;
 
+void SimilarPhrasesWidget::setupUi()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_title = new QLabel(tr("Similar phrases"), this);
+    m_title->setObjectName("title");
+    setThemedStyleSheet(m_title, paddedTitleBarStyleSheet);
+    layout->addWidget(m_title);
+
+    auto* scrollArea = new QScrollArea(this);
+    scrollArea->setFocusPolicy(Qt::NoFocus);
+    scrollArea->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    scrollArea->setBackgroundRole(QPalette::Base);
+    layout->addWidget(scrollArea);
+
+    m_content = new QWidget(scrollArea);
+    m_column = new QVBoxLayout(m_content);
+    m_column->setSpacing(0);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->addStretch(100);
+    scrollArea->setWidget(m_content);
+}
+
 void SimilarPhrasesWidget::setProject(const QSharedPointer<Project>& project)
 {
     m_project = project;
+    m_similarPhrases.setProject(project);
+}
+
+void SimilarPhrasesWidget::setFocusedTranslation(ConceptNode*, Translation*, ConceptNode* focusedConcept,
+                                                 Translation* focusedTranslation)
+{
+    m_focusedConcept = focusedConcept;
+    m_focusedTranslation = focusedTranslation;
+    searchFocused();
+}
+
+void SimilarPhrasesWidget::showEvent(QShowEvent* event)
+{
+    if (layout())
+        layout()->invalidate();
+    searchFocused();
+    QWidget::showEvent(event);
+}
+
+void SimilarPhrasesWidget::searchFocused()
+{
+    // The old list stays until the timer fires or results arrive, so a
+    // quick search replaces it without a flash of "searching...".
+    if (isVisible() && m_project && m_focusedConcept && m_focusedTranslation
+        && m_similarPhrases.search(m_focusedConcept)) {
+        m_pendingText = tr("<i>searching...</i>");
+        m_displayTimer.start(s_searchingDelayMs);
+    } else {
+        m_pendingText.clear();
+        m_displayTimer.start(s_clearDelayMs);
+    }
+}
+
+void SimilarPhrasesWidget::clearResults()
+{
+    for (QWidget* widget : std::as_const(m_resultWidgets))
+        delete widget;
+    m_resultWidgets.clear();
+}
+
+void SimilarPhrasesWidget::showText(const QString& text)
+{
+    m_displayTimer.stop();
+    clearResults();
+    if (text.isEmpty())
+        return;
+    auto* label = new QLabel(text, m_content);
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setContextMenuPolicy(Qt::NoContextMenu);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setContentsMargins(8, 2, 8, 2);
+    m_column->insertWidget(m_column->count() - 1, label);
+    m_resultWidgets << label;
+}
+
+void SimilarPhrasesWidget::onSimilarPhrasesFound(const QList<ConceptNode*>& similarConcepts)
+{
+    m_displayTimer.stop();
+    if (similarConcepts.isEmpty()) {
+        showText(tr("<i>no similar phrases found</i>"));
+        emit newResultAvailable(QString());
+        return;
+    }
+    clearResults();
+
+    QStringList texts;
+    if (m_focusedTranslation && m_project && m_project->hasPrimaryLanguage()) {
+        const QString primary = m_project->primaryLanguageProperty()->value();
+        const QString language = m_focusedTranslation->language();
+        const QString pluralForm = m_focusedTranslation->pluralForm();
+        QSet<QPair<QString, QString>> listed;
+        int number = 1;
+        for (ConceptNode* concept : similarConcepts) {
+            const QString source = concept->translationText(pluralForm, primary);
+            const QString candidate = concept->translationText(pluralForm, language);
+            const QPair<QString, QString> pair(source, candidate);
+            if (candidate.isEmpty() || listed.contains(pair))
+                continue;
+            listed.insert(pair);
+            texts << QStringLiteral("%1 (%2)").arg(candidate, source);
+            auto* button = new SuggestionButton(m_content, number, candidate, source);
+            // The translation focused at the click, not at the search: the
+            // list is offered for whatever the user is editing now.
+            connect(button, &QPushButton::clicked, this, [this, candidate] {
+                if (m_focusedTranslation)
+                    m_focusedTranslation->setText(candidate, QString());
+            });
+            m_column->insertWidget(m_column->count() - 1, button);
+            m_resultWidgets << button;
+            if (++number > s_maxResults)
+                break;
+        }
+        if (texts.isEmpty())
+            showText(tr("<i>no similar phrases found</i>"));
+    }
+    emit newResultAvailable(texts.join(QLatin1Char('|')));
 }

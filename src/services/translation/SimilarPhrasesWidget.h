@@ -1,14 +1,28 @@
 #pragma once
 
+#include "services/translation/SimilarPhrases.h"
+
+#include <QList>
 #include <QSharedPointer>
+#include <QString>
+#include <QTimer>
 #include <QWidget>
 
+class ConceptNode;
 class ItemSelectionModel;
 class Project;
 class QLabel;
+class QVBoxLayout;
+class Translation;
 
-// The panel of source texts similar to the focused one, with their
-// translations. The selection model is not owned. GUI thread only.
+// The panel of IDs whose primary-language text resembles the focused ID's,
+// listing what they say in the focused translation's language: up to eight
+// buttons, Ctrl+2 to Ctrl+9, each writing its text into the translation
+// focused at the time of the click as one undo step. A hidden panel does not
+// search; showing it searches for the current focus. "searching..." shows
+// only for searches slower than half a second. The selection model is not
+// owned and must outlive the panel; the panel owns its search service. GUI
+// thread only.
 class SimilarPhrasesWidget : public QWidget
 {
     Q_OBJECT
@@ -19,8 +33,37 @@ public:
 
     void setProject(const QSharedPointer<Project>& project);
 
+    // The message label or the result buttons, top to bottom.
+    const QList<QWidget*>& resultWidgets() const { return m_resultWidgets; }
+    const QTimer& displayTimer() const { return m_displayTimer; }
+
+signals:
+    // After every result: the listed texts as "candidate (source)", joined by "|".
+    void newResultAvailable(const QString& result);
+
+private slots:
+    void setFocusedTranslation(ConceptNode* previousConcept, Translation* previousTranslation,
+                               ConceptNode* focusedConcept, Translation* focusedTranslation);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void setupUi();
+    void searchFocused();
+    void showText(const QString& text);
+    void clearResults();
+    void onSimilarPhrasesFound(const QList<ConceptNode*>& similarConcepts);
+
     ItemSelectionModel* const m_selectionModel;
+    QLabel* m_title = nullptr;
+    QList<QWidget*> m_resultWidgets;
+    QVBoxLayout* m_column = nullptr;
+    QWidget* m_content = nullptr;
+    QTimer m_displayTimer;
+    QString m_pendingText;
     QSharedPointer<Project> m_project;
-    QLabel* m_message;
+    Translation* m_focusedTranslation = nullptr;
+    ConceptNode* m_focusedConcept = nullptr;
+    SimilarPhrases m_similarPhrases;
 };

@@ -2,6 +2,9 @@
 
 #include "app/GLogStream.h"
 #include "app/Version.h"
+#include "model/ConceptNode.h"
+#include "model/Translation.h"
+#include "services/consistency/ConsistencyCheckRequest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +15,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -34,6 +39,48 @@ QString invalidReplyText(const QString& path, int status)
 VerbaError serviceError(const QString& errorText)
 {
     return VerbaError(16, errorText);
+}
+
+const QLatin1String s_modePrefix("mode:");
+
+QString consistencyCheckMode(const QString& instructions)
+{
+    if (instructions.startsWith(s_modePrefix, Qt::CaseSensitive))
+        return instructions.mid(s_modePrefix.size());
+    return QStringLiteral("consistency-check-gpt4");
+}
+
+// Every plural form counts: the service bills what it reads.
+qint64 characterCount(const QList<ConceptNode*>& concepts, const QString& language)
+{
+    qint64 count = 0;
+    for (const ConceptNode* concept : concepts) {
+        for (const Translation* translation : concept->translations(language))
+            count += translation->text().size();
+    }
+    return count;
+}
+
+// Null without a translation, the text itself for a single one (whatever its
+// plural form), else the texts by plural form.
+QJsonValue languageValue(const ConceptNode* concept, const QString& language)
+{
+    const QList<Translation*> translations = concept->translations(language);
+    if (translations.isEmpty())
+        return QJsonValue(QJsonValue::Null);
+    if (translations.size() == 1)
+        return translations.first()->text();
+    QJsonObject forms;
+    for (const Translation* translation : translations)
+        forms.insert(translation->pluralForm(), translation->text());
+    return forms;
+}
+
+// Path segments "." and ".." would name the collection or the API itself in
+// the status and cancel requests.
+bool isUsableJobId(const QString& jobId)
+{
+    return !jobId.isEmpty() && jobId != QLatin1String(".") && jobId != QLatin1String("..");
 }
 
 } // namespace
@@ -288,7 +335,7 @@ ErrorOr<BatchTranslationResult> VerbatrixOnlineAdapter::parseBatchStatus(const Q
         const QString jobId = object.value(QLatin1String("job_id")).toString();
         // The id goes into the next status request's path, where "." and ".."
         // would name the collection or the API itself.
-        if (jobId.isEmpty() || jobId == QLatin1String(".") || jobId == QLatin1String(".."))
+        if (!isUsableJobId(jobId))
             return serviceError(invalidReplyText(checkedReply.path, checkedReply.httpStatus));
         return BatchTranslationResult(jobId, object.value(QLatin1String("processed_translations")).toInt(0));
     }
@@ -315,4 +362,119 @@ ErrorOr<BatchTranslationResult> VerbatrixOnlineAdapter::parseBatchStatus(const Q
 QNetworkReply* VerbatrixOnlineAdapter::cancelBatch(const QString& jobId)
 {
     return deleteResource(jobPath(QStringLiteral("batch-translate"), jobId));
+}
+
+QJsonObject VerbatrixOnlineAdapter::consistencyCheckEstimateBody(const ConsistencyCheckRequest& request)
+{
+    QJsonObject body;
+    body.insert(QLatin1String("source"), request.sourceLanguage);
+    body.insert(QLatin1String("targets"), QJsonArray{request.languageToCheck});
+    body.insert(QLatin1String("num_ids"), qint64(request.concepts.size()));
+    body.insert(QLatin1String("source_characters"), characterCount(request.concepts, request.sourceLanguage));
+    body.insert(QLatin1String("target_characters"),
+                QJsonObject{{request.languageToCheck, characterCount(request.concepts, request.languageToCheck)}});
+    body.insert(QLatin1String("mode"), consistencyCheckMode(request.instructions));
+    return body;
+}
+
+QJsonObject VerbatrixOnlineAdapter::consistencyCheckBody(const ConsistencyCheckRequest& request)
+{
+    // QJsonObject keeps its keys sorted, so inserting in list order moves the
+    // members behind each new key: quadratic for a large project. Inserted in
+    // key order, each member goes at the end. The stable sort keeps a later
+    // concept of an equal ID after the earlier one, so it still wins.
+    std::vector<std::pair<QString, QJsonObject>> members;
+    members.reserve(size_t(request.concepts.size()));
+    for (const ConceptNode* concept : request.concepts) {
+        const QJsonValue source = languageValue(concept, request.sourceLanguage);
+        const QJsonValue target = languageValue(concept, request.languageToCheck);
+        if (source.isNull() || target.isNull())
+            continue;
+        members.emplace_back(concept->translationId(0),
+                             QJsonObject{{request.sourceLanguage, source}, {request.languageToCheck, target}});
+    }
+    std::stable_sort(members.begin(), members.end(),
+                     [](const auto& left, const auto& right) { return left.first < right.first; });
+    QJsonObject translations;
+    for (const auto& [id, value] : members)
+        translations.insert(id, value);
+    const bool modeGiven = request.instructions.startsWith(s_modePrefix, Qt::CaseSensitive);
+    QJsonObject body;
+    body.insert(QLatin1String("source"), request.sourceLanguage);
+    body.insert(QLatin1String("targets"), QJsonArray{request.languageToCheck});
+    body.insert(QLatin1String("mode"), consistencyCheckMode(request.instructions));
+    body.insert(QLatin1String("prompt"), modeGiven ? QString() : request.instructions);
+    body.insert(QLatin1String("translations"), translations);
+    return body;
+}
+
+QNetworkReply* VerbatrixOnlineAdapter::requestConsistencyCheckEstimate(const ConsistencyCheckRequest& request)
+{
+    return post(QStringLiteral("consistency-check-estimate"), consistencyCheckEstimateBody(request));
+}
+
+ErrorOr<ConsistencyCheckEstimate> VerbatrixOnlineAdapter::parseConsistencyCheckEstimate(QNetworkReply* reply)
+{
+    QString errorText;
+    const QJsonObject object = parseReply(reply, errorText);
+    if (!errorText.isEmpty())
+        return serviceError(errorText);
+    ConsistencyCheckEstimate estimate;
+    estimate.estimatedQuota = object.value(QLatin1String("estimated_quota")).toInt(0);
+    estimate.warning = object.value(QLatin1String("warning")).toString();
+    return estimate;
+}
+
+QNetworkReply* VerbatrixOnlineAdapter::requestConsistencyCheck(const ConsistencyCheckRequest& request)
+{
+    return post(QStringLiteral("consistency-check"), consistencyCheckBody(request));
+}
+
+ErrorOr<ConsistencyCheckJob> VerbatrixOnlineAdapter::parseConsistencyCheckJob(QNetworkReply* reply)
+{
+    const CheckedReply checkedReply = checked(reply);
+    if (!checkedReply.errorText.isEmpty())
+        return serviceError(checkedReply.errorText);
+    ConsistencyCheckJob job;
+    job.jobId = checkedReply.object.value(QLatin1String("job_id")).toString();
+    if (!isUsableJobId(job.jobId))
+        return serviceError(invalidReplyText(checkedReply.path, checkedReply.httpStatus));
+    job.estimatedExecutionTime = checkedReply.object.value(QLatin1String("estimated_execution_time")).toInt(30);
+    return job;
+}
+
+QNetworkReply* VerbatrixOnlineAdapter::cancelConsistencyCheck(const QString& jobId)
+{
+    return deleteResource(jobPath(QStringLiteral("consistency-check"), jobId));
+}
+
+QNetworkReply* VerbatrixOnlineAdapter::requestConsistencyCheckStatus(const QString& jobId)
+{
+    return get(jobPath(QStringLiteral("consistency-check"), jobId));
+}
+
+ErrorOr<ConsistencyCheckResultList> VerbatrixOnlineAdapter::parseConsistencyCheckResult(QNetworkReply* reply)
+{
+    QString errorText;
+    const QJsonObject object = parseReply(reply, errorText);
+    if (!errorText.isEmpty())
+        return serviceError(errorText);
+    ConsistencyCheckResultList list(object.value(QLatin1String("quota_used")).toInt(0),
+                                    object.value(QLatin1String("warning")).toString());
+    const QJsonArray changes = object.value(QLatin1String("changes")).toArray();
+    for (const QJsonValue& item : changes) {
+        const QJsonObject change = item.toObject();
+        const QString translationId = change.value(QLatin1String("translation_id")).toString();
+        const QString language = change.value(QLatin1String("language")).toString();
+        if (translationId.isEmpty() || language.isEmpty()) {
+            G_LOG_CAT(GLogLevels::Warning, "ConsistencyCheck")
+                << "received incomplete result:"
+                << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+            return serviceError(QStringLiteral("received incomplete result from server"));
+        }
+        list.add(ConsistencyCheckResult(translationId, language, change.value(QLatin1String("plural_form")).toString(),
+                                        change.value(QLatin1String("text")).toString(),
+                                        change.value(QLatin1String("explanation")).toString()));
+    }
+    return list;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
-#include "services/translation/TranslationServiceAdapter.h"
 #include "app/UrlProvider.h"
+#include "services/consistency/ConsistencyCheckEstimate.h"
+#include "services/consistency/ConsistencyCheckJob.h"
+#include "services/consistency/ConsistencyCheckResultList.h"
+#include "services/translation/TranslationServiceAdapter.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -10,6 +13,7 @@
 #include <QString>
 
 class QNetworkRequest;
+struct ConsistencyCheckRequest;
 
 // The client of the program's online service: JSON over HTTPS below the API
 // base of UrlProvider, every reply an object with a "status" member ("ok",
@@ -40,6 +44,26 @@ public:
     ErrorOr<BatchTranslationResult> parseBatchStatus(const QList<TranslationRequest>& requests,
                                                      QNetworkReply* reply) override;
     QNetworkReply* cancelBatch(const QString& jobId) override;
+
+    // The consistency check: estimate, start, status (which carries the
+    // result once the job is done) and cancel. The request's concepts are
+    // read while the body is built and not kept. Instructions starting with
+    // "mode:" (case-sensitive) choose the service's mode instead of being
+    // sent as the prompt.
+    virtual QNetworkReply* requestConsistencyCheckEstimate(const ConsistencyCheckRequest& request);
+    virtual ErrorOr<ConsistencyCheckEstimate> parseConsistencyCheckEstimate(QNetworkReply* reply);
+    virtual QNetworkReply* requestConsistencyCheck(const ConsistencyCheckRequest& request);
+    // Fails for a start reply whose job id could not name a job in a path.
+    virtual ErrorOr<ConsistencyCheckJob> parseConsistencyCheckJob(QNetworkReply* reply);
+    virtual QNetworkReply* cancelConsistencyCheck(const QString& jobId);
+    virtual QNetworkReply* requestConsistencyCheckStatus(const QString& jobId);
+    // A job still running fails with exactly "processing". One change without
+    // translation ID or language fails the whole result.
+    virtual ErrorOr<ConsistencyCheckResultList> parseConsistencyCheckResult(QNetworkReply* reply);
+
+    // The bodies of the estimate and of the check, as they are sent.
+    static QJsonObject consistencyCheckEstimateBody(const ConsistencyCheckRequest& request);
+    static QJsonObject consistencyCheckBody(const ConsistencyCheckRequest& request);
 
     // The three request forms; path is below the API base ("user",
     // "batch-translate/<id>").

@@ -22,6 +22,7 @@
 #include "project/ProjectController.h"
 #include "project/ProjectUpgrades.h"
 #include "property/GUndoStack.h"
+#include "property/PropertyValues.h"
 #include "services/translation/MachineTranslationWidget.h"
 #include "services/translation/SimilarPhrasesWidget.h"
 #include "services/xref/XrefDatabase.h"
@@ -37,7 +38,7 @@
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/mainwindow/TranslationEditor.h"
 #include "ui/setup/ProjectConfigurationDialog.h"
-#include "ui/setup/ProjectWizard.h"
+#include "ui/setup/wizard/ProjectWizard.h"
 #include "widgets/CopyPasteInterface.h"
 #include "widgets/GAction.h"
 #include "widgets/GLinkDispatcher.h"
@@ -105,7 +106,15 @@ MainWindow::MainWindow()
 
     m_projectWizard = new ProjectWizard(this, m_projectController, m_projectUiActions);
     m_centralStack->addWidget(m_projectWizard);
-    connect(m_projectWizard, &ProjectWizard::newProject, this, &MainWindow::setNewProject);
+    connect(m_projectWizard, &ProjectWizard::newProject, this, [this](const ProjectPtr& prj) {
+        setNewProject(prj);
+        // A project file opened on the start page becomes this window's file,
+        // as one opened from the menu does: Save writes it back, and it joins
+        // the recent projects.
+        const QString path = prj ? prj->filenameProperty()->value().toString() : QString();
+        if (!path.isEmpty())
+            setFilePath(path);
+    });
     connect(m_projectWizard, &ProjectWizard::done, this, &MainWindow::wizardFinished);
 
     m_mainSplitter = new QSplitter(Qt::Horizontal, m_centralStack);
@@ -625,23 +634,7 @@ bool MainWindow::isModified() const
     return m_projectController->hasUnsavedChanges();
 }
 
-QPair<QString, QString> MainWindow::detectFrameworkForMetrics() const
-{
-    if (!filePath().isEmpty())
-        return {QStringLiteral("skipped"), QStringLiteral("skipped")};
-    const QStringList paths = m_project->translationFilePaths();
-    if (paths.isEmpty())
-        return {QStringLiteral("no paths"), QStringLiteral("no paths")};
-    FrameworkDetector detector;
-    QStringList extractors;
-    const QStringList frameworks = detector.detectFrameworks(paths, &extractors);
-    const auto joined = [](const QStringList& list) {
-        return list.isEmpty() ? QStringLiteral("none") : list.join(QLatin1Char(','));
-    };
-    return {joined(frameworks), joined(extractors)};
-}
-
-void MainWindow::save()
+QVariantHash MainWindow::saveUsageProperties() const
 {
     const IFrameworkInfo* framework = m_project->frameworkInfo();
     const QPair<QString, QString> detected = detectFrameworkForMetrics();
@@ -664,8 +657,30 @@ void MainWindow::save()
     properties.insert(QStringLiteral("id extraction"), framework && framework->enableIdExtraction()
                                                            ? QStringLiteral("enabled")
                                                            : QStringLiteral("disabled"));
-    Metrics::trackEvent(QStringLiteral("vx save project"), properties);
+    return properties;
+}
 
+QPair<QString, QString> MainWindow::detectFrameworkForMetrics() const
+{
+    if (!filePath().isEmpty())
+        return {QStringLiteral("skipped"), QStringLiteral("skipped")};
+    const QStringList paths = m_project->translationFilePaths();
+    if (paths.isEmpty())
+        return {QStringLiteral("no paths"), QStringLiteral("no paths")};
+    FrameworkDetector detector;
+    QStringList extractors;
+    const QStringList frameworks = detector.detectFrameworks(paths, &extractors);
+    const auto joined = [](const QStringList& list) {
+        return list.isEmpty() ? QStringLiteral("none") : list.join(QLatin1Char(','));
+    };
+    return {joined(frameworks), joined(extractors)};
+}
+
+void MainWindow::save()
+{
+    // Counting the ICU texts and guessing the ID style read every text of
+    // the project: not on each save while statistics are off.
+    Metrics::trackEvent(QStringLiteral("vx save project"), [this] { return saveUsageProperties(); });
     if (m_project->fileLoader().dynamicCast<FileLoaderPO>())
         reportGettextUsage(m_project);
 
@@ -673,8 +688,14 @@ void MainWindow::save()
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         // The file dialog starts elsewhere when the folder is not there yet.
         QDir().mkpath(documents);
-        setFilePath(QDir(documents).filePath(QStringLiteral("verbatrix-demo.verba")));
+        const QString previous = filePath();
+        const QString proposal = QDir(documents).filePath(QStringLiteral("verbatrix-demo.verba"));
+        setFilePath(proposal);
         saveAs();
+        // Cancelled (a saved demo is no demo any more): the window goes on
+        // showing the file it came from, not a name nothing was written to.
+        if (m_project->isTemplateProjectProperty()->value() && filePath() == proposal)
+            setFilePath(previous);
         return;
     }
     GMainWindow::save();

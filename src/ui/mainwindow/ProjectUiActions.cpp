@@ -23,13 +23,68 @@
 #include "ui/setup/LanguageMappingDialog.h"
 #include "ui/setup/ProjectConfigurationDialog.h"
 #include "widgets/GMessageBox.h"
+#include "widgets/GProgressDialog.h"
 #include "widgets/UiHelpers.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace {
+
+int s_reloadProgressDelayMs = 500;
+
+// The wait cursor while the controller reloads, and the kit's progress dialog
+// once that has taken longer than a moment. The load runs on this thread, so
+// the dialog is repainted at each step; input stays blocked meanwhile.
+class ReloadProgress
+{
+public:
+    ReloadProgress(QWidget* parent, ProjectController* controller)
+        : m_parent(parent)
+        , m_controller(controller)
+    {
+        m_timer.start();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_controller->setLoadProgress([this](int done, int total) { step(done, total); });
+    }
+    ~ReloadProgress()
+    {
+        m_controller->setLoadProgress({});
+        QApplication::restoreOverrideCursor();
+    }
+
+    bool dialogShown() const { return m_shown; }
+
+private:
+    Q_DISABLE_COPY_MOVE(ReloadProgress)
+
+    void step(int done, int total)
+    {
+        if (!m_dialog) {
+            if (m_timer.elapsed() < s_reloadProgressDelayMs)
+                return;
+            m_dialog = std::make_unique<GProgressDialog>(
+                QCoreApplication::translate("ProjectUiActions", "Reloading translation files..."), 0, total, m_parent);
+            m_dialog->setCancelEnabled(false);
+            m_dialog->setWindowModality(Qt::WindowModal);
+            m_dialog->show();
+            m_shown = true;
+        }
+        m_dialog->setMaximum(total);
+        m_dialog->setValue(done);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    QWidget* const m_parent;
+    ProjectController* const m_controller;
+    QElapsedTimer m_timer;
+    std::unique_ptr<GProgressDialog> m_dialog;
+    bool m_shown = false;
+};
 
 // A warning with Ok (the default) and Cancel; true for Ok.
 bool warnOkCancel(const QString& text, const QString& details)
@@ -96,8 +151,12 @@ bool ProjectUiActions::addConcept(FolderNode* clickedFolder)
     }
     BulkOperation operation(project->undoStack(), tr("add translation id"), false);
     ConceptNode* concept = m_controller->findOrAddConcept(target);
-    if (!concept)
+    if (!concept) {
+        // A refused path leaves an empty step that would make an unchanged
+        // project look modified.
+        operation.discardIfEmpty();
         return false;
+    }
     m_controller->selectionModel()->setSelection({concept});
     return true;
 }
@@ -268,17 +327,35 @@ void ProjectUiActions::configureSourceLanguage()
     showLanguageDialog(true);
 }
 
+void ProjectUiActions::setReloadProgressDelay(int milliseconds)
+{
+    s_reloadProgressDelayMs = milliseconds;
+}
+
 void ProjectUiActions::reloadChangedFiles()
 {
+    m_reloadShowedProgress = false;
     if (!m_controller->translationFilesChangedOnDisk())
         return;
     if (m_controller->hasModifyingChangesSinceSave()) {
         if (GMessageBox::question(tr("File change detected"),
                                   tr("Translation files changed on disk!\nReload files and dismiss local changes?")) ==
-            QMessageBox::Yes)
+            QMessageBox::Yes) {
+            const ReloadProgress progress(m_mainWindow, m_controller);
             m_controller->reloadTranslationFiles();
+            m_reloadShowedProgress = progress.dialogShown();
+        }
     } else {
-        m_controller->reloadTranslationFiles();
+        // With nothing unsaved the project equals its files once they are read
+        // again: the reload becomes the saved state, so undoing it brings back
+        // texts the files no longer hold and makes the project modified. After
+        // "dismiss local changes" edits outside the files (settings) stay
+        // unsaved, so the clean state is not moved there.
+        const bool wasSaved = !m_controller->hasUnsavedChanges();
+        const ReloadProgress progress(m_mainWindow, m_controller);
+        if (m_controller->reloadTranslationFiles() && wasSaved)
+            m_controller->project()->undoStack()->setClean();
+        m_reloadShowedProgress = progress.dialogShown();
     }
     // Also after No: the same change is not reported again.
     m_controller->rememberTranslationFileStates();

@@ -43,6 +43,9 @@ public slots:
     void configureSourceLanguage();
     // Reloads translation files changed on disk, asking first when the
     // project has local changes. The caller makes sure no modal window is open.
+    // A reload that runs longer than the progress delay shows a progress
+    // dialog; a reload of a project without unsaved changes becomes its saved
+    // state.
     void reloadChangedFiles();
 
 public:
@@ -52,8 +55,14 @@ public:
     void showLanguageDialog(bool sourceLanguage);
     // Sends the event with the project's languages.
     void reportUsageEvent(const QString& event);
+    // How long a reload runs before its progress dialog shows (500 ms);
+    // for every instance.
+    static void setReloadProgressDelay(int milliseconds);
+    // Whether the last reloadChangedFiles showed the progress dialog.
+    bool reloadShowedProgress() const { return m_reloadShowedProgress; }
 
 private:
     QWidget* const m_mainWindow;
     ProjectController* const m_controller;
+    bool m_reloadShowedProgress = false;
 };

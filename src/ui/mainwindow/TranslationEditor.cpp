@@ -17,11 +17,14 @@
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/GMessageBox.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpacerItem>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -102,6 +105,11 @@ TranslationEditor::~TranslationEditor()
 
 void TranslationEditor::setProject(const ProjectPtr& project)
 {
+    if (m_project) {
+        m_project->primaryLanguageProperty()->removeObserver(this);
+        m_project->languages()->removeObserver(this);
+        m_project->folderNode()->children()->removeObserver(this);
+    }
     m_project = project;
     if (!m_project)
         return;
@@ -129,6 +137,7 @@ void TranslationEditor::observableChanged(Observable* observable)
 
 void TranslationEditor::setVisibleLanguages(const QStringList& languages)
 {
+    followSelection();
     m_iterator.setLanguages(languages);
     for (EditConceptTranslationsWidget* block : qAsConst(m_conceptWidgets))
         block->setVisibleLanguages(languages);
@@ -141,10 +150,27 @@ void TranslationEditor::find()
 
 void TranslationEditor::findNext()
 {
-    if (m_searchTool.hasSearchText())
-        m_searchTool.findNext(m_selectionModel->focusedTranslation(), m_selectionModel->selectionStart());
-    else
+    if (!m_searchTool.hasSearchText()) {
         find();
+        return;
+    }
+    // A reload or an undo changes the IDs below a selected folder and the
+    // plural forms of an ID without a selection change, and the undo history
+    // frees what it drops: the walk starts from the tree as it is now.
+    followSelection();
+    m_iterator.refresh();
+    m_searchTool.findNext(m_selectionModel->focusedTranslation(), m_selectionModel->selectionStart());
+}
+
+bool TranslationEditor::followSelection()
+{
+    const QList<ConceptNode*> concepts = m_selectionModel->selectedConcepts();
+    if (concepts == m_concepts)
+        return false;
+    m_concepts = concepts;
+    m_iterator.setNodes(m_concepts);
+    updateConceptWidgets();
+    return true;
 }
 
 void TranslationEditor::selectionChanged(const QList<TreeNode*>&, const QList<TreeNode*>&)
@@ -178,6 +204,15 @@ void TranslationEditor::updateConceptWidgets()
 {
     if (!m_project)
         return;
+    // Hiding the pane takes the keyboard focus from its field; typing would
+    // then act on the ID tree (Delete removes IDs). The field gets it back
+    // with its cursor once the pane shows again, when it still exists.
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    if (focused && !isAncestorOf(focused))
+        focused.clear();
+    auto* focusedText = qobject_cast<QTextEdit*>(focused.data());
+    const QTextCursor cursor = focusedText ? focusedText->textCursor() : QTextCursor();
+
     // Laid out once: updates off and the pane hidden while blocks change.
     const bool wasHidden = isHidden();
     setUpdatesEnabled(false);
@@ -216,6 +251,11 @@ void TranslationEditor::updateConceptWidgets()
     if (!wasHidden)
         show();
     setUpdatesEnabled(true);
+    if (focused && focused->isVisible() && QApplication::focusWidget() != focused) {
+        focused->setFocus(Qt::OtherFocusReason);
+        if (focusedText && focused && cursor.document() == focusedText->document())
+            focusedText->setTextCursor(cursor);
+    }
 }
 
 void TranslationEditor::updateUsageHints()

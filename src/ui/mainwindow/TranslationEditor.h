@@ -67,6 +67,9 @@ public slots:
     void scrolled(int position);
 
 private:
+    // Brings the shown IDs and the search walk up to the selection's IDs as
+    // the tree holds them now; true when they changed.
+    bool followSelection();
     void updateConceptWidgets();
     void updateUsageHints();
 

@@ -160,9 +160,10 @@ TEST(ReviewTranslationIssuesDialog, EmptyResultOnlyOffersClose)
     QStringList buttons;
     for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
         if (button->isVisible())
-            buttons << button->text();
+            buttons << (button->text().isEmpty() ? button->toolTip() : button->text());
     }
-    EXPECT_EQ(buttons, QStringList{QStringLiteral("Close")});
+    // The header's feedback button stays: feedback on an empty run is feedback too.
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("Send Feedback..."), QStringLiteral("Close")}));
 }
 
 } // namespace

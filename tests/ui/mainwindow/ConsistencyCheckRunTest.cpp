@@ -18,10 +18,12 @@
 #include "widgets/GProgressDialog.h"
 
 #include "model/ModelTestSupport.h"
+#include "support/OnlineServiceStandIn.h"
 #include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QPointer>
@@ -316,8 +318,8 @@ TEST_F(ConsistencyCheckRun, EmptyResultOpensTheReviewAndReportsSuccess)
 // and turns busy on the tick that would reach it.
 TEST_F(ConsistencyCheckRun, EstimatePacesTheBarUntilItTurnsBusy)
 {
-    addConcept(QStringLiteral("a"));
-    addConcept(QStringLiteral("b"));
+    const QString a = addConcept(QStringLiteral("a"))->translationId(0);
+    const QString b = addConcept(QStringLiteral("b"))->translationId(0);
     elapsed = 45999;
     QList<int> maximumAfterTick;
     int maximumBeforeDelivery = -1;
@@ -334,8 +336,10 @@ TEST_F(ConsistencyCheckRun, EstimatePacesTheBarUntilItTurnsBusy)
             maximumAfterTick << progressBar->maximum();
         }
         ConsistencyCheckResultList result(3, QString());
-        for (const char* id : {"main.b", "main.a"})
-            result.add({QString::fromLatin1(id), QStringLiteral("de-DE"), QString(), QStringLiteral("Servus"),
+        // IDs as the request names them: the review lists only those the
+        // project has.
+        for (const QString& id : {b, a})
+            result.add({id, QStringLiteral("de-DE"), QString(), QStringLiteral("Servus"),
                         QStringLiteral("regional")});
         emit service->resultAvailable(result);
     });
@@ -349,7 +353,7 @@ TEST_F(ConsistencyCheckRun, EstimatePacesTheBarUntilItTurnsBusy)
     EXPECT_EQ(maximumBeforeDelivery, 30);
     EXPECT_EQ(maximumAfterDelivery, 10);
     EXPECT_EQ(maximumAfterTick, (QList<int>{10, 10, 10, 10, 10, 10, 10, 10, 10, 0, 0, 0}));
-    EXPECT_EQ(reviewed, (QStringList{QStringLiteral("main.a"), QStringLiteral("main.b")}));
+    EXPECT_EQ(reviewed, (QStringList{a, b}));
     const QJsonObject finished = lastEvent();
     EXPECT_EQ(finished.value(QStringLiteral("status")).toString(), QStringLiteral("succeeded"));
     EXPECT_EQ(finished.value(QStringLiteral("num results")).toInt(), 2);
@@ -443,22 +447,53 @@ TEST_F(ConsistencyCheckRun, FailureShowsTheServiceMessage)
     }
 }
 
-// Without a registered factory the run uses the client of this build, which
-// fails through the loop with a message of its own.
-TEST_F(ConsistencyCheckRun, BuiltInServiceReportsThatItIsUnavailable)
+// Without a registered factory the run uses the online client itself.
+TEST_F(ConsistencyCheckRun, BuiltInServiceChecksOnTheOnlineServiceUntilTheReview)
 {
     DependencyRegistry::instance()->removeEntry(ConsistencyCheckService::registryName());
-    DependencyRegistry::instance()->removeEntry(ConsistencyCheckClock::registryName());
-    addConcept(QStringLiteral("title"));
-    QString details;
+    OnlineServiceStandIn stand;
+    ConceptNode* concept = addConcept(QStringLiteral("title"));
+    const QString id = concept->translationId(0);
+    OnlineServiceStandIn::ConsistencyCheckJob job;
+    job.processingReplies = 1;
+    job.changes = QJsonArray{OnlineServiceStandIn::change(id, QStringLiteral("de-DE"), QString(),
+                                                          QStringLiteral("Hallo!"), QStringLiteral("punctuation"))};
+    stand.setConsistencyCheckJob(job);
     acceptOptions();
-    script.on("QMessageBox", [&](QWidget* widget) {
-        details = static_cast<QMessageBox*>(widget)->informativeText();
-        static_cast<QMessageBox*>(widget)->accept();
+    script.on("GProgressDialog", [](QWidget*) {}); // the service ends it
+    QStringList reviewed;
+    script.on("ReviewTranslationIssuesDialog", [&](QWidget* dialog) {
+        reviewed = static_cast<ReviewTranslationIssuesDialog*>(dialog)->shownTranslationIds();
+        static_cast<QDialog*>(dialog)->reject();
     });
     run();
-    EXPECT_TRUE(details.contains(QStringLiteral("not available"))) << details.toStdString();
-    EXPECT_EQ(lastEvent().value(QStringLiteral("status")).toString(), QStringLiteral("failed"));
+
+    EXPECT_EQ(script.seen, (QStringList{QStringLiteral("StartConsistencyCheckDialog"), QStringLiteral("GProgressDialog"),
+                                        QStringLiteral("ReviewTranslationIssuesDialog")}));
+    EXPECT_EQ(reviewed, QStringList{id});
+    EXPECT_EQ(stand.requestsTo("GET", OnlineServiceStandIn::consistencyCheckPath(QStringLiteral("J"))).size(), 2);
+    EXPECT_EQ(lastEvent().value(QStringLiteral("status")).toString(), QStringLiteral("succeeded"));
+    EXPECT_EQ(lastEvent().value(QStringLiteral("num results")).toInt(), 1);
+}
+
+TEST_F(ConsistencyCheckRun, BuiltInServiceCancelsTheJobOnAbort)
+{
+    DependencyRegistry::instance()->removeEntry(ConsistencyCheckService::registryName());
+    OnlineServiceStandIn stand;
+    OnlineServiceStandIn::ConsistencyCheckJob job;
+    job.processingReplies = 1000;
+    stand.setConsistencyCheckJob(job);
+    addConcept(QStringLiteral("title"));
+    acceptOptions();
+    script.on("GProgressDialog", [](QWidget* progress) {
+        QTest::mouseClick(cancelButton(progress), Qt::LeftButton);
+    });
+    run();
+
+    EXPECT_EQ(script.seen,
+              (QStringList{QStringLiteral("StartConsistencyCheckDialog"), QStringLiteral("GProgressDialog")}));
+    EXPECT_EQ(stand.requestsTo("DELETE", OnlineServiceStandIn::consistencyCheckPath(QStringLiteral("J"))).size(), 1);
+    EXPECT_EQ(lastEvent().value(QStringLiteral("status")).toString(), QStringLiteral("aborted"));
 }
 
 } // namespace

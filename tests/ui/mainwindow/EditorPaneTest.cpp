@@ -32,6 +32,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -392,6 +393,24 @@ TEST(TranslationEditorPane, UsageHintsSayWhatIsMissing)
     EXPECT_TRUE(some.pane->conceptWidgets().first()->separatorLine()->isHidden());
 }
 
+TEST(TranslationEditorPane, AnotherProjectLeavesNoBlocksOfTheOldOne)
+{
+    PaneWindow w(3);
+    w.select(2);
+    ASSERT_EQ(w.blocks(), 2);
+    EditorProject other;
+    other.addConcept(QStringLiteral("fresh"));
+    // As the controller and the window install a project.
+    w.selection.setProject(other.project.data());
+    w.pane->setProject(other.project);
+    EXPECT_EQ(w.blocks(), 0);
+    EXPECT_EQ(w.pane->currentWidget(), w.pane->usageHint());
+    // The old project's changes no longer reach the pane.
+    const qsizetype buttons = w.pane->titleBar()->languageButtons().size();
+    addLanguage(w.p.project.data(), QStringLiteral("fr-FR"));
+    EXPECT_EQ(w.pane->titleBar()->languageButtons().size(), buttons);
+}
+
 TEST(TranslationEditorPane, LargeSelectionsGrowTwentyAtATime)
 {
     SettingsSandbox sandbox;
@@ -560,4 +579,69 @@ TEST(EditConceptTranslations, TextFieldsOfEveryBlockStartInOneColumn)
         }
     }
     EXPECT_EQ(starts.size(), 1) << "text fields start at " << starts.values().size() << " places";
+}
+
+// A reload or its undo replaces the plural forms of a shown ID without a
+// selection change, and the undo history frees the ones it drops: the search
+// must walk the translations the ID holds now.
+TEST(TranslationEditorPane, SearchFollowsPluralFormsAddedAndRemovedUnderTheSelection)
+{
+    PaneWindow w(2);
+    ASSERT_TRUE(w.active);
+    w.select(2);
+    ConceptNode* concept = w.concepts.at(1);
+    Translation* const plural =
+        addTranslation(concept, QStringLiteral("de-DE"), QStringLiteral("other"), QStringLiteral("Mehrzahl neu"));
+
+    w.pane->quickSearch()->showSearch(QStringLiteral("Mehrzahl"));
+    w.pane->findNext();
+    EXPECT_EQ(w.selection.focusedTranslation(), plural) << "an added plural form is searched";
+
+    // Listed by a selection change, then removed and dropped from the
+    // history: freed, while the selection stays.
+    w.select(1);
+    w.select(2);
+    PropertyListT<Translation>* translations = concept->translationsProperty();
+    int index = -1;
+    for (int i = 0; i < translations->count(); ++i) {
+        if (translations->at(i) == plural)
+            index = i;
+    }
+    ASSERT_GE(index, 0);
+    Translation* const gone = plural;
+    translations->remove(index, QStringLiteral("remove plural form"));
+    w.p.stack()->clear();
+    w.selection.setFocus(nullptr, nullptr, 0, 0);
+    w.pane->findNext();
+    EXPECT_EQ(w.selection.focusedTranslation(), nullptr) << "nothing else holds the text";
+    w.pane->quickSearch()->showSearch(QStringLiteral("Ziel 1"));
+    w.pane->findNext();
+    EXPECT_EQ(w.selection.focusedTranslation(), concept->translations(QStringLiteral("de-DE")).first());
+    EXPECT_NE(w.selection.focusedTranslation(), gone);
+}
+
+// Every rebuild hides the pane for a moment; typing must still go to the
+// field that had the focus, at its cursor, and not to whatever took it.
+TEST(TranslationEditorPane, ARebuildGivesTheFocusBackToTheFieldAndItsCursor)
+{
+    PaneWindow w(3);
+    ASSERT_TRUE(w.active);
+    // Where the focus goes while the pane is hidden, as the ID tree in the
+    // window.
+    auto* tree = new QLineEdit(&w.window);
+    w.window.layout()->addWidget(tree);
+    tree->show();
+    w.select(3);
+    ResizingTextEdit* field = w.pane->conceptWidgets().at(1)->rows().at(1)->textEdit();
+    QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(field->hasFocus());
+    QTextCursor cursor = field->textCursor();
+    cursor.setPosition(2);
+    field->setTextCursor(cursor);
+
+    w.selection.refreshSelection();
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("X"));
+    EXPECT_EQ(w.concepts.at(1)->translations(QStringLiteral("de-DE")).first()->text(), QStringLiteral("ZiXel 1"));
+    EXPECT_TRUE(tree->text().isEmpty());
 }

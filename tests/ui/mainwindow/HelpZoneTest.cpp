@@ -21,11 +21,13 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QBuffer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -224,6 +226,38 @@ TEST_F(HelpZoneTest, ConfigureOpensTheSourceDialogAndThePanels)
         EXPECT_EQ(similar.size(), 1);
         EXPECT_EQ(machine.size(), consent ? 1 : 0);
     }
+}
+
+// The source dialog is modal: choosing the language rebuilds the zone inside
+// the dialog's event loop, which must not free the box whose solution opened it.
+TEST_F(HelpZoneTest, ConfigureSurvivesADialogThatSetsTheSourceLanguage)
+{
+    const QStringList both{QStringLiteral("de-DE"), QStringLiteral("en-US")};
+    open({both, QString(), true, false, false, both});
+    ASSERT_EQ(shownIds(zone), QStringList{QStringLiteral("select-source-language")});
+    const QPointer<GHelpBox> box = zone.boxes().first();
+    bool aliveInDialog = false;
+    bool hiddenInDialog = false;
+    QObject::connect(&sourceDialog, &QAction::triggered, &zone, [&] {
+        QDialog dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            project->primaryLanguageProperty()->setValue(QStringLiteral("en-US"));
+            // Let the dialog's loop run what the rebuild left for later.
+            QTimer::singleShot(0, &dialog, [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                aliveInDialog = !box.isNull();
+                hiddenInDialog = aliveInDialog && box->isHidden();
+                dialog.accept();
+            });
+        });
+        dialog.exec();
+    });
+    QTest::mouseClick(solutionButton(box, QStringLiteral("Configure...")), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(aliveInDialog);
+    EXPECT_TRUE(hiddenInDialog);
+    EXPECT_TRUE(box.isNull());
+    EXPECT_FALSE(shownIds(zone).contains(QStringLiteral("select-source-language")));
 }
 
 TEST_F(HelpZoneTest, EnableStoresTheConsentAndTheNoticeGoes)

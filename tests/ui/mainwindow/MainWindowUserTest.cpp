@@ -1,8 +1,14 @@
 #include "WindowTestSupport.h"
 
+#include "app/GlobalSettings.h"
 #include "model/ConceptNode.h"
 #include "model/PackageNode.h"
 #include "model/Translation.h"
+#include "services/translation/MachineTranslationTitleBar.h"
+#include "services/translation/MachineTranslationWidget.h"
+#include "services/translation/SuggestionButton.h"
+#include "services/translation/TranslationCache.h"
+#include "support/OnlineServiceStandIn.h"
 #include "support/QtPrinters.h"
 #include "ui/idtree/ConceptSidebar.h"
 #include "ui/idtree/ConceptTreeView.h"
@@ -14,6 +20,7 @@
 #include "model/ModelTestSupport.h"
 
 #include <QClipboard>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 
@@ -107,6 +114,99 @@ TEST_F(MainWindowUserTest, TypingInATranslationIsUndoneThroughTheEditMenu)
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(german->textEdit(), Qt::Key_1, Qt::AltModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Welcome"));
+}
+
+TEST_F(MainWindowUserTest, ASuggestionTakenWithCtrl1IsUndoneThroughTheEditMenu)
+{
+    OnlineServiceStandIn server;
+    server.setTranslators(QJsonObject{{QStringLiteral("google"), QJsonArray{QStringLiteral("de-DE")}}});
+    TranslationCache::instance()->clear();
+    GlobalSettings().setTranslationSuggestionsAgreementAccepted(true);
+    // Later windows of this process must not ask the real service.
+    const auto revoke = qScopeGuard([] { GlobalSettings().setTranslationSuggestionsAgreementAccepted(false); });
+    ConceptNode* welcome = openDemoAndSelect(QStringLiteral("Welcome"));
+    ASSERT_TRUE(welcome);
+    window->showMachineTranslations(true);
+    ASSERT_TRUE(window->machineTranslationWidget()->isVisible());
+    EditSingleTranslationWidget* german = row(QStringLiteral("de-DE"));
+    ASSERT_TRUE(german);
+    const QString before = german->translation()->text();
+
+    QTest::mouseClick(german->textEdit()->viewport(), Qt::LeftButton);
+    ASSERT_TRUE(german->textEdit()->hasFocus());
+    const QString suggestion = OnlineServiceStandIn::echo(QStringLiteral("Welcome"), QStringLiteral("de-DE"));
+    SuggestionButton* button = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto buttons = window->machineTranslationWidget()->findChildren<SuggestionButton*>();
+            button = buttons.size() == 1 ? buttons.first() : nullptr;
+            return button && button->isVisible();
+        },
+        5000));
+    EXPECT_EQ(button->suggestionText(), suggestion);
+
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QTest::keyClick(german->textEdit(), Qt::Key_1, Qt::ControlModifier);
+    ASSERT_TRUE(clicked.count() == 1 || clicked.wait(2000));
+    EXPECT_EQ(german->translation()->text(), suggestion);
+    EXPECT_EQ(window->undoAction()->text(), QStringLiteral("Undo change translation"));
+
+    window->undoAction()->trigger();
+    EXPECT_EQ(german->translation()->text(), before);
+
+    // The title bar's settings button opens this window's project settings.
+    ModalAnswerer answerer;
+    window->machineTranslationWidget()->titleBar()->configureButton()->click();
+    ASSERT_EQ(answerer.classNames(), QStringList{QStringLiteral("ProjectConfigurationDialog")});
+}
+
+TEST_F(MainWindowUserTest, PreTranslateFillsTheEmptyTextsAndOneUndoRestoresThem)
+{
+    OnlineServiceStandIn server;
+    server.setTranslators(QJsonObject{{QStringLiteral("google"), QJsonArray{QStringLiteral("de-DE")}}});
+    TranslationCache::instance()->clear();
+    ConceptNode* welcome = openDemoAndSelect(QStringLiteral("Welcome"));
+    ASSERT_TRUE(welcome);
+    window->controller()->selectionModel()->clearSelection();
+    QList<Translation*> emptied;
+    for (const char* id : {"Welcome", "Save changes before closing?"}) {
+        auto* concept = dynamic_cast<ConceptNode*>(window->project()->nodeAtPath({QStringLiteral("demo"), QString::fromLatin1(id)}));
+        ASSERT_TRUE(concept) << id;
+        Translation* german = concept->translation(QStringLiteral("de-DE"), QString());
+        german->textProperty()->setValue(QString());
+        emptied << german;
+    }
+    const QString kept = dynamic_cast<ConceptNode*>(window->project()->nodeAtPath(
+                                                        {QStringLiteral("demo"), QStringLiteral("Loading your files...")}))
+                             ->translation(QStringLiteral("de-DE"), QString())
+                             ->text();
+
+    QTimer translateWhenReady;
+    ModalAnswerer answerer([&](QWidget* modal) {
+        if (!modal->inherits("PreTranslateDialog"))
+            return;
+        QObject::connect(&translateWhenReady, &QTimer::timeout, modal, [modal] {
+            auto* translate = modal->findChild<QPushButton*>(QStringLiteral("translateButton"));
+            if (translate && translate->isEnabled())
+                translate->click();
+        });
+        translateWhenReady.start(5);
+    });
+    action("&Pre-Translate...")->trigger();
+    translateWhenReady.stop();
+    ASSERT_EQ(answerer.classNames().first(), QStringLiteral("PreTranslateDialog"));
+    EXPECT_EQ(emptied.at(0)->text(), OnlineServiceStandIn::echo(QStringLiteral("Welcome"), QStringLiteral("de-DE")));
+    EXPECT_EQ(emptied.at(1)->text(), OnlineServiceStandIn::echo(QStringLiteral("Save changes before closing?"), QStringLiteral("de-DE")));
+    EXPECT_EQ(dynamic_cast<ConceptNode*>(window->project()->nodeAtPath(
+                                             {QStringLiteral("demo"), QStringLiteral("Loading your files...")}))
+                  ->translation(QStringLiteral("de-DE"), QString())
+                  ->text(),
+              kept);
+
+    EXPECT_EQ(window->undoAction()->text(), QStringLiteral("Undo pre-translate"));
+    window->undoAction()->trigger();
+    EXPECT_EQ(emptied.at(0)->text(), QString());
+    EXPECT_EQ(emptied.at(1)->text(), QString());
 }
 
 TEST_F(MainWindowUserTest, DeleteInTheIdPanelRemovesTheSelectedIds)

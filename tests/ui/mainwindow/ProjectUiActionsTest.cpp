@@ -14,6 +14,7 @@
 #include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
 #include "services/xref/XrefDatabase.h"
+#include "support/OnlineServiceStandIn.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
@@ -30,6 +31,7 @@
 #include "ui/mainwindow/ModalScript.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -172,6 +174,30 @@ TEST(ProjectUiActions, AddConceptStartsInTheSelectedIdsFolderAndJumpsToAnExistin
     EXPECT_EQ(f.controller->selectionModel()->selection(), QList<TreeNode*>{fresh});
     EXPECT_EQ(f.undoTexts().constLast(), QStringLiteral("add translation id")) << "ID and selection, one step";
 
+    // A path the dialog lets through but the tree refuses (a control
+    // character in a new folder's name): the error is reported, and no empty
+    // step stays to make the project look modified.
+    const int steps = f.project->undoStack()->count();
+    f.project->undoStack()->setClean();
+    {
+        ModalScript script;
+        script.then([](QWidget* w) {
+            auto* dialog = qobject_cast<AddConceptDialog*>(w);
+            dialog->pathEdit()->setText(QStringLiteral("home.a\u0001b.below"));
+            if (!dialog->okButton()->isEnabled()) {
+                ADD_FAILURE() << "the dialog refused the path itself";
+                dialog->reject();
+                return;
+            }
+            dialog->okButton()->click();
+        });
+        EXPECT_FALSE(f.actions->addConcept(nullptr));
+    }
+    EXPECT_EQ(f.project->nodeAtPath({QStringLiteral("main"), QStringLiteral("home"), QStringLiteral("a\u0001b")}),
+              nullptr);
+    EXPECT_EQ(f.project->undoStack()->count(), steps) << f.undoTexts().join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(f.project->undoStack()->isClean());
+
     Fixture empty({QStringLiteral("en")}, QString(), QStringLiteral("generic-json"), false);
     ModalScript none;
     EXPECT_FALSE(empty.actions->addConcept(nullptr));
@@ -301,6 +327,8 @@ TEST(ProjectUiActions, LanguageCheckReportsOneProblemAndAnswersWithTheLanguagesA
     }
 
     Fixture complete({QStringLiteral("en"), QStringLiteral("de")}, QStringLiteral("en"));
+    // The dialog asks the online service at once: on loopback only.
+    OnlineServiceStandIn server;
     ModalScript preTranslate;
     preTranslate.then(ModalScript::reject());
     complete.actions->preTranslate();
@@ -468,6 +496,69 @@ TEST(ProjectUiActions, ChangesOnDiskReloadOrAreDismissedOnce)
         ASSERT_NE(hello, nullptr);
         EXPECT_TRUE(hello->translation(QStringLiteral("en-US"), QString())->text().startsWith(c.text));
         EXPECT_FALSE(f.controller->translationFilesChangedOnDisk()) << "the same change is not reported again";
+    }
+}
+
+// A reload of a saved project leaves it equal to its files: that is the saved
+// state, and undoing the reload makes the project differ from them. A
+// setting changed before stays unsaved whatever the files say.
+TEST(ProjectUiActions, AReloadOfASavedProjectIsSavedAndUndoingItIsAChange)
+{
+    for (const bool settingChanged : {false, true}) {
+        SCOPED_TRACE(settingChanged ? "unsaved setting" : "saved");
+        Fixture f({}, QString(), QStringLiteral("generic-json"), false);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("en.json"));
+        TestSupport::writeBytes(file, R"({"hello": "Hello"})");
+        ASSERT_TRUE(f.controller->addTranslationFiles(QStringLiteral("main"), {QStringLiteral("en-US")}, {file}));
+        f.controller->markSaved();
+        if (settingChanged)
+            f.project->setSourceRootDir(dir.path());
+        TestSupport::writeBytes(file, R"({"hello": "Changed, longer"})");
+
+        ModalScript script;
+        if (settingChanged)
+            script.then(ModalScript::press(QMessageBox::Yes));
+        f.actions->reloadChangedFiles();
+        EXPECT_EQ(script.seen.size(), settingChanged ? 1 : 0);
+        const auto text = [&f] {
+            auto* hello =
+                dynamic_cast<ConceptNode*>(f.project->nodeAtPath({QStringLiteral("main"), QStringLiteral("hello")}));
+            return hello ? hello->translation(QStringLiteral("en-US"), QString())->text() : QString();
+        };
+        EXPECT_EQ(text(), QStringLiteral("Changed, longer"));
+        EXPECT_EQ(f.controller->hasUnsavedChanges(), settingChanged);
+        if (settingChanged)
+            continue;
+
+        f.project->undoStack()->undo();
+        EXPECT_EQ(text(), QStringLiteral("Hello"));
+        EXPECT_TRUE(f.controller->hasUnsavedChanges()) << "closing must ask: the files hold other texts";
+        EXPECT_TRUE(f.controller->hasModifyingChangesSinceSave());
+        f.project->undoStack()->redo();
+        EXPECT_FALSE(f.controller->hasUnsavedChanges());
+    }
+}
+
+// The reload runs on the window's thread: past a moment the progress dialog
+// shows and is repainted at each file; a quick reload shows none.
+TEST(ProjectUiActions, ALongReloadShowsTheProgressDialog)
+{
+    for (const int delay : {0, 60000}) {
+        SCOPED_TRACE(delay);
+        Fixture f({}, QString(), QStringLiteral("generic-json"), false);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("en.json"));
+        TestSupport::writeBytes(file, R"({"hello": "Hello"})");
+        ASSERT_TRUE(f.controller->addTranslationFiles(QStringLiteral("main"), {QStringLiteral("en-US")}, {file}));
+        f.controller->markSaved();
+        TestSupport::writeBytes(file, R"({"hello": "Changed, longer"})");
+        ProjectUiActions::setReloadProgressDelay(delay);
+        f.actions->reloadChangedFiles();
+        ProjectUiActions::setReloadProgressDelay(500);
+        EXPECT_EQ(f.actions->reloadShowedProgress(), delay == 0);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor goes with the reload";
+        EXPECT_FALSE(f.controller->translationFilesChangedOnDisk());
     }
 }
 

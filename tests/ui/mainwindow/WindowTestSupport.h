@@ -9,7 +9,7 @@
 #include "project/ProjectController.h"
 #include "support/TestSupport.h"
 #include "ui/mainwindow/MainWindow.h"
-#include "ui/setup/ProjectWizard.h"
+#include "ui/setup/wizard/ProjectWizard.h"
 
 #include <QAbstractButton>
 #include <QPushButton>

@@ -46,9 +46,17 @@ TEST_F(RealWindowComboBox, TypedErrorShowsTheIconAndItsPopup)
     EXPECT_EQ(icon->size(), QSize(15, 15));
     EXPECT_EQ(box->lineEdit()->palette().color(QPalette::Text), QColor(Qt::red));
 
-    QTest::mouseMove(&window, QPoint(5, 150));
-    QTest::mouseMove(icon, icon->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([icon] { return icon->popup() && icon->popup()->isVisible(); }, 5000));
+    // The window system delivers the enter event of a warped pointer late, or
+    // not at all when the pointer was already there on a loaded machine:
+    // leave and enter again until the popup shows.
+    bool shown = false;
+    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+        QTest::mouseMove(&window, QPoint(5, 150));
+        QTest::qWait(50);
+        QTest::mouseMove(icon, icon->rect().center());
+        shown = QTest::qWaitFor([icon] { return icon->popup() && icon->popup()->isVisible(); }, 2000);
+    }
+    ASSERT_TRUE(shown);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(icon->popup()));
     EXPECT_TRUE(icon->popup()->findChild<QLabel*>()->text().contains(QStringLiteral("integer")));
     QTest::qWait(200);

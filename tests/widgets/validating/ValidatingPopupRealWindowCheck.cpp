@@ -57,9 +57,16 @@ TEST_F(RealWindowPopup, OpensBelowTheIconAndItsButtonValidatesAgain)
 
     GPopupIcon* icon = edit->popupIcon();
     ASSERT_TRUE(icon->isVisible());
-    QTest::mouseMove(&window, QPoint(5, 150));
-    QTest::mouseMove(icon, icon->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([icon] { return icon->popup() && icon->popup()->isVisible(); }, 5000));
+    // A warped pointer's enter event can come late on a loaded machine: leave
+    // and enter again until the popup shows.
+    bool shown = false;
+    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+        QTest::mouseMove(&window, QPoint(5, 150));
+        QTest::qWait(50);
+        QTest::mouseMove(icon, icon->rect().center());
+        shown = QTest::qWaitFor([icon] { return icon->popup() && icon->popup()->isVisible(); }, 2000);
+    }
+    ASSERT_TRUE(shown);
     GValidatingPopup* popup = icon->popup();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
     const QPoint iconBottom = icon->mapToGlobal(QPoint(0, icon->height()));

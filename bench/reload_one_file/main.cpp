@@ -1,0 +1,283 @@
+// Times what the window does when one translation file of an open project
+// changed on disk (ProjectController::translationFilesChangedOnDisk, then
+// reloadTranslationFiles and rememberTranslationFileStates, with undo
+// recording on), next to a full ProjectController::openProject of the same
+// project: 10 gettext PO files of N IDs each. The changed file has one text
+// changed, one ID added and one removed. A third figure reloads the same
+// change with the kept reads switched off, so every file is parsed again.
+//
+//   bench_reload_one_file [--ids N] [--runs N] [--folder path]
+//
+// Every measurement is a whole process (--measure), so the peak resident
+// memory (VmHWM) belongs to that open or that open and reload alone. Medians
+// over the runs; next to the wall-clock time, the processor time of the
+// process, which a busy machine distorts less. "open, nothing kept" opens with the kept reads switched off:
+// the difference of the peaks is what keeping them costs.
+
+#include "model/FolderNode.h"
+#include "model/IErrorReporter.h"
+#include "model/Language.h"
+#include "model/PackageNode.h"
+#include "model/Project.h"
+#include "model/TranslationPackage.h"
+#include "project/ProjectController.h"
+#include "property/Error.h"
+#include "property/PropertyValues.h"
+
+#include "BenchTiming.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <random>
+#include <vector>
+
+namespace {
+
+using BenchTiming::elapsedMs;
+using BenchTiming::median;
+
+const char* const languages[] = {"de-DE", "en-US", "fr-FR", "es-ES", "it-IT",
+                                 "nl-NL", "pt-BR", "sv-SE", "pl-PL", "ja-JP"};
+constexpr int s_groups = 50;
+
+class PrintingReporter : public IErrorReporter
+{
+public:
+    void reportError(const Error& error) override
+    {
+        ++errors;
+        std::fprintf(stderr, "error: %s\n", qPrintable(error.toString()));
+    }
+    void reportWarning(const Error& warning) override
+    {
+        std::fprintf(stderr, "warning: %s\n", qPrintable(warning.toString()));
+    }
+    void beginDeferring() override {}
+    void endDeferring() override {}
+
+    int errors = 0;
+};
+
+// IDs "screen<i % 50>.label<i>". The changed variant gives entry 100 another
+// text, leaves entry 200 out and adds one ID at the end.
+QByteArray poFile(const QString& language, unsigned seed, int idCount, bool changed)
+{
+    std::mt19937 random(seed);
+    QByteArray bytes = "msgid \"\"\nmsgstr \"\"\n\"Language: " + language.toUtf8()
+                       + "\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+    bytes.reserve(idCount * 90);
+    for (int i = 0; i < idCount; ++i) {
+        QByteArray text = language.toUtf8() + " text " + QByteArray::number(random() % 100000) + " for item "
+                          + QByteArray::number(i);
+        if (changed && i == 200)
+            continue;
+        if (changed && i == 100)
+            text = "changed on disk";
+        bytes += '\n';
+        if (i % 10 == 0)
+            bytes += "#. Shown in dialog " + QByteArray::number(i % 97) + "\n";
+        bytes += "msgid \"screen" + QByteArray::number(i % s_groups) + ".label" + QByteArray::number(i) + "\"\n";
+        bytes += "msgstr \"" + text + "\"\n";
+    }
+    if (changed)
+        bytes += "\nmsgid \"screen0.added\"\nmsgstr \"added on disk\"\n";
+    return bytes;
+}
+
+QString projectPath(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("project.verba"));
+}
+
+QString filePath(const QString& folder, const char* language)
+{
+    return QDir(folder).filePath(QString::fromLatin1(language) + QStringLiteral(".po"));
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+int setup(const QString& folder, int idCount)
+{
+    PrintingReporter reporter;
+    ProjectController controller(&reporter);
+    const ProjectPtr project = controller.newProject(QStringLiteral("gettext"));
+    if (!project)
+        return 1;
+    auto* package = new TranslationPackage(project.data());
+    package->nameProperty()->setValue(QStringLiteral("main"));
+    unsigned seed = 1;
+    for (const char* code : languages) {
+        const QString language = QString::fromLatin1(code);
+        const QString path = filePath(folder, code);
+        if (!writeFile(path, poFile(language, seed++, idCount, false)))
+            return 1;
+        auto* entry = new Language(project.data());
+        entry->codeProperty()->setValue(language);
+        project->languages()->add(static_cast<Property*>(entry));
+        auto* url = new TranslationUrl(project.data());
+        url->languageProperty()->setValue(language);
+        url->pathProperty()->setValue(GFileName(path));
+        package->translationUrls()->add(static_cast<Property*>(url));
+    }
+    project->translationPackages()->add(static_cast<Property*>(package));
+    auto* node = new PackageNode(project.data());
+    node->nameProperty()->setValue(QStringLiteral("main"));
+    node->treePathProperty()->setValue(QStringList{QStringLiteral("main")});
+    project->folderNode()->children()->add(static_cast<Property*>(node));
+    project->filenameProperty()->setValue(GFileName(projectPath(folder)));
+    try {
+        controller.writeProjectFile(projectPath(folder));
+    } catch (const Error& error) {
+        std::fprintf(stderr, "error: %s\n", qPrintable(error.toString()));
+        return 1;
+    }
+    return 0;
+}
+
+qint64 peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// mode "open", "open-nothing-kept", "reload" or "reload-nothing-kept"; prints
+// "ms peak-KiB reused-urls cpu-ms".
+int measure(const QString& folder, const QString& mode, int idCount)
+{
+    PrintingReporter reporter;
+    ProjectController controller(&reporter);
+    const bool keep = !mode.endsWith(QLatin1String("nothing-kept"));
+    controller.setReusesFileReads(keep);
+    QElapsedTimer timer;
+    timer.start();
+    double cpuStart = processCpuMs();
+    const ProjectPtr project = controller.openProject(projectPath(folder));
+    double ms = elapsedMs(timer);
+    double cpuMs = processCpuMs() - cpuStart;
+    if (!project)
+        return 1;
+    int reused = controller.lastLoadReusedUrls();
+    if (mode.startsWith(QLatin1String("reload"))) {
+        const QString changed = filePath(folder, languages[0]);
+        if (!writeFile(changed, poFile(QString::fromLatin1(languages[0]), 1, idCount, true)))
+            return 1;
+        timer.restart();
+        cpuStart = processCpuMs();
+        if (!controller.translationFilesChangedOnDisk()) {
+            std::fprintf(stderr, "the change was not seen\n");
+            return 1;
+        }
+        const bool reloaded = controller.reloadTranslationFiles();
+        controller.rememberTranslationFileStates();
+        ms = elapsedMs(timer);
+        cpuMs = processCpuMs() - cpuStart;
+        reused = controller.lastLoadReusedUrls();
+        // The next run starts from the same files.
+        if (!writeFile(changed, poFile(QString::fromLatin1(languages[0]), 1, idCount, false)) || !reloaded)
+            return 1;
+    }
+    std::printf("%.0f %lld %d %.0f\n", ms, peakResidentKiB(), reused, cpuMs);
+    std::fflush(stdout);
+    // The teardown of the project is not what a user waits for.
+    std::_Exit(reporter.errors == 0 ? 0 : 1);
+}
+
+bool run(const QString& program, const QStringList& arguments, QByteArray* output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return false;
+    if (output)
+        *output = process.readAllStandardOutput();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.value(1) == QLatin1String("--setup"))
+        return setup(arguments.value(2), arguments.value(3).toInt());
+    if (arguments.value(1) == QLatin1String("--measure"))
+        return measure(arguments.value(2), arguments.value(3), arguments.value(4).toInt());
+
+    int idCount = 50000;
+    int runs = 3;
+    QString folder;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--ids"))
+            idCount = arguments.value(++i).toInt();
+        else if (argument == QLatin1String("--runs"))
+            runs = std::max(1, arguments.value(++i).toInt());
+        else if (argument == QLatin1String("--folder"))
+            folder = arguments.value(++i);
+    }
+
+    QTemporaryDir temporary;
+    const QString work = QDir(folder.isEmpty() ? temporary.path() : folder).filePath(QStringLiteral("reload"));
+    QDir().mkpath(work);
+    if (!run(app.applicationFilePath(), {QStringLiteral("--setup"), work, QString::number(idCount)}, nullptr)) {
+        std::fprintf(stderr, "setup failed\n");
+        return 1;
+    }
+    std::printf("one changed file of %d gettext PO files, %d IDs each; median of %d whole-process runs\n",
+                int(std::size(languages)), idCount, runs);
+    std::printf("%-30s %9s %9s %9s %7s\n", "", "ms", "cpu ms", "peak MB", "reused");
+    const char* const modes[][2] = {
+        {"open", "openProject"},
+        {"open-nothing-kept", "openProject, nothing kept"},
+        {"reload", "reload of the changed file"},
+        {"reload-nothing-kept", "reload, every file parsed"},
+    };
+    for (const auto& mode : modes) {
+        std::vector<double> times, peaks, reused, cpus;
+        for (int r = 0; r < runs; ++r) {
+            QByteArray output;
+            if (!run(app.applicationFilePath(),
+                     {QStringLiteral("--measure"), work, QString::fromLatin1(mode[0]), QString::number(idCount)},
+                     &output)) {
+                std::fprintf(stderr, "%s failed\n", mode[0]);
+                return 1;
+            }
+            const QList<QByteArray> fields = output.trimmed().split(' ');
+            times.push_back(fields.value(0).toDouble());
+            peaks.push_back(fields.value(1).toDouble() / 1024.0);
+            reused.push_back(fields.value(2).toDouble());
+            cpus.push_back(fields.value(3).toDouble());
+        }
+        std::printf("%-30s %9.0f %9.0f %9.0f %7.0f\n", mode[1], median(times), median(cpus), median(peaks),
+                    median(reused));
+        std::fflush(stdout);
+    }
+    return 0;
+}

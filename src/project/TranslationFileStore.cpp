@@ -1,0 +1,252 @@
+#include "project/TranslationFileStore.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+// Coarser than any file system's time stamps that matter here (FAT keeps
+// two seconds).
+constexpr qint64 s_timeResolutionMs = 2000;
+
+enum EntryFlag : uchar {
+    HasDescription = 1,
+    HasComment = 2,
+    HasParameters = 4,
+    SourceChanged = 8,
+};
+
+void putSize(QByteArray& out, qsizetype size)
+{
+    auto value = quint64(size);
+    while (value >= 0x80) {
+        out += char(uchar(value) | 0x80);
+        value >>= 7;
+    }
+    out += char(uchar(value));
+}
+
+void putString(QByteArray& out, const QString& text)
+{
+    // Most IDs and many texts are plain ASCII: written without a temporary.
+    const QChar* const chars = text.constData();
+    const qsizetype length = text.size();
+    bool ascii = true;
+    for (qsizetype i = 0; i < length && ascii; ++i)
+        ascii = chars[i].unicode() < 0x80;
+    if (!ascii) {
+        const QByteArray utf8 = text.toUtf8();
+        putSize(out, utf8.size());
+        out += utf8;
+        return;
+    }
+    putSize(out, length);
+    const qsizetype start = out.size();
+    out.resize(start + length);
+    char* target = out.data() + start;
+    for (qsizetype i = 0; i < length; ++i)
+        target[i] = char(chars[i].unicode());
+}
+
+// Reads what putSize and putString wrote; the input is the store's own.
+class Unpacker
+{
+public:
+    explicit Unpacker(const QByteArray& packed)
+        : m_data(packed.constData())
+        , m_end(packed.constData() + packed.size())
+    {
+    }
+
+    bool atEnd() const { return m_data >= m_end; }
+
+    qsizetype size()
+    {
+        quint64 value = 0;
+        int shift = 0;
+        while (m_data < m_end) {
+            const auto byte = uchar(*m_data++);
+            value |= quint64(byte & 0x7f) << shift;
+            if (!(byte & 0x80))
+                break;
+            shift += 7;
+        }
+        return qsizetype(value);
+    }
+
+    uchar byte() { return m_data < m_end ? uchar(*m_data++) : 0; }
+
+    QString string()
+    {
+        const qsizetype length = std::min<qsizetype>(size(), m_end - m_data);
+        const QString text = QString::fromUtf8(m_data, length);
+        m_data += length;
+        return text;
+    }
+
+private:
+    const char* m_data;
+    const char* const m_end;
+};
+
+} // namespace
+
+TranslationFileStore::TranslationFileStore() = default;
+
+TranslationFileStore::~TranslationFileStore() = default;
+
+TranslationFileStore::FileStamp TranslationFileStore::stampFile(const QString& path)
+{
+    FileStamp stamp;
+    const QFileInfo info(path);
+    // A device or pipe would be read without end.
+    if (!info.isFile())
+        return stamp;
+    stamp.size = info.size();
+    stamp.modifiedMs = info.lastModified().toMSecsSinceEpoch();
+    stamp.recent = QDateTime::currentMSecsSinceEpoch() - stamp.modifiedMs < s_timeResolutionMs;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && !file.isSequential()) {
+        QCryptographicHash md5(QCryptographicHash::Md5);
+        if (md5.addData(&file))
+            stamp.hash = md5.result();
+    }
+    if (stamp.hash.isEmpty())
+        stamp.size = -1;
+    return stamp;
+}
+
+bool TranslationFileStore::isUnchanged(const QString& path, const FileStamp& stamp)
+{
+    if (stamp.size < 0)
+        return false;
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() != stamp.size)
+        return false;
+    if (!stamp.recent && info.lastModified().toMSecsSinceEpoch() == stamp.modifiedMs)
+        return true;
+    // Touched, or stamped too soon after a write to trust the time: the
+    // content decides.
+    return stampFile(path).hash == stamp.hash;
+}
+
+QByteArray TranslationFileStore::pack(const QList<TranslationBuffer::Entry>& entries,
+                                      QList<QList<ConceptParameter>>& parameters)
+{
+    QByteArray out;
+    out.reserve(entries.size() * 48);
+    putSize(out, entries.size());
+    for (const TranslationBuffer::Entry& entry : entries) {
+        uchar flags = 0;
+        if (entry.hasDescription)
+            flags |= HasDescription;
+        if (entry.hasComment)
+            flags |= HasComment;
+        if (entry.hasParameters)
+            flags |= HasParameters;
+        if (entry.sourceChanged)
+            flags |= SourceChanged;
+        out += char(flags);
+        putString(out, entry.fileName);
+        putSize(out, entry.idPath.size());
+        for (const QString& segment : entry.idPath)
+            putString(out, segment);
+        putString(out, entry.pluralForm);
+        putString(out, entry.text);
+        if (entry.hasDescription)
+            putString(out, entry.description);
+        if (entry.hasComment)
+            putString(out, entry.comment);
+        if (entry.hasParameters)
+            parameters.append(entry.parameters);
+    }
+    out.squeeze();
+    return out;
+}
+
+QList<TranslationBuffer::Entry> TranslationFileStore::unpack(const QByteArray& packed,
+                                                             const QList<QList<ConceptParameter>>& parameters,
+                                                             const QString& package)
+{
+    Unpacker in(packed);
+    QList<TranslationBuffer::Entry> entries;
+    entries.reserve(in.size());
+    int parameterIndex = 0;
+    // File names repeat for every entry of a file: one copy serves them all.
+    QString fileName;
+    while (!in.atEnd()) {
+        TranslationBuffer::Entry entry;
+        const uchar flags = in.byte();
+        entry.package = package;
+        const QString name = in.string();
+        if (name != fileName)
+            fileName = name;
+        entry.fileName = fileName;
+        const qsizetype segments = in.size();
+        entry.idPath.reserve(segments);
+        for (qsizetype i = 0; i < segments; ++i)
+            entry.idPath.append(in.string());
+        entry.pluralForm = in.string();
+        entry.text = in.string();
+        entry.hasDescription = flags & HasDescription;
+        if (entry.hasDescription)
+            entry.description = in.string();
+        entry.hasComment = flags & HasComment;
+        if (entry.hasComment)
+            entry.comment = in.string();
+        entry.hasParameters = flags & HasParameters;
+        if (entry.hasParameters)
+            entry.parameters = parameters.value(parameterIndex++);
+        entry.sourceChanged = flags & SourceChanged;
+        entries.append(std::move(entry));
+    }
+    return entries;
+}
+
+const TranslationFileStore::UrlRead* TranslationFileStore::reusableRead(const QString& urlPath,
+                                                                        const QString& inputs,
+                                                                        const QStringList& files) const
+{
+    const auto it = m_reads.constFind(urlPath);
+    if (it == m_reads.constEnd() || it->inputs != inputs || it->files != files)
+        return nullptr;
+    for (const QString& file : files) {
+        const auto stamp = m_files.constFind(file);
+        if (stamp == m_files.constEnd() || !isUnchanged(file, *stamp))
+            return nullptr;
+    }
+    return &*it;
+}
+
+void TranslationFileStore::store(const QString& urlPath, UrlRead read, const QList<FileStamp>& stamps)
+{
+    for (int i = 0; i < read.files.size(); ++i)
+        m_files.insert(read.files.at(i), stamps.value(i));
+    m_reads.insert(urlPath, std::move(read));
+}
+
+void TranslationFileStore::forget(const QString& urlPath)
+{
+    const auto it = m_reads.find(urlPath);
+    if (it == m_reads.end())
+        return;
+    for (const QString& file : std::as_const(it->files))
+        m_files.remove(file);
+    m_reads.erase(it);
+}
+
+void TranslationFileStore::clear()
+{
+    m_reads.clear();
+    m_files.clear();
+}
+
+const TranslationFileStore::FileStamp* TranslationFileStore::fileStamp(const QString& path) const
+{
+    const auto it = m_files.constFind(path);
+    return it == m_files.constEnd() ? nullptr : &*it;
+}

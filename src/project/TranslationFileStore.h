@@ -1,0 +1,95 @@
+#pragma once
+
+#include "model/VerbaWarning.h"
+#include "project/TranslationBuffer.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What the project last took from each of its translation files, so that work
+// on a file whose bytes did not change since can reuse it instead of parsing
+// the file again. One record per file (its stamp: size, modification time and
+// content hash when it was read) and one per translation URL (everything its
+// last successful read delivered into the translation buffer, over which
+// files, under which inputs). A URL whose read failed has no record and is
+// always read again.
+//
+// A record is only ever reused whole: when any file of the URL, the list of
+// its files or the inputs differ, the URL is read again and its record
+// replaced. The controller owns one store per project; it holds no pointer
+// into the project. GUI thread only.
+class TranslationFileStore
+{
+public:
+    // The state of one file on disk.
+    struct FileStamp
+    {
+        qint64 size = -1;
+        qint64 modifiedMs = -1;
+        QByteArray hash;
+        // Changed within the file system's time resolution of the stamping: a
+        // second write of the same size in that moment keeps size and time,
+        // so only the hash can tell.
+        bool recent = false;
+    };
+
+    // Everything one read of a URL delivered, in the order it came.
+    struct UrlRead
+    {
+        // The project settings the loaders read the files with.
+        QString inputs;
+        QStringList files;
+        // The entries and source entries, packed: a list of entries weighs
+        // several times the text it carries, and the store holds every
+        // entry of the project for as long as it is open.
+        QByteArray entries;
+        QByteArray sourceEntries;
+        // The parameters of the entries that have them, in entry order.
+        QList<QList<ConceptParameter>> parameters;
+        QList<QList<ConceptParameter>> sourceParameters;
+        QList<VerbaWarning> warnings;
+        // The format variant the loaders reported (empty when none did).
+        QString fileFormat;
+        QString proposedSourceLanguage;
+        // The buffer's source language after the read (the one before is
+        // part of the inputs: the read drops source texts of other languages).
+        QString sourceLanguageAfter;
+    };
+
+    TranslationFileStore();
+    ~TranslationFileStore();
+
+    // Reads the file's size and time and hashes its content; size -1 for a
+    // path that is no regular file.
+    static FileStamp stampFile(const QString& path);
+    // Whether the file is as stamped: equal size and time (unless the stamp
+    // was recent), else an equal content hash.
+    static bool isUnchanged(const QString& path, const FileStamp& stamp);
+
+    // The packed form of entries, and the entries back (their package is
+    // the URL's, not stored).
+    static QByteArray pack(const QList<TranslationBuffer::Entry>& entries, QList<QList<ConceptParameter>>& parameters);
+    static QList<TranslationBuffer::Entry> unpack(const QByteArray& packed,
+                                                  const QList<QList<ConceptParameter>>& parameters,
+                                                  const QString& package);
+
+    // The URL's last read when it can stand for reading the files again now:
+    // the same inputs, the same files, each unchanged. Null otherwise. Valid
+    // until the next store or forget.
+    const UrlRead* reusableRead(const QString& urlPath, const QString& inputs, const QStringList& files) const;
+    // stamps run in parallel with read.files, taken before the files were
+    // read: a change while reading shows as a change next time.
+    void store(const QString& urlPath, UrlRead read, const QList<FileStamp>& stamps);
+    void forget(const QString& urlPath);
+    void clear();
+    int urlCount() const { return int(m_reads.size()); }
+    // Null for a file no stored read covers.
+    const FileStamp* fileStamp(const QString& path) const;
+
+private:
+    QHash<QString, UrlRead> m_reads;
+    QHash<QString, FileStamp> m_files;
+};
