@@ -15,6 +15,7 @@
 #include "app/Version.h"
 #include "app/WindowTypeRegistry.h"
 #include "property/Error.h"
+#include "widgets/DialogTitleFitter.h"
 #include "widgets/FileTypeFilter.h"
 #include "widgets/GAction.h"
 #include "widgets/GFileDialog.h"
@@ -81,6 +82,7 @@ GApplication::GApplication(int& argc, char** argv, const char* applicationName, 
     setApplicationDisplayName(name);
     setOrganizationName(QString::fromUtf8(organizationName));
     setEffectEnabled(Qt::UI_AnimateTooltip, false);
+    installEventFilter(new DialogTitleFitter(this));
     UiLanguage::instance()->install(this);
     IExporterNameSource::install(m_exporterNameSource.get());
     installNativeEventFilter(this);

@@ -264,6 +264,8 @@ bool GMainWindow::maybeSave()
             // are still only in memory.
             if (!isModified())
                 return true;
+            if (m_saveFailedBeyondTheDocument)
+                return askDiscardAfterFailedSave(name);
             continue;
         case QMessageBox::Discard:
             return true;
@@ -271,6 +273,22 @@ bool GMainWindow::maybeSave()
             return false;
         }
     }
+}
+
+bool GMainWindow::askDiscardAfterFailedSave(const QString& name)
+{
+    // Saving again or under another name would fail the same way: the files
+    // that failed stay where they are.
+    QMessageBox box(this);
+    box.setIcon(QMessageBox::Warning);
+    box.setText(name.isEmpty() ? tr("The new project could not be saved completely.")
+                               : tr("%1 could not be saved completely.").arg(name));
+    box.setInformativeText(tr("Another file name would not help: Save As moves only the project file. Discard "
+                              "the unsaved changes, or cancel to keep them in memory and fix the files first."));
+    box.setStandardButtons(QMessageBox::Discard | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Discard;
 }
 
 void GMainWindow::closeEvent(QCloseEvent* event)
@@ -295,17 +313,24 @@ bool GMainWindow::closeWindow()
 
 void GMainWindow::save()
 {
+    m_saveFailedBeyondTheDocument = false;
     if (m_filePath.isEmpty()) {
         saveAs();
         return;
     }
     saveWindowState(QString());
-    if (!saveFile(m_filePath))
-        saveAs();
+    if (saveFile(m_filePath))
+        return;
+    if (!anotherNameCouldHelp()) {
+        m_saveFailedBeyondTheDocument = true;
+        return;
+    }
+    saveAs();
 }
 
 void GMainWindow::saveAs()
 {
+    m_saveFailedBeyondTheDocument = false;
     for (;;) {
         QString start = m_filePath;
         if (start.isEmpty()) {
@@ -318,10 +343,18 @@ void GMainWindow::saveAs()
                                                           false);
         if (path.isEmpty())
             return;
+        const QString previous = m_filePath;
         setFilePath(path);
         if (saveFile(path)) {
             GRecentFileProvider::instance()->addFile(path);
             saveWindowState(QString());
+            return;
+        }
+        // Nothing was written under the new name: the window keeps its own.
+        if (!documentWrittenDespiteFailure())
+            setFilePath(previous);
+        if (!anotherNameCouldHelp()) {
+            m_saveFailedBeyondTheDocument = true;
             return;
         }
     }

@@ -42,6 +42,14 @@ public:
     virtual bool openFile(const QString& path) = 0;
     virtual bool saveFile(const QString& path) = 0;
     virtual bool isModified() const = 0;
+    // After saveFile failed: whether the document's own file was what failed,
+    // so that another file name could help. A document whose other files
+    // failed (they stay where they are) gets no Save As offered, and the
+    // close question then offers only Discard and Cancel.
+    virtual bool anotherNameCouldHelp() const { return true; }
+    // After saveFile failed: whether the document's own file was written all
+    // the same, so the window takes the new name.
+    virtual bool documentWrittenDespiteFailure() const { return false; }
 
     // Adds "Open recent" to the menu.
     Q_SLOT void createRecentFileMenu(QMenu* fileMenu);
@@ -83,6 +91,9 @@ protected:
 
     // Whether closing may go on; may save.
     bool maybeSave();
+    // After a save that failed beyond the document's own file: Discard or
+    // Cancel; true for Discard.
+    bool askDiscardAfterFailedSave(const QString& name);
 
 private:
     static constexpr int s_cascadeStep = 30;
@@ -93,4 +104,6 @@ private:
     GAction* m_closeAction = nullptr;
     QString m_filePath;
     bool m_closeConfirmed = false;
+    // Set by a save or Save As that failed where another name cannot help.
+    bool m_saveFailedBeyondTheDocument = false;
 };

@@ -23,6 +23,7 @@
 #include "property/PropertyValues.h"
 #include "serialization/ProjectWriteFormat.h"
 
+#include <QDir>
 
 #include <memory>
 
@@ -375,6 +376,17 @@ QString Project::translationFilePath(const QString& language, const TreeNode* no
     if (framework->fileMode() != 1 || path.isEmpty())
         return path;
     const QString fileName = treePath.value(1);
+    // Read as that one file, so written as that one file too.
+    if (urlNamesSingleFile(framework, path)) {
+        const QString held = singleFileNodeName(framework, path);
+        if (fileName == held)
+            return path;
+        //: %1 is a file path, %2 and %3 translation IDs of file nodes
+        throw Error(tr("The translation file '%1' holds only the file node '%2'; '%3' cannot be saved in it. Set "
+                       "the language's folder as its path to keep one file per node.")
+                        .arg(QDir::toNativeSeparators(path), buildTranslationId(this, {treePath.value(0), held}, 0),
+                             buildTranslationId(this, treePath.mid(0, 2), 0)));
+    }
     if (!NodeNameRules::isWritableFileName(fileName)) {
         //: %1 is the translation ID of a file node, for example "app:common".
         throw Error(tr("The file node '%1' has a name that cannot be used as a file name")

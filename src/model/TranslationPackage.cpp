@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 struct FileState
@@ -224,4 +226,31 @@ QStringList findTranslationFiles(const IFrameworkInfo* framework, const QString&
     for (const QFileInfo& file : scanner.files(QDir(path)))
         result.append(file.absoluteFilePath());
     return result;
+}
+
+bool urlNamesSingleFile(const IFrameworkInfo* framework, const QString& path)
+{
+    if (!framework || framework->fileMode() != 1 || path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return false;
+    const QStringList extensions = framework->fileExtensions();
+    return std::any_of(extensions.cbegin(), extensions.cend(), [&path](const QString& extension) {
+        return path.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive);
+    });
+}
+
+QString singleFileNodeName(const IFrameworkInfo* framework, const QString& path)
+{
+    QString name = QFileInfo(path).fileName();
+    const QStringList extensions = framework ? framework->fileExtensions() : QStringList();
+    for (const QString& extension : extensions) {
+        const QString suffix = QLatin1Char('.') + extension;
+        if (name.endsWith(suffix, Qt::CaseInsensitive)) {
+            name.chop(suffix.size());
+            break;
+        }
+    }
+    return name;
 }

@@ -103,3 +103,12 @@ private:
 // non-hidden files "*.<default extension>" directly in the folder (case
 // ignored), sorted by name ignoring case, as absolute paths.
 QStringList findTranslationFiles(const IFrameworkInfo* framework, const QString& path);
+
+// Whether a URL path of a framework in file mode 1, where a URL is a folder
+// of files, names one existing file with one of the framework's extensions
+// instead: loading reads that file alone, and saving writes it alone, as the
+// file node named after it (the file name without the extension).
+bool urlNamesSingleFile(const IFrameworkInfo* framework, const QString& path);
+// The file node name such a single file holds: its name without the
+// framework's extension.
+QString singleFileNodeName(const IFrameworkInfo* framework, const QString& path);

@@ -5,4 +5,10 @@ VerbaWarning::VerbaWarning(const QString& message)
 {
 }
 
+VerbaWarning::VerbaWarning(const QString& message, const QString& fileName)
+    : Warning(message)
+{
+    m_fileName = fileName;
+}
+
 VerbaWarning::~VerbaWarning() = default;

@@ -472,17 +472,42 @@ void ProjectController::detectSourceRootDir()
 
 bool ProjectController::saveAs(const QString& path)
 {
+    m_lastSaveFailure = SaveFailure::None;
+    m_lastSaveWroteProjectFile = false;
+    // The save's errors and the word on what to do next are one report.
+    const DeferredReports deferred(m_errorReporter);
     try {
         leaveDemoMode(path);
         const QString absolutePath = QFileInfo(path).absoluteFilePath();
+        const GFileName previousName = m_project->filenameProperty()->value();
         m_project->filenameProperty()->setValue(GFileName(absolutePath));
-        writeProjectFile(absolutePath);
+        // A project file that cannot be backed up stops the save before any
+        // file is written.
+        backUpXmlProjectFile(absolutePath);
         m_saveTools->setUnreadablePaths(m_loadTools->unreadablePaths());
+        // The translation files first: a project file written beside files
+        // that all failed would record a save that did not happen.
         const bool saved = m_saveTools->saveTranslationFiles();
+        if (!saved) {
+            m_lastSaveFailure = SaveFailure::TranslationFiles;
+            m_errorReporter->reportWarning(VerbaWarning(
+                tr("Save As moves only the project file: the translation files stay where they are, so another "
+                   "project file name does not help. Your changes are kept in memory; make the translation files "
+                   "writable and save again, or discard the changes.")));
+            if (m_saveTools->lastSaveWroteNothing()) {
+                if (m_project->filenameProperty()->value() != previousName)
+                    m_project->filenameProperty()->setValue(previousName);
+                return false;
+            }
+        }
+        writeProjectFile(absolutePath);
+        m_lastSaveWroteProjectFile = true;
         if (saved)
             markSaved();
         return saved;
     } catch (const Error& error) {
+        // The project file is what another name could help with.
+        m_lastSaveFailure = SaveFailure::ProjectFile;
         m_errorReporter->reportError(VerbaError(error));
         return false;
     }
@@ -499,8 +524,14 @@ void ProjectController::writeProjectFile(const QString& path)
 
 void ProjectController::writeProjectFileAsText(const QString& path)
 {
+    backUpXmlProjectFile(path);
+    DataModelTextWriter(m_project.data()).save();
+}
+
+void ProjectController::backUpXmlProjectFile(const QString& path)
+{
     // Older versions cannot read the text form: keep the XML file they can.
-    if (isXmlProjectFile(path)) {
+    if (m_project->writeFormat() == int(ProjectWriteFormat::Ptf) && isXmlProjectFile(path)) {
         const QString backupPath = path + QStringLiteral(".xml.old");
         QFile::remove(backupPath);
         QFile file(path);
@@ -514,7 +545,6 @@ void ProjectController::writeProjectFileAsText(const QString& path)
                         QString(), -1);
         }
     }
-    DataModelTextWriter(m_project.data()).save();
 }
 
 bool ProjectController::isXmlProjectFile(const QString& path)

@@ -93,13 +93,24 @@ public:
     // How many translation URLs the last load step took from what their last
     // read gave instead of parsing their files.
     int lastLoadReusedUrls() const;
-    // Writes the project file and every translation file under path. The
+    // Writes every translation file, then the project file under path. The
     // project counts as saved afterwards only when every file was written.
+    // When every translation file it tried failed, the project file is not
+    // written either and the project keeps its previous file name.
     bool saveAs(const QString& path);
+    // What failed in the last saveAs. Translation files stay where their
+    // URLs point, so for them another project file name is no help.
+    enum class SaveFailure { None, ProjectFile, TranslationFiles };
+    SaveFailure lastSaveFailure() const { return m_lastSaveFailure; }
+    // Whether the last saveAs wrote the project file.
+    bool lastSaveWroteProjectFile() const { return m_lastSaveWroteProjectFile; }
     // Both throw Error; the text form first backs an XML project file at
     // path up to "<path>.xml.old" and writes nothing when that fails.
     void writeProjectFile(const QString& path);
     void writeProjectFileAsText(const QString& path);
+    // For the text form only: copies an XML project file at path to
+    // "<path>.xml.old"; throws Error when that fails.
+    void backUpXmlProjectFile(const QString& path);
     void markSaved();
     void rememberTranslationFileStates();
     bool translationFilesChangedOnDisk() const;
@@ -174,6 +185,8 @@ private:
     // the merge ran.
     bool m_lastLoadRead = true;
     bool m_lastLoadMerged = true;
+    SaveFailure m_lastSaveFailure = SaveFailure::None;
+    bool m_lastSaveWroteProjectFile = false;
     std::function<void(int, int)> m_loadProgress;
     bool m_reusesFileReads = true;
 };

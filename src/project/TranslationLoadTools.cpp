@@ -119,6 +119,8 @@ TranslationLoadTools::TranslationLoadTools(const ProjectPtr& project, IErrorRepo
     , m_buffer(std::make_unique<TranslationBuffer>(project, errorReporter))
 {
     m_buffer->setFileStore(fileStore);
+    const QStringList paths = project ? project->translationFilePaths() : QStringList();
+    m_pathsAtOpen = QSet<QString>(paths.cbegin(), paths.cend());
 }
 
 TranslationLoadTools::~TranslationLoadTools() = default;
@@ -156,6 +158,7 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
             missing.append({packageName, language, path});
             continue;
         }
+        m_reportedMissing.remove(path);
         if (!m_buffer->loadTranslationUrl(packageName, language, path)) {
             // A half-written file must not remove what it held from the tree.
             hold(packageName, language);
@@ -170,17 +173,37 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
     // it, and the next save would make that final.
     const QSet<QStringList> delivered = deliveredTreePaths();
     for (const MissingFile& file : std::as_const(missing)) {
+        // A file stays missing over many reloads: one warning each time it
+        // goes missing is enough.
+        const bool warn = m_errorReporter && !m_reportedMissing.contains(file.path);
         if (projectHoldsDataFor(file.package, file.language, delivered)) {
             hold(file.package, file.language);
-            if (m_errorReporter) {
-                //: %1 is the path of a translation file
+            if (warn) {
+                // The dialog names and links the file above the text.
                 m_errorReporter->reportWarning(VerbaWarning(
-                    tr("The translation file '%1' is missing; the translation IDs and texts it held are kept.")
-                        .arg(QDir::toNativeSeparators(file.path))));
+                    tr("The translation file is missing; the translation IDs and texts it held are kept."),
+                    file.path));
             }
-        } else if (!m_buffer->loadTranslationUrl(file.package, file.language, file.path)) {
-            allRead = false;
+        } else {
+            if (!m_buffer->loadTranslationUrl(file.package, file.language, file.path))
+                allRead = false;
+            // A language added since the project was opened has no file
+            // until it has texts; one the project named at open had a file,
+            // and an empty language must not look like a translated one
+            // that lost nothing.
+            if (warn && m_pathsAtOpen.contains(file.path)) {
+                //: %1 is a language code
+                m_errorReporter->reportWarning(VerbaWarning(
+                    tr("The translation file is missing, so %1 shows as empty; the file is written once the "
+                       "language has texts.")
+                        .arg(file.language),
+                    file.path));
+            }
         }
+    }
+    if (m_errorReporter) {
+        for (const MissingFile& file : std::as_const(missing))
+            m_reportedMissing.insert(file.path);
     }
     warnAboutPluralShapes();
     return allRead;

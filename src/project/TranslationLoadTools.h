@@ -56,8 +56,9 @@ public:
     // translation in its language with a flag, text or sort id), is held: the
     // merge leaves that package's IDs and texts in that language as they are.
     // A missing file of that kind is a warning naming it, not a failure; one
-    // the project holds nothing for (a language not saved yet) loads as
-    // empty, silently.
+    // the project holds nothing for loads as empty, with a warning when the
+    // project named it at open and silently for a language added since.
+    // Each missing file is warned about once, until it is there again.
     bool readTranslationFiles(const QStringList& paths);
     // The translation URL paths whose files failed to read in the last step
     // that read them, until they read again: held by the merge, and not to
@@ -161,6 +162,11 @@ private:
     // Package name to the languages held in the current step.
     QHash<QString, QSet<QString>> m_held;
     QSet<QString> m_unreadable;
+    // The translation URL paths the project named when the tools were made
+    // (at open): only a missing one of those is worth a warning.
+    QSet<QString> m_pathsAtOpen;
+    // The missing files warned about, until they are there again.
+    QSet<QString> m_reportedMissing;
     // While a reload merges: the translations an entry was written into.
     bool m_trackApplied = false;
     QSet<const Translation*> m_applied;

@@ -45,6 +45,8 @@ bool TranslationSaveTools::saveTranslationFiles()
     const bool skipSource = skipsSourceLanguage();
 
     const DeferredReports deferred(m_errorReporter);
+    m_writtenUnits = 0;
+    m_failedUnits = 0;
     bool allSaved = true;
     const QStringList languages = m_project->languageCodes(0);
     for (const QString& language : languages) {
@@ -108,7 +110,9 @@ bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QSt
         }
         try {
             loader->saveTranslationFile(m_project, language, folder, m_errorReporter);
+            ++m_writtenUnits;
         } catch (const Error& error) {
+            ++m_failedUnits;
             if (m_errorReporter)
                 m_errorReporter->reportError(VerbaError(error));
             return false;

@@ -30,6 +30,9 @@ public:
     // does not stop the others; the reports of the whole save are shown
     // together.
     bool saveTranslationFiles();
+    // Whether the last saveTranslationFiles failed at every file it tried to
+    // write: then the save changed nothing on disk.
+    bool lastSaveWroteNothing() const { return m_failedUnits > 0 && m_writtenUnits == 0; }
     // The nodes one file per language is written for: the package nodes, or
     // in file mode 1 the children of each package node.
     QList<TreeNode*> saveUnits() const;
@@ -49,4 +52,6 @@ private:
     ProjectPtr m_project;
     IErrorReporter* m_errorReporter = nullptr;
     QStringList m_unreadablePaths;
+    int m_writtenUnits = 0;
+    int m_failedUnits = 0;
 };

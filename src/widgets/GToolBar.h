@@ -4,13 +4,16 @@
 #include <QString>
 
 class QAction;
+class QObject;
 class QMainWindow;
 class QSize;
 class QToolBar;
 class QWidget;
 
 // The main window's tool bar: buttons with short texts under 24 x 24 icons,
-// fixed in place, themed, without tool tips. Not a QObject; the creator keeps
+// fixed in place, themed, without tool tips. Every action stays on the bar
+// (no extension button): where the texts do not fit, the gaps narrow, then
+// the buttons show icons only, with their tool tips. Not a QObject; the creator keeps
 // it as long as the window lives. Destroying it destroys the tool bar, also
 // inside a window. GUI thread only.
 class GToolBar
@@ -40,4 +43,6 @@ private:
 
     // Guarded: a window deleted first takes the tool bar with it.
     QPointer<QToolBar> m_toolBar;
+    // Owned by the tool bar.
+    QPointer<QObject> m_fitter;
 };

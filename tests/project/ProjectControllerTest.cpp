@@ -312,6 +312,88 @@ TEST_F(ProjectControllerTest, RelativeFilePathIsStoredAsTheFileItNamesNow)
     EXPECT_TRUE(otherReporter.warnings.isEmpty()) << otherReporter.warnings.join(QLatin1Char('\n')).toStdString();
 }
 
+// i18next keeps a folder of files per language; a URL may also name one of
+// those files. Either way a save writes where the load read.
+TEST_F(ProjectControllerTest, I18nextUrlOfAFolderOrOfItsFileRoundTrips)
+{
+    const struct
+    {
+        const char* name;
+        QString urlFile;
+    } cases[] = {
+        {"folder", QString()},
+        {"file", QStringLiteral("/translation.json")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = path(QString::fromLatin1(c.name));
+        TestSupport::writeBytes(root + QStringLiteral("/en/translation.json"), "{\n  \"greeting\": \"Hello\"\n}\n");
+        TestSupport::writeBytes(root + QStringLiteral("/de/translation.json"), "{\n  \"greeting\": \"Hallo\"\n}\n");
+        reporter = RecordingReporter();
+        controller = std::make_unique<ProjectController>(&reporter);
+        ASSERT_TRUE(controller->newProject(QStringLiteral("i18next")));
+        ASSERT_TRUE(controller->addTranslationFiles(
+            QStringLiteral("main"), {en, de},
+            {root + QStringLiteral("/en") + c.urlFile, root + QStringLiteral("/de") + c.urlFile}))
+            << reporter.messages().join(QLatin1Char('\n')).toStdString();
+        ConceptNode* greeting = concept(p({"main", "translation", "greeting"}));
+        ASSERT_TRUE(greeting);
+        EXPECT_EQ(text(greeting, de), QStringLiteral("Hallo"));
+        greeting->translations(de).first()->setText(QStringLiteral("Servus"), QString());
+
+        ASSERT_TRUE(controller->saveAs(root + QStringLiteral("/project.verba")))
+            << reporter.messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(reporter.errors.isEmpty()) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(TestSupport::readBytes(root + QStringLiteral("/de/translation.json")),
+                  QByteArray("{\n  \"greeting\": \"Servus\"\n}\n"));
+        EXPECT_EQ(TestSupport::readBytes(root + QStringLiteral("/en/translation.json")),
+                  QByteArray("{\n  \"greeting\": \"Hello\"\n}\n"));
+
+        RecordingReporter otherReporter;
+        ProjectController reopened(&otherReporter);
+        const ProjectPtr project = reopened.openProject(root + QStringLiteral("/project.verba"));
+        ASSERT_TRUE(project) << otherReporter.messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(text(dynamic_cast<ConceptNode*>(project->nodeAtPath(p({"main", "translation", "greeting"}))), de),
+                  QStringLiteral("Servus"));
+        EXPECT_TRUE(otherReporter.errors.isEmpty()) << otherReporter.messages().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Every translation file fails: nothing is written, the project file either,
+// and the project keeps its name and its edits.
+TEST_F(ProjectControllerTest, SaveWhoseTranslationFilesAllFailLeavesTheProjectFileAlone)
+{
+    makeGreetingProject();
+    const QString projectFile = path(QStringLiteral("project.verba"));
+    const QByteArray projectBytes = TestSupport::readBytes(projectFile);
+    concept(p({"main", "greeting"}))->translations(de).first()->setText(QStringLiteral("Servus"), QString());
+    concept(p({"main", "greeting"}))->setComment(QStringLiteral("changed"), QStringLiteral("change comment"));
+    for (const char* name : {"de-DE.po", "en-US.po"}) {
+        // A folder where the file goes cannot be written.
+        ASSERT_TRUE(QFile::remove(path(QString::fromLatin1(name))));
+        ASSERT_TRUE(QDir().mkpath(path(QString::fromLatin1(name))));
+    }
+
+    for (const QString& target : {projectFile, path(QStringLiteral("elsewhere/other.verba"))}) {
+        SCOPED_TRACE(target.toStdString());
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        reporter.errors.clear();
+        reporter.warnings.clear();
+        EXPECT_FALSE(controller->saveAs(target));
+        EXPECT_EQ(controller->lastSaveFailure(), ProjectController::SaveFailure::TranslationFiles);
+        EXPECT_FALSE(controller->lastSaveWroteProjectFile());
+        EXPECT_FALSE(reporter.errors.isEmpty());
+        ASSERT_EQ(reporter.warnings.size(), 1);
+        EXPECT_TRUE(reporter.warnings.first().startsWith(QStringLiteral("Save As moves only the project file")))
+            << reporter.warnings.first().toStdString();
+        EXPECT_EQ(TestSupport::readBytes(projectFile), projectBytes);
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("elsewhere/other.verba"))));
+        EXPECT_EQ(controller->project()->filenameProperty()->value().toString(), projectFile);
+        EXPECT_TRUE(controller->hasUnsavedChanges());
+        EXPECT_EQ(text(concept(p({"main", "greeting"})), de), QStringLiteral("Servus"));
+    }
+}
+
 // Files already at the new path are not deleted when the path is set: they
 // stay until a save writes over them.
 TEST_F(ProjectControllerTest, SetTranslationFileKeepsTheFileAtTheNewPath)
@@ -403,6 +485,34 @@ TEST_F(HeldFileTest, FileOfAnUnsavedLanguageIsAbsentSilently)
     EXPECT_TRUE(reporter.warnings.isEmpty()) << reporter.warnings.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(reporter.errors.isEmpty());
     EXPECT_EQ(text(concept(p({ "main", "greeting" })), en), QStringLiteral("Hi"));
+}
+
+// The example's German file gone: nothing only it held, so German opens
+// empty, said once and not again at each reload.
+TEST_F(ProjectControllerTest, MissingFileOfTheExampleWarnsOnceThatItsLanguageShowsEmpty)
+{
+    const QString folder = path(QStringLiteral("demo"));
+    TestSupport::copyDirectory(TestSupport::sourcePath(QStringLiteral("examples/demo")), folder);
+    const QString german = QDir(folder).filePath(QStringLiteral("po/de-DE.po"));
+    ASSERT_TRUE(QFile::remove(german));
+
+    const ProjectPtr project = controller->openProject(QDir(folder).filePath(QStringLiteral("demo.verba")));
+    ASSERT_TRUE(project) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reporter.errors.isEmpty()) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(reporter.warnings.size(), 1) << reporter.warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(reporter.warnings.first(),
+              german + QStringLiteral(": The translation file is missing, so de-DE shows as empty; the file is "
+                                      "written once the language has texts."));
+
+    EXPECT_TRUE(controller->reloadTranslationFiles());
+    EXPECT_EQ(reporter.warnings.size(), 1) << "a file still missing is not warned about again";
+
+    // Back and gone again: worth a new warning.
+    ASSERT_TRUE(QFile::copy(TestSupport::sourcePath(QStringLiteral("examples/demo/po/de-DE.po")), german));
+    EXPECT_TRUE(controller->reloadTranslationFiles());
+    ASSERT_TRUE(QFile::remove(german));
+    EXPECT_TRUE(controller->reloadTranslationFiles());
+    EXPECT_EQ(reporter.warnings.size(), 2);
 }
 
 // A reporter that fails with an exception outside the Error family.

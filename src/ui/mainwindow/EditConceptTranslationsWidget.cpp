@@ -3,6 +3,7 @@
 #include "app/Theme.h"
 #include "frameworks/IFrameworkInfo.h"
 #include "model/ConceptNode.h"
+#include "model/ModelConstants.h"
 #include "model/Translation.h"
 #include "ui/mainwindow/EditCommentWidget.h"
 #include "ui/mainwindow/EditConceptHeader.h"
@@ -10,6 +11,7 @@
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/ResizingTextEdit.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -140,6 +142,32 @@ void EditConceptTranslationsWidget::rebuildRows()
         Translation* translation = sorted.at(i);
         m_rows.at(i)->setTranslation(translation, m_sourceReadOnly && translation->language() == m_primaryLanguage);
     }
+    updateLabelColumnWidth();
+}
+
+int EditConceptTranslationsWidget::labelColumnWidth() const
+{
+    // Taken from what every block of the pane shares (the shown languages
+    // and the plural form names), never from this block's own rows, so the
+    // text fields of one block line up with those of the next.
+    const QStringList languages = m_visibleLanguages.isEmpty() ? m_project->languageCodes(0) : m_visibleLanguages;
+    QStringList forms = ModelConstants::pluralCategories();
+    forms << QStringLiteral("plural");
+    const QFontMetrics metrics(m_rows.isEmpty() ? font() : m_rows.first()->languageLabel()->font());
+    int width = 0;
+    for (const QString& language : languages) {
+        width = std::max(width, metrics.horizontalAdvance(language));
+        for (const QString& form : std::as_const(forms))
+            width = std::max(width, metrics.horizontalAdvance(QStringLiteral("%1 (%2)").arg(language, form)));
+    }
+    const int labelMargins = m_rows.isEmpty() ? 0 : m_rows.first()->languageLabel()->contentsMargins().left()
+                                                       + m_rows.first()->languageLabel()->contentsMargins().right();
+    return width + labelMargins + 2;
+}
+
+void EditConceptTranslationsWidget::updateLabelColumnWidth()
+{
+    m_layout->setColumnMinimumWidth(0, labelColumnWidth());
 }
 
 void EditConceptTranslationsWidget::ensureRowCount(int count)

@@ -41,6 +41,9 @@ public:
     EditCommentWidget* commentWidget() const { return m_commentWidget; }
     QList<EditSingleTranslationWidget*> rows() const { return m_rows; }
     QFrame* separatorLine() const { return m_separatorLine; }
+    // The width of the language label column: the same in every block of
+    // the pane that shows the same languages.
+    int labelColumnWidth() const;
 
     void observableChanged(Observable* observable) override;
 
@@ -54,6 +57,7 @@ private:
     void rebuildRows();
     QList<Translation*> sortedTranslations(ConceptNode* concept) const;
     void ensureRowCount(int count);
+    void updateLabelColumnWidth();
     void observeConcept(bool observe);
     EditSingleTranslationWidget* visibleRowOf(Translation* translation) const;
 

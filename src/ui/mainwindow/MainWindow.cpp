@@ -716,6 +716,16 @@ bool MainWindow::saveFile(const QString& path)
     return saved;
 }
 
+bool MainWindow::anotherNameCouldHelp() const
+{
+    return m_projectController->lastSaveFailure() != ProjectController::SaveFailure::TranslationFiles;
+}
+
+bool MainWindow::documentWrittenDespiteFailure() const
+{
+    return m_projectController->lastSaveWroteProjectFile();
+}
+
 void MainWindow::saveAs()
 {
     // Checked before the file dialog: saveFile would report success without

@@ -51,6 +51,10 @@ public:
     bool openFile(const QString& path) override;
     bool saveFile(const QString& path) override;
     bool isModified() const override;
+    // The translation files stay where their URLs point: when they failed,
+    // another project file name is no help.
+    bool anotherNameCouldHelp() const override;
+    bool documentWrittenDespiteFailure() const override;
 
     void observableChanged(Observable* observable) override;
 

@@ -5,14 +5,28 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QToolButton>
 
 TranslationEditorTitleBar::TranslationEditorTitleBar(QWidget* parent)
     : GStyleableWidget(parent)
     , m_buttonBox(new QWidget(this))
+    , m_moreButton(new QToolButton(this))
+    , m_moreMenu(new QMenu(this))
 {
     auto* caption = new QLabel(QStringLiteral("Translations"), this);
+    m_caption = caption;
     setThemedStyleSheet(caption, paddedLabelStyleSheet);
+    m_moreButton->setObjectName(QStringLiteral("moreLanguages"));
+    m_moreButton->setText(QStringLiteral("\u2026"));
+    m_moreButton->setFocusPolicy(Qt::NoFocus);
+    m_moreButton->setAutoRaise(true);
+    m_moreButton->setPopupMode(QToolButton::InstantPopup);
+    m_moreButton->setMenu(m_moreMenu);
+    m_moreButton->hide();
+    connect(m_moreMenu, &QMenu::aboutToShow, this, &TranslationEditorTitleBar::fillMoreMenu);
     m_buttonBox->setMinimumWidth(10);
     setThemedStyleSheet(m_buttonBox, titleBarTabsStyleSheet);
     auto* buttons = new QHBoxLayout(m_buttonBox);
@@ -24,6 +38,7 @@ TranslationEditorTitleBar::TranslationEditorTitleBar(QWidget* parent)
     layout->addWidget(caption);
     layout->addStretch(100);
     layout->addWidget(m_buttonBox);
+    layout->addWidget(m_moreButton);
     layout->addSpacing(2);
     setObjectName(QStringLiteral("title"));
     setThemedStyleSheet(this, titleBarStyleSheet);
@@ -46,6 +61,7 @@ void TranslationEditorTitleBar::setLanguages(const QStringList& codes, const QSt
     m_languageButtons.clear();
     if (m_languages.size() < 2) {
         m_visibleLanguageCodes = m_languages;
+        elideButtons();
         emit visibleLanguagesChanged(m_visibleLanguageCodes);
         return;
     }
@@ -60,7 +76,60 @@ void TranslationEditorTitleBar::setLanguages(const QStringList& codes, const QSt
         m_buttonBox->layout()->addWidget(button);
         m_languageButtons.append(button);
     }
+    elideButtons();
     updateVisibleLanguages();
+}
+
+void TranslationEditorTitleBar::resizeEvent(QResizeEvent* event)
+{
+    GStyleableWidget::resizeEvent(event);
+    elideButtons();
+}
+
+void TranslationEditorTitleBar::elideButtons()
+{
+    // Squeezed toggles would show stubs of their codes ("er cs da"): a
+    // toggle is shown whole or not at all.
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = layout()->spacing();
+    int room = width() - margins.left() - margins.right() - m_caption->sizeHint().width() - 2 - 2 * spacing;
+    int widthOfAll = 0;
+    for (const QPushButton* button : std::as_const(m_languageButtons))
+        widthOfAll += button->sizeHint().width();
+    const bool elided = widthOfAll > room;
+    if (elided)
+        room -= m_moreButton->sizeHint().width() + spacing;
+    int used = 0;
+    int shown = 0;
+    for (QPushButton* button : std::as_const(m_languageButtons)) {
+        const int buttonWidth = button->sizeHint().width();
+        const bool fits = !elided || used + buttonWidth <= room;
+        button->setVisible(fits && (shown == int(m_languageButtons.indexOf(button))));
+        if (button->isVisibleTo(m_buttonBox)) {
+            used += buttonWidth;
+            ++shown;
+        }
+    }
+    m_moreButton->setVisible(elided);
+    //: %1 is a comma-separated list of language codes
+    setToolTip(elided ? tr("Languages: %1").arg(m_languages.join(QStringLiteral(", "))) : QString());
+    m_moreButton->setToolTip(toolTip());
+}
+
+void TranslationEditorTitleBar::fillMoreMenu()
+{
+    m_moreMenu->clear();
+    for (QPushButton* button : std::as_const(m_languageButtons)) {
+        if (button->isVisibleTo(m_buttonBox))
+            continue;
+        QAction* action = m_moreMenu->addAction(button->text());
+        action->setCheckable(true);
+        action->setChecked(button->isChecked());
+        connect(action, &QAction::toggled, button, [this, button](bool checked) {
+            button->setChecked(checked);
+            updateVisibleLanguages();
+        });
+    }
 }
 
 void TranslationEditorTitleBar::updateVisibleLanguages()

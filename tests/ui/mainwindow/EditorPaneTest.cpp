@@ -24,10 +24,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
@@ -496,6 +498,87 @@ TEST(TranslationEditorPane, AUserEditsHidesALanguageAndSearches)
     w.pane->findNext();
     EXPECT_EQ(w.selection.focusedTranslation(), w.concepts.at(2)->translations(QStringLiteral("en-US")).first())
         << "no hit elsewhere: de-DE is hidden";
+}
+
+TEST(EditorTitleBar, CodesThatDoNotFitWholeGoIntoAMenuAndTheTipNamesThemAll)
+{
+    TranslationEditorTitleBar bar(nullptr);
+    QStringList codes;
+    for (const char* code : {"en-US", "ar", "bg", "cs", "da", "de-DE", "el", "es", "et", "fi", "fr", "he", "hu", "it",
+                             "ja", "ko", "nl", "pl", "pt", "ro", "ru"})
+        codes << QString::fromLatin1(code);
+    bar.setLanguages(codes, QStringLiteral("en-US"));
+    bar.resize(400, 30);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+
+    QStringList shown;
+    for (QPushButton* button : bar.languageButtons()) {
+        if (!button->isVisible())
+            continue;
+        shown << button->text();
+        EXPECT_GE(button->width(), button->sizeHint().width()) << "a stub of " << button->text().toStdString();
+    }
+    ASSERT_FALSE(shown.isEmpty());
+    ASSERT_LT(shown.size(), codes.size());
+    EXPECT_EQ(shown, codes.mid(0, shown.size())) << "the first codes stay, in order";
+    EXPECT_TRUE(bar.moreButton()->isVisible());
+    EXPECT_EQ(bar.toolTip(), QStringLiteral("Languages: ") + codes.join(QStringLiteral(", ")));
+
+    // The menu offers the codes left out, and switches them off and on.
+    QSignalSpy visible(&bar, &TranslationEditorTitleBar::visibleLanguagesChanged);
+    QMenu* menu = bar.moreButton()->menu();
+    ASSERT_TRUE(menu);
+    emit menu->aboutToShow();
+    QStringList offered;
+    for (QAction* action : menu->actions())
+        offered << action->text();
+    EXPECT_EQ(offered, codes.mid(shown.size()));
+    menu->actions().last()->toggle();
+    ASSERT_FALSE(visible.isEmpty());
+    EXPECT_FALSE(visible.last().at(0).toStringList().contains(codes.last()));
+
+    bar.resize(3000, 30);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar.moreButton()->isVisible());
+    EXPECT_TRUE(bar.toolTip().isEmpty());
+    for (QPushButton* button : bar.languageButtons())
+        EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
+}
+
+// The label column is one width across the blocks of the pane: the text
+// fields of an ID with plural forms line up with those of one without.
+TEST(EditConceptTranslations, TextFieldsOfEveryBlockStartInOneColumn)
+{
+    EditorProject p;
+    ConceptNode* plural = p.addConcept(QStringLiteral("files"));
+    addTranslation(plural, QStringLiteral("en-US"), QStringLiteral("one"), QStringLiteral("a file"));
+    addTranslation(plural, QStringLiteral("en-US"), QStringLiteral("other"), QStringLiteral("files"));
+    addTranslation(plural, QStringLiteral("de-DE"), QStringLiteral("other"), QStringLiteral("Dateien"));
+    ConceptNode* single = p.addConcept(QStringLiteral("ok"));
+    addTranslation(single, QStringLiteral("en-US"), QString(), QStringLiteral("OK"));
+    addTranslation(single, QStringLiteral("de-DE"), QString(), QStringLiteral("OK"));
+
+    QWidget pane;
+    auto* layout = new QVBoxLayout(&pane);
+    auto* first = new EditConceptTranslationsWidget(&pane, p.project, nullptr);
+    auto* second = new EditConceptTranslationsWidget(&pane, p.project, nullptr);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    first->setConcept(plural, QStringLiteral("en-US"), false, {});
+    second->setConcept(single, QStringLiteral("en-US"), false, {});
+    pane.resize(600, 500);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+
+    QSet<int> starts;
+    for (EditConceptTranslationsWidget* block : {first, second}) {
+        for (EditSingleTranslationWidget* row : block->rows()) {
+            if (row->isVisible())
+                starts.insert(row->textEdit()->mapTo(&pane, QPoint(0, 0)).x());
+        }
+    }
+    EXPECT_EQ(starts.size(), 1) << "text fields start at " << starts.values().size() << " places";
 }
 
 // A reload or its undo replaces the plural forms of a shown ID without a

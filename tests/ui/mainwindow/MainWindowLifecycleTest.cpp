@@ -2,13 +2,17 @@
 
 #include "app/GlobalSettings.h"
 #include "app/Metrics.h"
+#include "model/ConceptNode.h"
 #include "model/PackageNode.h"
+#include "model/Translation.h"
 #include "property/GUndoStack.h"
+#include "support/ErrorDialogRecorder.h"
 #include "support/QtPrinters.h"
 #include "ui/setup/wizard/FrameworkButton.h"
 #include "widgets/GRecentFileProvider.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QToolButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -279,4 +283,86 @@ TEST_F(MainWindowLifecycleTest, SaveOnClosingAnUntitledProjectAsksForANameAndCan
                                                   QStringLiteral("QMessageBox")}));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isModified());
+}
+
+// Translation files that cannot be written stay where they are whatever the
+// project file is called: no Save As is offered, and closing then offers
+// only Discard or Cancel, keeping the edit and the project file as they were.
+TEST_F(MainWindowLifecycleTest, UnwritableTranslationFilesOfferNoSaveAsButDiscardOrCancel)
+{
+    const QString path = openDemo();
+    GlobalSettings().setShowInfoOnSave(false);
+    auto* welcome = dynamic_cast<ConceptNode*>(window->project()->nodeAtPath({QStringLiteral("demo"), QStringLiteral("Welcome")}));
+    ASSERT_TRUE(welcome);
+    welcome->translations(QStringLiteral("de-DE")).first()->setText(QStringLiteral("Hallo!"), QString());
+    ASSERT_TRUE(window->isModified());
+    const QByteArray projectBytes = TestSupport::readBytes(path);
+    for (const char* name : {"po/de-DE.po", "po/en-US.po"}) {
+        // A folder where the file goes cannot be written, also for root.
+        const QString file = QFileInfo(path).dir().filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QDir().mkpath(file));
+    }
+
+    ErrorDialogRecorder errors;
+    ModalAnswerer answerer([](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box && box->button(QMessageBox::Save))
+            clickButton(modal, QMessageBox::Save);
+        else if (box)
+            clickButton(modal, QMessageBox::Cancel);
+        else if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    });
+    window->save();
+    EXPECT_FALSE(answerer.classNames().contains(QStringLiteral("QFileDialog"))) << answerer.classNames().join(QLatin1Char(' ')).toStdString();
+    ASSERT_FALSE(errors.showings.isEmpty());
+    EXPECT_TRUE(errors.showings.last().text.contains(QStringLiteral("Save As moves only the project file")))
+        << errors.showings.last().text.toStdString();
+
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(answerer.classNames().contains(QStringLiteral("QFileDialog"))) << answerer.classNames().join(QLatin1Char(' ')).toStdString();
+    QStringList boxTexts;
+    for (const ModalAnswerer::Seen& seen : answerer.seen()) {
+        if (seen.className == QLatin1String("QMessageBox"))
+            boxTexts << seen.text;
+    }
+    EXPECT_EQ(boxTexts, QStringList({QStringLiteral("Save changes to demo.verba?"),
+                                     QStringLiteral("demo.verba could not be saved completely.")}));
+    EXPECT_TRUE(window->isModified());
+    EXPECT_EQ(welcome->translationText(QString(), QStringLiteral("de-DE")), QStringLiteral("Hallo!"));
+    EXPECT_EQ(TestSupport::readBytes(path), projectBytes);
+    EXPECT_EQ(window->filePath(), path);
+}
+
+// The example without its German file opens, says so once with the file's
+// link, and German shows empty; a language added since says nothing.
+TEST_F(MainWindowLifecycleTest, AMissingTranslationFileIsReportedOnceWithItsLink)
+{
+    const QString folder = dir.filePath(QStringLiteral("demo"));
+    TestSupport::copyDirectory(TestSupport::sourcePath(QStringLiteral("examples/demo")), folder);
+    const QString german = QDir(folder).filePath(QStringLiteral("po/de-DE.po"));
+    ASSERT_TRUE(QFile::remove(german));
+
+    ErrorDialogRecorder errors;
+    ASSERT_TRUE(window->openFile(QDir(folder).filePath(QStringLiteral("demo.verba"))));
+    ASSERT_EQ(errors.showings.size(), 1);
+    EXPECT_EQ(errors.showings.first().heading, QStringLiteral("<b>The following warning occurred:</b>"));
+    EXPECT_TRUE(errors.showings.first().text.contains(QStringLiteral(
+        "The translation file is missing, so de-DE shows as empty; the file is written once the language has texts.")))
+        << errors.showings.first().text.toStdString();
+    EXPECT_TRUE(errors.showings.first().html.contains(QStringLiteral("href=")));
+    EXPECT_TRUE(errors.showings.first().text.contains(QStringLiteral("de-DE.po")));
+    auto* welcome = dynamic_cast<ConceptNode*>(window->project()->nodeAtPath({QStringLiteral("demo"), QStringLiteral("Welcome")}));
+    ASSERT_TRUE(welcome);
+    EXPECT_TRUE(welcome->translationText(QString(), QStringLiteral("de-DE")).isEmpty());
+
+    ASSERT_TRUE(window->controller()->addLanguage(QStringLiteral("fr-FR")));
+    ASSERT_TRUE(window->controller()->setTranslationFile(QStringLiteral("demo"), QStringLiteral("fr-FR"),
+                                                         QDir(folder).filePath(QStringLiteral("po/fr-FR.po"))));
+    window->controller()->reloadTranslationFiles();
+    EXPECT_EQ(errors.showings.size(), 1) << errors.showings.last().text.toStdString();
 }

@@ -21,15 +21,25 @@
 #include "ui/mainwindow/ErrorReporter.h"
 #include "ui/mainwindow/HelpZone.h"
 #include "ui/mainwindow/StatusBar.h"
+#include "ui/mainwindow/TranslationEditor.h"
+#include "ui/mainwindow/TranslationEditorTitleBar.h"
 #include "ui/setup/ProjectConfigurationDialog.h"
 #include "widgets/GLinkDispatcher.h"
+#include "widgets/GToolBar.h"
 
+#include <QDialog>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
+
+#include <string>
 
 using namespace WindowTestSupport;
 
@@ -312,4 +322,109 @@ TEST_F(MainWindowTest, ChangesOnDiskWaitWhileADialogIsOpen)
     EXPECT_EQ(index->state(), XrefState::Scanning);
     EXPECT_TRUE(states.wait(1000));
     EXPECT_EQ(index->state(), XrefState::NoSourceRootSet);
+}
+
+namespace {
+
+// The example, or a gettext project with twenty languages, shown in the
+// window at a given size; VX_SCREENSHOT_DIR, when set, receives a picture.
+void showAtSize(MainWindow* window, const QSize& size, const QString& picture)
+{
+    window->showNormal();
+    window->resize(size);
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    const QString folder = qEnvironmentVariable("VX_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        window->grab().save(QDir(folder).filePath(picture));
+    }
+}
+
+} // namespace
+
+// Every action of the tool bar stays reachable on it, without the extension
+// button, from the default size up; texts show under the icons where there
+// is room. The Translations header shows whole codes only and names every
+// language in its tool tip.
+TEST_F(MainWindowTest, ToolBarAndTranslationsHeaderFitTheDefaultAndALargeSize)
+{
+    const QString folder = dir.filePath(QStringLiteral("demo"));
+    TestSupport::copyDirectory(TestSupport::sourcePath(QStringLiteral("examples/demo")), folder);
+    const QString demo = QDir(folder).filePath(QStringLiteral("demo.verba"));
+
+    const struct
+    {
+        const char* name;
+        int languages;
+    } projects[] = {{"example", 0}, {"twenty-languages", 20}};
+    ModalAnswerer answerer;
+    for (const auto& project : projects) {
+        ASSERT_TRUE(window->openFile(demo));
+        for (int i = 0; i < project.languages; ++i) {
+            static const char* const codes[] = {"ar-SA", "bg-BG", "cs-CZ", "da-DK", "el-GR", "es-ES", "et-EE",
+                                                "fi-FI", "fr-FR", "he-IL", "hu-HU", "it-IT", "ja-JP", "ko-KR",
+                                                "nl-NL", "pl-PL", "pt-PT", "ro-RO", "ru-RU", "sv-SE"};
+            ASSERT_TRUE(window->controller()->addLanguage(QString::fromLatin1(codes[i])));
+        }
+        auto* welcome =
+            dynamic_cast<ConceptNode*>(window->project()->nodeAtPath({QStringLiteral("demo"), QStringLiteral("Welcome")}));
+        ASSERT_TRUE(welcome);
+        window->controller()->selectionModel()->setSelection({welcome});
+
+        for (const QSize& size : {QSize(1024, 700), QSize(1600, 1000)}) {
+            SCOPED_TRACE(std::string(project.name) + " at " + std::to_string(size.width()));
+            showAtSize(window, size,
+                       QStringLiteral("%1-%2x%3.png").arg(QLatin1String(project.name)).arg(size.width()).arg(size.height()));
+            QToolBar* bar = window->toolBar()->toolBar();
+            ASSERT_LE(bar->width(), size.width());
+            auto* extension = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+            EXPECT_TRUE(!extension || !extension->isVisible()) << "the extension button hides actions";
+            int shown = 0;
+            for (QAction* action : bar->actions()) {
+                QWidget* widget = bar->widgetForAction(action);
+                if (!action->isVisible() || !widget || !qobject_cast<QToolButton*>(widget))
+                    continue;
+                ++shown;
+                EXPECT_TRUE(widget->isVisible()) << action->text().toStdString();
+                EXPECT_TRUE(bar->rect().contains(widget->geometry())) << action->text().toStdString();
+            }
+            EXPECT_GE(shown, 13);
+            if (size.width() >= 1600)
+                EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+
+            TranslationEditorTitleBar* header = window->translationEditor()->titleBar();
+            QStringList codes;
+            for (QPushButton* button : header->languageButtons()) {
+                codes << button->text();
+                if (button->isVisible())
+                    EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+            }
+            if (project.languages > 0) {
+                EXPECT_TRUE(header->moreButton()->isVisible());
+                EXPECT_EQ(header->toolTip(), QStringLiteral("Languages: ") + codes.join(QStringLiteral(", ")));
+            } else {
+                EXPECT_FALSE(header->moreButton()->isVisible());
+            }
+        }
+        window->project()->undoStack()->setClean();
+    }
+    for (const ModalAnswerer::Seen& seen : answerer.seen())
+        ADD_FAILURE() << seen.className.toStdString() << ": " << seen.text.toStdString();
+}
+
+// A dialog comes up wide enough for the desktop to show its title whole,
+// with the program's name the desktop adds to it.
+TEST_F(MainWindowTest, DialogsAreWideEnoughForTheirTitles)
+{
+    QDialog dialog(window);
+    dialog.setWindowTitle(QStringLiteral("Add languages to the project"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Code"), &dialog));
+    dialog.show();
+    const QFontMetrics metrics(dialog.font());
+    EXPECT_GT(dialog.width(),
+              metrics.horizontalAdvance(dialog.windowTitle() + QStringLiteral(" \u2014 ")
+                                        + QGuiApplication::applicationDisplayName()) + 100);
+    dialog.close();
 }
