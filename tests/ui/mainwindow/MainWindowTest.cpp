@@ -390,15 +390,17 @@ TEST_F(MainWindowTest, ToolBarAndTranslationsHeaderFitTheDefaultAndALargeSize)
                 EXPECT_TRUE(bar->rect().contains(widget->geometry())) << action->text().toStdString();
             }
             EXPECT_GE(shown, 13);
-            if (size.width() >= 1600)
+            if (size.width() >= 1600) {
                 EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+            }
 
             TranslationEditorTitleBar* header = window->translationEditor()->titleBar();
             QStringList codes;
             for (QPushButton* button : header->languageButtons()) {
                 codes << button->text();
-                if (button->isVisible())
+                if (button->isVisible()) {
                     EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+                }
             }
             if (project.languages > 0) {
                 EXPECT_TRUE(header->moreButton()->isVisible());
