@@ -9,6 +9,7 @@
 #include "model/Translation.h"
 #include "model/TreeNode.h"
 #include "property/Error.h"
+#include "property/PropertyList.h"
 #include "property/PropertyValues.h"
 #include "serialization/ProjectWriteFormat.h"
 #include "serialization/PropertyFileSinkXmlStream.h"
@@ -127,6 +128,32 @@ void DataModelWriter::visitStruct(PropertyStruct* property)
         }
     }
     PropertyXMLWriter::visitStruct(property);
+}
+
+void DataModelWriter::visitList(PropertyList* property)
+{
+    if (!m_applyExclusions) {
+        PropertyXMLWriter::visitList(property);
+        return;
+    }
+    // An element per ID and language, all but a few of them saying only
+    // "not approved", made up most of a large project's file. The reader
+    // puts the left-out ones back. An ID with plural forms keeps all of its
+    // elements: a language's base translation must stay in front of its
+    // plural forms.
+    bool omitPlain = true;
+    for (int i = 0; omitPlain && i < property->count(); ++i) {
+        auto* translation = dynamic_cast<Translation*>(property->at(i));
+        omitPlain = translation && translation->pluralForm().isEmpty();
+    }
+    for (int i = 0; i < property->count(); ++i) {
+        Property* item = property->at(i);
+        if (!item->isSerializable())
+            continue;
+        if (omitPlain && !static_cast<Translation*>(item)->isApproved())
+            continue;
+        writeElement(property->itemTagOf(item), item);
+    }
 }
 
 void DataModelWriter::visitStructWithExcludes(PropertyStruct* property, const QList<QString>& excludes)
