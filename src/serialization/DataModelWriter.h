@@ -34,7 +34,8 @@ void requireReadableTreeDepth(const Project* project);
 // one. A translation that is not approved, of an ID without plural forms,
 // holds nothing else, so it is left out whole; the reader of the XML form
 // gives every ID an empty translation for each project language it lacks.
-// Built on the caller's stack for one save; the project is not owned and
+// An ID's empty description and comment, and its translations when none is
+// written, are left out too. Built on the caller's stack for one save; the project is not owned and
 // never changed. Throws Error with an empty file name.
 class DataModelWriter : public PropertyXMLWriter
 {
