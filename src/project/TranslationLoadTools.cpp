@@ -3,6 +3,7 @@
 #include "app/GLogServer.h"
 #include "app/GLogStream.h"
 #include "frameworks/FileFormat.h"
+#include "frameworks/IFileLoader.h"
 #include "frameworks/IFrameworkInfo.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
@@ -130,6 +131,25 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
     };
     QList<MissingFile> missing;
     bool allRead = true;
+    // The files are independent, so a loader may read them ahead on worker
+    // threads; entries are still placed here, one file after the other, and
+    // the messages come in the order of the files.
+    IFileLoader* loader = m_project->fileLoader().data();
+    QStringList ahead;
+    for (const QString& path : paths) {
+        if (!path.startsWith(demoPathPrefix()) && QFileInfo(path).isFile())
+            ahead << path;
+    }
+    if (loader)
+        loader->prefetchTranslationFiles(ahead);
+    struct EndPrefetch {
+        IFileLoader* loader;
+        ~EndPrefetch()
+        {
+            if (loader)
+                loader->endPrefetch();
+        }
+    } endPrefetch{loader};
     for (const QString& path : paths) {
         QString packageName;
         const TranslationUrl* url = m_project->findTranslationUrl(path, &packageName);
