@@ -14,4 +14,4 @@ if [[ ! -f "$example_dir/demo.verba" ]]; then
     mkdir -p "$example_dir"
     cp -R examples/demo/. "$example_dir/"
 fi
-exec "$build_dir/bin/verbatrix" "$@" "$example_dir/demo.verba"
+exec "$build_dir/bin/verbatrix" "$@" "$(realpath "$example_dir/demo.verba")"

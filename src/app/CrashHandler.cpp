@@ -193,11 +193,14 @@ void crashHandler(int signal)
     raise(signal);
 }
 
-// The folder must be ours alone: in a shared temporary folder anybody could
-// have made it first.
-int openPrivateFolder(const QByteArray& path)
+} // namespace
+
+int openPrivateCrashLogFolder(bool create)
 {
-    if (mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+    // The folder must be ours alone: in a shared temporary folder anybody
+    // could have made it first, or made it a link to a folder of their own.
+    const QByteArray path = QFile::encodeName(crashLogDirectory());
+    if (create && mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
         return -1;
     const int fd = open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -209,8 +212,6 @@ int openPrivateFolder(const QByteArray& path)
     }
     return fd;
 }
-
-} // namespace
 
 QString crashLogDirectory()
 {
@@ -232,7 +233,7 @@ void setupCrashHandler()
     if (crashState.folderFd >= 0)
         close(crashState.folderFd);
     const QString folder = crashLogDirectory();
-    crashState.folderFd = openPrivateFolder(QFile::encodeName(folder));
+    crashState.folderFd = openPrivateCrashLogFolder(true);
     if (crashState.folderFd < 0) {
         G_LOG(GLogLevels::Warning) << "no private crash-log folder" << folder << "- crashes will not be reported";
     }

@@ -98,6 +98,7 @@ GApplication::GApplication(int& argc, char** argv, const char* applicationName, 
     if (m_services.createUpdater)
         m_updater = m_services.createUpdater();
 
+    m_startDirectory = QDir::currentPath();
     const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty())
         QDir::setCurrent(documents.first());
@@ -111,6 +112,11 @@ GApplication::GApplication(int& argc, char** argv, const char* applicationName, 
         m_windowMenu = new QMenu(tr("&Window"));
         connect(m_windowMenu, &QMenu::aboutToShow, this, &GApplication::updateWindowMenu);
     }
+}
+
+QString GApplication::absoluteArgumentPath(const QString& path) const
+{
+    return QDir::cleanPath(QDir(m_startDirectory).absoluteFilePath(QDir::fromNativeSeparators(path)));
 }
 
 GApplication::~GApplication()

@@ -45,7 +45,7 @@ public:
     // settings store lives. productShortName goes to the add-ons. With
     // noDocumentMenus there are no file-menu and tool-bar actions, no Window
     // menu, and the recent-file list is not followed. Makes the documents
-    // folder the current folder. With "--report-crash" among the arguments it
+    // folder the current folder, after noting the folder it was started in. With "--report-crash" among the arguments it
     // offers the pending crash report and ends the process with status 1.
     GApplication(int& argc, char** argv, const char* applicationName, const char* organizationName,
                  const QString& productShortName, bool noDocumentMenus);
@@ -81,6 +81,11 @@ public:
     void openQueuedFiles();
     const QStringList& queuedFiles() const { return m_queuedFiles; }
     bool isLaunching() const { return m_launching; }
+    // The current folder when the process started, before the documents
+    // folder replaced it: relative paths of the command line mean this one.
+    const QString& startDirectory() const { return m_startDirectory; }
+    // The path made absolute against the start folder.
+    QString absoluteArgumentPath(const QString& path) const;
     // What the destructor will store under "openFileList".
     const QStringList& openFileList() const { return m_openFileList; }
 
@@ -152,6 +157,7 @@ private:
     QSharedPointer<IUpdateChecker> m_updater;
     bool m_noDocumentMenus = false;
     bool m_launching = true;
+    QString m_startDirectory;
     QAction* m_newProjectAction = nullptr;
     QAction* m_openProjectAction = nullptr;
     QAction* m_preferencesAction = nullptr;

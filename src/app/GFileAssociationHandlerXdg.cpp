@@ -221,11 +221,13 @@ void updateMimeDatabase(const QString& mimeFolder)
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
     if (tool.isEmpty())
         return;
+    // A first run over the user's folder can take many seconds; the desktop
+    // reads the database whenever it is there, so nothing waits for it.
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setProgram(tool);
+    process.setArguments({mimeFolder});
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(tool, {mimeFolder});
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (!process.startDetached()) {
         G_LOG(GLogLevels::Warning) << "update-mime-database failed on" << mimeFolder;
     }
 }
@@ -260,9 +262,14 @@ private:
         if (!QFileInfo::exists(name))
             return false;
         QLocalSocket probe;
+        // A live server's kernel queue takes the connection at once; one that
+        // does not is hung or gone, and waiting for it would hold up the
+        // start of the window.
         probe.connectToServer(name);
-        if (!probe.waitForConnected(socketWaitMs))
+        if (probe.state() != QLocalSocket::ConnectedState) {
+            probe.abort();
             return false;
+        }
         const bool own = isOwnPeer(probe);
         if (!own) {
             G_LOG(GLogLevels::Warning) << "the open-request socket" << name << "belongs to another user";
@@ -474,15 +481,16 @@ bool GFileAssociationHandlerXdg::nativeEventFilter(const QByteArray&, void*, qin
     return false;
 }
 
-bool handOffToRunningInstance(const QStringList& arguments)
+bool handOffToRunningInstance(const QStringList& arguments, const QString& startDirectory)
 {
+    const QDir base(startDirectory.isEmpty() ? QDir::currentPath() : startDirectory);
     if (!arguments.contains(QLatin1String("--gui")))
         return false;
     static const QRegularExpression projectFile(QStringLiteral("^[^\\-].*\\.verba$"));
     QStringList files;
     for (const QString& argument : arguments) {
         if (projectFile.match(argument).hasMatch())
-            files.append(QFileInfo(argument).absoluteFilePath());
+            files.append(QDir::cleanPath(base.absoluteFilePath(argument)));
     }
     if (files.isEmpty())
         return false;

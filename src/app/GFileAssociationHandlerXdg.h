@@ -66,6 +66,7 @@ private:
 // For a second start from the desktop: with "--gui" among the arguments and a
 // running instance of this user listening, sends it an open request for each
 // project file of the arguments (those matching "^[^\-].*\.verba$", made
-// absolute). True only when there was at least one and every one was
-// answered "ok"; then this process has nothing left to do.
-bool handOffToRunningInstance(const QStringList& arguments);
+// absolute against startDirectory, the current folder when empty). True only
+// when there was at least one and every one was answered "ok"; then this
+// process has nothing left to do.
+bool handOffToRunningInstance(const QStringList& arguments, const QString& startDirectory = QString());

@@ -215,6 +215,17 @@ void Metrics::waitForPendingReplies()
     }
 }
 
+void Metrics::trackEvent(const QString& event, const std::function<QVariantHash()>& properties)
+{
+    if (isTracking())
+        trackEvent(event, properties());
+}
+
+bool Metrics::isTracking()
+{
+    return g_metrics && g_metrics->m_enabled;
+}
+
 void Metrics::trackStart()
 {
     const GApplicationAddons* addons = applicationAddons();

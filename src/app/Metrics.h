@@ -68,6 +68,12 @@ public:
     static void trackEvent(const QString& event, const QVariantHash& properties = QVariantHash());
     static void trackProperty(const QString& name, const QJsonValue& value);
     static void trackProperties(const QVariantHash& properties);
+    // For figures that cost time to work out (counting over every text, say):
+    // properties is called only when the event is kept, so nothing is spent
+    // while statistics are off.
+    static void trackEvent(const QString& event, const std::function<QVariantHash()>& properties);
+    // Whether events are kept now: after init, before shutdown, switched on.
+    static bool isTracking();
     // "<short product id> start" with the version, system and screen facts,
     // then the same facts with "tk user id" as a property message. Needs a
     // framework application for the id; nothing is tracked without one.

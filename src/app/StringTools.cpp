@@ -1,6 +1,7 @@
 #include "app/StringTools.h"
 
 #include <QCollator>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -239,15 +240,21 @@ int naturalRankCompare(QStringView left, QStringView right)
     return compareNaturally(left, right, false);
 }
 
+QCollator makeDisplayCollator(const QLocale& locale)
+{
+    // The C locale (the default of many machines and containers) collates by
+    // code point and ignores numeric mode, so a1, a10, a2: English collation
+    // keeps the numbers in order there.
+    QCollator made(locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale);
+    made.setNumericMode(true);
+    made.setCaseSensitivity(Qt::CaseSensitive);
+    made.setIgnorePunctuation(false);
+    return made;
+}
+
 const QCollator& displayCollator()
 {
-    static const QCollator collator = [] {
-        QCollator made;
-        made.setNumericMode(true);
-        made.setCaseSensitivity(Qt::CaseSensitive);
-        made.setIgnorePunctuation(false);
-        return made;
-    }();
+    static const QCollator collator = makeDisplayCollator(QLocale());
     return collator;
 }
 

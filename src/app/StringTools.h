@@ -4,6 +4,7 @@
 #include <QStringView>
 
 class QCollator;
+class QLocale;
 
 // Backslash escapes of C string literals: the PO reader and writer and the
 // source-reference index rely on escapeCString/unescapeCString being inverse.
@@ -33,9 +34,13 @@ quint64 parseDigitRun(const QString& text, qsizetype& position);
 
 // The one locale collation of the process: numeric mode (file2 before file10),
 // case-sensitive, punctuation counted. Made on first use for the default locale
-// of that moment; only read afterwards, so any thread may compare with it. The
-// data model's display order and the naturally sorted list items share it.
+// of that moment (English in place of the C locale, which knows no numeric
+// mode); only read afterwards, so any thread may compare with it. The data
+// model's display order and the naturally sorted list items share it; no
+// written file's order may depend on it, as it differs between machines.
 const QCollator& displayCollator();
+// The collation displayCollator holds, for the locale given.
+QCollator makeDisplayCollator(const QLocale& locale);
 
 // The text with the line and paragraph separators and the frame markers of a
 // Qt text document (U+2028, U+2029, U+FDD0, U+FDD1) turned into "\n"; the

@@ -65,6 +65,16 @@ QPalette darkPalette()
     palette.setColor(QPalette::Mid, QColor(89, 89, 89));
     palette.setColor(QPalette::Dark, QColor(114, 114, 114));
     palette.setColor(QPalette::Shadow, QColor(200, 200, 200));
+    // The roles left alone come from the desktop's palette, which is light
+    // when only its colour-scheme hint says dark: black text on the dark
+    // fields above.
+    palette.setColor(QPalette::Text, QColor(220, 220, 220));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor(140, 140, 140));
+    palette.setColor(QPalette::BrightText, Qt::white);
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText})
+        palette.setBrush(QPalette::Disabled, role, QBrush(QColor(127, 127, 127), Qt::SolidPattern));
+    palette.setColor(QPalette::Highlight, QColor(48, 99, 160));
     const QColor highlight = palette.color(QPalette::Highlight);
     const double luminance = 0.2126 * highlight.redF() + 0.7152 * highlight.greenF() + 0.0722 * highlight.blueF();
     palette.setColor(QPalette::HighlightedText, luminance > 0.5 ? Qt::black : Qt::white);

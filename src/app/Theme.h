@@ -32,8 +32,9 @@ extern QString windowShade4;
 void recomputeThemeColors();
 
 // The application palette of the dark scheme: Window (50, 50, 50), Base
-// (20, 20, 20), grey disabled window text, and the other roles the sheets and
-// widgets rely on; the rest as a default palette holds them.
+// (20, 20, 20), light text, button text and placeholder text, a dark-blue
+// highlight, grey disabled texts, and the other roles the sheets and widgets
+// rely on; the rest as a default palette holds them.
 QPalette darkPalette();
 
 // Sets the provider's sheet on the widget. When the sheet holds a hexadecimal

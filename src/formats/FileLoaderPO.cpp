@@ -471,40 +471,43 @@ QList<PoEntry> FileLoaderPO::buildEntries(const QList<TranslationFileEntry>& ent
 
 void reportGettextUsage(const ProjectPtr& project)
 {
-    QStringList names;
-    const QList<QStringList> paths = CollectNodesVisitor(project->folderNode()).conceptTreePaths();
-    for (const QStringList& path : paths) {
-        if (path.isEmpty())
-            continue;
-        QString name;
-        QString pluralId;
-        QString context;
-        splitIdSegment(path.last(), name, pluralId, context);
-        names << name;
-    }
+    // The guess reads every ID: only while statistics are on.
+    Metrics::trackEvent(QStringLiteral("vx gettext info"), [&project] {
+        QStringList names;
+        const QList<QStringList> paths = CollectNodesVisitor(project->folderNode()).conceptTreePaths();
+        for (const QStringList& path : paths) {
+            if (path.isEmpty())
+                continue;
+            QString name;
+            QString pluralId;
+            QString context;
+            splitIdSegment(path.last(), name, pluralId, context);
+            names << name;
+        }
 
-    QString formatGuess;
-    switch (looksLikeKeyBasedIds(names, project->frameworkInfo()->delimiter())) {
-    case IdStyle::PlainText:
-        formatGuess = QStringLiteral("plaintext");
-        break;
-    case IdStyle::KeyBased:
-        formatGuess = QStringLiteral("keybased");
-        break;
-    case IdStyle::Undecided:
-        formatGuess = QStringLiteral("unknown");
-        break;
-    }
-    QString sourceLanguage;
-    if (!project->hasPrimaryLanguage())
-        sourceLanguage = QStringLiteral("none");
-    else if (project->embeddedSourceTexts())
-        sourceLanguage = QStringLiteral("embedded");
-    else
-        sourceLanguage = QStringLiteral("source");
+        QString formatGuess;
+        switch (looksLikeKeyBasedIds(names, project->frameworkInfo()->delimiter())) {
+        case IdStyle::PlainText:
+            formatGuess = QStringLiteral("plaintext");
+            break;
+        case IdStyle::KeyBased:
+            formatGuess = QStringLiteral("keybased");
+            break;
+        case IdStyle::Undecided:
+            formatGuess = QStringLiteral("unknown");
+            break;
+        }
+        QString sourceLanguage;
+        if (!project->hasPrimaryLanguage())
+            sourceLanguage = QStringLiteral("none");
+        else if (project->embeddedSourceTexts())
+            sourceLanguage = QStringLiteral("embedded");
+        else
+            sourceLanguage = QStringLiteral("source");
 
-    QVariantHash properties;
-    properties.insert(QStringLiteral("format guess"), formatGuess);
-    properties.insert(QStringLiteral("source language"), sourceLanguage);
-    Metrics::trackEvent(QStringLiteral("vx gettext info"), properties);
+        QVariantHash properties;
+        properties.insert(QStringLiteral("format guess"), formatGuess);
+        properties.insert(QStringLiteral("source language"), sourceLanguage);
+        return properties;
+    });
 }

@@ -1,6 +1,7 @@
 #include "program/VerbatrixApplication.h"
 
 #include "app/BaseUrls.h"
+#include "app/GFileAssociationHandlerXdg.h"
 #include "app/GLogStream.h"
 #include "app/GMainWindow.h"
 #include "app/GSettings.h"
@@ -53,6 +54,13 @@ VerbatrixApplication::VerbatrixApplication(int& argc, char** argv)
     WindowTypeRegistry::instance()->registerType(QStringLiteral("Verbatrix.Project"), QStringLiteral("Verbatrix Project"),
                                                  QStringLiteral(".verba"), QStringLiteral("document.ico"), true, true,
                                                  true, MainWindow::staticMetaObject);
+    // Opened from the file manager while the program runs: the running
+    // instance takes the files, or both would write the open-file list and
+    // the window settings over each other.
+    if (handOffToRunningInstance(arguments(), startDirectory())) {
+        m_handedOff = true;
+        return;
+    }
     QDesktopServices::setUrlHandler(QStringLiteral("vx"), this, "handleInternalURLs");
     if (newProjectAction())
         newProjectAction()->setShortcut(QKeySequence(QStringLiteral("Shift+Ctrl+N")));
@@ -113,7 +121,9 @@ void VerbatrixApplication::launchAsync()
     GApplication::launchAsync();
     try {
         const QStringList arguments = QCoreApplication::arguments().mid(1);
-        QStringList files = projectFileArguments(arguments);
+        QStringList files;
+        for (const QString& file : projectFileArguments(arguments))
+            files << absoluteArgumentPath(file);
         if (files.isEmpty() && !arguments.contains(QStringLiteral("--new")) && GSettings().reopenLastProjects()) {
             for (const QString& file : GSettings().openFileList()) {
                 if (!file.isEmpty())

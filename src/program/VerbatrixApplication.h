@@ -31,6 +31,10 @@ public:
     // ".verba" (case-sensitive).
     static QStringList projectFileArguments(const QStringList& arguments);
 
+    // A start with "--gui" whose project files a running instance of the
+    // user took: nothing was set up, and the process ends without running.
+    bool handedOff() const { return m_handedOff; }
+
 public slots:
     void showFeedbackDialog() override;
     void handleInternalURLs(const QUrl& url);
@@ -39,4 +43,7 @@ protected slots:
     void showPreferences() override;
     void updateCheck() override;
     void launchAsync() override;
+
+private:
+    bool m_handedOff = false;
 };

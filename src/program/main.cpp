@@ -43,6 +43,10 @@ int main(int argc, char** argv)
     registerBuiltInResources();
 
     auto application = std::make_unique<VerbatrixApplication>(argc, argv);
+    if (application->handedOff()) {
+        application.reset();
+        return 0;
+    }
     const QStringList arguments = QCoreApplication::arguments();
     // Read once, so VX_WRITE_PTF is reported at start.
     defaultProjectWriteFormat();

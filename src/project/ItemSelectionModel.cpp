@@ -66,8 +66,14 @@ ItemSelectionModel::~ItemSelectionModel() = default;
 
 void ItemSelectionModel::setProject(Project* project)
 {
+    // Listeners must hear of it: a pane still showing the old project's IDs
+    // would edit nodes of a project that is going away. The focus stays until
+    // its objects are destroyed with the old project.
+    const QList<TreeNode*> oldSelection = m_selection;
     m_selection.clear();
     m_project = project;
+    if (!oldSelection.isEmpty())
+        emit selectionChanged(oldSelection, m_selection);
 }
 
 TreeNode* ItemSelectionModel::firstSelectedNode() const

@@ -87,8 +87,8 @@ signals:
                       Translation* newTranslation);
 
 public slots:
-    // Empties the selection silently (no signal, no undo command); the focus
-    // stays. Not owned.
+    // Empties the selection without an undo command, with selectionChanged
+    // when it held anything; the focus stays. Not owned.
     void setProject(Project* project);
 
 private:

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 class GDeleteLater;
 
@@ -34,4 +35,8 @@ private:
 
     QList<GDeleteLater*> m_pending;
     QList<GDeleteLater*> m_inDeletion;
+    // Everything in the two lists, once each.
+    QSet<GDeleteLater*> m_queued;
+    // The object whose destructor runs from runDeletion.
+    GDeleteLater* m_deleting = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "widgets/XdgDesktopPlatform.h"
 
+#include "app/GLogStream.h"
+
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -8,7 +11,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
+
+#include <utility>
 
 namespace {
 
@@ -41,22 +47,8 @@ QString unescapeValue(const QString& value)
     return out;
 }
 
-QString defaultTextApplication()
-{
-    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (xdgMime.isEmpty())
-        return QString();
-    QProcess process;
-    process.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/plain")});
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return QString();
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
+// How long xdg-mime may take before the answer counts as "none".
+constexpr int s_queryTimeoutMs = 5000;
 
 // A desktop id names a file below an applications folder; "kde-foo.desktop"
 // may also stand for "kde/foo.desktop". An id that could leave the folder is
@@ -117,6 +109,75 @@ XdgDesktopPlatform::XdgDesktopPlatform(const QDBusConnection& bus)
 {
 }
 
+XdgDesktopPlatform::~XdgDesktopPlatform()
+{
+    // Deleting the process kills a query still running; its signals die
+    // with it.
+    delete m_query.data();
+}
+
+void XdgDesktopPlatform::askForTextEditor()
+{
+    if (m_editorState != EditorState::NotAsked)
+        return;
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty() || !QCoreApplication::instance()) {
+        textEditorFound(QString());
+        return;
+    }
+    m_editorState = EditorState::Asking;
+    // Owned by the application, so a query still running at the end of the
+    // program goes with it.
+    auto* process = new QProcess(QCoreApplication::instance());
+    m_query = process;
+    QObject::connect(process, &QProcess::finished, process, [this, process](int exitCode, QProcess::ExitStatus status) {
+        const bool answered = status == QProcess::NormalExit && exitCode == 0;
+        m_query = nullptr;
+        process->deleteLater();
+        textEditorFound(answered ? QString::fromUtf8(process->readAllStandardOutput()).trimmed() : QString());
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [this, process](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        m_query = nullptr;
+        process->deleteLater();
+        textEditorFound(QString());
+    });
+    QTimer::singleShot(s_queryTimeoutMs, process, [process] { process->kill(); });
+    process->start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/plain")});
+}
+
+void XdgDesktopPlatform::textEditorFound(const QString& desktopId)
+{
+    m_editorState = EditorState::Known;
+    m_textEditorCommand = desktopEntryCommand(desktopId);
+    const QStringList waiting = std::exchange(m_waitingFiles, {});
+    for (const QString& file : waiting) {
+        if (!startTextEditor(file)) {
+            G_LOG(GLogLevels::Warning) << "no text editor to open" << file;
+        }
+    }
+}
+
+bool XdgDesktopPlatform::isTextEditorKnown() const
+{
+    return m_editorState == EditorState::Known;
+}
+
+QStringList XdgDesktopPlatform::textEditorCommand()
+{
+    askForTextEditor();
+    return m_textEditorCommand;
+}
+
+bool XdgDesktopPlatform::startTextEditor(const QString& file)
+{
+    const QString program = resolveProgram(m_textEditorCommand);
+    if (program.isEmpty())
+        return false;
+    return startDetached(program, expandFieldCodes(m_textEditorCommand.mid(1), file));
+}
+
 QString XdgDesktopPlatform::associatedExecutable(const QString&)
 {
     return resolveProgram(textEditorCommand());
@@ -129,14 +190,15 @@ bool XdgDesktopPlatform::startDetached(const QString& program, const QStringList
 
 bool XdgDesktopPlatform::openInTextEditor(const QString& path)
 {
-    const QStringList command = textEditorCommand();
-    const QString program = resolveProgram(command);
-    if (program.isEmpty())
-        return false;
     // An absolute path never starts with "-", so no editor takes it for an
     // option.
     const QString file = QFileInfo(path).absoluteFilePath();
-    return startDetached(program, expandFieldCodes(command.mid(1), file));
+    askForTextEditor();
+    if (m_editorState == EditorState::Asking) {
+        m_waitingFiles.append(file);
+        return true;
+    }
+    return startTextEditor(file);
 }
 
 void XdgDesktopPlatform::showFileSelected(const QString& path)
@@ -161,9 +223,8 @@ void XdgDesktopPlatform::askFileManager(const QString& method, const QString& pa
     QDesktopServices::openUrl(QUrl::fromLocalFile(folderIfNone));
 }
 
-QStringList XdgDesktopPlatform::textEditorCommand()
+QStringList XdgDesktopPlatform::desktopEntryCommand(const QString& id)
 {
-    const QString id = defaultTextApplication();
     if (id.isEmpty())
         return QStringList();
     const QString entry = locateDesktopEntry(id);

@@ -1,6 +1,7 @@
 #include "app/GFileAssociationHandlerXdg.h"
 
 #include "support/LogCapture.h"
+#include "support/StandInTool.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,10 @@ TEST(GFileAssociationHandlerXdg, RegistersTheTypeForTheUserAsItsDefaultKeepingOt
     EXPECT_TRUE(QFileInfo::exists(xdg.dataHome()
                                   + QStringLiteral("/icons/hicolor/256x256/mimetypes/application-x-verbatrix-project.png")));
     if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
+        // Built in the background.
+        const QDeadlineTimer deadline(30000);
+        while (!QFileInfo::exists(xdg.dataHome() + QStringLiteral("/mime/mime.cache")) && !deadline.hasExpired())
+            QThread::msleep(20);
         EXPECT_TRUE(QFileInfo::exists(xdg.dataHome() + QStringLiteral("/mime/mime.cache")));
     }
 
@@ -149,6 +155,20 @@ TEST(GFileAssociationHandlerXdg, RegistersTheTypeForTheUserAsItsDefaultKeepingOt
     registerProjectType(handler);
     EXPECT_EQ(xdg.read(xdg.dataHome() + packageFile), package);
     EXPECT_EQ(xdg.read(mimeApps).count(QStringLiteral("application/x-verbatrix-project=")), 1);
+}
+
+TEST(GFileAssociationHandlerXdg, RegistrationNeverWaitsForTheMimeDatabase)
+{
+    XdgSandbox xdg;
+    // A first build of the database that takes ten seconds.
+    StandInTool tool(QStringLiteral("update-mime-database"), 10);
+    GFileAssociationHandlerXdg handler;
+    registerProjectType(handler);
+    const QDeadlineTimer deadline(5000);
+    while (tool.starts().isEmpty() && !deadline.hasExpired())
+        QThread::msleep(20);
+    ASSERT_EQ(tool.starts().size(), 1);
+    EXPECT_TRUE(StandInTool::running(tool.starts().first())) << "the start waited for it";
 }
 
 TEST(GFileAssociationHandlerXdg, LeavesAnExtensionThatAnotherTypeClaims)

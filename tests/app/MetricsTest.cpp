@@ -37,6 +37,32 @@ TEST(Metrics, NothingIsTrackedWhileSwitchedOff)
     Metrics::startNetwork();
 }
 
+TEST(Metrics, CostlyFiguresAreWorkedOutOnlyWhileStatisticsAreOn)
+{
+    SettingsSandbox settings;
+    int built = 0;
+    const auto figures = [&built] {
+        ++built;
+        return QVariantHash{{QStringLiteral("num icu concepts"), 3}};
+    };
+    Metrics::trackEvent(QStringLiteral("vx save project"), figures);
+    Metrics::init(QStringLiteral("site"));
+    Metrics::instance()->setEnabled(false);
+    EXPECT_FALSE(Metrics::isTracking());
+    Metrics::trackEvent(QStringLiteral("vx save project"), figures);
+    EXPECT_EQ(built, 0) << "figures built with statistics off";
+
+    Metrics::instance()->setEnabled(true);
+    EXPECT_TRUE(Metrics::isTracking());
+    Metrics::trackEvent(QStringLiteral("vx save project"), figures);
+    EXPECT_EQ(built, 1);
+    const QList<Metrics::Event>& queue = Metrics::instance()->queuedEvents();
+    ASSERT_EQ(queue.size(), 1);
+    EXPECT_EQ(queue.first().properties.value(QStringLiteral("num icu concepts")).toInt(), 3);
+    Metrics::shutdown();
+    EXPECT_FALSE(Metrics::isTracking());
+}
+
 TEST(Metrics, BucketRangesStartAtZeroAndOneAboveThePreviousBound)
 {
     struct Case

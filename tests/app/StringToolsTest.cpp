@@ -2,7 +2,12 @@
 
 #include "support/TestSupport.h"
 
+#include <QCollator>
+#include <QLocale>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 TEST(StringTools, EscapeCString)
 {
@@ -100,4 +105,21 @@ TEST(StringTools, ParseDigitRun)
     pos = 0;
     EXPECT_EQ(parseDigitRun(QStringLiteral("abc"), pos), 0u);
     EXPECT_EQ(pos, 0);
+}
+
+TEST(StringTools, DisplayCollationKeepsNumbersInOrderInTheCLocale)
+{
+    const auto sorted = [](const QCollator& collator) {
+        QStringList names{"a10", "b1", "a2", "a1", "a02b", "file20", "file3"};
+        std::sort(names.begin(), names.end(), collator);
+        return names;
+    };
+    const QStringList expected{"a1", "a2", "a02b", "a10", "b1", "file3", "file20"};
+    EXPECT_EQ(sorted(makeDisplayCollator(QLocale::c())), expected);
+    EXPECT_EQ(sorted(makeDisplayCollator(QLocale(QLocale::German, QLocale::Germany))), expected);
+    // The process's own collation, when it runs in the C locale (as the test
+    // runs do unless LANG says otherwise).
+    if (QLocale().language() == QLocale::C) {
+        EXPECT_EQ(sorted(displayCollator()), expected);
+    }
 }

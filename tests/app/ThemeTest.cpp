@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -148,6 +150,56 @@ TEST_F(ThemeTest, DarkPaletteHasItsOwnColours)
     const QColor highlight = palette.color(QPalette::Highlight);
     const bool light = 0.2126 * highlight.redF() + 0.7152 * highlight.greenF() + 0.0722 * highlight.blueF() > 0.5;
     EXPECT_EQ(palette.color(QPalette::HighlightedText), light ? QColor(Qt::black) : QColor(Qt::white));
+}
+
+namespace {
+
+// The contrast ratio of WCAG 2.1 (section 1.4.3): 1 to 21.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+TEST_F(ThemeTest, DarkPaletteTextIsReadableOnItsFields)
+{
+    // Whatever the desktop's own palette: a light one is what a dark colour
+    // scheme hint comes with on many desktops.
+    QPalette light;
+    light.setColor(QPalette::Text, Qt::black);
+    light.setColor(QPalette::ButtonText, Qt::black);
+    light.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 128));
+    const QPalette saved = QGuiApplication::palette();
+    QGuiApplication::setPalette(light);
+    const QPalette palette = darkPalette();
+    QGuiApplication::setPalette(saved);
+    const struct {
+        const char* name;
+        QPalette::ColorRole text;
+        QPalette::ColorRole field;
+    } pairs[] = {
+        {"text on base", QPalette::Text, QPalette::Base},
+        {"text on alternate base", QPalette::Text, QPalette::AlternateBase},
+        {"button text on button", QPalette::ButtonText, QPalette::Button},
+        {"window text on window", QPalette::WindowText, QPalette::Window},
+        {"placeholder on base", QPalette::PlaceholderText, QPalette::Base},
+        {"highlighted text on highlight", QPalette::HighlightedText, QPalette::Highlight},
+    };
+    for (const auto& p : pairs) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            SCOPED_TRACE(testing::Message() << p.name << " in group " << group);
+            EXPECT_GE(contrast(palette.color(group, p.text), palette.color(group, p.field)), 4.5);
+        }
+    }
+    // The highlight is a dark-scheme colour, not the desktop's light one.
+    EXPECT_LT(palette.color(QPalette::Highlight).lightness(), 128);
 }
 
 TEST_F(ThemeTest, SharedProvidersRecordOnlyWhatSpellsAColourAndFollowTheSwitch)

@@ -148,7 +148,7 @@ TEST_F(ItemSelectionModelTest, WithoutAProjectNothingHappens)
     EXPECT_EQ(stack()->count(), 0);
 }
 
-TEST_F(ItemSelectionModelTest, SetProjectEmptiesTheSelectionSilentlyAndKeepsTheFocus)
+TEST_F(ItemSelectionModelTest, SetProjectEmptiesTheSelectionWithASignalAndKeepsTheFocus)
 {
     model.setSelection({a});
     Translation* t = a->translation(QStringLiteral("de-DE"), QString());
@@ -158,7 +158,13 @@ TEST_F(ItemSelectionModelTest, SetProjectEmptiesTheSelectionSilentlyAndKeepsTheF
 
     model.setProject(project.data());
     EXPECT_TRUE(model.selection().isEmpty());
-    EXPECT_TRUE(selectionChanges.isEmpty());
+    // The panes showing the old IDs let go of them.
+    ASSERT_EQ(selectionChanges.size(), 1);
+    EXPECT_EQ(selectionChanges.first().first, QList<TreeNode*>{a});
+    EXPECT_TRUE(selectionChanges.first().second.isEmpty());
+    selectionChanges.clear();
+    model.setProject(project.data());
+    EXPECT_TRUE(selectionChanges.isEmpty()) << "nothing selected, nothing to say";
     EXPECT_TRUE(focusChanges.isEmpty());
     EXPECT_EQ(model.focusedConcept(), a);
     EXPECT_EQ(model.focusedTranslation(), t);

@@ -1,5 +1,6 @@
 #include "widgets/DesktopInteraction.h"
 
+#include "support/StandInTool.h"
 #include "support/TestSupport.h"
 #include "widgets/IDesktopPlatform.h"
 #include "widgets/XdgDesktopPlatform.h"
@@ -292,10 +293,15 @@ TEST(XdgDesktopPlatform, TheTextEditorIsTheDefaultApplicationForPlainText)
     XdgSandbox sandbox;
     sandbox.setTextEditor("vx-test-editor.desktop",
                           "[Desktop Entry]\nType=Application\nName=Test editor\nExec=true --line %f\n");
-    EXPECT_EQ(XdgDesktopPlatform::textEditorCommand(),
-              QStringList({QStringLiteral("true"), QStringLiteral("--line"), QStringLiteral("%f")}));
-    XdgDesktopPlatform desktop;
-    EXPECT_EQ(desktop.associatedExecutable(QStringLiteral("js")), QStandardPaths::findExecutable(QStringLiteral("true")));
+    {
+        XdgDesktopPlatform desktop;
+        EXPECT_EQ(desktop.associatedExecutable(QStringLiteral("js")), QString()) << "not known before xdg-mime answers";
+        QTRY_VERIFY_WITH_TIMEOUT(desktop.isTextEditorKnown(), 10000);
+        EXPECT_EQ(desktop.textEditorCommand(),
+                  QStringList({QStringLiteral("true"), QStringLiteral("--line"), QStringLiteral("%f")}));
+        EXPECT_EQ(desktop.associatedExecutable(QStringLiteral("js")),
+                  QStandardPaths::findExecutable(QStringLiteral("true")));
+    }
 
     const struct {
         const char* name;
@@ -309,8 +315,60 @@ TEST(XdgDesktopPlatform, TheTextEditorIsTheDefaultApplicationForPlainText)
     for (const auto& c : unusable) {
         SCOPED_TRACE(c.name);
         sandbox.setTextEditor(c.id, c.entry);
+        // xdg-mime is asked once per platform object.
+        XdgDesktopPlatform desktop;
+        desktop.textEditorCommand();
+        QTRY_VERIFY_WITH_TIMEOUT(desktop.isTextEditorKnown(), 10000);
         EXPECT_EQ(desktop.associatedExecutable(QStringLiteral("js")), QString());
         EXPECT_FALSE(desktop.openInTextEditor(QStringLiteral("/w/a.js"))) << "no text editor to start";
+    }
+}
+
+namespace {
+
+// The platform with its detached starts recorded instead of made.
+class StartRecordingXdg : public XdgDesktopPlatform
+{
+public:
+    bool startDetached(const QString& program, const QStringList& arguments) override
+    {
+        started.append(QStringList{program} + arguments);
+        return true;
+    }
+    QList<QStringList> started;
+};
+
+} // namespace
+
+TEST(XdgDesktopPlatform, OpeningInTheEditorNeverWaitsForXdgMime)
+{
+    XdgSandbox sandbox;
+    sandbox.setTextEditor("vx-test-editor.desktop", "[Desktop Entry]\nType=Application\nExec=true --line %f\n");
+    {
+        // A desktop that takes ten seconds to answer.
+        StandInTool xdgMime(QStringLiteral("xdg-mime"), 10, "vx-test-editor.desktop");
+        StartRecordingXdg desktop;
+        EXPECT_TRUE(desktop.openInTextEditor(QStringLiteral("/w/a.js")));
+        EXPECT_TRUE(desktop.openInTextEditor(QStringLiteral("/w/b.js")));
+        QTRY_COMPARE_WITH_TIMEOUT(xdgMime.starts().size(), 1, 5000);
+        // Both calls are back while it still runs, and it was asked once.
+        EXPECT_TRUE(xdgMime.running(xdgMime.starts().first()));
+        EXPECT_FALSE(desktop.isTextEditorKnown());
+        EXPECT_TRUE(desktop.started.isEmpty());
+    }
+    {
+        // When the answer comes, the files kept meanwhile open in order.
+        StandInTool xdgMime(QStringLiteral("xdg-mime"), 0.2, "vx-test-editor.desktop");
+        StartRecordingXdg desktop;
+        EXPECT_TRUE(desktop.openInTextEditor(QStringLiteral("/w/a.js")));
+        EXPECT_TRUE(desktop.openInTextEditor(QStringLiteral("/w/b.js")));
+        QTRY_VERIFY_WITH_TIMEOUT(desktop.isTextEditorKnown(), 10000);
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("true"));
+        EXPECT_EQ(desktop.started, (QList<QStringList>{{program, QStringLiteral("--line"), QStringLiteral("/w/a.js")},
+                                                       {program, QStringLiteral("--line"), QStringLiteral("/w/b.js")}}));
+        EXPECT_TRUE(desktop.openInTextEditor(QStringLiteral("/w/c.js")));
+        EXPECT_EQ(desktop.started.size(), 3);
+        EXPECT_EQ(xdgMime.starts().size(), 1) << "asked once";
     }
 }
 

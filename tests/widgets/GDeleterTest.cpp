@@ -139,3 +139,30 @@ TEST(GDeleter, BatchSurvivesADestructorThatTurnsTheEventLoop)
     turnEventLoop();
     EXPECT_EQ(journal, QStringList({"spinning@1", "rest@2", "inside@2"}));
 }
+
+namespace {
+
+struct Counted : GDeleteLater
+{
+    explicit Counted(int& destroyed)
+        : m_destroyed(destroyed)
+    {
+    }
+    ~Counted() override { ++m_destroyed; }
+    int& m_destroyed;
+};
+
+} // namespace
+
+TEST(GDeleter, ALargeBatchIsDeletedInOnePass)
+{
+    // A tree of a million rows handed over at once: searching the queue for
+    // each object as it goes would take hours, so this ends only by the time
+    // limit of the test run.
+    constexpr int count = 1000000;
+    int destroyed = 0;
+    for (int i = 0; i < count; ++i)
+        GDeleter::instance()->scheduleDeletion(new Counted(destroyed));
+    turnEventLoop();
+    EXPECT_EQ(destroyed, count);
+}

@@ -22,8 +22,11 @@ public:
 };
 
 // The reports of the crash handler: "*.dmp" (letter case ignored) in
-// crashLogDirectory, by name, letter case ignored. Unreadable files are
-// skipped without a message.
+// crashLogDirectory, by name, letter case ignored. The shared temporary folder
+// lets other users plant files: only a private folder of this user is read
+// (openPrivateCrashLogFolder), and only regular files of this user, no
+// symbolic links, at most maxCrashLogSize bytes. Other and unreadable entries
+// are skipped without a message.
 class GCrashLogCollectorImplLinux : public GCrashLogCollectorImpl
 {
 public:

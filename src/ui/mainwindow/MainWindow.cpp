@@ -625,23 +625,7 @@ bool MainWindow::isModified() const
     return m_projectController->hasUnsavedChanges();
 }
 
-QPair<QString, QString> MainWindow::detectFrameworkForMetrics() const
-{
-    if (!filePath().isEmpty())
-        return {QStringLiteral("skipped"), QStringLiteral("skipped")};
-    const QStringList paths = m_project->translationFilePaths();
-    if (paths.isEmpty())
-        return {QStringLiteral("no paths"), QStringLiteral("no paths")};
-    FrameworkDetector detector;
-    QStringList extractors;
-    const QStringList frameworks = detector.detectFrameworks(paths, &extractors);
-    const auto joined = [](const QStringList& list) {
-        return list.isEmpty() ? QStringLiteral("none") : list.join(QLatin1Char(','));
-    };
-    return {joined(frameworks), joined(extractors)};
-}
-
-void MainWindow::save()
+QVariantHash MainWindow::saveUsageProperties() const
 {
     const IFrameworkInfo* framework = m_project->frameworkInfo();
     const QPair<QString, QString> detected = detectFrameworkForMetrics();
@@ -664,8 +648,30 @@ void MainWindow::save()
     properties.insert(QStringLiteral("id extraction"), framework && framework->enableIdExtraction()
                                                            ? QStringLiteral("enabled")
                                                            : QStringLiteral("disabled"));
-    Metrics::trackEvent(QStringLiteral("vx save project"), properties);
+    return properties;
+}
 
+QPair<QString, QString> MainWindow::detectFrameworkForMetrics() const
+{
+    if (!filePath().isEmpty())
+        return {QStringLiteral("skipped"), QStringLiteral("skipped")};
+    const QStringList paths = m_project->translationFilePaths();
+    if (paths.isEmpty())
+        return {QStringLiteral("no paths"), QStringLiteral("no paths")};
+    FrameworkDetector detector;
+    QStringList extractors;
+    const QStringList frameworks = detector.detectFrameworks(paths, &extractors);
+    const auto joined = [](const QStringList& list) {
+        return list.isEmpty() ? QStringLiteral("none") : list.join(QLatin1Char(','));
+    };
+    return {joined(frameworks), joined(extractors)};
+}
+
+void MainWindow::save()
+{
+    // Counting the ICU texts and guessing the ID style read every text of
+    // the project: not on each save while statistics are off.
+    Metrics::trackEvent(QStringLiteral("vx save project"), [this] { return saveUsageProperties(); });
     if (m_project->fileLoader().dynamicCast<FileLoaderPO>())
         reportGettextUsage(m_project);
 
@@ -673,8 +679,14 @@ void MainWindow::save()
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         // The file dialog starts elsewhere when the folder is not there yet.
         QDir().mkpath(documents);
-        setFilePath(QDir(documents).filePath(QStringLiteral("verbatrix-demo.verba")));
+        const QString previous = filePath();
+        const QString proposal = QDir(documents).filePath(QStringLiteral("verbatrix-demo.verba"));
+        setFilePath(proposal);
         saveAs();
+        // Cancelled (a saved demo is no demo any more): the window goes on
+        // showing the file it came from, not a name nothing was written to.
+        if (m_project->isTemplateProjectProperty()->value() && filePath() == proposal)
+            setFilePath(previous);
         return;
     }
     GMainWindow::save();

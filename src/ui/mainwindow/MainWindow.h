@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QSharedPointer>
+#include <QVariantHash>
 
 class ConceptSidebar;
 class CopyConceptIdShortcuts;
@@ -116,6 +117,8 @@ private:
     void createToolBar();
     // The detected framework and extractor for the save event.
     QPair<QString, QString> detectFrameworkForMetrics() const;
+    // The figures of the "vx save project" event.
+    QVariantHash saveUsageProperties() const;
     bool canAddRemoveRenameConcepts() const;
 
     QAction* m_addConceptAction = nullptr;

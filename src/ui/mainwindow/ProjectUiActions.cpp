@@ -96,8 +96,12 @@ bool ProjectUiActions::addConcept(FolderNode* clickedFolder)
     }
     BulkOperation operation(project->undoStack(), tr("add translation id"), false);
     ConceptNode* concept = m_controller->findOrAddConcept(target);
-    if (!concept)
+    if (!concept) {
+        // A refused path leaves an empty step that would make an unchanged
+        // project look modified.
+        operation.discardIfEmpty();
         return false;
+    }
     m_controller->selectionModel()->setSelection({concept});
     return true;
 }

@@ -102,6 +102,11 @@ TranslationEditor::~TranslationEditor()
 
 void TranslationEditor::setProject(const ProjectPtr& project)
 {
+    if (m_project) {
+        m_project->primaryLanguageProperty()->removeObserver(this);
+        m_project->languages()->removeObserver(this);
+        m_project->folderNode()->children()->removeObserver(this);
+    }
     m_project = project;
     if (!m_project)
         return;

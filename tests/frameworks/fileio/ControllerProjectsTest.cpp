@@ -322,8 +322,8 @@ const QByteArray s_poAf = "msgid \"\"\n"
                           "#, c-format\n"
                           "msgid \"%d file\"\n"
                           "msgid_plural \"%d files\"\n"
-                          "msgstr[0] \"%d l\xc3\xaaer\"\n"
-                          "msgstr[1] \"%d l\xc3\xaaers\"\n"
+                          "msgstr[0] \"%d l\xc3\xaa" "er\"\n"
+                          "msgstr[1] \"%d l\xc3\xaa" "ers\"\n"
                           "\n"
                           "#,\n"
                           "msgid \"Open\"\n"
@@ -498,8 +498,9 @@ TEST_F(ControllerProjects, KeysAndNamespacesAFileLacksStayAbsent)
                 SCOPED_TRACE(written.name);
                 EXPECT_EQ(TestSupport::readBytes(file(written.name)), written.bytes);
             }
-            if (c.absent)
+            if (c.absent) {
                 EXPECT_FALSE(QFileInfo::exists(file(c.absent)));
+            }
         }
     }
 }
@@ -574,10 +575,11 @@ TEST_F(ControllerProjects, XliffFilesKeepTheirOwnUnits)
         EXPECT_EQ(TestSupport::readBytes(edited), expected);
         EXPECT_EQ(TestSupport::readBytes(file(c.files.first().name)), c.files.first().bytes);
         for (int i = 0; i < c.files.size(); ++i) {
-            if (valid.at(i))
+            if (valid.at(i)) {
                 EXPECT_EQ(schemaErrors(file(c.files.at(i).name), QStringLiteral("xliff-core-1.2-transitional.xsd")),
                           QString())
                     << c.files.at(i).name;
+            }
         }
     }
 }
@@ -673,8 +675,9 @@ TEST_F(ControllerProjects, LanguageAddedInTheEditorFollowsSaveEmptyTranslations)
         controller.project()->editorConfiguration()->saveEmptyTranslationsProperty()->setValue(saveEmpty);
         ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
         EXPECT_EQ(QFileInfo::exists(file("fr.json")), saveEmpty);
-        if (saveEmpty)
+        if (saveEmpty) {
             EXPECT_EQ(TestSupport::readBytes(file("fr.json")), QByteArray("{\n  \"a\": \"\"\n}\n"));
+        }
         EXPECT_EQ(TestSupport::readBytes(file("en.json")), QByteArray("{\n  \"a\": \"A\"\n}\n"));
     }
 }

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +32,9 @@ protected:
         m_savedTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", m_tmp.path().toUtf8());
         ASSERT_TRUE(QDir().mkpath(crashLogDirectory()));
+        // Whatever the umask: the collector reads only a private folder.
+        ASSERT_TRUE(QFile::setPermissions(crashLogDirectory(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                   | QFileDevice::ExeOwner));
         m_lastCheck = QDateTime::currentDateTime().addSecs(-3600);
     }
     void TearDown() override { qputenv("TMPDIR", m_savedTmp); }
@@ -103,6 +107,32 @@ TEST_F(CrashLogFolder, SkipsAnUnreadableReportForGood)
 TEST_F(CrashLogFolder, AMissingFolderGivesNothing)
 {
     ASSERT_TRUE(QDir(crashLogDirectory()).removeRecursively());
+    EXPECT_TRUE(GCrashLogCollector().collectCrashLogs(m_lastCheck).isEmpty());
+}
+
+TEST_F(CrashLogFolder, ReadsOnlyRegularReportsOfItsOwnPrivateFolder)
+{
+    const QDir folder(crashLogDirectory());
+    const QByteArray own = write(QStringLiteral("own.dmp"), m_lastCheck.addSecs(5));
+    // What another local user could plant in the shared temporary folder.
+    const QString planted = m_tmp.filePath(QStringLiteral("secret"));
+    TestSupport::writeBytes(planted, "someone else's file");
+    ASSERT_TRUE(QFile::link(planted, folder.filePath(QStringLiteral("link.dmp"))));
+    TestSupport::writeBytes(folder.filePath(QStringLiteral("big.dmp")), QByteArray(maxCrashLogSize + 1, 'x'));
+    ASSERT_EQ(mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe.dmp"))).constData(), 0600), 0);
+    ASSERT_TRUE(folder.mkdir(QStringLiteral("folder.dmp")));
+    const QStringList logs = GCrashLogCollector().collectCrashLogs(m_lastCheck);
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_EQ(decode(logs.first()), own);
+
+    // A folder others may write to, or a link in place of the folder, is
+    // not read at all.
+    ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+    EXPECT_TRUE(GCrashLogCollector().collectCrashLogs(m_lastCheck).isEmpty());
+    ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), 0700), 0);
+    const QString real = m_tmp.filePath(QStringLiteral("real"));
+    ASSERT_TRUE(QDir().rename(folder.path(), real));
+    ASSERT_TRUE(QFile::link(real, folder.path()));
     EXPECT_TRUE(GCrashLogCollector().collectCrashLogs(m_lastCheck).isEmpty());
 }
 

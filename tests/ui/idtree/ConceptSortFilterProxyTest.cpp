@@ -270,6 +270,9 @@ TEST_F(ConceptSortFilterProxyTest, FoldersPassEveryFilterAndSiblingsSortInDispla
     p.addConcept(menu, QStringLiteral("beta"));
     p.addConcept(menu, QStringLiteral("Gamma"));
     p.addConcept(menu, QStringLiteral("alpha"));
+    // Collation puts a symbol before the letters, code points put it after
+    // them: in every locale.
+    p.addConcept(menu, QStringLiteral("~tilde"));
     ConceptTreeViewSpec viewRules(p.project);
     ConceptTreeViewModel model(p.project->folderNode(), &viewRules);
     FakeXrefCheck xref;

@@ -390,6 +390,24 @@ TEST(TranslationEditorPane, UsageHintsSayWhatIsMissing)
     EXPECT_TRUE(some.pane->conceptWidgets().first()->separatorLine()->isHidden());
 }
 
+TEST(TranslationEditorPane, AnotherProjectLeavesNoBlocksOfTheOldOne)
+{
+    PaneWindow w(3);
+    w.select(2);
+    ASSERT_EQ(w.blocks(), 2);
+    EditorProject other;
+    other.addConcept(QStringLiteral("fresh"));
+    // As the controller and the window install a project.
+    w.selection.setProject(other.project.data());
+    w.pane->setProject(other.project);
+    EXPECT_EQ(w.blocks(), 0);
+    EXPECT_EQ(w.pane->currentWidget(), w.pane->usageHint());
+    // The old project's changes no longer reach the pane.
+    const qsizetype buttons = w.pane->titleBar()->languageButtons().size();
+    addLanguage(w.p.project.data(), QStringLiteral("fr-FR"));
+    EXPECT_EQ(w.pane->titleBar()->languageButtons().size(), buttons);
+}
+
 TEST(TranslationEditorPane, LargeSelectionsGrowTwentyAtATime)
 {
     SettingsSandbox sandbox;

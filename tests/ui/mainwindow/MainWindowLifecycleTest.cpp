@@ -174,7 +174,7 @@ TEST_F(MainWindowLifecycleTest, SavingTheDemoProposesANameInTheDocumentsFolder)
     TestSupport::writeBytes(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"),
                             "XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
     ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents);
-    openDemo();
+    const QString demo = openDemo();
     window->project()->isTemplateProjectProperty()->setValue(true);
     QString proposed;
     ModalAnswerer answerer([&proposed](QWidget* modal) {
@@ -184,7 +184,9 @@ TEST_F(MainWindowLifecycleTest, SavingTheDemoProposesANameInTheDocumentsFolder)
     });
     window->save();
     EXPECT_EQ(proposed, QDir(documents).filePath(QStringLiteral("verbatrix-demo.verba")));
-    EXPECT_EQ(window->filePath(), QDir(documents).filePath(QStringLiteral("verbatrix-demo.verba")));
+    // Cancelled: the proposal was never written, so the window keeps its file.
+    EXPECT_EQ(window->filePath(), demo);
+    EXPECT_TRUE(window->project()->isTemplateProjectProperty()->value());
 }
 
 TEST_F(MainWindowLifecycleTest, AnEmptyProjectFromTheWizardGoesOnToItsLanguages)
@@ -254,16 +256,19 @@ TEST_F(MainWindowLifecycleTest, SaveOnClosingAnUntitledProjectAsksForANameAndCan
     GlobalSettings().setShowInfoOnSave(false);
     ASSERT_TRUE(window->controller()->addPackage(QStringLiteral("main")));
     ASSERT_TRUE(window->isModified());
-    ModalAnswerer answerer([](QWidget* modal) {
+    // Save, then cancel the name: the question comes again, and Cancel keeps the window.
+    int questions = 0;
+    ModalAnswerer answerer([&questions](QWidget* modal) {
         if (qobject_cast<QMessageBox*>(modal))
-            clickButton(modal, QMessageBox::Save);
+            clickButton(modal, ++questions == 1 ? QMessageBox::Save : QMessageBox::Cancel);
         else
             qobject_cast<QDialog*>(modal)->reject();
     });
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(window.isNull());
-    EXPECT_EQ(answerer.classNames(), QStringList({QStringLiteral("QMessageBox"), QStringLiteral("QFileDialog")}));
+    EXPECT_EQ(answerer.classNames(), QStringList({QStringLiteral("QMessageBox"), QStringLiteral("QFileDialog"),
+                                                  QStringLiteral("QMessageBox")}));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isModified());
 }

@@ -172,6 +172,30 @@ TEST(ProjectUiActions, AddConceptStartsInTheSelectedIdsFolderAndJumpsToAnExistin
     EXPECT_EQ(f.controller->selectionModel()->selection(), QList<TreeNode*>{fresh});
     EXPECT_EQ(f.undoTexts().constLast(), QStringLiteral("add translation id")) << "ID and selection, one step";
 
+    // A path the dialog lets through but the tree refuses (a control
+    // character in a new folder's name): the error is reported, and no empty
+    // step stays to make the project look modified.
+    const int steps = f.project->undoStack()->count();
+    f.project->undoStack()->setClean();
+    {
+        ModalScript script;
+        script.then([](QWidget* w) {
+            auto* dialog = qobject_cast<AddConceptDialog*>(w);
+            dialog->pathEdit()->setText(QStringLiteral("home.a\u0001b.below"));
+            if (!dialog->okButton()->isEnabled()) {
+                ADD_FAILURE() << "the dialog refused the path itself";
+                dialog->reject();
+                return;
+            }
+            dialog->okButton()->click();
+        });
+        EXPECT_FALSE(f.actions->addConcept(nullptr));
+    }
+    EXPECT_EQ(f.project->nodeAtPath({QStringLiteral("main"), QStringLiteral("home"), QStringLiteral("a\u0001b")}),
+              nullptr);
+    EXPECT_EQ(f.project->undoStack()->count(), steps) << f.undoTexts().join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(f.project->undoStack()->isClean());
+
     Fixture empty({QStringLiteral("en")}, QString(), QStringLiteral("generic-json"), false);
     ModalScript none;
     EXPECT_FALSE(empty.actions->addConcept(nullptr));
