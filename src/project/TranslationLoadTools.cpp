@@ -209,6 +209,23 @@ void TranslationLoadTools::warnAboutPluralShapes() const
         QString urlPath;
         bool plural = false;
     };
+    // A message singular everywhere cannot differ; most projects have no
+    // plural at all, and the keys below cost a string per entry.
+    const QStringList loaded = m_buffer->loadedUrlPaths();
+    bool anyPlural = false;
+    for (qsizetype i = 0; i < loaded.size() && !anyPlural; ++i) {
+        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(loaded.at(i));
+        if (!record)
+            continue;
+        for (const TranslationBuffer::Entry& entry : record->entries) {
+            if (entry.pluralForm.isEmpty() && !entry.idPath.isEmpty() && idSegmentMayHavePluralId(entry.idPath.last())) {
+                anyPlural = true;
+                break;
+            }
+        }
+    }
+    if (!anyPlural)
+        return;
     // Message and context (with its package) to the first file's shape.
     QHash<QString, Shape> first;
     QStringList differences;
