@@ -559,10 +559,22 @@ bool TranslationLoadTools::applyEntries(const QString& language, const QList<Tra
     PendingConcepts pending(m_project.data());
     bool allApplied = true;
 
+    // The concepts already in the tree, by path: finding one through the
+    // sorted folders costs a binary search of natural comparisons per level,
+    // for every entry of every file. The loop only adds concepts, so an
+    // entry of this index stays where it is.
+    QHash<QStringList, ConceptNode*> present;
+    const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(m_project->folderNode());
+    present.reserve(concepts.size());
+    for (ConceptNode* concept : concepts)
+        present.insert(concept->treePath(), concept);
+
     m_sortCounter = 0;
     for (const TranslationBuffer::Entry& entry : entries) {
         const QStringList treePath = nested ? entry.fullIdPath() : entry.flatIdPath(delimiter);
         ConceptNode* concept = pending.find(treePath);
+        if (!concept)
+            concept = present.value(treePath, nullptr);
         if (!concept)
             concept = manipulator.findConcept(treePath);
         if (!concept)
