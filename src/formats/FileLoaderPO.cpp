@@ -227,9 +227,10 @@ void FileLoaderPO::prefetchTranslationFiles(const QStringList& paths)
 
 void FileLoaderPO::startPrefetches()
 {
-    // A window rather than all at once: a parsed catalog of a large file
-    // costs several times its size, and placing is slower than parsing.
-    const int window = qMax(1, QThreadPool::globalInstance()->maxThreadCount());
+    // One file read ahead while one is placed, not all at once: a parsed
+    // catalog of a large file costs several times its size, and placing is
+    // slower than parsing, so more would only hold more catalogs.
+    const int window = qMin(2, qMax(1, QThreadPool::globalInstance()->maxThreadCount()));
     while (!m_pendingPrefetches.isEmpty() && m_prefetched.size() < window) {
         const QString path = m_pendingPrefetches.takeFirst();
         if (!m_prefetched.contains(path))

@@ -49,8 +49,8 @@ public:
     // decode become a warning on the importer; the encoding is not used.
     void loadTranslationFile(const QString& path, const QString& formatName, QObject* importer,
                              const QString& encoding) override;
-    // Parses a few of the files ahead at a time, as many as the pool has
-    // threads, so that placing one file's entries overlaps reading the next.
+    // Parses the files ahead on the global pool, two at a time, so that
+    // placing one file's entries overlaps reading the next.
     void prefetchTranslationFiles(const QStringList& paths) override;
     void endPrefetch() override;
     // Merges the language's texts into the existing file (or a new one) and
