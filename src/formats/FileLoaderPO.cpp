@@ -27,7 +27,6 @@
 #include <QJSEngine>
 #include <QMap>
 #include <QPair>
-#include <QThreadPool>
 #include <QVariantHash>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -230,7 +229,7 @@ void FileLoaderPO::startPrefetches()
     // One file read ahead while one is placed, not all at once: a parsed
     // catalog of a large file costs several times its size, and placing is
     // slower than parsing, so more would only hold more catalogs.
-    const int window = qMin(2, qMax(1, QThreadPool::globalInstance()->maxThreadCount()));
+    const int window = 1;
     while (!m_pendingPrefetches.isEmpty() && m_prefetched.size() < window) {
         const QString path = m_pendingPrefetches.takeFirst();
         if (!m_prefetched.contains(path))

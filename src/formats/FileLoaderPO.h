@@ -49,7 +49,7 @@ public:
     // decode become a warning on the importer; the encoding is not used.
     void loadTranslationFile(const QString& path, const QString& formatName, QObject* importer,
                              const QString& encoding) override;
-    // Parses the files ahead on the global pool, two at a time, so that
+    // Parses the files ahead on the global pool, one at a time, so that
     // placing one file's entries overlaps reading the next.
     void prefetchTranslationFiles(const QStringList& paths) override;
     void endPrefetch() override;
