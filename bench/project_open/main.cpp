@@ -1,10 +1,18 @@
 // Times ProjectController::openProject and ProjectController::saveAs on a
 // generated project of 10 languages, as gettext PO files or as nested JSON
 // files of the generic-json module, and reports the peak resident memory.
+// Then the work a user repeats on that project: opening the project file a
+// save wrote (reopen), and saving after a one-letter edit (one edit), with
+// the number of translation files that save rewrote. For PO, msgcat and cat
+// over the same files run in the same rotation, as the yardsticks: a tool
+// that parses every file, and one that only reads them.
 //
 //   bench_project_open [--format po|json] [--sizes 10000,50000,...] [--runs N]
 //                      [--folder path]
 //   bench_project_open [work folder [number of IDs]]   (one size, one run)
+//
+// Each size runs one warm-up round that is not counted, then the rounds,
+// each in a rotated order of the steps.
 //
 // Every measured open and save is a whole process of its own (--measure),
 // started by this one: a second open in the same process would measure a warm
@@ -15,11 +23,13 @@
 // times, the processor time of the process (all threads) for each step: on a
 // machine busy with other work it shows the growth more faithfully.
 
+#include "model/ConceptNode.h"
 #include "model/FolderNode.h"
 #include "model/IErrorReporter.h"
 #include "model/Language.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
+#include "model/Translation.h"
 #include "model/TranslationPackage.h"
 #include "project/ProjectController.h"
 #include "property/Error.h"
@@ -30,9 +40,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -184,8 +199,22 @@ double processCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-// One open and one save; prints "open-ms save-ms peak-KiB open-cpu-ms
-// save-cpu-ms".
+QString savedPath(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("saved.verba"));
+}
+
+QStringList translationFiles(const QString& folder)
+{
+    const QDir dir(folder);
+    QStringList files;
+    for (const QString& name : dir.entryList({QStringLiteral("*.po"), QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+        files << dir.filePath(name);
+    return files;
+}
+
+// One open and one save of the first project file; prints "open-ms save-ms
+// peak-KiB open-cpu-ms save-cpu-ms".
 int measure(const QString& folder)
 {
     PrintingReporter reporter;
@@ -211,6 +240,76 @@ int measure(const QString& folder)
     std::_Exit(reporter.errors == 0 ? 0 : 1);
 }
 
+// Opens the first project file and saves it as the one a save writes, so
+// that reopen has a project file that holds every ID.
+int prepareSaved(const QString& folder)
+{
+    PrintingReporter reporter;
+    ProjectController controller(&reporter);
+    if (!controller.openProject(projectPath(folder)) || !controller.saveAs(savedPath(folder)))
+        return 1;
+    std::_Exit(reporter.errors == 0 ? 0 : 1);
+}
+
+// Opens the saved project file; prints "open-ms peak-KiB file-bytes".
+int measureReopen(const QString& folder)
+{
+    PrintingReporter reporter;
+    ProjectController controller(&reporter);
+    QElapsedTimer timer;
+    timer.start();
+    const ProjectPtr project = controller.openProject(savedPath(folder));
+    const qint64 openMs = timer.elapsed();
+    if (!project)
+        return 1;
+    std::printf("%lld %lld %lld\n", openMs, peakResidentKiB(), QFileInfo(savedPath(folder)).size());
+    std::fflush(stdout);
+    std::_Exit(reporter.errors == 0 ? 0 : 1);
+}
+
+// Opens the saved project, changes one letter of one text and saves in
+// place; prints "save-ms files-rewritten". Each round changes the letter
+// back and forth, so every round has an edit to write.
+int measureEdit(const QString& folder)
+{
+    PrintingReporter reporter;
+    ProjectController controller(&reporter);
+    const ProjectPtr project = controller.openProject(savedPath(folder));
+    if (!project)
+        return 1;
+    ConceptNode* concept = nullptr;
+    for (TreeNode* node = project->folderNode(); node && !concept;) {
+        auto* folderNode = dynamic_cast<FolderNode*>(node);
+        if (!folderNode) {
+            concept = dynamic_cast<ConceptNode*>(node);
+            break;
+        }
+        node = folderNode->children()->count() > 0 ? dynamic_cast<TreeNode*>(folderNode->children()->at(0)) : nullptr;
+    }
+    Translation* translation = concept ? concept->translations(QString::fromLatin1(languages[0])).value(0) : nullptr;
+    if (!translation)
+        return 1;
+    QString text = translation->text();
+    text[0] = text.at(0) == QLatin1Char('x') ? QLatin1Char('y') : QLatin1Char('x');
+    translation->setText(text, QString());
+
+    QHash<QString, QDateTime> before;
+    for (const QString& file : translationFiles(folder))
+        before.insert(file, QFileInfo(file).fileTime(QFileDevice::FileModificationTime));
+    QThread::msleep(20); // so a rewrite shows in the modification time
+    QElapsedTimer timer;
+    timer.start();
+    if (!controller.saveAs(savedPath(folder)))
+        return 1;
+    const qint64 saveMs = timer.elapsed();
+    int rewritten = 0;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        rewritten += QFileInfo(it.key()).fileTime(QFileDevice::FileModificationTime) != it.value() ? 1 : 0;
+    std::printf("%lld %d\n", saveMs, rewritten);
+    std::fflush(stdout);
+    std::_Exit(reporter.errors == 0 ? 0 : 1);
+}
+
 struct Figures {
     double openMs = 0;
     double saveMs = 0;
@@ -219,13 +318,17 @@ struct Figures {
     double saveCpuMs = 0;
 };
 
-bool run(const QString& program, const QStringList& arguments, QByteArray* output)
+bool run(const QString& program, const QStringList& arguments, QByteArray* output, double* wallMs = nullptr)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
     process.start(program, arguments);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return false;
+    if (wallMs)
+        *wallMs = BenchTiming::elapsedMs(timer);
     if (output)
         *output = process.readAllStandardOutput();
     return true;
@@ -249,6 +352,12 @@ int main(int argc, char** argv)
         return setup(arguments.value(2), arguments.value(3).toInt(), arguments.value(4));
     if (arguments.value(1) == QLatin1String("--measure"))
         return measure(arguments.value(2));
+    if (arguments.value(1) == QLatin1String("--prepare-saved"))
+        return prepareSaved(arguments.value(2));
+    if (arguments.value(1) == QLatin1String("--measure-reopen"))
+        return measureReopen(arguments.value(2));
+    if (arguments.value(1) == QLatin1String("--measure-edit"))
+        return measureEdit(arguments.value(2));
 
     QString format = QStringLiteral("po");
     QList<int> sizes{50000};
@@ -283,47 +392,110 @@ int main(int argc, char** argv)
 
     QTemporaryDir temporary;
     const QString base = folder.isEmpty() ? temporary.path() : folder;
-    std::printf("openProject and saveAs, %s project, %d languages, median of %d whole-process runs\n",
+    std::printf("openProject and saveAs, %s project, %d languages, median of %d whole-process runs after one "
+                "warm-up, steps rotated\n",
                 isJson(format) ? "generic-json (nested keys)" : "gettext PO", int(std::size(languages)), runs);
-    std::printf("%9s %10s %10s %10s %9s %9s %9s   growth (time ratio for the ID ratio; processor time)\n", "IDs",
-                "open ms", "saveAs ms", "total ms", "peak MB", "open cpu", "save cpu");
+    std::printf("%9s %8s %8s %8s %8s %8s | %8s %8s %8s | %8s %6s | %8s %8s %7s   growth\n", "IDs", "open ms",
+                "saveAs", "peak MB", "open cpu", "save cpu", "reopen", "peak MB", "file MB", "1-edit", "files",
+                "msgcat", "cat", "/msgcat");
     Figures previous;
+    double previousReopen = 0;
     int previousSize = 0;
+    const bool anchors = !isJson(format) && !QStandardPaths::findExecutable(QStringLiteral("msgcat")).isEmpty();
     for (int size : sizes) {
         const QString work = QDir(base).filePath(format + QLatin1Char('-') + QString::number(size));
         QDir().mkpath(work);
-        if (!run(app.applicationFilePath(), {QStringLiteral("--setup"), work, QString::number(size), format},
-                 nullptr)) {
+        if (!run(app.applicationFilePath(), {QStringLiteral("--setup"), work, QString::number(size), format}, nullptr)
+            || !run(app.applicationFilePath(), {QStringLiteral("--prepare-saved"), work}, nullptr)) {
             std::fprintf(stderr, "setup of %d IDs failed\n", size);
             return 1;
         }
-        std::vector<double> opens, saves, peaks, openCpus, saveCpus;
-        for (int r = 0; r < runs; ++r) {
-            QByteArray output;
-            if (!run(app.applicationFilePath(), {QStringLiteral("--measure"), work}, &output)) {
-                std::fprintf(stderr, "open and save of %d IDs failed\n", size);
-                return 1;
+        const QStringList files = translationFiles(work);
+        std::vector<double> opens, saves, peaks, openCpus, saveCpus, reopens, reopenPeaks, edits, msgcats, cats;
+        double fileMiB = 0;
+        int rewritten = 0;
+        enum Step { Open, Reopen, Edit, Msgcat, Cat, StepCount };
+        for (int r = 0; r <= runs; ++r) {
+            const bool counted = r > 0;
+            for (int k = 0; k < StepCount; ++k) {
+                const int step = (k + r) % StepCount;
+                QByteArray output;
+                double wallMs = 0;
+                bool ok = true;
+                switch (step) {
+                case Open:
+                    ok = run(app.applicationFilePath(), {QStringLiteral("--measure"), work}, &output);
+                    if (ok && counted) {
+                        const QList<QByteArray> fields = output.trimmed().split(' ');
+                        opens.push_back(fields.value(0).toDouble());
+                        saves.push_back(fields.value(1).toDouble());
+                        peaks.push_back(fields.value(2).toDouble() / 1024.0);
+                        openCpus.push_back(fields.value(3).toDouble());
+                        saveCpus.push_back(fields.value(4).toDouble());
+                    }
+                    break;
+                case Reopen:
+                    ok = run(app.applicationFilePath(), {QStringLiteral("--measure-reopen"), work}, &output);
+                    if (ok && counted) {
+                        const QList<QByteArray> fields = output.trimmed().split(' ');
+                        reopens.push_back(fields.value(0).toDouble());
+                        reopenPeaks.push_back(fields.value(1).toDouble() / 1024.0);
+                        fileMiB = fields.value(2).toDouble() / 1048576.0;
+                    }
+                    break;
+                case Edit:
+                    ok = run(app.applicationFilePath(), {QStringLiteral("--measure-edit"), work}, &output);
+                    if (ok && counted) {
+                        const QList<QByteArray> fields = output.trimmed().split(' ');
+                        edits.push_back(fields.value(0).toDouble());
+                        rewritten = fields.value(1).toInt();
+                    }
+                    break;
+                case Msgcat:
+                    if (anchors) {
+                        ok = run(QStringLiteral("msgcat"), QStringList{QStringLiteral("-o"), QStringLiteral("/dev/null")} + files,
+                                 nullptr, &wallMs);
+                        if (ok && counted)
+                            msgcats.push_back(wallMs);
+                    }
+                    break;
+                case Cat:
+                    if (anchors) {
+                        ok = run(QStringLiteral("sh"),
+                                 QStringList{QStringLiteral("-c"), QStringLiteral("cat \"$@\" > /dev/null"),
+                                             QStringLiteral("cat")} + files,
+                                 nullptr, &wallMs);
+                        if (ok && counted)
+                            cats.push_back(wallMs);
+                    }
+                    break;
+                default:
+                    break;
+                }
+                if (!ok) {
+                    std::fprintf(stderr, "step %d of %d IDs failed\n", step, size);
+                    return 1;
+                }
             }
-            const QList<QByteArray> fields = output.trimmed().split(' ');
-            opens.push_back(fields.value(0).toDouble());
-            saves.push_back(fields.value(1).toDouble());
-            peaks.push_back(fields.value(2).toDouble() / 1024.0);
-            openCpus.push_back(fields.value(3).toDouble());
-            saveCpus.push_back(fields.value(4).toDouble());
         }
         const Figures figures{median(opens), median(saves), median(peaks), median(openCpus), median(saveCpus)};
-        std::printf("%9s %10.0f %10.0f %10.0f %9.0f %9.0f %9.0f", qPrintable(withSeparators(size)), figures.openMs,
-                    figures.saveMs, figures.openMs + figures.saveMs, figures.peakMiB, figures.openCpuMs,
-                    figures.saveCpuMs);
+        const double reopen = median(reopens);
+        const double msgcat = median(msgcats);
+        std::printf("%9s %8.0f %8.0f %8.0f %8.0f %8.0f | %8.0f %8.0f %8.1f | %8.0f %6d | %8.0f %8.0f %7.2f",
+                    qPrintable(withSeparators(size)), figures.openMs, figures.saveMs, figures.peakMiB,
+                    figures.openCpuMs, figures.saveCpuMs, reopen, median(reopenPeaks), fileMiB, median(edits),
+                    rewritten, msgcat, median(cats), msgcat > 0 ? figures.openMs / msgcat : 0.0);
         if (previousSize > 0 && previous.openMs > 0 && previous.saveMs > 0 && previous.openCpuMs > 0
-            && previous.saveCpuMs > 0) {
-            std::printf("   x%.1f IDs: open x%.1f, saveAs x%.1f; cpu x%.1f, x%.1f", double(size) / previousSize,
-                        figures.openMs / previous.openMs, figures.saveMs / previous.saveMs,
+            && previous.saveCpuMs > 0 && previousReopen > 0) {
+            std::printf("   x%.1f IDs: open x%.1f, saveAs x%.1f, reopen x%.1f; cpu x%.1f, x%.1f",
+                        double(size) / previousSize, figures.openMs / previous.openMs,
+                        figures.saveMs / previous.saveMs, reopen / previousReopen,
                         figures.openCpuMs / previous.openCpuMs, figures.saveCpuMs / previous.saveCpuMs);
         }
         std::printf("\n");
         std::fflush(stdout);
         previous = figures;
+        previousReopen = reopen;
         previousSize = size;
     }
     return 0;

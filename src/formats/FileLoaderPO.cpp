@@ -28,6 +28,7 @@
 #include <QMap>
 #include <QPair>
 #include <QVariantHash>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -110,7 +111,10 @@ FileLoaderPO::FileLoaderPO(const QString& frameworkName)
     m_framework.parseInfo(engine.globalObject().property(QStringLiteral("info")), QStringLiteral("internal"));
 }
 
-FileLoaderPO::~FileLoaderPO() = default;
+FileLoaderPO::~FileLoaderPO()
+{
+    endPrefetch();
+}
 
 IFrameworkInfo* FileLoaderPO::frameworkInfo()
 {
@@ -157,9 +161,17 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
 
     // Parse completely before delivering anything, so a refused file leaves
     // the project as it was.
-    PoParser parser;
-    const PoCatalog catalog = parser.parseFile(path);
-    for (const VerbaWarning& warning : parser.warnings())
+    Parsed parsed;
+    if (QFuture<Parsed> ahead = m_prefetched.take(path); ahead.isValid()) {
+        parsed = ahead.result();
+        startPrefetches();
+    } else {
+        parsed = parse(path);
+    }
+    if (parsed.error)
+        std::rethrow_exception(parsed.error);
+    const PoCatalog catalog = std::move(parsed.catalog);
+    for (const VerbaWarning& warning : std::as_const(parsed.warnings))
         translationImporter->addWarning(warning);
 
     const QString delimiter = m_framework.delimiter();
@@ -190,6 +202,47 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
         if (entry.hasFlag(fuzzyFlag))
             translationImporter->setSourceChanged(idPath);
     }
+}
+
+FileLoaderPO::Parsed FileLoaderPO::parse(const QString& path)
+{
+    Parsed parsed;
+    try {
+        PoParser parser;
+        parsed.catalog = parser.parseFile(path);
+        parsed.warnings = parser.warnings();
+    } catch (...) {
+        parsed.error = std::current_exception();
+    }
+    return parsed;
+}
+
+void FileLoaderPO::prefetchTranslationFiles(const QStringList& paths)
+{
+    endPrefetch();
+    m_pendingPrefetches = paths;
+    startPrefetches();
+}
+
+void FileLoaderPO::startPrefetches()
+{
+    // One file read ahead while one is placed, not all at once: a parsed
+    // catalog of a large file costs several times its size, and placing is
+    // slower than parsing, so more would only hold more catalogs.
+    const int window = 1;
+    while (!m_pendingPrefetches.isEmpty() && m_prefetched.size() < window) {
+        const QString path = m_pendingPrefetches.takeFirst();
+        if (!m_prefetched.contains(path))
+            m_prefetched.insert(path, QtConcurrent::run(&FileLoaderPO::parse, path));
+    }
+}
+
+void FileLoaderPO::endPrefetch()
+{
+    m_pendingPrefetches.clear();
+    for (QFuture<Parsed>& future : m_prefetched)
+        future.waitForFinished();
+    m_prefetched.clear();
 }
 
 void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,

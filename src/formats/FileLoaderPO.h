@@ -5,23 +5,31 @@
 #include "frameworks/FrameworkInfo.h"
 #include "frameworks/IFileLoader.h"
 #include "model/Project.h"
+#include "model/VerbaWarning.h"
 
 #include <QCoreApplication>
+#include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <exception>
 
 struct TranslationFileEntry;
 
 // The built-in loader of the framework "gettext": PO files and their POT
 // templates, one per language. Its framework definition is a program text
 // evaluated once by the constructor; every inspection, load and save reads
-// the file afresh into a catalog of its own, so nothing survives a call.
+// the file afresh into a catalog of its own, so nothing survives a call but
+// the catalogs a prefetch parsed ahead, each used by one load of its file.
 //
 // In a gettext project the msgid is both the translation ID and the source
 // text, and the "fuzzy" flag is the translation's source-changed mark.
 // Loading and saving throw the errors of PoParser and PoWriter; texts the
 // file's charset cannot hold make the save switch the file to UTF-8 and
-// report an EncodingChangedWarning instead of failing. GUI thread only.
+// report an EncodingChangedWarning instead of failing. Called on one thread
+// (the GUI thread); only the prefetch's parses run on the global pool.
 class FileLoaderPO : public IFileLoader
 {
     Q_DECLARE_TR_FUNCTIONS(FileLoaderPO)
@@ -41,6 +49,10 @@ public:
     // decode become a warning on the importer; the encoding is not used.
     void loadTranslationFile(const QString& path, const QString& formatName, QObject* importer,
                              const QString& encoding) override;
+    // Parses the files ahead on the global pool, one at a time, so that
+    // placing one file's entries overlaps reading the next.
+    void prefetchTranslationFiles(const QStringList& paths) override;
+    void endPrefetch() override;
     // Merges the language's texts into the existing file (or a new one) and
     // writes it back; errorReporter may be null, then notices are dropped.
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
@@ -63,7 +75,18 @@ private:
     // The entry an obsolete block holds; an empty one when it holds none.
     static PoEntry obsoleteEntry(const QStringList& block);
 
+    struct Parsed {
+        PoCatalog catalog;
+        QList<VerbaWarning> warnings;
+        // What the parse threw, thrown again on the loading thread.
+        std::exception_ptr error;
+    };
+    static Parsed parse(const QString& path);
+    void startPrefetches();
+
     FrameworkInfo m_framework;
+    QStringList m_pendingPrefetches;
+    QHash<QString, QFuture<Parsed>> m_prefetched;
 };
 
 // Sends the usage event "vx gettext info": whether the project's IDs read as

@@ -2,6 +2,7 @@
 
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 
 class FolderNode;
 class IErrorReporter;
@@ -31,6 +32,13 @@ public:
     // format is undecided; encoding is the project's encoding, often empty.
     virtual void loadTranslationFile(const QString& path, const QString& formatName, QObject* importer,
                                      const QString& encoding) = 0;
+    // The files the next loadTranslationFile calls will read, in that order.
+    // A loader may read and parse them ahead on worker threads; each call
+    // still delivers on the caller's thread and throws what a read of its
+    // own would. endPrefetch drops whatever was not asked for. Both are
+    // called on the thread that loads; the default does nothing.
+    virtual void prefetchTranslationFiles(const QStringList& paths) { Q_UNUSED(paths) }
+    virtual void endPrefetch() {}
     // Writes the texts of one language of a package node (file mode 0) or a
     // file node (file mode 1) to Project::translationFilePath. Notices that do
     // not stop the save go to the error reporter.

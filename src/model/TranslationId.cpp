@@ -90,6 +90,11 @@ void splitIdSegment(const QString& segment, QString& name, QString& pluralId, QS
     }
 }
 
+bool idSegmentMayHavePluralId(const QString& segment)
+{
+    return segment.contains(pluralMark());
+}
+
 QString stripIdSegmentSuffix(const QString& segment)
 {
     QString name;

@@ -20,5 +20,8 @@ QString joinIdSegment(const QString& name, const QString& pluralId, const QStrin
 // The inverse of joinIdSegment. Outputs the segment does not provide keep the
 // values passed in.
 void splitIdSegment(const QString& segment, QString& name, QString& pluralId, QString& context);
+// False when splitIdSegment gives no plural id for segment; a quick test
+// that unescapes nothing.
+bool idSegmentMayHavePluralId(const QString& segment);
 // The segment without its context part.
 QString stripIdSegmentSuffix(const QString& segment);

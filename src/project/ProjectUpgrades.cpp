@@ -23,9 +23,13 @@ UpgradeConfirmationCallback& confirmationCallback()
 
 bool applyProjectVersionUpgrades(const QDomDocument& document, const ProjectPtr& project)
 {
+    return applyProjectVersionUpgrades(document.documentElement().attribute(QStringLiteral("vx_version")), project);
+}
+
+bool applyProjectVersionUpgrades(const QString& writtenByText, const ProjectPtr& project)
+{
     // A missing attribute parses as the null version, which is older than any.
-    const QVersionNumber writtenBy =
-        QVersionNumber::fromString(document.documentElement().attribute(QStringLiteral("vx_version")));
+    const QVersionNumber writtenBy = QVersionNumber::fromString(writtenByText);
     if (writtenBy >= QVersionNumber(3, 0, 0) || project->frameworkProperty()->value() != QLatin1String("arb"))
         return false;
 

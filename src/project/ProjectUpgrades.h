@@ -21,6 +21,9 @@ using ProjectPtr = QSharedPointer<Project>;
 // comments while loading. True when a concept has a comment to merge into, so
 // the project needs the "upgrade-arb" step.
 bool applyProjectVersionUpgrades(const QDomDocument& document, const ProjectPtr& project);
+// The same for a file read without a document: writtenBy is the "vx_version"
+// attribute of its root, empty when it has none.
+bool applyProjectVersionUpgrades(const QString& writtenBy, const ProjectPtr& project);
 
 // While "upgrade-arb" is pending, the comment a file delivers goes in front
 // of the concept's own comment (one line feed between), and the description,

@@ -3,6 +3,7 @@
 #include "app/GLogServer.h"
 #include "app/GLogStream.h"
 #include "frameworks/FileFormat.h"
+#include "frameworks/IFileLoader.h"
 #include "frameworks/IFrameworkInfo.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
@@ -137,6 +138,25 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
     bool allRead = true;
     m_progressDone = 0;
     m_progressTotal = int(paths.size()) * 2;
+    // The files are independent, so a loader may read them ahead on worker
+    // threads; entries are still placed here, one file after the other, and
+    // the messages come in the order of the files.
+    IFileLoader* loader = m_project->fileLoader().data();
+    QStringList ahead;
+    for (const QString& path : paths) {
+        if (!path.startsWith(demoPathPrefix()) && QFileInfo(path).isFile())
+            ahead << path;
+    }
+    if (loader)
+        loader->prefetchTranslationFiles(ahead);
+    struct EndPrefetch {
+        IFileLoader* loader;
+        ~EndPrefetch()
+        {
+            if (loader)
+                loader->endPrefetch();
+        }
+    } endPrefetch{loader};
     for (const QString& path : paths) {
         reportProgress();
         QString packageName;
@@ -218,6 +238,23 @@ void TranslationLoadTools::warnAboutPluralShapes() const
         QString urlPath;
         bool plural = false;
     };
+    // A message singular everywhere cannot differ; most projects have no
+    // plural at all, and the keys below cost a string per entry.
+    const QStringList loaded = m_buffer->loadedUrlPaths();
+    bool anyPlural = false;
+    for (qsizetype i = 0; i < loaded.size() && !anyPlural; ++i) {
+        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(loaded.at(i));
+        if (!record)
+            continue;
+        for (const TranslationBuffer::Entry& entry : record->entries) {
+            if (entry.pluralForm.isEmpty() && !entry.idPath.isEmpty() && idSegmentMayHavePluralId(entry.idPath.last())) {
+                anyPlural = true;
+                break;
+            }
+        }
+    }
+    if (!anyPlural)
+        return;
     // Message and context (with its package) to the first file's shape.
     QHash<QString, Shape> first;
     QStringList differences;
@@ -654,10 +691,22 @@ bool TranslationLoadTools::applyEntries(const QString& language, const QList<Tra
     PendingConcepts pending(m_project.data());
     bool allApplied = true;
 
+    // The concepts already in the tree, by path: finding one through the
+    // sorted folders costs a binary search of natural comparisons per level,
+    // for every entry of every file. The loop only adds concepts, so an
+    // entry of this index stays where it is.
+    QHash<QStringList, ConceptNode*> present;
+    const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(m_project->folderNode());
+    present.reserve(concepts.size());
+    for (ConceptNode* concept : concepts)
+        present.insert(concept->treePath(), concept);
+
     m_sortCounter = 0;
     for (const TranslationBuffer::Entry& entry : entries) {
         const QStringList treePath = nested ? entry.fullIdPath() : entry.flatIdPath(delimiter);
         ConceptNode* concept = pending.find(treePath);
+        if (!concept)
+            concept = present.value(treePath, nullptr);
         if (!concept && m_conceptsIndexed)
             concept = m_conceptIndex.value(treePath, nullptr);
         if (!concept) {

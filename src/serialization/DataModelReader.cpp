@@ -4,6 +4,7 @@
 #include "app/StringTools.h"
 #include "frameworks/FileLoaderFactory.h"
 #include "frameworks/IFrameworkInfo.h"
+#include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
 #include "model/FileNode.h"
 #include "model/FolderNode.h"
@@ -20,6 +21,7 @@
 #include "property/PropertyValues.h"
 #include "serialization/PropertyFileReadVisitor.h"
 #include "serialization/PropertyFileSourceXmlDom.h"
+#include "serialization/PropertyFileSourceXmlStream.h"
 #include "serialization/PropertyTextReadVisitor.h"
 #include "serialization/PropertyTextSourceBuffer.h"
 #include "serialization/XmlDocument.h"
@@ -27,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QVersionNumber>
+#include <QXmlStreamReader>
 
 #include <typeinfo>
 
@@ -56,6 +59,28 @@ QString payloadExcerpt(const QString& text)
     if (text.size() <= maxLength)
         return text;
     return text.left(maxLength) + QChar(0x2026);
+}
+
+// The writer leaves out a translation that holds nothing but its language;
+// every ID has one per project language. Added raw, inside the bulk
+// operation of the read, as the read adds the others.
+void addLeftOutTranslations(Project* project)
+{
+    const QStringList languages = project->languageCodes(1);
+    for (ConceptNode* concept : CollectNodesVisitor::collectConceptNodes(project->folderNode())) {
+        PropertyListT<Translation>* translations = concept->translationsProperty();
+        QStringList present;
+        present.reserve(translations->count());
+        for (int i = 0; i < translations->count(); ++i)
+            present << translations->at(i)->language();
+        for (const QString& language : languages) {
+            if (present.contains(language))
+                continue;
+            auto* created = new Translation(project);
+            created->languageProperty()->setValue(language);
+            translations->add(static_cast<Property*>(created));
+        }
+    }
 }
 
 } // namespace
@@ -139,6 +164,9 @@ QSharedPointer<Project> DataModelReader::readFileContent(const QString& path)
         return readFromText(bytes, path);
     }
 
+    if (QSharedPointer<Project> project = readStreamed(bytes, path))
+        return project;
+
     QDomDocument document;
     QString message;
     int line = 0;
@@ -148,6 +176,75 @@ QSharedPointer<Project> DataModelReader::readFileContent(const QString& path)
         throw Error(tr("'%1' is not a Verbatrix project file").arg(path));
     upgradeProjectDocument(document);
     return readFromDom(document, path);
+}
+
+QSharedPointer<Project> DataModelReader::readStreamed(const QByteArray& bytes, const QString& path)
+{
+    // A document tree costs several times the file, and a project file of a
+    // large project holds an element per ID. Only a file of the current
+    // version is read without one; an upgrade rewrites the tree, and so does
+    // every refusal, whose messages the document path gives.
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+        if (reader.tokenType() == QXmlStreamReader::StartDocument && !reader.documentEncoding().isEmpty()
+            && reader.documentEncoding().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
+            return {};
+    }
+    if (reader.hasError() || reader.tokenType() != QXmlStreamReader::StartElement
+        || reader.qualifiedName() != projectRootTag
+        || reader.attributes().value(QStringLiteral("version")) != projectFormatVersion.toString())
+        return {};
+    const QString writtenBy = reader.attributes().value(QStringLiteral("vx_version")).toString();
+
+    // The writer puts the framework first, so this look-ahead is short.
+    QString framework;
+    {
+        QXmlStreamReader scan(bytes);
+        scan.setNamespaceProcessing(false);
+        while (!scan.atEnd() && scan.readNext() != QXmlStreamReader::StartElement) {
+        }
+        bool found = false;
+        while (!found && scan.readNextStartElement()) {
+            if (scan.qualifiedName() == QLatin1String("framework")) {
+                framework = scan.readElementText(QXmlStreamReader::IncludeChildElements);
+                found = true;
+            } else {
+                scan.skipCurrentElement();
+            }
+        }
+        if (scan.hasError())
+            return {};
+    }
+    const QString trimmed = framework.trimmed();
+    if (trimmed == QLatin1String("react-intl") || trimmed == QLatin1String("babel-plugin-react-intl")
+        || trimmed == QLatin1String("vue-sfc")
+        || (framework == QLatin1String("laravel") && bytes.contains("emptyTranslations")))
+        return {};
+
+    try {
+        QSharedPointer<Project> project = createProject(framework);
+        m_project = project.data();
+        PropertyFileSourceXmlStream source(&reader);
+        PropertyFileReadVisitor visitor(m_project, this);
+        const QString baseDirectory = QFileInfo(path).absolutePath();
+        loadProjectContent(path, ProjectWriteFormat::Xml, [&] {
+            visitor.read(&source, m_project, baseDirectory);
+            // What follows the document element must still be well-formed.
+            while (!reader.atEnd())
+                reader.readNext();
+            if (reader.hasError())
+                throw Error(reader.errorString());
+        });
+        if (applyProjectVersionUpgrades(writtenBy, project))
+            project->setPendingUpgrade(QStringLiteral("upgrade-arb"));
+        return project;
+    } catch (const Error&) {
+        // The document path reads the file again and fails with the message
+        // and line a malformed or refused file has always given.
+        m_project = nullptr;
+        return {};
+    }
 }
 
 QSharedPointer<Project> DataModelReader::readFromDom(QDomDocument document, const QString& path)
@@ -222,6 +319,8 @@ void DataModelReader::loadProjectContent(const QString& path, ProjectWriteFormat
     changes->startBulkOperation();
     try {
         read();
+        if (format == ProjectWriteFormat::Xml)
+            addLeftOutTranslations(m_project);
         m_project->folderNode()->refreshTreePaths(m_project);
     } catch (...) {
         changes->finishBulkOperation();

@@ -74,6 +74,7 @@ public:
 
 private:
     QSharedPointer<Project> readFileContent(const QString& path);
+    QSharedPointer<Project> readStreamed(const QByteArray& bytes, const QString& path);
     QSharedPointer<Project> readFromDom(QDomDocument document, const QString& path);
     QSharedPointer<Project> readFromText(const QByteArray& bytes, const QString& path);
     QString frameworkFromText(const QByteArray& bytes, const QString& path);

@@ -9,6 +9,7 @@
 #include "model/Translation.h"
 #include "model/TreeNode.h"
 #include "property/Error.h"
+#include "property/PropertyList.h"
 #include "property/PropertyValues.h"
 #include "serialization/ProjectWriteFormat.h"
 #include "serialization/PropertyFileSinkXmlStream.h"
@@ -47,6 +48,32 @@ void requireXmlCharacters(const QByteArray& utf8)
                                             "Cannot write the XML data: line %1 holds a character that XML "
                                             "cannot hold, after '%2'. Remove the character.")
                     .arg(QString::number(utf8.left(at).count('\n') + 1), before));
+}
+
+// An element per ID and language, all but a few of them saying only "not
+// approved", made up most of a large project's file; the reader puts the
+// left-out ones back. An ID with plural forms keeps all of its elements: a
+// language's base translation must stay in front of its plural forms.
+bool leavesOutUnapproved(PropertyList* list)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        auto* translation = dynamic_cast<Translation*>(list->at(i));
+        if (!translation || !translation->pluralForm().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+bool writesNoTranslation(ConceptNode* concept)
+{
+    PropertyListT<Translation>* translations = concept->translationsProperty();
+    if (!leavesOutUnapproved(translations))
+        return false;
+    for (int i = 0; i < translations->count(); ++i) {
+        if (translations->at(i)->isApproved())
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -117,8 +144,17 @@ void DataModelWriter::visitStruct(PropertyStruct* property)
                                                    QStringLiteral("source_changed"), QStringLiteral("approved")});
             return;
         }
-        if (dynamic_cast<ConceptNode*>(property)) {
-            visitStructWithExcludes(property, {QStringLiteral("tree_path"), QStringLiteral("parameters")});
+        if (auto* concept = dynamic_cast<ConceptNode*>(property)) {
+            // A missing element keeps the field's default when read, so an ID
+            // with nothing of its own costs one element and its name.
+            QList<QString> excludes{QStringLiteral("tree_path"), QStringLiteral("parameters")};
+            if (concept->description().isEmpty())
+                excludes << QStringLiteral("description");
+            if (concept->comment().isEmpty())
+                excludes << QStringLiteral("comment");
+            if (writesNoTranslation(concept))
+                excludes << QStringLiteral("translations");
+            visitStructWithExcludes(property, excludes);
             return;
         }
         if (dynamic_cast<TreeNode*>(property)) {
@@ -127,6 +163,23 @@ void DataModelWriter::visitStruct(PropertyStruct* property)
         }
     }
     PropertyXMLWriter::visitStruct(property);
+}
+
+void DataModelWriter::visitList(PropertyList* property)
+{
+    if (!m_applyExclusions) {
+        PropertyXMLWriter::visitList(property);
+        return;
+    }
+    const bool omitUnapproved = leavesOutUnapproved(property);
+    for (int i = 0; i < property->count(); ++i) {
+        Property* item = property->at(i);
+        if (!item->isSerializable())
+            continue;
+        if (omitUnapproved && !static_cast<Translation*>(item)->isApproved())
+            continue;
+        writeElement(property->itemTagOf(item), item);
+    }
 }
 
 void DataModelWriter::visitStructWithExcludes(PropertyStruct* property, const QList<QString>& excludes)

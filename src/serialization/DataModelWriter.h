@@ -31,7 +31,11 @@ void requireReadableTreeDepth(const Project* project);
 // translation files or computed on loading (translation texts, sort ids,
 // source-changed flags, tree paths, ID parameters) are left out, and so is
 // the approved flag of a plural translation and the plural form of a plain
-// one. Built on the caller's stack for one save; the project is not owned and
+// one. A translation that is not approved, of an ID without plural forms,
+// holds nothing else, so it is left out whole; the reader of the XML form
+// gives every ID an empty translation for each project language it lacks.
+// An ID's empty description and comment, and its translations when none is
+// written, are left out too. Built on the caller's stack for one save; the project is not owned and
 // never changed. Throws Error with an empty file name.
 class DataModelWriter : public PropertyXMLWriter
 {
@@ -59,6 +63,7 @@ public:
 
 protected:
     void visitStruct(PropertyStruct* property) override;
+    void visitList(PropertyList* property) override;
 
 private:
     void visitStructWithExcludes(PropertyStruct* property, const QList<QString>& excludes);

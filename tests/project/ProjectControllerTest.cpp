@@ -122,6 +122,37 @@ TEST_F(ProjectControllerTest, FileThatFailsToReadIsHeldAndTheRestOpens)
     EXPECT_TRUE(otherReporter.warnings.first().contains(QStringLiteral("de-DE.po")));
 }
 
+TEST_F(ProjectControllerTest, FilesReadAheadReportInTheOrderOfTheFiles)
+{
+    // More files than the pool has threads, so some are read ahead while
+    // others are placed; the broken ones fail where they stand in the list.
+    const QStringList languages{QStringLiteral("da-DK"), de, en, QStringLiteral("es-ES"), QStringLiteral("fi-FI"),
+                                QStringLiteral("fr-FR"), QStringLiteral("it-IT"), QStringLiteral("ja-JP"),
+                                QStringLiteral("nl-NL"), QStringLiteral("pl-PL"), QStringLiteral("pt-BR"),
+                                QStringLiteral("sv-SE")};
+    QList<QList<PoEntryText>> entries;
+    for (int i = 0; i < languages.size(); ++i) {
+        entries << QList<PoEntryText>{{QStringLiteral("greeting"), QStringLiteral("Text %1").arg(i), QString()}};
+    }
+    makePoProject(languages, entries);
+    const QList<int> broken{1, 6, 10};
+    for (int i : broken)
+        TestSupport::writeBytes(path(languages.at(i) + QStringLiteral(".po")), brokenPo);
+
+    RecordingReporter otherReporter;
+    ProjectController other(&otherReporter);
+    ASSERT_TRUE(other.openProject(path(QStringLiteral("project.verba"))));
+    ASSERT_EQ(otherReporter.errors.size(), broken.size());
+    for (int k = 0; k < broken.size(); ++k)
+        EXPECT_EQ(otherReporter.errors.at(k).fileName(), path(languages.at(broken.at(k)) + QStringLiteral(".po")));
+    auto* greeting = dynamic_cast<ConceptNode*>(other.project()->nodeAtPath(p({ "main", "greeting" })));
+    ASSERT_TRUE(greeting);
+    for (int i = 0; i < languages.size(); ++i) {
+        if (!broken.contains(i))
+            EXPECT_EQ(text(greeting, languages.at(i)), QStringLiteral("Text %1").arg(i));
+    }
+}
+
 TEST_F(ProjectControllerTest, ReloadAloneIsNoModification)
 {
     makeGreetingProject();

@@ -3,12 +3,14 @@
 #include "property/GUndoStack.h"
 #include "property/PropertyPresetCollectionList.h"
 #include "serialization/PropertyFileSourceXmlDom.h"
+#include "serialization/PropertyFileSourceXmlStream.h"
 #include "serialization/PropertyXMLWriter.h"
 #include "serialization/XmlDocument.h"
 #include "serialization/XmlFormTestTypes.h"
 #include "support/TestSupport.h"
 
 #include <QDomDocument>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+
 #include <random>
 
 namespace {
@@ -408,11 +411,9 @@ TEST(PropertyFileReadVisitor, EqualStringsShareOneStorage)
               static_cast<Item*>(items.at(1))->name->value().constData());
 }
 
-TEST(PropertyFileSourceXmlDom, WalksChildElementsAndLeavesEachOnce)
+// The walk both sources must take over the same document.
+void walkChildElements(PropertyFileSource& source)
 {
-    QDomDocument document;
-    ASSERT_TRUE(loadXmlDocument(document, "<r>t<a z=\"1\" b=\"2\"><x>1<y>2</y></x></a><!-- c --><b/></r>"));
-    PropertyFileSourceXmlDom source(document.documentElement());
     EXPECT_EQ(source.tagName(), QStringLiteral("r"));
     ASSERT_TRUE(source.enterNextChild());
     EXPECT_EQ(source.tagName(), QStringLiteral("a"));
@@ -433,4 +434,65 @@ TEST(PropertyFileSourceXmlDom, WalksChildElementsAndLeavesEachOnce)
     EXPECT_EQ(source.tagName(), QStringLiteral("b"));
     source.leaveElement();
     EXPECT_FALSE(source.enterNextChild()); // leaves r
+}
+
+TEST(PropertyFileSource, BothFormsWalkChildElementsAndLeaveEachOnce)
+{
+    const QByteArray xml = "<r>t<a z=\"1\" b=\"2\"><x>1<y>2</y></x></a><!-- c --><b/></r>";
+    QDomDocument document;
+    ASSERT_TRUE(loadXmlDocument(document, xml));
+    PropertyFileSourceXmlDom dom(document.documentElement());
+    walkChildElements(dom);
+
+    QXmlStreamReader reader(xml);
+    ASSERT_TRUE(reader.readNextStartElement());
+    PropertyFileSourceXmlStream stream(&reader);
+    walkChildElements(stream);
+}
+
+TEST(PropertyFileSource, StreamReadsTheTextsTheDocumentHolds)
+{
+    // CDATA, character references, comments and text around child elements,
+    // and an element left without reading what it holds.
+    const QByteArray xml = "<r><a>x<![CDATA[<y>]]>&amp;&#65;<!-- no --><b>in</b>z</a>"
+                           "<skip><deep><deeper>t</deeper></deep></skip><c> kept </c><e/></r>";
+    QDomDocument document;
+    ASSERT_TRUE(loadXmlDocument(document, xml));
+    PropertyFileSourceXmlDom dom(document.documentElement());
+    QXmlStreamReader reader(xml);
+    ASSERT_TRUE(reader.readNextStartElement());
+    PropertyFileSourceXmlStream stream(&reader);
+    for (PropertyFileSource* source : {static_cast<PropertyFileSource*>(&dom), static_cast<PropertyFileSource*>(&stream)}) {
+        QStringList seen;
+        while (source->enterNextChild()) {
+            const QString tag = source->tagName();
+            if (tag == QLatin1String("skip")) {
+                source->leaveElement();
+                seen << tag;
+            } else {
+                seen << tag + QLatin1Char('=') + source->readText();
+            }
+        }
+        EXPECT_EQ(seen, (QStringList{QStringLiteral("a=x<y>&Ainz"), QStringLiteral("skip"),
+                                     QStringLiteral("c= kept "), QStringLiteral("e=")}));
+    }
+}
+
+TEST(PropertyFileSource, StreamRefusesMalformedAndTooDeepDocuments)
+{
+    QByteArray deep = "<r>";
+    for (int i = 0; i < maxXmlDepth; ++i)
+        deep += "<d>";
+    for (const QByteArray& xml : {QByteArray("<r><a>1</b></r>"), QByteArray("<r><a>1</a>"), deep}) {
+        SCOPED_TRACE(xml.left(40).toStdString());
+        QXmlStreamReader reader(xml);
+        ASSERT_TRUE(reader.readNextStartElement());
+        PropertyFileSourceXmlStream stream(&reader);
+        // Into every element and out again, as the visitor goes.
+        std::function<void()> walk = [&] {
+            while (stream.enterNextChild())
+                walk();
+        };
+        EXPECT_THROW(walk(), Error);
+    }
 }

@@ -1,0 +1,149 @@
+#include "serialization/PropertyFileSourceXmlStream.h"
+
+#include "property/Error.h"
+#include "serialization/XmlDocument.h"
+
+#include <QXmlStreamReader>
+
+PropertyFileSourceXmlStream::PropertyFileSourceXmlStream(QXmlStreamReader* reader)
+    : m_reader(reader)
+{
+    open();
+}
+
+void PropertyFileSourceXmlStream::open()
+{
+    // The element tree of a document read by loadXmlDocument stops at the
+    // same depth, counted from the document element.
+    if (m_openElements.size() >= maxXmlDepth)
+        m_reader->raiseError(QStringLiteral("Elements are nested more than %1 levels deep").arg(maxXmlDepth));
+    if (m_reader->hasError())
+        throw Error(m_reader->errorString(), QString(), int(m_reader->lineNumber()));
+    m_openElements.append({m_reader->qualifiedName().toString(), m_reader->attributes()});
+}
+
+void PropertyFileSourceXmlStream::readToken()
+{
+    m_reader->readNext();
+    if (m_reader->hasError())
+        throw Error(m_reader->errorString(), QString(), int(m_reader->lineNumber()));
+}
+
+QString PropertyFileSourceXmlStream::tagName() const
+{
+    return m_openElements.isEmpty() ? QString() : m_openElements.last().tagName;
+}
+
+bool PropertyFileSourceXmlStream::hasAttribute(const QString& name) const
+{
+    return !m_openElements.isEmpty() && m_openElements.last().attributes.hasAttribute(name);
+}
+
+QString PropertyFileSourceXmlStream::attribute(const QString& name) const
+{
+    if (m_openElements.isEmpty())
+        return QString();
+    return m_openElements.last().attributes.value(name).toString();
+}
+
+PropertyFileSource::Attributes PropertyFileSourceXmlStream::attributes() const
+{
+    Attributes result;
+    if (m_openElements.isEmpty())
+        return result;
+    const QXmlStreamAttributes& attributes = m_openElements.last().attributes;
+    result.reserve(attributes.size());
+    for (const QXmlStreamAttribute& attribute : attributes)
+        result.append({attribute.qualifiedName().toString(), attribute.value().toString()});
+    return result;
+}
+
+QString PropertyFileSourceXmlStream::readText()
+{
+    if (m_openElements.isEmpty())
+        return QString();
+    QString text;
+    const qsizetype base = m_openElements.size();
+    int depth = 0;
+    // Counted here rather than through the stack: the descendants' names and
+    // attributes are of no use.
+    while (true) {
+        readToken();
+        switch (m_reader->tokenType()) {
+        case QXmlStreamReader::StartElement:
+            if (base + ++depth > maxXmlDepth) {
+                m_reader->raiseError(
+                    QStringLiteral("Elements are nested more than %1 levels deep").arg(maxXmlDepth));
+                throw Error(m_reader->errorString(), QString(), int(m_reader->lineNumber()));
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth-- == 0) {
+                m_openElements.removeLast();
+                return text;
+            }
+            break;
+        case QXmlStreamReader::Characters:
+            text += m_reader->text();
+            break;
+        case QXmlStreamReader::EndDocument:
+        case QXmlStreamReader::Invalid:
+            throw Error(m_reader->errorString(), QString(), int(m_reader->lineNumber()));
+        default:
+            break;
+        }
+    }
+}
+
+bool PropertyFileSourceXmlStream::enterNextChild()
+{
+    if (m_openElements.isEmpty())
+        return false;
+    while (true) {
+        readToken();
+        switch (m_reader->tokenType()) {
+        case QXmlStreamReader::StartElement:
+            open();
+            return true;
+        case QXmlStreamReader::EndElement:
+            m_openElements.removeLast();
+            return false;
+        case QXmlStreamReader::EndDocument:
+        case QXmlStreamReader::Invalid:
+            throw Error(m_reader->errorString(), QString(), int(m_reader->lineNumber()));
+        default:
+            break;
+        }
+    }
+}
+
+void PropertyFileSourceXmlStream::leaveElement()
+{
+    if (m_openElements.isEmpty())
+        return;
+    const qsizetype base = m_openElements.size();
+    int depth = 0;
+    while (true) {
+        readToken();
+        switch (m_reader->tokenType()) {
+        case QXmlStreamReader::StartElement:
+            if (base + ++depth > maxXmlDepth) {
+                m_reader->raiseError(
+                    QStringLiteral("Elements are nested more than %1 levels deep").arg(maxXmlDepth));
+                throw Error(m_reader->errorString(), QString(), int(m_reader->lineNumber()));
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth-- == 0) {
+                m_openElements.removeLast();
+                return;
+            }
+            break;
+        case QXmlStreamReader::EndDocument:
+        case QXmlStreamReader::Invalid:
+            throw Error(m_reader->errorString(), QString(), int(m_reader->lineNumber()));
+        default:
+            break;
+        }
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "serialization/PropertyFileSource.h"
+
+#include <QList>
+#include <QXmlStreamAttributes>
+
+class QXmlStreamReader;
+
+// A PropertyFileSource over a stream reader that stands on the start of the
+// element to read, which becomes current and open. The walk reads forward
+// only, so the element and all it holds are read once, in document order,
+// and no document tree is ever built: a large project file costs the size of
+// its property tree, not several times the file's.
+//
+// Reads what PropertyFileSourceXmlDom over the document loadXmlDocument
+// builds would read: text is that of text and CDATA nodes, entity references
+// left unresolved give nothing, elements deeper than maxXmlDepth are refused.
+// Throws Error with the reader's message when the XML is malformed; the
+// reader is not owned and must outlive the source.
+class PropertyFileSourceXmlStream : public PropertyFileSource
+{
+public:
+    explicit PropertyFileSourceXmlStream(QXmlStreamReader* reader);
+
+    QString tagName() const override;
+    bool hasAttribute(const QString& name) const override;
+    QString attribute(const QString& name) const override;
+    Attributes attributes() const override;
+    QString readText() override;
+    bool enterNextChild() override;
+    void leaveElement() override;
+
+private:
+    struct OpenElement {
+        QString tagName;
+        QXmlStreamAttributes attributes;
+    };
+
+    void open();
+    void readToken();
+
+    QXmlStreamReader* m_reader;
+    QList<OpenElement> m_openElements;
+};
