@@ -148,8 +148,9 @@ TEST_F(ProjectControllerTest, FilesReadAheadReportInTheOrderOfTheFiles)
     auto* greeting = dynamic_cast<ConceptNode*>(other.project()->nodeAtPath(p({ "main", "greeting" })));
     ASSERT_TRUE(greeting);
     for (int i = 0; i < languages.size(); ++i) {
-        if (!broken.contains(i))
+        if (!broken.contains(i)) {
             EXPECT_EQ(text(greeting, languages.at(i)), QStringLiteral("Text %1").arg(i));
+        }
     }
 }
 
