@@ -70,6 +70,6 @@ TEST(ZipArchive, ReadsMembersWithinTheirLimitsOnly)
     EXPECT_EQ(zip.read(QStringLiteral("missing"), 1 << 20, data), ZipArchive::Status::Missing);
     EXPECT_EQ(zip.read(QStringLiteral("b.bin"), 1 << 20, data), ZipArchive::Status::Ok);
     EXPECT_EQ(data, QByteArray("xyz"));
-    for (const QByteArray& garbage : {QByteArray(), QByteArray("PK\x03\x04 not really", 18), deflated.left(40)})
+    for (const QByteArray& garbage : {QByteArray(), QByteArray("PK\x03\x04 not really", 15), deflated.left(40)})
         EXPECT_FALSE(ZipArchive().open(garbage));
 }
