@@ -41,22 +41,31 @@ void SaveTranslationFileVisitor::visitConceptNode(ConceptNode* node)
 
     // The primary file keeps its empty texts, so an ID that has no source
     // text yet still appears in it; plural variants are the exception.
-    const bool hasPluralSuffix = m_framework && m_framework->hasPluralSuffix(node->treePath().join(m_delimiter));
+    // Worked out only for an empty text: the plural check builds the ID from
+    // the whole path, and most texts are not empty.
     const bool isPrimaryFile = m_language == m_primaryLanguage;
+    auto takesEmpty = [&]() {
+        return m_saveEmptyTranslations || m_primaryLanguage.isEmpty()
+               || (isPrimaryFile && !(m_framework && m_framework->hasPluralSuffix(node->treePath().join(m_delimiter))));
+    };
 
     const PropertyListT<Translation>* translations = node->translationsProperty();
-    bool conceptIsNew = true;
-    for (int i = 0; i < translations->count() && conceptIsNew; ++i)
-        conceptIsNew = translations->at(i)->sortId() == Translation::noSortId;
-    const bool addedInEditor = conceptIsNew || m_languageIsNew;
-    for (int i = 0; i < translations->count(); ++i) {
+    const int count = translations->count();
+    // An ID no file delivered in any language, asked only for an empty text.
+    auto conceptIsNew = [&]() {
+        for (int i = 0; i < count; ++i) {
+            if (translations->at(i)->sortId() != Translation::noSortId)
+                return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < count; ++i) {
         Translation* translation = translations->at(i);
         if (translation->language() != m_language)
             continue;
         const bool held = translation->sortId() != Translation::noSortId;
-        const bool emptyTaken =
-            m_saveEmptyTranslations || (isPrimaryFile && !hasPluralSuffix) || m_primaryLanguage.isEmpty();
-        const bool taken = !translation->text().isEmpty() || (emptyTaken && (held || addedInEditor));
+        const bool taken = !translation->text().isEmpty()
+                           || (takesEmpty() && (held || m_languageIsNew || conceptIsNew()));
         if (!taken)
             continue;
         m_entries.append({node, translation, primaryKey >= 0 ? primaryKey : translation->sortId()});
