@@ -579,18 +579,26 @@ QList<PoEntry> FileLoaderPO::buildEntries(const QList<TranslationFileEntry>& ent
     QHash<QString, qsizetype> positions;
     positions.reserve(entries.size());
 
+    built.reserve(entries.size());
+    forms.reserve(entries.size());
+
     for (const TranslationFileEntry& fileEntry : entries) {
-        QStringList names = fileEntry.conceptNode->treePath();
-        if (!names.isEmpty())
-            names.removeFirst();
-        if (names.isEmpty())
+        // The package's name comes first and is no part of the msgid.
+        const QStringList treePath = fileEntry.conceptNode->treePath();
+        if (treePath.size() < 2)
             continue;
         QString name;
         QString pluralId;
         QString context;
-        splitIdSegment(names.last(), name, pluralId, context);
-        names.last() = name;
-        const QString msgid = names.join(delimiter);
+        splitIdSegment(treePath.last(), name, pluralId, context);
+        QString msgid;
+        if (treePath.size() == 2) {
+            msgid = name;
+        } else {
+            QStringList names = treePath.mid(1);
+            names.last() = name;
+            msgid = names.join(delimiter);
+        }
 
         // The segment form escapes '|' and '@' inside the parts, so it is an
         // unambiguous key, and it leaves out empty parts just like absent ones.
@@ -609,7 +617,7 @@ QList<PoEntry> FileLoaderPO::buildEntries(const QList<TranslationFileEntry>& ent
             if (translation->isSourceChanged())
                 entry.addFlag(fuzzyFlag);
             position = positions.insert(key, built.size());
-            built.append(entry);
+            built.append(std::move(entry));
             forms.append(Forms());
         }
         Forms& entryForms = forms[position.value()];

@@ -61,10 +61,11 @@ void SaveTranslationFileVisitor::visitConceptNode(ConceptNode* node)
     };
     for (int i = 0; i < count; ++i) {
         Translation* translation = translations->at(i);
-        if (translation->language() != m_language)
+        // Compared in place: a save asks this of every text of every file.
+        if (translation->languageProperty()->valueRef() != m_language)
             continue;
         const bool held = translation->sortId() != Translation::noSortId;
-        const bool taken = !translation->text().isEmpty()
+        const bool taken = !translation->textProperty()->valueRef().isEmpty()
                            || (takesEmpty() && (held || m_languageIsNew || conceptIsNew()));
         if (!taken)
             continue;
@@ -105,7 +106,22 @@ QList<TranslationFileEntry> collectTranslationFileEntries(FolderNode* node, cons
     while (package && !package->isPackage() && package->parentFolder())
         package = package->parentFolder();
     SaveTranslationFileVisitor visitor(project, language, !filesHoldLanguage(package ? package : node, language));
-    node->accept(&visitor);
+    // The folders walked by hand, in the order accept walks them: the
+    // visitor only wants the concepts, and accept would visit every property
+    // of every folder on the way.
+    QList<TreeNode*> pending{node};
+    while (!pending.isEmpty()) {
+        TreeNode* current = pending.takeLast();
+        if (auto* concept = dynamic_cast<ConceptNode*>(current)) {
+            visitor.visitConceptNode(concept);
+        } else if (auto* folder = dynamic_cast<FolderNode*>(current)) {
+            const TreeNodeList* children = folder->children();
+            for (int i = children->count() - 1; i >= 0; --i)
+                pending.append(children->at(i));
+        } else {
+            current->accept(&visitor);
+        }
+    }
     QList<TranslationFileEntry> entries = visitor.entries();
     if (project->editorConfiguration()->translationOrder() == int(TranslationOrder::Alphabetically))
         return entries;
