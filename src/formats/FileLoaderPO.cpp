@@ -336,8 +336,10 @@ FileLoaderPO::Parsed FileLoaderPO::parse(const QString& path)
             try {
                 if (traits.apply(PoWriter().encodeCatalog(path, parsed.catalog)) == fileBytes)
                     parsed.record = std::make_shared<PoReadRecord>(parsed.catalog);
-            } catch (const Error&) {
-                // A charset the writer cannot use: the save switches it.
+            } catch (...) {
+                // A charset the writer cannot use (the save switches it), or
+                // anything else: the record is only a shortcut, the load
+                // stands without it.
             }
         }
     } catch (...) {
