@@ -1035,6 +1035,8 @@ TEST_F(ProjectControllerTest, SavingFromTheLoadsRecordWritesWhatReadingTheFileWr
                 QDir().mkpath(folder);
                 saveFixture(folder + QStringLiteral("/de-DE.po"), bytes, reuses, behindTheBack, *saved);
             }
+            EXPECT_EQ(kept.afterUneditedSave, bytes);
+            EXPECT_TRUE(kept.uneditedSaveKeptTheFile);
             EXPECT_EQ(kept.afterUneditedSave, read.afterUneditedSave);
             EXPECT_EQ(kept.uneditedSaveKeptTheFile, read.uneditedSaveKeptTheFile);
             EXPECT_EQ(kept.afterEdit, read.afterEdit);
