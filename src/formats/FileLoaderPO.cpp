@@ -2,6 +2,7 @@
 
 #include "app/FileTools.h"
 #include "app/Metrics.h"
+#include "app/WorkPulse.h"
 #include "formats/IdStyle.h"
 #include "formats/PoCatalog.h"
 #include "formats/PoParser.h"
@@ -27,6 +28,7 @@
 #include <QJSEngine>
 #include <QMap>
 #include <QPair>
+#include <QThread>
 #include <QVariantHash>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -163,6 +165,12 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
     // the project as it was.
     Parsed parsed;
     if (QFuture<Parsed> ahead = m_prefetched.take(path); ahead.isValid()) {
+        // Waited for in slices: the thread that places entries may be the
+        // window's, which must not freeze while a large file is parsed.
+        while (!ahead.isFinished()) {
+            WorkPulse::beat();
+            QThread::msleep(2);
+        }
         parsed = ahead.result();
         startPrefetches();
     } else {
@@ -176,6 +184,7 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
 
     const QString delimiter = m_framework.delimiter();
     for (const PoEntry& entry : catalog.entries()) {
+        WorkPulse::beat();
         QStringList idPath;
         QString pluralId = entry.msgidPlural();
         if (split) {
