@@ -26,7 +26,7 @@ void WorkPulse::beat()
     WorkPulse* pulse = t_current;
     if (!pulse || pulse->m_running)
         return;
-    if (!pulse->m_sinceLast.hasExpired(pulse->m_intervalMs))
+    if (pulse->m_intervalMs > 0 && !pulse->m_sinceLast.hasExpired(pulse->m_intervalMs))
         return;
     struct Running {
         bool& flag;

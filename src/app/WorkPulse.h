@@ -23,6 +23,7 @@ public:
     {
     };
 
+    // intervalMs 0: the handler hears every beat.
     explicit WorkPulse(std::function<void()> handler, int intervalMs = 40);
     ~WorkPulse();
 
