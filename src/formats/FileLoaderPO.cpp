@@ -311,6 +311,7 @@ void FileLoaderPO::mergeEntries(PoCatalog& catalog, const QList<PoEntry>& built,
     using Key = QPair<QString, QString>;
     QHash<Key, qsizetype> index;
     for (qsizetype i = 0; i < catalog.entryCount(); ++i) {
+        WorkPulse::beat();
         const PoEntry& entry = catalog.entry(i);
         index.insert(Key(keyPart(entry.msgid()), keyPart(entry.msgctxt())), i);
     }
@@ -331,6 +332,7 @@ void FileLoaderPO::mergeEntries(PoCatalog& catalog, const QList<PoEntry>& built,
     QList<qsizetype> revived;
 
     for (const PoEntry& entry : built) {
+        WorkPulse::beat();
         const Key key(keyPart(entry.msgid()), keyPart(entry.msgctxt()));
         const bool hasText = std::any_of(entry.msgstrs().cbegin(), entry.msgstrs().cend(),
                                          [](const QString& text) { return !text.isEmpty(); });
@@ -427,6 +429,7 @@ QList<PoEntry> FileLoaderPO::buildEntries(const QList<TranslationFileEntry>& ent
     QHash<QString, qsizetype> positions;
 
     for (const TranslationFileEntry& fileEntry : entries) {
+        WorkPulse::beat();
         QStringList names = fileEntry.conceptNode->treePath();
         if (!names.isEmpty())
             names.removeFirst();

@@ -285,6 +285,7 @@ bool TreeManipulator::findConflictingIds(const QList<QStringList>& paths, QStrin
     const QSet<QString>& smaller = prefixes.size() < ids.size() ? prefixes : ids;
     const QSet<QString>& larger = prefixes.size() < ids.size() ? ids : prefixes;
     for (const QString& id : smaller) {
+        WorkPulse::beat();
         if (larger.contains(id))
             conflicting.append(id);
     }

@@ -543,8 +543,10 @@ QSet<QStringList> TranslationLoadTools::deliveredTreePaths() const
         const QStringList urlPaths = m_buffer->loadedUrlPaths();
         for (const QString& urlPath : urlPaths) {
             if (const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath)) {
-                for (const TranslationBuffer::Entry& entry : record->entries)
+                for (const TranslationBuffer::Entry& entry : record->entries) {
+                    WorkPulse::beat();
                     loadedPaths.insert(entry.flatIdPath(delimiter));
+                }
             }
         }
     }
