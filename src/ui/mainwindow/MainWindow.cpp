@@ -620,10 +620,11 @@ bool MainWindow::openFile(const QString& path)
     setUpgradeConfirmationCallback(&MainWindow::reportUpgrade);
     // Also over the panels taking the project: with a large one that is a
     // moment of its own.
-    const ProjectWorkProgress progress(this, m_projectController, ProjectWorkProgress::Kind::Open);
+    ProjectWorkProgress progress(this, m_projectController, ProjectWorkProgress::Kind::Open);
     const ProjectPtr project = m_projectController->openProject(path);
     if (!project)
         return false;
+    progress.endCancellation();
     if (m_projectWizard->isActive()) {
         m_projectWizard->setMinimumSize(100, 200);
         m_projectWizard->close();

@@ -44,6 +44,7 @@ ProjectWorkProgress::ProjectWorkProgress(QWidget* parent, ProjectController* con
     : m_parent(parent)
     , m_controller(controller)
     , m_kind(kind)
+    , m_cancellable(kind == Kind::Open)
     , m_pulse([this] { pulse(); })
 {
     m_timer.start();
@@ -72,6 +73,14 @@ void ProjectWorkProgress::setDelay(Kind kind, int milliseconds)
     }
 }
 
+void ProjectWorkProgress::endCancellation()
+{
+    m_cancellable = false;
+    m_cancelled = false;
+    if (m_dialog)
+        m_dialog->setCancelEnabled(false);
+}
+
 void ProjectWorkProgress::step(int done, int total)
 {
     m_done = done;
@@ -92,8 +101,7 @@ void ProjectWorkProgress::pulse()
     }
     // Only an open takes input: the Cancel click. The modal dialog keeps it
     // from every other window.
-    QCoreApplication::processEvents(m_kind == Kind::Open ? QEventLoop::AllEvents
-                                                         : QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(m_cancellable ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     if (m_cancelled)
         throw WorkPulse::Cancelled();
 }
@@ -103,7 +111,7 @@ void ProjectWorkProgress::showDialog()
     // Busy until the controller names its steps.
     m_dialog = std::make_unique<GProgressDialog>(textOf(m_kind), 0, 0, m_parent);
     m_dialog->setWindowTitle(textOf(m_kind).remove(QStringLiteral("...")));
-    if (m_kind == Kind::Open) {
+    if (m_cancellable) {
         QObject::connect(m_dialog.get(), &GProgressDialog::cancelClicked, m_dialog.get(), [this] {
             m_cancelled = true;
             m_dialog->setCancelEnabled(false);

@@ -21,9 +21,9 @@ class QWidget;
 // only the dialog, and what waits for no modal window (a file opened from
 // outside, the check for changed files) leaves the project alone.
 //
-// Only an open can be cancelled: Cancel makes the next beat throw
-// WorkPulse::Cancelled, which the controller turns into a failed open that
-// restores the previous project. A save or reload shows Cancel disabled: a save
+// Only an open can be cancelled, until endCancellation: Cancel makes the next
+// beat (or load step) throw WorkPulse::Cancelled, which the controller turns
+// into a failed open that restores the previous project. A save or reload shows Cancel disabled: a save
 // stopped halfway would leave some files written and others not.
 // Lives on the stack around one controller call; neither the parent nor the
 // controller is owned, and both outlive it. GUI thread only.
@@ -36,6 +36,9 @@ public:
     ~ProjectWorkProgress();
 
     bool dialogShown() const { return m_shown; }
+    // From here on Cancel is disabled and no beat throws: for the work after
+    // the controller's open, which nobody would catch.
+    void endCancellation();
 
     // How long each kind runs before its dialog shows: 150 ms for open and
     // save (so a stall never reaches a fifth of a second), 500 ms for the
@@ -53,6 +56,7 @@ private:
     QWidget* const m_parent;
     ProjectController* const m_controller;
     const Kind m_kind;
+    bool m_cancellable;
     QElapsedTimer m_timer;
     std::unique_ptr<GProgressDialog> m_dialog;
     int m_done = 0;

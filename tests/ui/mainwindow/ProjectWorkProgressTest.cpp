@@ -66,7 +66,7 @@ TEST(ProjectWorkProgress, ShowsPastItsDelayAndOnlyAnOpenCanBeCancelled)
         }
         ProjectWorkProgress::setDelay(c.kind, 0);
         {
-            const ProjectWorkProgress progress(&window, &controller, c.kind);
+            ProjectWorkProgress progress(&window, &controller, c.kind);
             pastTheInterval();
             WorkPulse::beat();
             ASSERT_TRUE(progress.dialogShown());
@@ -83,6 +83,14 @@ TEST(ProjectWorkProgress, ShowsPastItsDelayAndOnlyAnOpenCanBeCancelled)
                 EXPECT_THROW(WorkPulse::beat(), WorkPulse::Cancelled);
             else
                 EXPECT_NO_THROW(WorkPulse::beat());
+            // The window's part after the controller's open: a Cancel
+            // pressed late is no longer heard.
+            cancel->setEnabled(true);
+            cancel->click();
+            progress.endCancellation();
+            EXPECT_FALSE(cancel->isEnabled());
+            pastTheInterval();
+            EXPECT_NO_THROW(WorkPulse::beat());
         }
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog goes with the work";
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "and so does the wait cursor";
