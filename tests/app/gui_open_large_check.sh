@@ -13,25 +13,11 @@ program=$1
 grab=$2
 out=$3
 ids=${VERBATRIX_GUI_CHECK_IDS:-50000}
-deadline_seconds=${VERBATRIX_GUI_CHECK_SECONDS:-90}
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
-       XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" \
-       FNW_LOG_FILE="$work/verbatrix.log"
-unset QT_QPA_PLATFORM
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$TMPDIR" "$out"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+check_name="GUI check of a large open"
+source "$(dirname "$0")/gui_check_lib.sh"
+make_private_home "" 0
+mkdir -p "$out"
 rm -f "$out"/open-large-*.png
-
-pid=""
-fail() {
-    echo "GUI check of a large open failed: $*" >&2
-    [[ -n "$pid" ]] && kill -9 "$pid" 2>/dev/null
-    [[ -f "$FNW_LOG_FILE" ]] && sed -n '1,80p' "$FNW_LOG_FILE" >&2
-    exit 1
-}
 
 # The project: ten PO files and a project file that names them and nothing
 # else, as a saved project of ours does.
@@ -68,6 +54,7 @@ visible() { xdotool search --all --onlyvisible "$@" 2>/dev/null; }
 
 "$program" "$work/large/large.verba" &
 pid=$!
+pids+=("$pid")
 
 # The progress dialog, and beside it the program's window, while no window
 # carries the project's name yet (the title changes once the project is in).
@@ -114,15 +101,7 @@ window=$(visible --pid "$pid" | head -n 1)
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 0.5
 xdotool key --clearmodifiers ctrl+q
-deadline=$((SECONDS + deadline_seconds))
-while kill -0 "$pid" 2>/dev/null; do
-    ((SECONDS > deadline)) && fail "the window did not quit on Ctrl+Q after Cancel"
-    sleep 0.2
-done
-wait "$pid"
-status=$?
-pid=""
-((status == 0)) || fail "exit code $status"
+wait_for_clean_exit "$pid" "the window after Cancel, on Ctrl+Q,"
 settings=$(find "$XDG_CONFIG_HOME" -name '*.conf' -print -quit)
 if [[ -n "$settings" ]] && grep -q '^openFileList=.*large\.verba' "$settings"; then
     fail "the cancelled project is remembered as open: $(grep '^openFileList=' "$settings")"
