@@ -1,6 +1,7 @@
 #include "formats/PoWriter.h"
 
 #include "app/StringTools.h"
+#include "app/WorkPulse.h"
 #include "formats/GStringConverter.h"
 #include "formats/LineBreaking.h"
 #include "formats/PoEscapes.h"
@@ -265,6 +266,7 @@ void PoWriter::writeCatalogTo(LineSink& sink, const PoCatalog& catalog)
         writeEntryTo(sink, catalog.header(), width);
     }
     for (const PoEntry& entry : catalog.entries()) {
+        WorkPulse::beat();
         separate(entry.isFromFile(), entry.leadingLines());
         writeEntryTo(sink, entry, width);
     }

@@ -2,6 +2,7 @@
 
 #include "app/GLogServer.h"
 #include "app/GLogStream.h"
+#include "app/WorkPulse.h"
 #include "frameworks/FileFormat.h"
 #include "frameworks/IFileLoader.h"
 #include "frameworks/IFrameworkInfo.h"
@@ -362,6 +363,7 @@ bool TranslationLoadTools::validateTranslationIds()
     QHash<QStringList, IdCheckResult> checked;
     checked.reserve(paths.size() / 4);
     for (const QStringList& path : paths) {
+        WorkPulse::beat();
         auto known = checked.constFind(path);
         if (known == checked.constEnd())
             known = checked.insert(path, m_project->validateTranslationId(path));
@@ -541,8 +543,10 @@ QSet<QStringList> TranslationLoadTools::deliveredTreePaths() const
         const QStringList urlPaths = m_buffer->loadedUrlPaths();
         for (const QString& urlPath : urlPaths) {
             if (const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath)) {
-                for (const TranslationBuffer::Entry& entry : record->entries)
+                for (const TranslationBuffer::Entry& entry : record->entries) {
+                    WorkPulse::beat();
                     loadedPaths.insert(entry.flatIdPath(delimiter));
+                }
             }
         }
     }
@@ -588,6 +592,7 @@ void TranslationLoadTools::indexConcepts()
     const std::function<void(const FolderNode*)> walk = [&](const FolderNode* folder) {
         const TreeNodeList* children = folder->children();
         for (int i = 0; i < children->count(); ++i) {
+            WorkPulse::beat();
             TreeNode* child = children->at(i);
             path.append(child->name());
             if (child->isConcept())
@@ -698,11 +703,14 @@ bool TranslationLoadTools::applyEntries(const QString& language, const QList<Tra
     QHash<QStringList, ConceptNode*> present;
     const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(m_project->folderNode());
     present.reserve(concepts.size());
-    for (ConceptNode* concept : concepts)
+    for (ConceptNode* concept : concepts) {
+        WorkPulse::beat();
         present.insert(concept->treePath(), concept);
+    }
 
     m_sortCounter = 0;
     for (const TranslationBuffer::Entry& entry : entries) {
+        WorkPulse::beat();
         const QStringList treePath = nested ? entry.fullIdPath() : entry.flatIdPath(delimiter);
         ConceptNode* concept = pending.find(treePath);
         if (!concept)
