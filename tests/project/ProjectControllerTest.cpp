@@ -141,8 +141,9 @@ TEST_F(ProjectControllerTest, CancelledOpenAtAnyPointLeavesThePreviousProjectAsI
             EXPECT_FALSE(controller->openProject(other));
             controller->setLoadProgress({});
         }
-        if (c.atStep > 0)
+        if (c.atStep > 0) {
             EXPECT_EQ(lastStep, 4) << "two files, each read and placed";
+        }
         EXPECT_TRUE(controller->lastOpenCancelled());
         EXPECT_EQ(controller->project(), good);
         EXPECT_EQ(controller->selectionModel()->selection(), QList<TreeNode*>{ selected });
