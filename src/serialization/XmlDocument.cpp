@@ -181,7 +181,14 @@ private:
             if (m_writer.autoFormatting() && text.simplified().isEmpty() && !(onlyChild && !text.isEmpty()))
                 break;
             requireXmlCharacters(text);
-            m_writer.writeCharacters(text);
+            // A reader turns a carriage return written as it is into a line
+            // feed (XML 1.0 section 2.11); only a character reference keeps it.
+            const QStringList pieces = text.split(QLatin1Char('\r'));
+            for (qsizetype i = 0; i < pieces.size(); ++i) {
+                if (i > 0)
+                    m_writer.writeEntityReference(QStringLiteral("#xd"));
+                m_writer.writeCharacters(pieces.at(i));
+            }
             break;
         }
         case QDomNode::CDATASectionNode:

@@ -390,3 +390,40 @@ TEST(FileLoaderRESX, EditedTextsReadBackAsWritten)
         EXPECT_EQ(resx.save(QStringLiteral("de")), first);
     }
 }
+
+// An unedited save gives the file's texts back as they were read, also where
+// the whole file is rewritten (alphabetical order) and a value holds a
+// carriage return, which a reader turns into a line feed unless it is written
+// as a character reference.
+TEST(FileLoaderRESX, UneditedSavesKeepTheTextsAsRead)
+{
+    const QByteArray original = TestSupport::readBytes(VX_DATA("carriage-return.resx"));
+    const struct {
+        const char* name;
+        int order;
+        bool sameBytes;
+    } cases[] = {{"in place", 2, true}, {"rewritten", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("de.resx"));
+        TestSupport::writeBytes(path, original);
+        ResxProject resx(path);
+        resx.project->editorConfiguration()->setTranslationOrder(c.order);
+        const QStringList read = loadCalls(*resx.loader, path, QStringLiteral("plaintext-resx"));
+        ASSERT_TRUE(read.contains(QStringLiteral("add Address ; de ;  ; Main Street 1&#xd;\nSpringfield"))) << qPrintable(read.join(QLatin1Char('|')));
+        int sortId = 0;
+        for (const QString& call : read) {
+            const QStringList parts = call.mid(4).split(QStringLiteral(" ; "));
+            if (!call.startsWith(QStringLiteral("add ")) || parts.size() != 4)
+                continue;
+            resx.add(parts.at(0), QStringLiteral("de"), parts.at(3))->translation(QStringLiteral("de"), QString())->setSortId(sortId++);
+        }
+        const QByteArray first = resx.save(QStringLiteral("de"));
+        if (c.sameBytes) {
+            EXPECT_EQ(first, original);
+        }
+        EXPECT_EQ(loadCalls(*resx.loader, path, QStringLiteral("plaintext-resx")), read);
+        EXPECT_EQ(resx.save(QStringLiteral("de")), first);
+    }
+}

@@ -359,6 +359,22 @@ TEST(XmlDocument, SaveRefusesCharactersXmlCannotHold)
     EXPECT_NO_THROW(saved(document));
 }
 
+// A reader turns a carriage return into a line feed unless it is a
+// character reference, so the writer has to write one.
+TEST(XmlDocument, CarriageReturnsInTextsReadBack)
+{
+    const QString text = QStringLiteral("a\r\nb\rc\r");
+    QDomDocument document = loaded("<r><v/></r>");
+    QDomElement value = document.documentElement().firstChildElement();
+    value.appendChild(document.createTextNode(text));
+    for (const QStringList& noFormat : {QStringList(), QStringList{QStringLiteral("v")}}) {
+        SCOPED_TRACE(noFormat.join(QLatin1Char(',')).toStdString());
+        const QByteArray bytes = saved(document, noFormat);
+        EXPECT_TRUE(bytes.contains("a&#xd;\nb&#xd;c&#xd;")) << bytes.constData();
+        EXPECT_EQ(loaded(bytes).documentElement().firstChildElement().text(), text);
+    }
+}
+
 TEST(XmlDocument, RefusesNestingDeeperThanTheBound)
 {
     const auto nested = [](int levels) {
