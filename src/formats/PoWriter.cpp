@@ -271,6 +271,12 @@ void PoWriter::writeCatalogTo(LineSink& sink, const PoCatalog& catalog)
         writeEntryTo(sink, entry, width);
     }
     for (qsizetype i = 0; i < catalog.obsoleteBlockCount(); ++i) {
+        // All blocks go after the entries. One that stood right after an
+        // entry, with no blank line, would run into the block before it and
+        // be read back as part of it.
+        if (i > 0 && catalog.isObsoleteBlockFromFile(i) && catalog.obsoleteLeadingLines(i).isEmpty()
+            && catalog.isObsoleteBlockFromFile(i - 1))
+            sink.line(QStringView());
         separate(catalog.isObsoleteBlockFromFile(i), catalog.obsoleteLeadingLines(i));
         sink.lines(catalog.obsoleteBlock(i));
     }
