@@ -21,6 +21,7 @@
 
 SourceCodeWidget::SourceCodeWidget(QWidget* parent)
     : QPlainTextEdit(parent)
+    , m_readPool(this)
 {
     setReadOnly(true);
     setWordWrapMode(QTextOption::NoWrap);
@@ -33,6 +34,7 @@ SourceCodeWidget::SourceCodeWidget(QWidget* parent)
     document()->setDefaultFont(font);
     setTabStopDistance(QFontMetrics(font).horizontalAdvance(QLatin1Char(' ')) * 4);
 
+    m_readPool.setMaxThreadCount(1);
     connect(&m_loadWatcher, &QFutureWatcher<LoadedFile>::finished, this, &SourceCodeWidget::onLoadFinished);
 
     // Queued: the notifier speaks before the theme colours are computed anew.
@@ -96,7 +98,7 @@ void SourceCodeWidget::showFile(const Xreference& reference)
     QPlainTextEdit::clear();
     setExtraSelections({});
     setLoading(true);
-    m_loadWatcher.setFuture(QtConcurrent::run(&SourceCodeWidget::readFile, path, m_request));
+    m_loadWatcher.setFuture(QtConcurrent::run(&m_readPool, &SourceCodeWidget::readFile, path, m_request));
 }
 
 void SourceCodeWidget::clearFile()

@@ -7,6 +7,7 @@
 #include <QFutureWatcher>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QThreadPool>
 
 // The source file of one reference as read-only plain text: the lines of the
 // usage painted in the highlight colour, the ID itself selected in bold,
@@ -77,5 +78,10 @@ private:
     // one is dropped.
     quint64 m_request = 0;
     bool m_loading = false;
+    // Its own thread, not the global pool: a reference scan fills that for
+    // seconds, and the file the user picked must not wait behind it.
+    // A child of the view, destroyed after the watcher: it waits for a read
+    // still running.
+    QThreadPool m_readPool;
     QFutureWatcher<LoadedFile> m_loadWatcher;
 };

@@ -207,7 +207,9 @@ TEST(SourceCodeWidget, ReadsOffTheGuiThreadAndDropsAFileSwitchedAway)
             ASSERT_TRUE(shown.wait(5000));
         }
         // Whatever the slow read still delivers arrives now, and is dropped.
-        QThreadPool::globalInstance()->waitForDone();
+        QThreadPool* reads = f.view.findChild<QThreadPool*>();
+        ASSERT_NE(reads, nullptr);
+        reads->waitForDone();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         EXPECT_EQ(shown.size(), c.shown.isEmpty() ? 0 : 1);
