@@ -116,6 +116,7 @@ void TranslationBuffer::addTranslation(const QStringList& path, const QString& /
 {
     if (!m_current)
         return;
+    m_distinctPathsKnown = false;
     m_current->entries.append(newEntry(path, pluralForm, withPlainLineFeeds(text)));
 }
 
@@ -220,6 +221,7 @@ QString TranslationBuffer::readInputs(const QString& package, const QString& lan
 
 bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString& language, const QString& urlPath)
 {
+    m_distinctPathsKnown = false;
     m_current = recordFor(package, language, urlPath);
     if (!m_current)
         return false;
@@ -346,6 +348,8 @@ bool TranslationBuffer::loadFile(const QString& filePath, TranslationImporterObj
 void TranslationBuffer::clear()
 {
     m_current = nullptr;
+    m_distinctPaths = QList<QStringList>();
+    m_distinctPathsKnown = false;
     qDeleteAll(m_records);
     m_records.clear();
     m_loadedUrlPaths.clear();
@@ -359,8 +363,10 @@ const TranslationBuffer::UrlRecord* TranslationBuffer::urlRecord(const QString& 
 
 void TranslationBuffer::releaseEntries(const QString& urlPath)
 {
-    if (UrlRecord* record = m_records.value(urlPath, nullptr))
+    if (UrlRecord* record = m_records.value(urlPath, nullptr)) {
         record->entries = QList<Entry>();
+        m_distinctPathsKnown = false;
+    }
 }
 
 void TranslationBuffer::collectSourceTexts()
@@ -403,10 +409,52 @@ QList<QStringList> TranslationBuffer::allIdPaths() const
     return paths;
 }
 
+const QList<QStringList>& TranslationBuffer::distinctIdPaths() const
+{
+    if (m_distinctPathsKnown)
+        return m_distinctPaths;
+    QStringList urlPaths = m_records.keys();
+    std::sort(urlPaths.begin(), urlPaths.end());
+    m_distinctPaths.clear();
+    // Repeats are found by package, file name and ID segments, which share
+    // their strings with the entries, so only a path seen first is built.
+    // Outside language folders those three make the path; inside, an empty
+    // file name could make two of them one path, and the last step drops it.
+    QHash<QString, QSet<QStringList>> seenByPlace;
+    for (const QString& urlPath : std::as_const(urlPaths)) {
+        QString place;
+        QSet<QStringList>* seen = nullptr;
+        for (const Entry& entry : m_records.value(urlPath)->entries) {
+            if (!seen || entry.fileName != place) {
+                place = entry.fileName;
+                seen = &seenByPlace[entry.package + QChar(0) + place];
+            }
+            const qsizetype before = seen->size();
+            seen->insert(entry.idPath);
+            if (seen->size() != before)
+                m_distinctPaths.append(entry.fullIdPath());
+        }
+    }
+    if (m_languageDirMode) {
+        QSet<QStringList> seen;
+        QList<QStringList> kept;
+        for (const QStringList& path : std::as_const(m_distinctPaths)) {
+            if (!seen.contains(path)) {
+                seen.insert(path);
+                kept.append(path);
+            }
+        }
+        m_distinctPaths = kept;
+    }
+    m_distinctPathsKnown = true;
+    return m_distinctPaths;
+}
+
 void TranslationBuffer::appendPathComponent(const QList<QStringList>& paths, const QString& name)
 {
     if (paths.isEmpty())
         return;
+    m_distinctPathsKnown = false;
     const QSet<QStringList> wanted(paths.begin(), paths.end());
     for (UrlRecord* record : std::as_const(m_records)) {
         for (Entry& entry : record->entries) {

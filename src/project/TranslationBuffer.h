@@ -130,6 +130,10 @@ public:
     // case-sensitive order of their URL paths, entries in delivery order.
     // Duplicates stay.
     QList<QStringList> allIdPaths() const;
+    // The same paths with the repeats left out (every language delivers the
+    // same IDs), in the order of their first occurrence there. Worked out
+    // once and kept until the entries change.
+    const QList<QStringList>& distinctIdPaths() const;
     // Appends name as a new last ID segment to every entry whose fullIdPath
     // equals one of paths.
     void appendPathComponent(const QList<QStringList>& paths, const QString& name);
@@ -171,6 +175,8 @@ private:
     QString m_sourceLanguage;
     TranslationFileStore* m_store = nullptr;
     int m_reusedUrls = 0;
+    mutable QList<QStringList> m_distinctPaths;
+    mutable bool m_distinctPathsKnown = false;
     // While a URL is read for the store: what it delivers besides entries.
     bool m_capturing = false;
     QList<VerbaWarning> m_capturedWarnings;

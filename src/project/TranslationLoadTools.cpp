@@ -191,7 +191,7 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
 
     // Loaded as empty, a missing file would take every ID only it held with
     // it, and the next save would make that final.
-    const QSet<QStringList> delivered = deliveredTreePaths();
+    const QSet<QStringList> delivered = missing.isEmpty() ? QSet<QStringList>() : deliveredTreePaths();
     for (const MissingFile& file : std::as_const(missing)) {
         // A file stays missing over many reloads: one warning each time it
         // goes missing is enough.
@@ -356,25 +356,29 @@ QString TranslationLoadTools::proposedFileFormat() const
 
 bool TranslationLoadTools::validateTranslationIds()
 {
-    bool allValid = true;
+    // Every language's file names the same IDs: each is checked once, and
+    // the entries are walked only to report the ones that fail.
+    const QList<QStringList>& distinct = m_buffer->distinctIdPaths();
+    QHash<QStringList, IdCheckResult> invalid;
+    for (const QStringList& path : distinct) {
+        const IdCheckResult result = m_project->validateTranslationId(path);
+        if (!isTranslationIdSyntaxValid(result))
+            invalid.insert(path, result);
+    }
+    if (invalid.isEmpty())
+        return true;
+
     const QList<QStringList> paths = m_buffer->allIdPaths();
-    // Every language's file names the same IDs: each is checked once.
-    QHash<QStringList, IdCheckResult> checked;
-    checked.reserve(paths.size() / 4);
     for (const QStringList& path : paths) {
-        auto known = checked.constFind(path);
-        if (known == checked.constEnd())
-            known = checked.insert(path, m_project->validateTranslationId(path));
-        const IdCheckResult result = *known;
-        if (isTranslationIdSyntaxValid(result))
+        const auto found = invalid.constFind(path);
+        if (found == invalid.constEnd())
             continue;
-        allValid = false;
         //: %1 is the translation ID
         const QString message = tr("Invalid translation ID: '%1' (") +
-            translationIdCheckMessage(m_project.data(), result) + QLatin1Char(')');
+            translationIdCheckMessage(m_project.data(), *found) + QLatin1Char(')');
         m_buffer->reportError(VerbaError(6, message, {buildTranslationId(m_project.data(), path, 1)}));
     }
-    return allValid;
+    return false;
 }
 
 bool TranslationLoadTools::checkSourceTexts()
@@ -533,11 +537,23 @@ QSet<QStringList> TranslationLoadTools::deliveredTreePaths() const
     // its segments would be recreated and lose what only the project holds
     // for it (comment, approved flags).
     QSet<QStringList> loadedPaths;
+    const IFrameworkInfo* framework = m_project->frameworkInfo();
+    const bool languageDirMode = framework && framework->fileMode() == 1;
     if (hasNestedKeys()) {
-        const QList<QStringList> paths = m_buffer->allIdPaths();
+        const QList<QStringList>& paths = m_buffer->distinctIdPaths();
         loadedPaths = QSet<QStringList>(paths.begin(), paths.end());
+    } else if (!languageDirMode) {
+        // Without file names the flat path is the package and the joined
+        // segments of the full path, so the distinct paths give every one.
+        const QString delimiter = framework->delimiter();
+        const QList<QStringList>& paths = m_buffer->distinctIdPaths();
+        loadedPaths.reserve(paths.size());
+        for (const QStringList& path : paths) {
+            const QStringList flat{path.value(0), path.mid(1).join(delimiter)};
+            loadedPaths.insert(flat);
+        }
     } else {
-        const QString delimiter = m_project->frameworkInfo()->delimiter();
+        const QString delimiter = framework->delimiter();
         const QStringList urlPaths = m_buffer->loadedUrlPaths();
         for (const QString& urlPath : urlPaths) {
             if (const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath)) {
@@ -691,31 +707,22 @@ bool TranslationLoadTools::applyEntries(const QString& language, const QList<Tra
     PendingConcepts pending(m_project.data());
     bool allApplied = true;
 
-    // The concepts already in the tree, by path: finding one through the
-    // sorted folders costs a binary search of natural comparisons per level,
-    // for every entry of every file. The loop only adds concepts, so an
-    // entry of this index stays where it is.
-    QHash<QStringList, ConceptNode*> present;
-    const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(m_project->folderNode());
-    present.reserve(concepts.size());
-    for (ConceptNode* concept : concepts)
-        present.insert(concept->treePath(), concept);
+    // Outside a merge step the tree is indexed for this call alone.
+    const bool ownIndex = !m_conceptsIndexed;
+    if (ownIndex)
+        indexConcepts();
 
     m_sortCounter = 0;
     for (const TranslationBuffer::Entry& entry : entries) {
         const QStringList treePath = nested ? entry.fullIdPath() : entry.flatIdPath(delimiter);
         ConceptNode* concept = pending.find(treePath);
         if (!concept)
-            concept = present.value(treePath, nullptr);
-        if (!concept && m_conceptsIndexed)
             concept = m_conceptIndex.value(treePath, nullptr);
         if (!concept) {
-            concept = manipulator.findConcept(treePath);
-            if (concept && m_conceptsIndexed)
+            concept = pending.add(treePath);
+            if (concept)
                 m_conceptIndex.insert(treePath, concept);
         }
-        if (!concept)
-            concept = pending.add(treePath);
         if (!concept) {
             // Folders to create, or a clash to report: the tree must be as
             // complete as one-by-one adding would have left it.
@@ -730,6 +737,7 @@ bool TranslationLoadTools::applyEntries(const QString& language, const QList<Tra
                 continue;
             }
             concept = found.value();
+            m_conceptIndex.insert(treePath, concept);
         }
         Translation* translation = concept->translation(language, entry.pluralForm);
         if (!translation) {
@@ -742,6 +750,10 @@ bool TranslationLoadTools::applyEntries(const QString& language, const QList<Tra
         applyEntry(concept, translation, entry);
     }
     pending.flush();
+    if (ownIndex) {
+        m_conceptsIndexed = false;
+        m_conceptIndex = QHash<QStringList, ConceptNode*>();
+    }
     return allApplied;
 }
 
