@@ -193,7 +193,7 @@ TranslationBuffer::UrlRecord* TranslationBuffer::recordFor(const QString& packag
                 VerbaError(15, tr("Path '%1' already used for other package / language"), {urlPath}));
         return nullptr;
     }
-    auto* record = new UrlRecord{package, language, urlPath, {}, {}};
+    auto* record = new UrlRecord{package, language, urlPath, {}, {}, false, {}};
     m_records.insert(urlPath, record);
     return record;
 }
@@ -228,6 +228,8 @@ bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString
     // A URL listed twice in one step adds to its record; only a fresh record
     // is what one read gives.
     const bool fresh = m_current->entries.isEmpty() && m_current->sourceEntries.isEmpty();
+    m_current->reused = false;
+    m_current->packedEntries = QByteArray();
     TranslationFileStore* const store = fresh ? m_store : nullptr;
     const QString inputs = store ? readInputs(package, language) : QString();
 
@@ -241,6 +243,8 @@ bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString
                 m_current->entries = TranslationFileStore::unpack(read->entries, read->parameters, package);
                 m_current->sourceEntries =
                     TranslationFileStore::unpack(read->sourceEntries, read->sourceParameters, package);
+                m_current->reused = true;
+                m_current->packedEntries = read->entries;
                 m_current = nullptr;
                 if (m_errorReporter) {
                     for (const VerbaWarning& warning : read->warnings)
@@ -282,6 +286,7 @@ bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString
             read.fileFormat = m_capturedFormat;
             read.proposedSourceLanguage = m_capturedProposal;
             read.sourceLanguageAfter = m_sourceLanguage;
+            m_current->packedEntries = read.entries;
             store->store(urlPath, std::move(read), stamps);
         }
     } catch (...) {

@@ -66,6 +66,11 @@ public:
         QString urlPath;
         QList<Entry> entries;
         QList<Entry> sourceEntries;
+        // Whether the entries are a stored read given again without parsing.
+        bool reused = false;
+        // The entries as the file store keeps them, shared with it; null
+        // without a store, and for a URL listed twice in one step.
+        QByteArray packedEntries;
     };
 
     // The project is shared; the reporter is not owned and must outlive the

@@ -24,8 +24,10 @@
 #include "model/VerbaError.h"
 #include "model/VerbaWarning.h"
 #include "project/ProjectUpgrades.h"
+#include "project/TranslationFileStore.h"
 #include "property/BulkOperation.h"
 #include "property/GUndoStack.h"
+#include "property/Observable.h"
 #include "property/PropertyValues.h"
 
 #include <QDir>
@@ -142,10 +144,18 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
     // threads; entries are still placed here, one file after the other, and
     // the messages come in the order of the files.
     IFileLoader* loader = m_project->fileLoader().data();
+    // A file the store still holds as read is not parsed at all.
+    const TranslationFileStore* store = m_buffer->fileStore();
     QStringList ahead;
     for (const QString& path : paths) {
-        if (!path.startsWith(demoPathPrefix()) && QFileInfo(path).isFile())
-            ahead << path;
+        if (path.startsWith(demoPathPrefix()) || !QFileInfo(path).isFile())
+            continue;
+        if (store) {
+            const TranslationFileStore::FileStamp* stamp = store->fileStamp(path);
+            if (stamp && TranslationFileStore::isUnchanged(path, *stamp))
+                continue;
+        }
+        ahead << path;
     }
     if (loader)
         loader->prefetchTranslationFiles(ahead);
@@ -411,6 +421,16 @@ bool TranslationLoadTools::loadTranslations(bool reload)
     // Without a file store every file was parsed anyway, and the texts are
     // cleared first and written again.
     const bool changesOnly = reload && m_buffer->fileStore();
+    // A URL read from the store whose last merge the tree still shows needs
+    // no merge: see urlsTheTreeMatches. Decided before this step changes the
+    // tree, and its plural forms and unwritten texts are left alone too.
+    const QSet<QString> skipped = changesOnly ? urlsTheTreeMatches() : QSet<QString>();
+    m_mergedKnown = false;
+    m_skipped.clear();
+    for (const QString& urlPath : skipped) {
+        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
+        m_skipped[record->package].insert(record->language);
+    }
     QList<ConceptNode*> kept;
     if (changesOnly) {
         kept = prepareReload();
@@ -425,13 +445,24 @@ bool TranslationLoadTools::loadTranslations(bool reload)
     indexConcepts();
 
     bool allApplied = true;
+    QSet<QString> incomplete;
     const QStringList urlPaths = m_buffer->loadedUrlPaths();
     for (const QString& urlPath : urlPaths) {
-        if (!loadTranslationFile(urlPath, !reload))
+        if (skipped.contains(urlPath)) {
+            const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
+            if (TranslationUrl* url = m_project->translationUrl(record->package, record->language)) {
+                url->setPath(urlPath);
+                url->recordFileState();
+            }
+        } else if (!loadTranslationFile(urlPath, !reload)) {
             allApplied = false;
+            incomplete.insert(urlPath);
+        }
         m_buffer->releaseEntries(urlPath);
         reportProgress();
     }
+    if (changesOnly)
+        rememberMerged(incomplete);
     if (m_project->embeddedSourceTexts() && !loadSourceTexts())
         allApplied = false;
     if (changesOnly) {
@@ -439,9 +470,58 @@ bool TranslationLoadTools::loadTranslations(bool reload)
         m_trackApplied = false;
         m_applied = QSet<const Translation*>();
     }
+    m_skipped.clear();
     m_conceptsIndexed = false;
     m_conceptIndex = QHash<QStringList, ConceptNode*>();
+    if (changesOnly) {
+        m_mergedSerial = Observable::changeSerial();
+        m_mergedKnown = true;
+    }
     return allApplied;
+}
+
+QSet<QString> TranslationLoadTools::urlsTheTreeMatches() const
+{
+    // The last merge step wrote these reads whole, and no document changed
+    // since (no edit, undo, setting or other merge): the texts, positions,
+    // flags and plural forms of the URL's language are what writing the same
+    // read again gives. Its concepts stay, since the read still delivers
+    // them. Concept notes and embedded source texts mix languages, so the
+    // URLs they come from are always merged.
+    QSet<QString> matches;
+    if (!m_mergedKnown || Observable::changeSerial() != m_mergedSerial || m_project->embeddedSourceTexts())
+        return matches;
+    const bool gettext = m_project->frameworkProperty()->value() == QLatin1String("gettext");
+    const QString firstLanguage = m_project->languageCodes(0).value(0);
+    const QStringList urlPaths = m_buffer->loadedUrlPaths();
+    for (const QString& urlPath : urlPaths) {
+        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
+        if (!record || !record->reused || record->packedEntries.isNull() || !record->sourceEntries.isEmpty()
+            || m_held.contains(record->package) || m_project->isPrimaryLanguage(record->language)
+            || (gettext && record->language == firstLanguage))
+            continue;
+        const auto merged = m_merged.constFind(urlPath);
+        if (merged == m_merged.constEnd() || merged->package != record->package
+            || merged->language != record->language
+            || merged->packedEntries.constData() != record->packedEntries.constData()
+            || merged->packedEntries.size() != record->packedEntries.size())
+            continue;
+        matches.insert(urlPath);
+    }
+    return matches;
+}
+
+void TranslationLoadTools::rememberMerged(const QSet<QString>& incomplete)
+{
+    m_merged.clear();
+    const QStringList urlPaths = m_buffer->loadedUrlPaths();
+    for (const QString& urlPath : urlPaths) {
+        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
+        if (!record || record->packedEntries.isNull() || incomplete.contains(urlPath)
+            || m_held.contains(record->package))
+            continue;
+        m_merged.insert(urlPath, {record->package, record->language, record->packedEntries});
+    }
 }
 
 bool TranslationLoadTools::loadTranslationFile(const QString& urlPath, bool clearFirst)
@@ -478,6 +558,7 @@ bool TranslationLoadTools::loadSourceTexts()
 void TranslationLoadTools::clearBuffer()
 {
     m_lastReusedUrls = m_buffer->reusedUrlCount();
+    m_skipped.clear();
     m_buffer->clear();
     // After a merge that threw, too.
     m_conceptsIndexed = false;
@@ -633,13 +714,24 @@ bool TranslationLoadTools::isHeld(const ConceptNode* concept, const QString& lan
     return held != m_held.constEnd() && held->contains(language);
 }
 
+QHash<QString, QSet<QString>> TranslationLoadTools::leftAloneLanguages() const
+{
+    QHash<QString, QSet<QString>> languages = m_held;
+    for (auto it = m_skipped.cbegin(); it != m_skipped.cend(); ++it)
+        languages[it.key()].unite(it.value());
+    return languages;
+}
+
 void TranslationLoadTools::removeUnheldPluralForms(const QList<ConceptNode*>& concepts)
 {
+    const QHash<QString, QSet<QString>> leftAlone = leftAloneLanguages();
     for (ConceptNode* concept : concepts) {
+        const auto alone = leftAlone.constFind(concept->treePath().value(0));
         PropertyListT<Translation>* translations = concept->translationsProperty();
         for (int i = translations->count() - 1; i >= 0; --i) {
             const Translation* translation = translations->at(i);
-            if (!translation->pluralForm().isEmpty() && !isHeld(concept, translation->language()))
+            if (!translation->pluralForm().isEmpty()
+                && (alone == leftAlone.cend() || !alone->contains(translation->language())))
                 translations->remove(i, QStringLiteral("remove plural form"));
         }
     }
@@ -647,12 +739,15 @@ void TranslationLoadTools::removeUnheldPluralForms(const QList<ConceptNode*>& co
 
 void TranslationLoadTools::clearUnappliedTranslations(const QList<ConceptNode*>& concepts)
 {
+    const QHash<QString, QSet<QString>> leftAlone = leftAloneLanguages();
     for (ConceptNode* concept : concepts) {
+        const auto alone = leftAlone.constFind(concept->treePath().value(0));
         const PropertyListT<Translation>* translations = concept->translationsProperty();
         for (int i = 0; i < translations->count(); ++i) {
             Translation* translation = translations->at(i);
-            if (!translation->pluralForm().isEmpty() || m_applied.contains(translation)
-                || isHeld(concept, translation->language()))
+            if (!translation->pluralForm().isEmpty()
+                || (alone != leftAlone.cend() && alone->contains(translation->language()))
+                || m_applied.contains(translation))
                 continue;
             translation->setText(QString(), QStringLiteral("clear translation"));
             translation->setSortId(Translation::noSortId);
