@@ -414,7 +414,7 @@ QList<QStringList> TranslationBuffer::allIdPaths() const
     return paths;
 }
 
-const QList<QStringList>& TranslationBuffer::distinctIdPaths() const
+const QList<QStringList>& TranslationBuffer::distinctIdPaths()
 {
     if (m_distinctPathsKnown)
         return m_distinctPaths;
@@ -424,32 +424,45 @@ const QList<QStringList>& TranslationBuffer::distinctIdPaths() const
     // Repeats are found by package, file name and ID segments, which share
     // their strings with the entries, so only a path seen first is built.
     // Outside language folders those three make the path; inside, an empty
-    // file name could make two of them one path, and the last step drops it.
-    QHash<QString, QSet<QStringList>> seenByPlace;
+    // file name could make two of them one path, and the last step joins
+    // them.
+    QHash<QString, QHash<QStringList, int>> seenByPlace;
     for (const QString& urlPath : std::as_const(urlPaths)) {
         QString place;
-        QSet<QStringList>* seen = nullptr;
-        for (const Entry& entry : m_records.value(urlPath)->entries) {
+        QHash<QStringList, int>* seen = nullptr;
+        for (Entry& entry : m_records.value(urlPath)->entries) {
             if (!seen || entry.fileName != place) {
                 place = entry.fileName;
                 seen = &seenByPlace[entry.package + QChar(0) + place];
             }
-            const qsizetype before = seen->size();
-            seen->insert(entry.idPath);
-            if (seen->size() != before)
-                m_distinctPaths.append(entry.fullIdPath());
+            const auto found = seen->constFind(entry.idPath);
+            if (found != seen->constEnd()) {
+                entry.pathIndex = found.value();
+                continue;
+            }
+            entry.pathIndex = int(m_distinctPaths.size());
+            seen->insert(entry.idPath, entry.pathIndex);
+            m_distinctPaths.append(entry.fullIdPath());
         }
     }
     if (m_languageDirMode) {
-        QSet<QStringList> seen;
-        QList<QStringList> kept;
-        for (const QStringList& path : std::as_const(m_distinctPaths)) {
-            if (!seen.contains(path)) {
-                seen.insert(path);
-                kept.append(path);
+        QHash<QStringList, int> kept;
+        QList<int> renumbered(m_distinctPaths.size());
+        QList<QStringList> paths;
+        for (qsizetype i = 0; i < m_distinctPaths.size(); ++i) {
+            const QStringList& path = m_distinctPaths.at(i);
+            auto found = kept.constFind(path);
+            if (found == kept.constEnd()) {
+                found = kept.insert(path, int(paths.size()));
+                paths.append(path);
             }
+            renumbered[i] = found.value();
         }
-        m_distinctPaths = kept;
+        for (UrlRecord* record : std::as_const(m_records)) {
+            for (Entry& entry : record->entries)
+                entry.pathIndex = renumbered.value(entry.pathIndex, -1);
+        }
+        m_distinctPaths = paths;
     }
     m_distinctPathsKnown = true;
     return m_distinctPaths;

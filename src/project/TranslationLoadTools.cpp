@@ -443,6 +443,11 @@ bool TranslationLoadTools::loadTranslations(bool reload)
 
     m_firstLanguageCode = m_project->languageCodes(0).value(0);
     indexConcepts();
+    // In language folders of a flat format two entries of one full path can
+    // stand at two tree paths, so there the path is built for every entry.
+    const IFrameworkInfo* framework = m_project->frameworkInfo();
+    if (hasNestedKeys() || !framework || framework->fileMode() != 1)
+        m_conceptByPathIndex.assign(size_t(m_buffer->distinctIdPaths().size()), nullptr);
 
     bool allApplied = true;
     QSet<QString> incomplete;
@@ -471,6 +476,7 @@ bool TranslationLoadTools::loadTranslations(bool reload)
         m_applied = QSet<const Translation*>();
     }
     m_skipped.clear();
+    m_conceptByPathIndex = std::vector<ConceptNode*>();
     m_conceptsIndexed = false;
     m_conceptIndex = QHash<QStringList, ConceptNode*>();
     if (changesOnly) {
@@ -559,6 +565,7 @@ void TranslationLoadTools::clearBuffer()
 {
     m_lastReusedUrls = m_buffer->reusedUrlCount();
     m_skipped.clear();
+    m_conceptByPathIndex = std::vector<ConceptNode*>();
     m_buffer->clear();
     // After a merge that threw, too.
     m_conceptsIndexed = false;
@@ -808,31 +815,40 @@ bool TranslationLoadTools::applyEntries(const QString& language, const QList<Tra
         indexConcepts();
 
     m_sortCounter = 0;
+    const qsizetype knownPaths = qsizetype(m_conceptByPathIndex.size());
     for (const TranslationBuffer::Entry& entry : entries) {
-        const QStringList treePath = nested ? entry.fullIdPath() : entry.flatIdPath(delimiter);
-        ConceptNode* concept = pending.find(treePath);
-        if (!concept)
-            concept = m_conceptIndex.value(treePath, nullptr);
+        // Every language names the same IDs: the concept found for the first
+        // entry of a path serves the others without building the path again.
+        const int pathIndex = entry.pathIndex < knownPaths ? entry.pathIndex : -1;
+        ConceptNode* concept = pathIndex >= 0 ? m_conceptByPathIndex[size_t(pathIndex)] : nullptr;
         if (!concept) {
-            concept = pending.add(treePath);
-            if (concept)
-                m_conceptIndex.insert(treePath, concept);
-        }
-        if (!concept) {
-            // Folders to create, or a clash to report: the tree must be as
-            // complete as one-by-one adding would have left it.
-            pending.flush();
-            const ErrorOr<ConceptNode*> found = manipulator.findOrAddConcept(treePath);
-            if (found.isError()) {
-                // One ID that cannot stand in the tree must not cost the rest
-                // of the file its texts.
-                if (m_errorReporter)
-                    m_errorReporter->reportError(found.error());
-                allApplied = false;
-                continue;
+            const QStringList treePath = nested ? entry.fullIdPath() : entry.flatIdPath(delimiter);
+            concept = pending.find(treePath);
+            if (!concept)
+                concept = m_conceptIndex.value(treePath, nullptr);
+            if (!concept) {
+                concept = pending.add(treePath);
+                if (concept)
+                    m_conceptIndex.insert(treePath, concept);
             }
-            concept = found.value();
-            m_conceptIndex.insert(treePath, concept);
+            if (!concept) {
+                // Folders to create, or a clash to report: the tree must be as
+                // complete as one-by-one adding would have left it.
+                pending.flush();
+                const ErrorOr<ConceptNode*> found = manipulator.findOrAddConcept(treePath);
+                if (found.isError()) {
+                    // One ID that cannot stand in the tree must not cost the
+                    // rest of the file its texts.
+                    if (m_errorReporter)
+                        m_errorReporter->reportError(found.error());
+                    allApplied = false;
+                    continue;
+                }
+                concept = found.value();
+                m_conceptIndex.insert(treePath, concept);
+            }
+            if (pathIndex >= 0)
+                m_conceptByPathIndex[size_t(pathIndex)] = concept;
         }
         Translation* translation = concept->translation(language, entry.pluralForm);
         if (!translation) {

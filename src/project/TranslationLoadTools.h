@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ConceptNode;
 class IErrorReporter;
@@ -180,6 +181,9 @@ private:
     // While loadTranslations runs: see indexConcepts.
     QHash<QStringList, ConceptNode*> m_conceptIndex;
     bool m_conceptsIndexed = false;
+    // While loadTranslations runs: the concept of each of the buffer's
+    // distinct paths, by the entries' pathIndex, once one entry found it.
+    std::vector<ConceptNode*> m_conceptByPathIndex;
     // One URL a merge step wrote whole: the stored read it wrote, shared with
     // the file store, so the same read is known by its bytes' address.
     struct MergedUrl
