@@ -426,11 +426,24 @@ const QList<QStringList>& TranslationBuffer::distinctIdPaths()
     // Outside language folders those three make the path; inside, an empty
     // file name could make two of them one path, and the last step joins
     // them.
+    // The files of the languages mostly list the IDs in one order, so the
+    // entry at the same place of the record before usually names the path.
     QHash<QString, QHash<QStringList, int>> seenByPlace;
+    const QList<Entry>* previous = nullptr;
     for (const QString& urlPath : std::as_const(urlPaths)) {
         QString place;
         QHash<QStringList, int>* seen = nullptr;
-        for (Entry& entry : m_records.value(urlPath)->entries) {
+        QList<Entry>& entries = m_records.value(urlPath)->entries;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            Entry& entry = entries[i];
+            if (previous && i < previous->size()) {
+                const Entry& before = previous->at(i);
+                if (before.idPath == entry.idPath && before.fileName == entry.fileName
+                    && before.package == entry.package) {
+                    entry.pathIndex = before.pathIndex;
+                    continue;
+                }
+            }
             if (!seen || entry.fileName != place) {
                 place = entry.fileName;
                 seen = &seenByPlace[entry.package + QChar(0) + place];
@@ -444,6 +457,7 @@ const QList<QStringList>& TranslationBuffer::distinctIdPaths()
             seen->insert(entry.idPath, entry.pathIndex);
             m_distinctPaths.append(entry.fullIdPath());
         }
+        previous = &entries;
     }
     if (m_languageDirMode) {
         QHash<QStringList, int> kept;

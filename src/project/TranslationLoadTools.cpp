@@ -371,9 +371,8 @@ bool TranslationLoadTools::validateTranslationIds()
     const QList<QStringList>& distinct = m_buffer->distinctIdPaths();
     QHash<QStringList, IdCheckResult> invalid;
     for (const QStringList& path : distinct) {
-        const IdCheckResult result = m_project->validateTranslationId(path);
-        if (!isTranslationIdSyntaxValid(result))
-            invalid.insert(path, result);
+        if (!m_project->hasValidIdSyntax(path))
+            invalid.insert(path, m_project->validateTranslationId(path));
     }
     if (invalid.isEmpty())
         return true;
