@@ -257,6 +257,28 @@ QList<PackageNode*> Project::packageNodes() const
 
 IdCheckResult Project::validateTranslationId(const QStringList& treePath) const
 {
+    const IdCheckResult written = checkTranslationIdText(treePath);
+    if (written != IdOk)
+        return written;
+    IsValidPathVisitor visitor(treePath);
+    m_folderNode->accept(&visitor);
+    return visitor.result();
+}
+
+bool Project::hasValidIdSyntax(const QStringList& treePath) const
+{
+    const IdCheckResult written = checkTranslationIdText(treePath);
+    if (written != IdOk)
+        return ::isTranslationIdSyntaxValid(written);
+    for (const QString& segment : treePath) {
+        if (segment.trimmed().isEmpty())
+            return ::isTranslationIdSyntaxValid(validateTranslationId(treePath));
+    }
+    return true;
+}
+
+IdCheckResult Project::checkTranslationIdText(const QStringList& treePath) const
+{
     const auto blank = [](const QString& segment) { return segment.trimmed().isEmpty(); };
     if (treePath.size() < 2 || (treePath.size() == 2 && blank(treePath.at(1))))
         return IdEmpty;
@@ -279,9 +301,7 @@ IdCheckResult Project::validateTranslationId(const QStringList& treePath) const
     }
     if (blank(treePath.last()))
         return IdEndsWithDelimiter;
-    IsValidPathVisitor visitor(treePath);
-    m_folderNode->accept(&visitor);
-    return visitor.result();
+    return IdOk;
 }
 
 bool Project::hasTreeNodes() const

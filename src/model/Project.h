@@ -128,6 +128,10 @@ public:
     // missing (5) or malformed (4) namespace, blank last segment (9), then the
     // walk of the tree (0, 2, 3, 6, 7). Changes nothing.
     IdCheckResult validateTranslationId(const QStringList& treePath) const;
+    // Whether validateTranslationId gives a result isTranslationIdSyntaxValid
+    // accepts. Only a blank segment makes the walk of the tree refuse a path,
+    // so without one the tree is not walked: for checks of many IDs.
+    bool hasValidIdSyntax(const QStringList& treePath) const;
     bool hasTreeNodes() const;
 
     // Language lookups. languageCodes(0) leaves out the primary language when
@@ -160,6 +164,9 @@ public:
     QString translationFilePath(const QString& language, const TreeNode* node) const;
 
 private:
+    // The checks of validateTranslationId before the walk of the tree; IdOk
+    // when all pass.
+    IdCheckResult checkTranslationIdText(const QStringList& treePath) const;
     void setFileLoader(const QSharedPointer<IFileLoader>& fileLoader);
 
     PropertyString* m_framework = nullptr;

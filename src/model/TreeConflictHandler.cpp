@@ -52,7 +52,8 @@ QList<QStringList> TreeConflictHandler::existingIdPaths(Project* project, bool i
 bool TreeConflictHandler::handleConflicts(Project* project, TranslationBuffer* buffer, bool isReload)
 {
     QList<QStringList> paths = existingIdPaths(project, isReload);
-    paths += buffer->allIdPaths();
+    // Only which paths occur decides a conflict, not how often.
+    paths += buffer->distinctIdPaths();
 
     TreeManipulator manipulator(project);
     QString conflicts;

@@ -117,6 +117,7 @@ void TranslationBuffer::addTranslation(const QStringList& path, const QString& /
 {
     if (!m_current)
         return;
+    m_distinctPathsKnown = false;
     m_current->entries.append(newEntry(path, pluralForm, withPlainLineFeeds(text)));
 }
 
@@ -193,7 +194,7 @@ TranslationBuffer::UrlRecord* TranslationBuffer::recordFor(const QString& packag
                 VerbaError(15, tr("Path '%1' already used for other package / language"), {urlPath}));
         return nullptr;
     }
-    auto* record = new UrlRecord{package, language, urlPath, {}, {}};
+    auto* record = new UrlRecord{package, language, urlPath, {}, {}, false, {}};
     m_records.insert(urlPath, record);
     return record;
 }
@@ -221,12 +222,15 @@ QString TranslationBuffer::readInputs(const QString& package, const QString& lan
 
 bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString& language, const QString& urlPath)
 {
+    m_distinctPathsKnown = false;
     m_current = recordFor(package, language, urlPath);
     if (!m_current)
         return false;
     // A URL listed twice in one step adds to its record; only a fresh record
     // is what one read gives.
     const bool fresh = m_current->entries.isEmpty() && m_current->sourceEntries.isEmpty();
+    m_current->reused = false;
+    m_current->packedEntries = QByteArray();
     TranslationFileStore* const store = fresh ? m_store : nullptr;
     const QString inputs = store ? readInputs(package, language) : QString();
 
@@ -240,6 +244,8 @@ bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString
                 m_current->entries = TranslationFileStore::unpack(read->entries, read->parameters, package);
                 m_current->sourceEntries =
                     TranslationFileStore::unpack(read->sourceEntries, read->sourceParameters, package);
+                m_current->reused = true;
+                m_current->packedEntries = read->entries;
                 m_current = nullptr;
                 if (m_errorReporter) {
                     for (const VerbaWarning& warning : read->warnings)
@@ -282,6 +288,7 @@ bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString
             read.fileFormat = m_capturedFormat;
             read.proposedSourceLanguage = m_capturedProposal;
             read.sourceLanguageAfter = m_sourceLanguage;
+            m_current->packedEntries = read.entries;
             for (int i = 0; i < files.size() && i < stamps.size(); ++i)
                 stamps[i].readRecord = m_capturedRecords.value(files.at(i));
             m_capturedRecords.clear();
@@ -359,6 +366,8 @@ bool TranslationBuffer::loadFile(const QString& filePath, TranslationImporterObj
 void TranslationBuffer::clear()
 {
     m_current = nullptr;
+    m_distinctPaths = QList<QStringList>();
+    m_distinctPathsKnown = false;
     qDeleteAll(m_records);
     m_records.clear();
     m_loadedUrlPaths.clear();
@@ -372,8 +381,10 @@ const TranslationBuffer::UrlRecord* TranslationBuffer::urlRecord(const QString& 
 
 void TranslationBuffer::releaseEntries(const QString& urlPath)
 {
-    if (UrlRecord* record = m_records.value(urlPath, nullptr))
+    if (UrlRecord* record = m_records.value(urlPath, nullptr)) {
         record->entries = QList<Entry>();
+        m_distinctPathsKnown = false;
+    }
 }
 
 void TranslationBuffer::collectSourceTexts()
@@ -418,10 +429,79 @@ QList<QStringList> TranslationBuffer::allIdPaths() const
     return paths;
 }
 
+const QList<QStringList>& TranslationBuffer::distinctIdPaths()
+{
+    if (m_distinctPathsKnown)
+        return m_distinctPaths;
+    QStringList urlPaths = m_records.keys();
+    std::sort(urlPaths.begin(), urlPaths.end());
+    m_distinctPaths.clear();
+    // Repeats are found by package, file name and ID segments, which share
+    // their strings with the entries, so only a path seen first is built.
+    // Outside language folders those three make the path; inside, an empty
+    // file name could make two of them one path, and the last step joins
+    // them.
+    // The files of the languages mostly list the IDs in one order, so the
+    // entry at the same place of the record before usually names the path.
+    QHash<QString, QHash<QStringList, int>> seenByPlace;
+    const QList<Entry>* previous = nullptr;
+    for (const QString& urlPath : std::as_const(urlPaths)) {
+        QString place;
+        QHash<QStringList, int>* seen = nullptr;
+        QList<Entry>& entries = m_records.value(urlPath)->entries;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            Entry& entry = entries[i];
+            if (previous && i < previous->size()) {
+                const Entry& before = previous->at(i);
+                if (before.idPath == entry.idPath && before.fileName == entry.fileName
+                    && before.package == entry.package) {
+                    entry.pathIndex = before.pathIndex;
+                    continue;
+                }
+            }
+            if (!seen || entry.fileName != place) {
+                place = entry.fileName;
+                seen = &seenByPlace[entry.package + QChar(0) + place];
+            }
+            const auto found = seen->constFind(entry.idPath);
+            if (found != seen->constEnd()) {
+                entry.pathIndex = found.value();
+                continue;
+            }
+            entry.pathIndex = int(m_distinctPaths.size());
+            seen->insert(entry.idPath, entry.pathIndex);
+            m_distinctPaths.append(entry.fullIdPath());
+        }
+        previous = &entries;
+    }
+    if (m_languageDirMode) {
+        QHash<QStringList, int> kept;
+        QList<int> renumbered(m_distinctPaths.size());
+        QList<QStringList> paths;
+        for (qsizetype i = 0; i < m_distinctPaths.size(); ++i) {
+            const QStringList& path = m_distinctPaths.at(i);
+            auto found = kept.constFind(path);
+            if (found == kept.constEnd()) {
+                found = kept.insert(path, int(paths.size()));
+                paths.append(path);
+            }
+            renumbered[i] = found.value();
+        }
+        for (UrlRecord* record : std::as_const(m_records)) {
+            for (Entry& entry : record->entries)
+                entry.pathIndex = renumbered.value(entry.pathIndex, -1);
+        }
+        m_distinctPaths = paths;
+    }
+    m_distinctPathsKnown = true;
+    return m_distinctPaths;
+}
+
 void TranslationBuffer::appendPathComponent(const QList<QStringList>& paths, const QString& name)
 {
     if (paths.isEmpty())
         return;
+    m_distinctPathsKnown = false;
     const QSet<QStringList> wanted(paths.begin(), paths.end());
     for (UrlRecord* record : std::as_const(m_records)) {
         for (Entry& entry : record->entries) {

@@ -52,6 +52,9 @@ public:
         bool hasParameters = false;
         QList<ConceptParameter> parameters;
         bool sourceChanged = false;
+        // The entry's place in distinctIdPaths as last worked out; -1 before,
+        // and for entries that do not take part (source entries).
+        int pathIndex = -1;
 
         // Package, file name (when not empty), then the ID segments: the tree
         // path when the file format keeps nested keys.
@@ -69,6 +72,11 @@ public:
         QString urlPath;
         QList<Entry> entries;
         QList<Entry> sourceEntries;
+        // Whether the entries are a stored read given again without parsing.
+        bool reused = false;
+        // The entries as the file store keeps them, shared with it; null
+        // without a store, and for a URL listed twice in one step.
+        QByteArray packedEntries;
     };
 
     // The project is shared; the reporter is not owned and must outlive the
@@ -133,6 +141,11 @@ public:
     // case-sensitive order of their URL paths, entries in delivery order.
     // Duplicates stay.
     QList<QStringList> allIdPaths() const;
+    // The same paths with the repeats left out (every language delivers the
+    // same IDs), in the order of their first occurrence there. Worked out
+    // once and kept until the entries change; each entry's pathIndex then
+    // names its path in this list.
+    const QList<QStringList>& distinctIdPaths();
     // Appends name as a new last ID segment to every entry whose fullIdPath
     // equals one of paths.
     void appendPathComponent(const QList<QStringList>& paths, const QString& name);
@@ -174,6 +187,8 @@ private:
     QString m_sourceLanguage;
     TranslationFileStore* m_store = nullptr;
     int m_reusedUrls = 0;
+    QList<QStringList> m_distinctPaths;
+    bool m_distinctPathsKnown = false;
     // While a URL is read for the store: what it delivers besides entries.
     bool m_capturing = false;
     QList<VerbaWarning> m_capturedWarnings;

@@ -27,8 +27,10 @@
 #include "model/VerbaError.h"
 #include "model/VerbaWarning.h"
 #include "project/ProjectUpgrades.h"
+#include "project/TranslationFileStore.h"
 #include "property/BulkOperation.h"
 #include "property/GUndoStack.h"
+#include "property/Observable.h"
 #include "property/PropertyValues.h"
 
 #include <QDir>
@@ -182,10 +184,18 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
     // threads; entries are still placed here, one file after the other, and
     // the messages come in the order of the files.
     IFileLoader* loader = m_project->fileLoader().data();
+    // A file the store still holds as read is not parsed at all.
+    const TranslationFileStore* store = m_buffer->fileStore();
     QStringList ahead;
     for (const QString& path : paths) {
-        if (!path.startsWith(demoPathPrefix()) && QFileInfo(path).isFile())
-            ahead << path;
+        if (path.startsWith(demoPathPrefix()) || !QFileInfo(path).isFile())
+            continue;
+        if (store) {
+            const TranslationFileStore::FileStamp* stamp = store->fileStamp(path);
+            if (stamp && TranslationFileStore::isUnchanged(path, *stamp))
+                continue;
+        }
+        ahead << path;
     }
     if (loader)
         loader->prefetchTranslationFiles(ahead);
@@ -231,7 +241,7 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
 
     // Loaded as empty, a missing file would take every ID only it held with
     // it, and the next save would make that final.
-    const QSet<QStringList> delivered = deliveredTreePaths();
+    const QSet<QStringList> delivered = missing.isEmpty() ? QSet<QStringList>() : deliveredTreePaths();
     for (const MissingFile& file : std::as_const(missing)) {
         // A file stays missing over many reloads: one warning each time it
         // goes missing is enough.
@@ -400,26 +410,30 @@ QString TranslationLoadTools::proposedFileFormat() const
 
 bool TranslationLoadTools::validateTranslationIds()
 {
-    bool allValid = true;
+    // Every language's file names the same IDs: each is checked once, and
+    // the entries are walked only to report the ones that fail.
+    const QList<QStringList>& distinct = m_buffer->distinctIdPaths();
+    QHash<QStringList, IdCheckResult> invalid;
+    for (const QStringList& path : distinct) {
+        WorkPulse::beat();
+        if (!m_project->hasValidIdSyntax(path))
+            invalid.insert(path, m_project->validateTranslationId(path));
+    }
+    if (invalid.isEmpty())
+        return true;
+
     const QList<QStringList> paths = m_buffer->allIdPaths();
-    // Every language's file names the same IDs: each is checked once.
-    QHash<QStringList, IdCheckResult> checked;
-    checked.reserve(paths.size() / 4);
     for (const QStringList& path : paths) {
         WorkPulse::beat();
-        auto known = checked.constFind(path);
-        if (known == checked.constEnd())
-            known = checked.insert(path, m_project->validateTranslationId(path));
-        const IdCheckResult result = *known;
-        if (isTranslationIdSyntaxValid(result))
+        const auto found = invalid.constFind(path);
+        if (found == invalid.constEnd())
             continue;
-        allValid = false;
         //: %1 is the translation ID
         const QString message = tr("Invalid translation ID: '%1' (") +
-            translationIdCheckMessage(m_project.data(), result) + QLatin1Char(')');
+            translationIdCheckMessage(m_project.data(), *found) + QLatin1Char(')');
         m_buffer->reportError(VerbaError(6, message, {buildTranslationId(m_project.data(), path, 1)}));
     }
-    return allValid;
+    return false;
 }
 
 bool TranslationLoadTools::checkSourceTexts()
@@ -452,6 +466,16 @@ bool TranslationLoadTools::loadTranslations(bool reload)
     // Without a file store every file was parsed anyway, and the texts are
     // cleared first and written again.
     const bool changesOnly = reload && m_buffer->fileStore();
+    // A URL read from the store whose last merge the tree still shows needs
+    // no merge: see urlsTheTreeMatches. Decided before this step changes the
+    // tree, and its plural forms and unwritten texts are left alone too.
+    const QSet<QString> skipped = changesOnly ? urlsTheTreeMatches() : QSet<QString>();
+    m_mergedKnown = false;
+    m_skipped.clear();
+    for (const QString& urlPath : skipped) {
+        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
+        m_skipped[record->package].insert(record->language);
+    }
     QList<ConceptNode*> kept;
     if (changesOnly) {
         kept = prepareReload();
@@ -464,15 +488,31 @@ bool TranslationLoadTools::loadTranslations(bool reload)
 
     m_firstLanguageCode = m_project->languageCodes(0).value(0);
     indexConcepts();
+    // In language folders of a flat format two entries of one full path can
+    // stand at two tree paths, so there the path is built for every entry.
+    const IFrameworkInfo* framework = m_project->frameworkInfo();
+    if (hasNestedKeys() || !framework || framework->fileMode() != 1)
+        m_conceptByPathIndex.assign(size_t(m_buffer->distinctIdPaths().size()), nullptr);
 
     bool allApplied = true;
+    QSet<QString> incomplete;
     const QStringList urlPaths = m_buffer->loadedUrlPaths();
     for (const QString& urlPath : urlPaths) {
-        if (!loadTranslationFile(urlPath, !reload))
+        if (skipped.contains(urlPath)) {
+            const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
+            if (TranslationUrl* url = m_project->translationUrl(record->package, record->language)) {
+                url->setPath(urlPath);
+                url->recordFileState();
+            }
+        } else if (!loadTranslationFile(urlPath, !reload)) {
             allApplied = false;
+            incomplete.insert(urlPath);
+        }
         m_buffer->releaseEntries(urlPath);
         reportProgress();
     }
+    if (changesOnly)
+        rememberMerged(incomplete);
     if (m_project->embeddedSourceTexts() && !loadSourceTexts())
         allApplied = false;
     if (changesOnly) {
@@ -480,9 +520,59 @@ bool TranslationLoadTools::loadTranslations(bool reload)
         m_trackApplied = false;
         m_applied = QSet<const Translation*>();
     }
+    m_skipped.clear();
+    m_conceptByPathIndex = std::vector<ConceptNode*>();
     m_conceptsIndexed = false;
     m_conceptIndex = QHash<QStringList, ConceptNode*>();
+    if (changesOnly) {
+        m_mergedSerial = Observable::changeSerial();
+        m_mergedKnown = true;
+    }
     return allApplied;
+}
+
+QSet<QString> TranslationLoadTools::urlsTheTreeMatches() const
+{
+    // The last merge step wrote these reads whole, and no document changed
+    // since (no edit, undo, setting or other merge): the texts, positions,
+    // flags and plural forms of the URL's language are what writing the same
+    // read again gives. Its concepts stay, since the read still delivers
+    // them. Concept notes and embedded source texts mix languages, so the
+    // URLs they come from are always merged.
+    QSet<QString> matches;
+    if (!m_mergedKnown || Observable::changeSerial() != m_mergedSerial || m_project->embeddedSourceTexts())
+        return matches;
+    const bool gettext = m_project->frameworkProperty()->value() == QLatin1String("gettext");
+    const QString firstLanguage = m_project->languageCodes(0).value(0);
+    const QStringList urlPaths = m_buffer->loadedUrlPaths();
+    for (const QString& urlPath : urlPaths) {
+        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
+        if (!record || !record->reused || record->packedEntries.isNull() || !record->sourceEntries.isEmpty()
+            || m_held.contains(record->package) || m_project->isPrimaryLanguage(record->language)
+            || (gettext && record->language == firstLanguage))
+            continue;
+        const auto merged = m_merged.constFind(urlPath);
+        if (merged == m_merged.constEnd() || merged->package != record->package
+            || merged->language != record->language
+            || merged->packedEntries.constData() != record->packedEntries.constData()
+            || merged->packedEntries.size() != record->packedEntries.size())
+            continue;
+        matches.insert(urlPath);
+    }
+    return matches;
+}
+
+void TranslationLoadTools::rememberMerged(const QSet<QString>& incomplete)
+{
+    m_merged.clear();
+    const QStringList urlPaths = m_buffer->loadedUrlPaths();
+    for (const QString& urlPath : urlPaths) {
+        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
+        if (!record || record->packedEntries.isNull() || incomplete.contains(urlPath)
+            || m_held.contains(record->package))
+            continue;
+        m_merged.insert(urlPath, {record->package, record->language, record->packedEntries});
+    }
 }
 
 bool TranslationLoadTools::loadTranslationFile(const QString& urlPath, bool clearFirst)
@@ -519,6 +609,8 @@ bool TranslationLoadTools::loadSourceTexts()
 void TranslationLoadTools::clearBuffer()
 {
     m_lastReusedUrls = m_buffer->reusedUrlCount();
+    m_skipped.clear();
+    m_conceptByPathIndex = std::vector<ConceptNode*>();
     m_buffer->clear();
     // After a merge that threw, too.
     m_conceptsIndexed = false;
@@ -578,11 +670,23 @@ QSet<QStringList> TranslationLoadTools::deliveredTreePaths() const
     // its segments would be recreated and lose what only the project holds
     // for it (comment, approved flags).
     QSet<QStringList> loadedPaths;
+    const IFrameworkInfo* framework = m_project->frameworkInfo();
+    const bool languageDirMode = framework && framework->fileMode() == 1;
     if (hasNestedKeys()) {
-        const QList<QStringList> paths = m_buffer->allIdPaths();
+        const QList<QStringList>& paths = m_buffer->distinctIdPaths();
         loadedPaths = QSet<QStringList>(paths.begin(), paths.end());
+    } else if (!languageDirMode) {
+        // Without file names the flat path is the package and the joined
+        // segments of the full path, so the distinct paths give every one.
+        const QString delimiter = framework->delimiter();
+        const QList<QStringList>& paths = m_buffer->distinctIdPaths();
+        loadedPaths.reserve(paths.size());
+        for (const QStringList& path : paths) {
+            const QStringList flat{path.value(0), path.mid(1).join(delimiter)};
+            loadedPaths.insert(flat);
+        }
     } else {
-        const QString delimiter = m_project->frameworkInfo()->delimiter();
+        const QString delimiter = framework->delimiter();
         const QStringList urlPaths = m_buffer->loadedUrlPaths();
         for (const QString& urlPath : urlPaths) {
             if (const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath)) {
@@ -665,13 +769,24 @@ bool TranslationLoadTools::isHeld(const ConceptNode* concept, const QString& lan
     return held != m_held.constEnd() && held->contains(language);
 }
 
+QHash<QString, QSet<QString>> TranslationLoadTools::leftAloneLanguages() const
+{
+    QHash<QString, QSet<QString>> languages = m_held;
+    for (auto it = m_skipped.cbegin(); it != m_skipped.cend(); ++it)
+        languages[it.key()].unite(it.value());
+    return languages;
+}
+
 void TranslationLoadTools::removeUnheldPluralForms(const QList<ConceptNode*>& concepts)
 {
+    const QHash<QString, QSet<QString>> leftAlone = leftAloneLanguages();
     for (ConceptNode* concept : concepts) {
+        const auto alone = leftAlone.constFind(concept->treePath().value(0));
         PropertyListT<Translation>* translations = concept->translationsProperty();
         for (int i = translations->count() - 1; i >= 0; --i) {
             const Translation* translation = translations->at(i);
-            if (!translation->pluralForm().isEmpty() && !isHeld(concept, translation->language()))
+            if (!translation->pluralForm().isEmpty()
+                && (alone == leftAlone.cend() || !alone->contains(translation->language())))
                 translations->remove(i, QStringLiteral("remove plural form"));
         }
     }
@@ -679,12 +794,15 @@ void TranslationLoadTools::removeUnheldPluralForms(const QList<ConceptNode*>& co
 
 void TranslationLoadTools::clearUnappliedTranslations(const QList<ConceptNode*>& concepts)
 {
+    const QHash<QString, QSet<QString>> leftAlone = leftAloneLanguages();
     for (ConceptNode* concept : concepts) {
+        const auto alone = leftAlone.constFind(concept->treePath().value(0));
         const PropertyListT<Translation>* translations = concept->translationsProperty();
         for (int i = 0; i < translations->count(); ++i) {
             Translation* translation = translations->at(i);
-            if (!translation->pluralForm().isEmpty() || m_applied.contains(translation)
-                || isHeld(concept, translation->language()))
+            if (!translation->pluralForm().isEmpty()
+                || (alone != leftAlone.cend() && alone->contains(translation->language()))
+                || m_applied.contains(translation))
                 continue;
             translation->setText(QString(), QStringLiteral("clear translation"));
             translation->setSortId(Translation::noSortId);
@@ -739,48 +857,47 @@ bool TranslationLoadTools::applyEntries(const QString& language, const QList<Tra
     PendingConcepts pending(m_project.data());
     bool allApplied = true;
 
-    // The concepts already in the tree, by path: finding one through the
-    // sorted folders costs a binary search of natural comparisons per level,
-    // for every entry of every file. The loop only adds concepts, so an
-    // entry of this index stays where it is.
-    QHash<QStringList, ConceptNode*> present;
-    const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(m_project->folderNode());
-    present.reserve(concepts.size());
-    for (ConceptNode* concept : concepts) {
-        WorkPulse::beat();
-        present.insert(concept->treePath(), concept);
-    }
+    // Outside a merge step the tree is indexed for this call alone.
+    const bool ownIndex = !m_conceptsIndexed;
+    if (ownIndex)
+        indexConcepts();
 
     m_sortCounter = 0;
+    const qsizetype knownPaths = qsizetype(m_conceptByPathIndex.size());
     for (const TranslationBuffer::Entry& entry : entries) {
         WorkPulse::beat();
-        const QStringList treePath = nested ? entry.fullIdPath() : entry.flatIdPath(delimiter);
-        ConceptNode* concept = pending.find(treePath);
-        if (!concept)
-            concept = present.value(treePath, nullptr);
-        if (!concept && m_conceptsIndexed)
-            concept = m_conceptIndex.value(treePath, nullptr);
+        // Every language names the same IDs: the concept found for the first
+        // entry of a path serves the others without building the path again.
+        const int pathIndex = entry.pathIndex < knownPaths ? entry.pathIndex : -1;
+        ConceptNode* concept = pathIndex >= 0 ? m_conceptByPathIndex[size_t(pathIndex)] : nullptr;
         if (!concept) {
-            concept = manipulator.findConcept(treePath);
-            if (concept && m_conceptsIndexed)
-                m_conceptIndex.insert(treePath, concept);
-        }
-        if (!concept)
-            concept = pending.add(treePath);
-        if (!concept) {
-            // Folders to create, or a clash to report: the tree must be as
-            // complete as one-by-one adding would have left it.
-            pending.flush();
-            const ErrorOr<ConceptNode*> found = manipulator.findOrAddConcept(treePath);
-            if (found.isError()) {
-                // One ID that cannot stand in the tree must not cost the rest
-                // of the file its texts.
-                if (m_errorReporter)
-                    m_errorReporter->reportError(found.error());
-                allApplied = false;
-                continue;
+            const QStringList treePath = nested ? entry.fullIdPath() : entry.flatIdPath(delimiter);
+            concept = pending.find(treePath);
+            if (!concept)
+                concept = m_conceptIndex.value(treePath, nullptr);
+            if (!concept) {
+                concept = pending.add(treePath);
+                if (concept)
+                    m_conceptIndex.insert(treePath, concept);
             }
-            concept = found.value();
+            if (!concept) {
+                // Folders to create, or a clash to report: the tree must be as
+                // complete as one-by-one adding would have left it.
+                pending.flush();
+                const ErrorOr<ConceptNode*> found = manipulator.findOrAddConcept(treePath);
+                if (found.isError()) {
+                    // One ID that cannot stand in the tree must not cost the
+                    // rest of the file its texts.
+                    if (m_errorReporter)
+                        m_errorReporter->reportError(found.error());
+                    allApplied = false;
+                    continue;
+                }
+                concept = found.value();
+                m_conceptIndex.insert(treePath, concept);
+            }
+            if (pathIndex >= 0)
+                m_conceptByPathIndex[size_t(pathIndex)] = concept;
         }
         Translation* translation = concept->translation(language, entry.pluralForm);
         if (!translation) {
@@ -793,6 +910,10 @@ bool TranslationLoadTools::applyEntries(const QString& language, const QList<Tra
         applyEntry(concept, translation, entry);
     }
     pending.flush();
+    if (ownIndex) {
+        m_conceptsIndexed = false;
+        m_conceptIndex = QHash<QStringList, ConceptNode*>();
+    }
     return allApplied;
 }
 

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ConceptNode;
 class IErrorReporter;
@@ -142,6 +143,13 @@ private:
     void clearUnheldTranslations(const QList<ConceptNode*>& concepts);
     // Whether the concept's package is held in the language.
     bool isHeld(const ConceptNode* concept, const QString& language) const;
+    // Package name to the languages held or whose merge this step skips.
+    QHash<QString, QSet<QString>> leftAloneLanguages() const;
+    // The URLs of a reload whose merge would write what the tree holds: see
+    // loadTranslations.
+    QSet<QString> urlsTheTreeMatches() const;
+    // What the merge step wrote whole, for urlsTheTreeMatches.
+    void rememberMerged(const QSet<QString>& incomplete);
     // The plural forms of the concepts in every language that is not held.
     void removeUnheldPluralForms(const QList<ConceptNode*>& concepts);
     // Empties the base translations, in the languages not held, that no entry
@@ -173,6 +181,24 @@ private:
     // While loadTranslations runs: see indexConcepts.
     QHash<QStringList, ConceptNode*> m_conceptIndex;
     bool m_conceptsIndexed = false;
+    // While loadTranslations runs: the concept of each of the buffer's
+    // distinct paths, by the entries' pathIndex, once one entry found it.
+    std::vector<ConceptNode*> m_conceptByPathIndex;
+    // One URL a merge step wrote whole: the stored read it wrote, shared with
+    // the file store, so the same read is known by its bytes' address.
+    struct MergedUrl
+    {
+        QString package;
+        QString language;
+        QByteArray packedEntries;
+    };
+    QHash<QString, MergedUrl> m_merged;
+    // Observable::changeSerial when the last merge step ended; see
+    // urlsTheTreeMatches.
+    quint64 m_mergedSerial = 0;
+    bool m_mergedKnown = false;
+    // Package name to the languages whose merge this step skips.
+    QHash<QString, QSet<QString>> m_skipped;
     ProgressCallback m_progress;
     int m_progressDone = 0;
     int m_progressTotal = 0;

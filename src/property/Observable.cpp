@@ -2,6 +2,14 @@
 
 #include "property/ChangeManager.h"
 
+#include <atomic>
+
+namespace {
+
+std::atomic<quint64> s_changeSerial{0};
+
+} // namespace
+
 Observable::~Observable()
 {
     if (!m_hasObservers)
@@ -23,6 +31,12 @@ void Observable::removeObserver(Observer* observer)
 
 void Observable::notifyObservers()
 {
+    s_changeSerial.fetch_add(1, std::memory_order_relaxed);
     if (m_hasObservers)
         ChangeManager::instance()->notifyChanged(this);
+}
+
+quint64 Observable::changeSerial()
+{
+    return s_changeSerial.load(std::memory_order_relaxed);
 }

@@ -21,6 +21,10 @@ public:
     // Tells every observer about a change, at once or, inside a bulk operation,
     // once when the outermost one finishes. Raw setters call it after a change.
     void notifyObservers();
+    // How many changes any observable of the process announced so far,
+    // watched or not: equal counts at two moments mean no document changed
+    // between them. Any thread may read it.
+    static quint64 changeSerial();
 
     // False until the first addObserver and never false again. It spares the
     // many objects nobody ever watched the change manager's lookups.

@@ -54,6 +54,8 @@ TEST(TranslationIdCheck, ResultsInCheckOrder)
         {file.data(), path({"P1", "a", "b", "z"}), IdConflictsWithTranslation},
         {file.data(), path({"P1", "c"}), IdExists},
         {file.data(), path({"P1", "c", "d"}), IdConflictsWithTranslation},
+        // The walk stops at the concept before it sees the blank segment.
+        {file.data(), path({"P1", "c", " ", "d"}), IdConflictsWithTranslation},
         {file.data(), path({"P1", "a", "z"}), IdOk},
         {file.data(), path({"P1", "new"}), IdOk},
         {file.data(), path({"P2", "x"}), IdOk},
@@ -76,6 +78,7 @@ TEST(TranslationIdCheck, ResultsInCheckOrder)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.join(QLatin1Char('|')).toStdString() + (c.project == dir.data() ? " (dir)" : ""));
         EXPECT_EQ(c.project->validateTranslationId(c.path), c.expected);
+        EXPECT_EQ(c.project->hasValidIdSyntax(c.path), isTranslationIdSyntaxValid(c.expected));
     }
 }
 

@@ -1125,3 +1125,44 @@ TEST_F(ProjectControllerTest, SavingFromTheLoadsRecordWritesWhatReadingTheFileWr
         }
     }
 }
+
+// A file whose read is reused still gives the tree its texts again when
+// anything changed since the last reload: here a text and the plural forms of
+// that file's language.
+TEST_F(ProjectControllerTest, AReloadAfterAnEditRestoresTheUnchangedFilesTexts)
+{
+    const QByteArray enFile = poWithPlural("en-US",
+                                           "\nmsgid \"greeting\"\nmsgstr \"Hello\"\n"
+                                           "\nmsgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"apple\"\n"
+                                           "msgstr[1] \"apples\"\n");
+    const ProjectPtr project = controller->newProject(QStringLiteral("gettext"));
+    TestSupport::writeBytes(path(QStringLiteral("de-DE.po")),
+                            poWithPlural("de-DE", "\nmsgid \"greeting\"\nmsgstr \"Hallo\"\n"));
+    TestSupport::writeBytes(path(QStringLiteral("en-US.po")), enFile);
+    ASSERT_TRUE(controller->addTranslationFiles(QStringLiteral("main"), {de, en},
+                                                {path(QStringLiteral("de-DE.po")), path(QStringLiteral("en-US.po"))}));
+    ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))));
+    ASSERT_TRUE(controller->reloadTranslationFiles());
+    ASSERT_TRUE(controller->reloadTranslationFiles());
+
+    concept(p({ "main", "greeting" }))->translations(en).first()->setText(QStringLiteral("Hi"), QString());
+    ConceptNode* apple = controller->findOrAddConcept(p({ "main", "apple" }));
+    ASSERT_TRUE(apple);
+    PropertyListT<Translation>* translations = apple->translationsProperty();
+    for (int i = translations->count() - 1; i >= 0; --i) {
+        if (!translations->at(i)->pluralForm().isEmpty())
+            translations->remove(i, QStringLiteral("remove plural form"));
+    }
+    TestSupport::writeBytes(path(QStringLiteral("de-DE.po")),
+                            poWithPlural("de-DE", "\nmsgid \"greeting\"\nmsgstr \"Servus\"\n"));
+    ASSERT_TRUE(controller->reloadTranslationFiles()) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(controller->lastLoadReusedUrls(), 1);
+
+    RecordingReporter fullReporter;
+    ProjectController full(&fullReporter);
+    full.setReusesFileReads(false);
+    ASSERT_TRUE(full.openProject(path(QStringLiteral("project.verba"))));
+    ASSERT_TRUE(full.reloadTranslationFiles());
+    EXPECT_EQ(modelDump(controller->project()), modelDump(full.project()));
+    EXPECT_EQ(text(concept(p({ "main", "greeting" })), en), QStringLiteral("Hello"));
+}

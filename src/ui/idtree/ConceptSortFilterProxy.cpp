@@ -1,15 +1,22 @@
 #include "ui/idtree/ConceptSortFilterProxy.h"
 
+#include "app/StringTools.h"
 #include "model/ConceptDisplayName.h"
 #include "model/ConceptNode.h"
+#include "model/FolderNode.h"
+#include "model/ModelConstants.h"
+#include "model/StringOrders.h"
 #include "model/Translation.h"
 #include "model/TreeNode.h"
 #include "services/xref/IXrefCheck.h"
 #include "ui/properties/PropertyTreeViewModel.h"
 
+#include <QCollator>
+#include <QCollatorSortKey>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -21,11 +28,90 @@ TreeNode* nodeOf(const QAbstractItemModel* model, const QModelIndex& index)
 
 } // namespace
 
+// What TreeNode::displayLessThan compares in mode 1, worked out once.
+struct ConceptSortFilterProxy::SortKey
+{
+    explicit SortKey(const TreeNode* node)
+        : parent(node->parentFolder())
+        , pluralParent(parent && parent->isPluralizationFolderProperty()->value())
+        , text(shownText(node))
+        , pluralIndex(pluralParent ? int(ModelConstants::pluralCategories().indexOf(text)) : 0)
+        , textKey(displayCollator().sortKey(pluralParent ? QString() : text))
+        , path(node->treePath())
+    {
+    }
+
+    static QString shownText(const TreeNode* node)
+    {
+        if (const auto* concept = dynamic_cast<const ConceptNode*>(node))
+            return concept->displayName();
+        return node->name();
+    }
+
+    bool lessThan(const SortKey& other) const
+    {
+        if (parent && parent == other.parent)
+            return pluralParent ? pluralIndex < other.pluralIndex : textKey.compare(other.textKey) < 0;
+        return stringListLessThan(path, other.path, 1);
+    }
+
+    const FolderNode* parent;
+    bool pluralParent;
+    QString text;
+    int pluralIndex;
+    QCollatorSortKey textKey;
+    QStringList path;
+};
+
+struct ConceptSortFilterProxy::SortKeys
+{
+    std::unordered_map<const TreeNode*, SortKey> byNode;
+};
+
 ConceptSortFilterProxy::ConceptSortFilterProxy(QObject* parent, IXrefCheck* xrefCheck)
     : QSortFilterProxyModel(parent)
     , m_xrefCheck(xrefCheck)
+    , m_sortKeys(std::make_unique<SortKeys>())
 {
     setDynamicSortFilter(false);
+}
+
+void ConceptSortFilterProxy::setSourceModel(QAbstractItemModel* model)
+{
+    if (QAbstractItemModel* previous = sourceModel())
+        disconnect(previous, nullptr, this, nullptr);
+    dropSortKeys();
+    QSortFilterProxyModel::setSourceModel(model);
+    if (!model)
+        return;
+    // Any change may move a row or change its text, and a node's address may
+    // be reused once it is gone.
+    const auto drop = [this] { dropSortKeys(); };
+    connect(model, &QAbstractItemModel::dataChanged, this, drop);
+    connect(model, &QAbstractItemModel::rowsInserted, this, drop);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, drop);
+    connect(model, &QAbstractItemModel::rowsMoved, this, drop);
+    connect(model, &QAbstractItemModel::layoutChanged, this, drop);
+    connect(model, &QAbstractItemModel::modelReset, this, drop);
+}
+
+void ConceptSortFilterProxy::sort(int column, Qt::SortOrder order)
+{
+    dropSortKeys();
+    QSortFilterProxyModel::sort(column, order);
+}
+
+void ConceptSortFilterProxy::dropSortKeys()
+{
+    m_sortKeys->byNode.clear();
+}
+
+const ConceptSortFilterProxy::SortKey& ConceptSortFilterProxy::sortKeyOf(const TreeNode* node) const
+{
+    auto found = m_sortKeys->byNode.find(node);
+    if (found == m_sortKeys->byNode.end())
+        found = m_sortKeys->byNode.emplace(node, SortKey(node)).first;
+    return found->second;
 }
 
 ConceptSortFilterProxy::~ConceptSortFilterProxy() = default;
@@ -183,5 +269,5 @@ bool ConceptSortFilterProxy::lessThan(const QModelIndex& left, const QModelIndex
     const TreeNode* rightNode = nodeOf(sourceModel(), right);
     if (!leftNode || !rightNode)
         return QSortFilterProxyModel::lessThan(left, right);
-    return leftNode->displayLessThan(rightNode, 1);
+    return sortKeyOf(leftNode).lessThan(sortKeyOf(rightNode));
 }

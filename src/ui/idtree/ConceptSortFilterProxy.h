@@ -6,10 +6,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class ConceptNode;
 class IXrefCheck;
 class Translation;
+class TreeNode;
 
 // The proxy between an ID view and its property tree model: keeps the IDs
 // that match the filter (folders, packages and files always pass) and orders
@@ -44,16 +46,30 @@ public:
                           const std::function<bool(const Translation*)>& predicate, bool skipSource,
                           PluralForms forms) const;
 
+    void setSourceModel(QAbstractItemModel* model) override;
+    // Works out each row's sort key (shown text and its collation) once for
+    // the whole sort.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
     bool acceptsConcept(ConceptNode* concept) const;
+    struct SortKey;
+    struct SortKeys;
+    // Valid until the source model signals a change or the next sort.
+    const SortKey& sortKeyOf(const TreeNode* node) const;
+    void dropSortKeys();
 
     FilterOptions m_filter;
     QString m_sourceLanguage;
     bool m_embeddedSourceTexts = false;
     IXrefCheck* const m_xrefCheck;
     bool m_waitingForXrefScan = false;
+    // Rows are compared many times per sort, and building a concept's shown
+    // text and collating it is what the first sort of a large project spends
+    // its time on.
+    std::unique_ptr<SortKeys> m_sortKeys;
 };

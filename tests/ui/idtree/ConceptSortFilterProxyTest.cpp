@@ -269,7 +269,7 @@ TEST_F(ConceptSortFilterProxyTest, FoldersPassEveryFilterAndSiblingsSortInDispla
     FolderNode* menu = p.addFolder(app, QStringLiteral("menu"));
     p.addConcept(menu, QStringLiteral("beta"));
     p.addConcept(menu, QStringLiteral("Gamma"));
-    p.addConcept(menu, QStringLiteral("alpha"));
+    ConceptNode* alpha = p.addConcept(menu, QStringLiteral("alpha"));
     // Collation puts a symbol before the letters, code points put it after
     // them: in every locale.
     p.addConcept(menu, QStringLiteral("~tilde"));
@@ -285,6 +285,15 @@ TEST_F(ConceptSortFilterProxyTest, FoldersPassEveryFilterAndSiblingsSortInDispla
               [](const QString& left, const QString& right) { return stringLessThan(left, right, 1); });
     ASSERT_NE(shownOrder, childNames(menu)) << "the case needs orders that differ";
     EXPECT_EQ(rowTexts(proxy, proxy.index(0, 0)), shownOrder);
+
+    // A rename is sorted by its new text, not by what an earlier sort saw.
+    alpha->nameProperty()->setValue(QStringLiteral("zeta"));
+    proxy.sort(0, Qt::AscendingOrder);
+    shownOrder = childNames(menu);
+    std::sort(shownOrder.begin(), shownOrder.end(),
+              [](const QString& left, const QString& right) { return stringLessThan(left, right, 1); });
+    EXPECT_EQ(rowTexts(proxy, proxy.index(0, 0)), shownOrder);
+    EXPECT_EQ(rowTexts(proxy, proxy.index(0, 0)).constLast(), QStringLiteral("zeta"));
 
     FilterOptions nothing;
     nothing.idText = QStringLiteral("no such ID");
