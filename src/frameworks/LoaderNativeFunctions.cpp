@@ -1,5 +1,6 @@
 #include "frameworks/LoaderNativeFunctions.h"
 
+#include "frameworks/PhpArrayReader.h"
 #include "frameworks/TranslationImporterObject.h"
 
 namespace {
@@ -113,4 +114,31 @@ QJSValue LoaderNativeFunctions::saveYaml(const QString& existing, bool rails, co
     if (!saved)
         return QJSValue(QJSValue::NullValue);
     return QJSValue(*saved);
+}
+
+QVariantMap LoaderNativeFunctions::readPhp(const QString& text)
+{
+    PhpArrayReader reader;
+    if (!reader.read(text))
+        return {{QStringLiteral("ok"), false}};
+    QStringList segments;
+    QVariantList counts;
+    QStringList texts;
+    QVariantList empties;
+    QVariantList collections;
+    for (const PhpArrayReader::Leaf& leaf : reader.leaves()) {
+        segments += leaf.keys;
+        counts << int(leaf.keys.size());
+        texts << leaf.text;
+        empties << leaf.emptyArray;
+    }
+    for (const bool collection : reader.rootCollections())
+        collections << collection;
+    return {{QStringLiteral("ok"), true},
+            {QStringLiteral("rootKeys"), reader.rootKeys()},
+            {QStringLiteral("collections"), collections},
+            {QStringLiteral("segments"), segments},
+            {QStringLiteral("counts"), counts},
+            {QStringLiteral("texts"), texts},
+            {QStringLiteral("empties"), empties}};
 }

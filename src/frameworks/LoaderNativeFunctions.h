@@ -55,6 +55,13 @@ public:
                                   const QString& language, const QJSValue& spellKey, const QJSValue& spellValue,
                                   const QJSValue& pluralCategories);
 
+    // Reads a PHP file that returns an array of literal strings
+    // (PhpArrayReader). Gives { ok: false } for anything else; else ok,
+    // rootKeys and collections (as readYaml), and the leaves in file order:
+    // segments, counts (of each leaf's keys), texts and empties (whether a
+    // leaf is an empty array).
+    Q_INVOKABLE QVariantMap readPhp(const QString& text);
+
 private:
     QList<QStringList> m_idPaths;
     QStringList m_texts;
