@@ -19,6 +19,10 @@ packages=(
     gettext
     # Reference readers that the loader-module tests check saved files with.
     php-cli ruby ruby-i18n
+    # Real dictionaries for the spell-checking tests.
+    hunspell-en-us hunspell-de-de
+    # unzip: the anchor of the dictionary-unpacking benchmark.
+    unzip
     # The check of the real program: a virtual display and a keyboard on it.
     xvfb xauth xdotool
 )

@@ -40,8 +40,15 @@ QFont GlobalSettings::editorFont() const
 {
     QFont font;
     const QString description = value(kEditorFont, QString()).toString();
-    if (!description.isEmpty())
+    if (description.isEmpty())
+        return font;
+    // QFont::toString writes a font without a family with an empty first
+    // field, which QFont::fromString refuses: read the rest with a stand-in
+    // family and clear it again, so the size and style survive.
+    if (!description.startsWith(QLatin1Char(',')))
         font.fromString(description);
+    else if (font.fromString(QStringLiteral("x") + description))
+        font.setFamilies({});
     return font;
 }
 

@@ -25,6 +25,14 @@ bool TranslationIterator::next()
     return true;
 }
 
+bool TranslationIterator::previous()
+{
+    if (m_translations.isEmpty())
+        return false;
+    m_current = (m_current + int(m_translations.size()) - 1) % int(m_translations.size());
+    return true;
+}
+
 int TranslationIterator::setCurrentTranslation(Translation* translation)
 {
     const int index = int(m_translations.indexOf(translation));

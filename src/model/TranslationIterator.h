@@ -23,6 +23,7 @@ public:
     ConceptNode* currentConcept() const override;
     Translation* currentTranslation() const override;
     bool next() override;
+    bool previous() override;
     int setCurrentTranslation(Translation* translation) override;
 
     // A list with the same pointers in the same order changes nothing;

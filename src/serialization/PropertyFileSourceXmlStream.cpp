@@ -13,12 +13,10 @@ PropertyFileSourceXmlStream::PropertyFileSourceXmlStream(QXmlStreamReader* reade
 
 void PropertyFileSourceXmlStream::open()
 {
-    // The element tree of a document read by loadXmlDocument stops at the
-    // same depth, counted from the document element.
     if (m_openElements.size() >= maxXmlDepth)
-        m_reader->raiseError(QStringLiteral("Elements are nested more than %1 levels deep").arg(maxXmlDepth));
+        failTooDeep();
     if (m_reader->hasError())
-        throw Error(m_reader->errorString(), QString(), int(m_reader->lineNumber()));
+        fail();
     m_openElements.append({m_reader->qualifiedName().toString(), m_reader->attributes()});
 }
 
@@ -26,7 +24,7 @@ void PropertyFileSourceXmlStream::readToken()
 {
     m_reader->readNext();
     if (m_reader->hasError())
-        throw Error(m_reader->errorString(), QString(), int(m_reader->lineNumber()));
+        fail();
 }
 
 QString PropertyFileSourceXmlStream::tagName() const
@@ -60,39 +58,9 @@ PropertyFileSource::Attributes PropertyFileSourceXmlStream::attributes() const
 
 QString PropertyFileSourceXmlStream::readText()
 {
-    if (m_openElements.isEmpty())
-        return QString();
     QString text;
-    const qsizetype base = m_openElements.size();
-    int depth = 0;
-    // Counted here rather than through the stack: the descendants' names and
-    // attributes are of no use.
-    while (true) {
-        readToken();
-        switch (m_reader->tokenType()) {
-        case QXmlStreamReader::StartElement:
-            if (base + ++depth > maxXmlDepth) {
-                m_reader->raiseError(
-                    QStringLiteral("Elements are nested more than %1 levels deep").arg(maxXmlDepth));
-                throw Error(m_reader->errorString(), QString(), int(m_reader->lineNumber()));
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            if (depth-- == 0) {
-                m_openElements.removeLast();
-                return text;
-            }
-            break;
-        case QXmlStreamReader::Characters:
-            text += m_reader->text();
-            break;
-        case QXmlStreamReader::EndDocument:
-        case QXmlStreamReader::Invalid:
-            throw Error(m_reader->errorString(), QString(), int(m_reader->lineNumber()));
-        default:
-            break;
-        }
-    }
+    closeCurrent(&text);
+    return text;
 }
 
 bool PropertyFileSourceXmlStream::enterNextChild()
@@ -110,7 +78,7 @@ bool PropertyFileSourceXmlStream::enterNextChild()
             return false;
         case QXmlStreamReader::EndDocument:
         case QXmlStreamReader::Invalid:
-            throw Error(m_reader->errorString(), QString(), int(m_reader->lineNumber()));
+            fail();
         default:
             break;
         }
@@ -119,19 +87,23 @@ bool PropertyFileSourceXmlStream::enterNextChild()
 
 void PropertyFileSourceXmlStream::leaveElement()
 {
+    closeCurrent(nullptr);
+}
+
+void PropertyFileSourceXmlStream::closeCurrent(QString* text)
+{
     if (m_openElements.isEmpty())
         return;
     const qsizetype base = m_openElements.size();
     int depth = 0;
+    // Counted here rather than through the stack: the descendants' names and
+    // attributes are of no use.
     while (true) {
         readToken();
         switch (m_reader->tokenType()) {
         case QXmlStreamReader::StartElement:
-            if (base + ++depth > maxXmlDepth) {
-                m_reader->raiseError(
-                    QStringLiteral("Elements are nested more than %1 levels deep").arg(maxXmlDepth));
-                throw Error(m_reader->errorString(), QString(), int(m_reader->lineNumber()));
-            }
+            if (base + ++depth > maxXmlDepth)
+                failTooDeep();
             break;
         case QXmlStreamReader::EndElement:
             if (depth-- == 0) {
@@ -139,11 +111,28 @@ void PropertyFileSourceXmlStream::leaveElement()
                 return;
             }
             break;
+        case QXmlStreamReader::Characters:
+            if (text)
+                *text += m_reader->text();
+            break;
         case QXmlStreamReader::EndDocument:
         case QXmlStreamReader::Invalid:
-            throw Error(m_reader->errorString(), QString(), int(m_reader->lineNumber()));
+            fail();
         default:
             break;
         }
     }
+}
+
+void PropertyFileSourceXmlStream::failTooDeep()
+{
+    // The element tree of a document read by loadXmlDocument stops at the
+    // same depth, counted from the document element.
+    m_reader->raiseError(QStringLiteral("Elements are nested more than %1 levels deep").arg(maxXmlDepth));
+    fail();
+}
+
+void PropertyFileSourceXmlStream::fail()
+{
+    throw Error(m_reader->errorString(), QString(), int(m_reader->lineNumber()));
 }

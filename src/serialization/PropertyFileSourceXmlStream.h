@@ -39,6 +39,11 @@ private:
 
     void open();
     void readToken();
+    // Reads to the end of the current element and closes it; text, when
+    // given, collects the text of the element and its descendants.
+    void closeCurrent(QString* text);
+    [[noreturn]] void failTooDeep();
+    [[noreturn]] void fail();
 
     QXmlStreamReader* m_reader;
     QList<OpenElement> m_openElements;

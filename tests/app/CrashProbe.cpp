@@ -10,6 +10,13 @@
 #include <cstdio>
 #include <cstring>
 
+// In a sanitizer build the sanitizer's own handler would take the signal
+// before the crash handler under test; the hook is ignored otherwise.
+extern "C" const char* __asan_default_options()
+{
+    return "handle_segv=0:handle_abort=0";
+}
+
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--report-crash") == 0) {

@@ -267,6 +267,25 @@ TEST(SettingsAccessors, EditorFontFallsBackToTheDefaultFont)
     EXPECT_EQ(settings.editorFont(), QFont());
 }
 
+TEST(SettingsAccessors, EditorFontWithoutAFamilyReadsBackItsSizeAndStyle)
+{
+    SettingsSandbox sandbox;
+    QFont font;
+    font.setFamilies({});
+    font.setPointSize(15);
+    font.setItalic(true);
+    ASSERT_TRUE(font.toString().startsWith(QLatin1Char(','))) << "an empty first field";
+    GlobalSettings().setEditorFont(font);
+    const QFont read = GlobalSettings().editorFont();
+    EXPECT_EQ(read.family(), QString());
+    EXPECT_EQ(read.pointSize(), 15);
+    EXPECT_TRUE(read.italic());
+    EXPECT_EQ(read.toString(), font.toString());
+
+    GlobalSettings().setValue(QStringLiteral("editorFont"), QStringLiteral(",not a font"));
+    EXPECT_EQ(GlobalSettings().editorFont(), QFont()) << "still the default for a damaged text";
+}
+
 namespace {
 
 class LanguagesLoader : public IFileLoader

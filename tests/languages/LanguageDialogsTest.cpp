@@ -1,5 +1,8 @@
+#include "app/GUrlProvider.h"
 #include "languages/CustomLanguageEditDialog.h"
 #include "languages/CustomLanguagesDialog.h"
+#include "languages/dictionaries/DictionaryInstaller.h"
+#include "languages/dictionaries/DictionaryList.h"
 #include "languages/dictionaries/InstallDictionaryDialog.h"
 #include "languages/LanguageSelectionWidget.h"
 #include "languages/SelectExistingLanguageDialog.h"
@@ -9,6 +12,7 @@
 #include "model/Language.h"
 #include "model/Project.h"
 #include "property/PropertyValues.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/QtPrinters.h"
 
 #include "model/ModelTestSupport.h"
@@ -381,4 +385,36 @@ TEST(InstallDictionaryDialog, TitleShowsACustomCodeAsText)
               QStringLiteral("<b>Install spellchecker dictionary for language \"x-&lt;i&gt;klingon&lt;/i&gt;\"</b>"));
     auto* download = dialog.findChild<QLabel*>(QStringLiteral("downloadLabel"));
     QTRY_COMPARE_WITH_TIMEOUT(download->text(), QStringLiteral("Download failed!"), 5000);
+}
+
+TEST(InstallDictionaryDialog, AStalledOrDroppedDownloadShowsTheFailure)
+{
+    HttpAnswer stalled = HttpAnswer::json(200, QByteArray(6000, 'x'));
+    stalled.pieces = 3;
+    stalled.pieceDelayMs = 1500;
+    const struct
+    {
+        const char* name;
+        HttpAnswer answer;
+    } cases[] = {
+        {"a body that stalls", stalled},
+        {"a dropped connection", HttpAnswer::close()},
+    };
+    InstallDictionaryDialog::setTransferTimeout(300);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackHttpServer server;
+        GUrlProvider::setBaseUrlOverride(QStringLiteral("http://127.0.0.1:9"), server.baseUrl());
+        const QUrl url = DictionaryList().downloadUrl(QStringLiteral("de-DE"));
+        ASSERT_TRUE(url.toString().startsWith(server.baseUrl())) << url.toString().toStdString();
+        server.route("GET", url.path().toUtf8(), QList<HttpAnswer>{c.answer});
+        InstallDictionaryDialog dialog(nullptr, QStringLiteral("de-DE"));
+        auto* download = dialog.findChild<QLabel*>(QStringLiteral("downloadLabel"));
+        QTRY_COMPARE_WITH_TIMEOUT(download->text(), QStringLiteral("Download failed!"), 5000);
+        EXPECT_FALSE(server.received.isEmpty()) << "the stand-in was asked";
+        EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("installButton"))->isEnabled());
+        EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("cancelButton"))->isEnabled());
+    }
+    GUrlProvider::setBaseUrlOverride(QString(), QString());
+    InstallDictionaryDialog::setTransferTimeout(DictionaryInstaller::defaultTransferTimeoutMs);
 }

@@ -1,21 +1,28 @@
 #include "languages/PreferencesDialog.h"
 
+#include "app/GApplicationAddons.h"
 #include "app/GGlobalIgnoreList.h"
 #include "app/GlobalSettings.h"
 #include "languages/SonnetLoader.h"
+#include "languages/dictionaries/DictionaryDiscovery.h"
 #include "support/OnlineServiceStandIn.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsSandbox.h"
+#include "support/TestSupport.h"
+#include "ui/mainwindow/ModalScript.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
+#include <QFontDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -107,6 +114,100 @@ TEST(PreferencesDialog, ShowsDictionariesAndTheEditorFont)
 
     QTest::mouseClick(child<QPushButton>(dialog, "resetFontButton"), Qt::LeftButton);
     EXPECT_FALSE(QSettings().contains(QStringLiteral("editorFont")));
+}
+
+TEST(PreferencesDialog, FontDialogStoresOnlyAnAcceptedFont)
+{
+    PreferencesFixture f;
+    QFont withoutFamily;
+    withoutFamily.setFamilies({});
+    withoutFamily.setPointSize(15);
+    GlobalSettings().setEditorFont(withoutFamily);
+    const QString stored = QSettings().value(QStringLiteral("editorFont")).toString();
+    PreferencesDialog dialog(nullptr);
+    auto* label = child<QLabel>(dialog, "fontLabel");
+    EXPECT_EQ(label->text(), QStringLiteral("Default font, size 15"));
+
+    const struct
+    {
+        const char* name;
+        bool accept;
+        QString stored;
+        QString label;
+    } cases[] = {
+        {"cancelled", false, stored, QStringLiteral("Default font, size 15")},
+        {"accepted", true, QFont(QStringLiteral("Serif"), 11).toString(), QStringLiteral("Serif, size 11")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModalScript script;
+        script.then([&c](QWidget* w) {
+            auto* fonts = qobject_cast<QFontDialog*>(w);
+            ASSERT_NE(fonts, nullptr);
+            fonts->setCurrentFont(QFont(QStringLiteral("Serif"), 11));
+            if (c.accept)
+                fonts->accept();
+            else
+                fonts->reject();
+        });
+        QTest::mouseClick(child<QPushButton>(dialog, "changeFontButton"), Qt::LeftButton);
+        EXPECT_EQ(script.seen, QStringList{QStringLiteral("QFontDialog")});
+        EXPECT_EQ(QSettings().value(QStringLiteral("editorFont")).toString(), c.stored);
+        EXPECT_EQ(label->text(), c.label);
+    }
+}
+
+TEST(PreferencesDialog, ListsAndChecksWithTheSystemsDictionaries)
+{
+    const QString hunspell = QStringLiteral("/usr/share/hunspell/");
+    for (const char* file : {"en_US.aff", "en_US.dic", "de_DE.aff", "de_DE.dic"}) {
+        if (!QFileInfo::exists(hunspell + QLatin1String(file)))
+            GTEST_SKIP() << "the packages hunspell-en-us and hunspell-de-de are not installed";
+    }
+    PreferencesFixture f;
+    QTemporaryDir home;
+    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    // Only the manifest below counts, not what ships with the program.
+    setResourcesDirectoryOverride(home.filePath(QStringLiteral("resources")));
+    const QString manifest = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                             QStringLiteral("/dict/system/dictionaries.xcu");
+    QByteArray entries;
+    for (const char* code : {"en-US", "de-DE"}) {
+        const QByteArray file = QByteArray(code).replace('-', '_');
+        const QByteArray base = hunspell.toUtf8() + file;
+        entries += "<node oor:name=\"" + file + "\" oor:op=\"fuse\">"
+                   "<prop oor:name=\"Locations\" oor:type=\"oor:string-list\"><value>" + base + ".aff " + base +
+                   ".dic</value></prop>"
+                   "<prop oor:name=\"Format\" oor:type=\"oor:string\"><value>DICT_SPELL</value></prop>"
+                   "<prop oor:name=\"Locales\" oor:type=\"oor:string-list\"><value>" + code + "</value></prop>"
+                   "</node>\n";
+    }
+    TestSupport::writeBytes(manifest,
+                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<oor:component-data xmlns:oor=\"http://openoffice.org/2001/registry\" "
+                            "oor:package=\"org.openoffice.Office\" oor:name=\"Linguistic\">\n"
+                            "<node oor:name=\"ServiceManager\"><node oor:name=\"Dictionaries\">\n" +
+                                entries + "</node></node>\n</oor:component-data>\n");
+    scanDictionaries();
+    setResourcesDirectoryOverride(QString());
+    qputenv("XDG_DATA_HOME", savedDataHome);
+
+    Sonnet::Loader* loader = Sonnet::Loader::instance();
+    EXPECT_FALSE(loader->isCorrect(QStringLiteral("en-US"), QStringLiteral("teh")));
+    EXPECT_TRUE(loader->isCorrect(QStringLiteral("en-US"), QStringLiteral("the")));
+    EXPECT_TRUE(loader->isCorrect(QStringLiteral("de-DE"), QStringLiteral("Straße")));
+    EXPECT_FALSE(loader->isCorrect(QStringLiteral("de-DE"), QStringLiteral("Strase")));
+    PreferencesDialog dialog(nullptr);
+    QStringList listed = items(child<QListWidget>(dialog, "spellerList"));
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("de-DE - German - Germany"),
+                                   QStringLiteral("en-US - English - United States")}));
+    auto* box = child<QCheckBox>(dialog, "spellCheckerEnabledCheckBox");
+    ASSERT_TRUE(box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    EXPECT_FALSE(loader->isEnabled());
+    EXPECT_FALSE(QSettings().value(QStringLiteral("spellCheckerEnabled"), true).toBool());
 }
 
 TEST(PreferencesDialog, OpeningStoresSpellCheckingOnlyWhenItIsOn)

@@ -56,6 +56,7 @@ TEST(TranslationIterator, FreshIteratorHasNoPosition)
     EXPECT_EQ(iterator.currentConcept(), nullptr);
     EXPECT_EQ(iterator.currentTranslation(), nullptr);
     EXPECT_FALSE(iterator.next());
+    EXPECT_FALSE(iterator.previous());
     EXPECT_EQ(iterator.setCurrentTranslation(nullptr), -1);
 }
 
@@ -69,6 +70,10 @@ TEST(TranslationIterator, ConceptThenLanguageThenPluralFormWithWrapAround)
               (QStringList{QStringLiteral("first/one"), QStringLiteral("first/other"), QStringLiteral("first/en"),
                            QStringLiteral("second/en2")}));
     EXPECT_EQ(iterator.currentIndex(), 0) << "a full round returns to the start";
+    EXPECT_TRUE(iterator.previous());
+    EXPECT_EQ(iterator.currentTranslation(), s.secondEn) << "back from the first is the last";
+    EXPECT_TRUE(iterator.previous());
+    EXPECT_EQ(iterator.currentTranslation(), s.firstEn);
 
     iterator.setNodes({s.second, s.first});
     iterator.setLanguages({QStringLiteral("en")});

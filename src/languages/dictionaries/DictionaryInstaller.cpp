@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -109,7 +110,7 @@ void DictionaryInstaller::onFinished()
         return;
     }
     unpack(reply->readAll());
-    emit finished(!m_files.isEmpty());
+    emit finished(!m_memberPaths.isEmpty());
 }
 
 void DictionaryInstaller::unpack(const QByteArray& archive)
@@ -129,6 +130,7 @@ void DictionaryInstaller::unpack(const QByteArray& archive)
             return;
         }
     }
+    QSet<QString> listed;
     for (const ZipArchive::Member& member : zip.members()) {
         if (!member.isFile || member.size <= 0)
             continue;
@@ -138,30 +140,49 @@ void DictionaryInstaller::unpack(const QByteArray& archive)
             G_LOG_CAT(GLogLevels::Warning, "DictionaryInstaller") << "archive member dropped:" << member.path;
             continue;
         }
+        // Each member is inflated once now, so damage shows before the user
+        // agrees, and only the license texts are kept: the rest is inflated
+        // again while saving, one member at a time, so the unpacked package
+        // is never held in memory whole.
         QByteArray data;
         if (zip.read(member.path, s_maxMemberBytes, data) != ZipArchive::Status::Ok) {
             // Damaged data would be saved as a broken dictionary: the whole install fails.
             G_LOG_CAT(GLogLevels::Warning, "DictionaryInstaller") << "damaged archive member:" << member.path;
-            m_files.clear();
+            m_memberPaths.clear();
             m_licenseFileNames.clear();
+            m_licenseTexts.clear();
             return;
         }
-        m_files.insert(member.path, data);
-        if (isLicenseText(member.path))
+        // A path named twice is one file; reading finds its first member.
+        if (listed.contains(member.path))
+            continue;
+        listed.insert(member.path);
+        m_memberPaths.append(member.path);
+        if (isLicenseText(member.path)) {
             m_licenseFileNames.append(member.path);
+            m_licenseTexts.insert(member.path, data);
+        }
     }
+    if (!m_memberPaths.isEmpty())
+        m_archive = zip;
 }
 
 QStringList DictionaryInstaller::fileNames() const
 {
-    QStringList names = m_files.keys();
+    QStringList names = m_memberPaths;
     std::sort(names.begin(), names.end());
     return names;
 }
 
 QString DictionaryInstaller::fileText(const QString& path) const
 {
-    return QString::fromUtf8(m_files.value(path));
+    const auto license = m_licenseTexts.constFind(path);
+    if (license != m_licenseTexts.cend())
+        return QString::fromUtf8(*license);
+    QByteArray data;
+    if (!m_memberPaths.contains(path) || m_archive.read(path, s_maxMemberBytes, data) != ZipArchive::Status::Ok)
+        return QString();
+    return QString::fromUtf8(data);
 }
 
 void DictionaryInstaller::saveFiles(const QString& folder) const
@@ -178,8 +199,11 @@ void DictionaryInstaller::saveFiles(const QString& folder) const
     if (!staging.isValid())
         throw Error(tr("Failed to write %1: %2").arg(folder, staging.errorString()));
     for (const QString& name : names) {
+        QByteArray data;
+        if (m_archive.read(name, s_maxMemberBytes, data) != ZipArchive::Status::Ok)
+            throw Error(tr("Failed to write %1: %2").arg(folder + QLatin1Char('/') + name, tr("the archive is damaged")));
         try {
-            FileTools::writeFile(staging.filePath(name), m_files.value(name));
+            FileTools::writeFile(staging.filePath(name), data);
         } catch (const Error&) {
             throw Error(tr("Failed to write %1: %2")
                             .arg(folder + QLatin1Char('/') + name, tr("the archive's members do not fit together")));

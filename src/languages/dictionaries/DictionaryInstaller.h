@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ZipArchive.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QNetworkAccessManager>
@@ -10,7 +12,8 @@
 
 class QNetworkReply;
 
-// Downloads one dictionary archive, unpacks it in memory and, once the user
+// Downloads one dictionary archive, checks every member in memory (keeping
+// the archive packed and only the license texts unpacked) and, once the user
 // agreed to its license texts, writes its files into a folder. Serves one
 // download: construct, connect, download; after finished(true) read the
 // license texts, then saveFiles once. Destroying it aborts a running
@@ -67,6 +70,9 @@ private:
     int m_transferTimeoutMs = defaultTransferTimeoutMs;
     bool m_tooLarge = false;
     QNetworkReply* m_reply = nullptr;
+    // The archive stays packed; the member paths that passed the checks.
+    ZipArchive m_archive;
+    QStringList m_memberPaths;
     QStringList m_licenseFileNames;
-    QHash<QString, QByteArray> m_files;
+    QHash<QString, QByteArray> m_licenseTexts;
 };

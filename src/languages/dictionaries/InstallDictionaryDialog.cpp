@@ -17,6 +17,12 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+namespace {
+
+int s_transferTimeoutMs = DictionaryInstaller::defaultTransferTimeoutMs;
+
+} // namespace
+
 void installMissingDictionaries(const ProjectPtr& project)
 {
     if (project) {
@@ -103,9 +109,16 @@ InstallDictionaryDialog::InstallDictionaryDialog(QWidget* parent, const QString&
 
 InstallDictionaryDialog::~InstallDictionaryDialog() = default;
 
+void InstallDictionaryDialog::setTransferTimeout(int milliseconds)
+{
+    s_transferTimeoutMs = milliseconds;
+}
+
 void InstallDictionaryDialog::startDownload(const QString& code)
 {
     m_installer = std::make_unique<DictionaryInstaller>();
+    m_installer->setLimits(DictionaryInstaller::defaultMaxDownloadBytes, DictionaryInstaller::defaultMaxUnpackedBytes,
+                           s_transferTimeoutMs);
     connect(m_installer.get(), &DictionaryInstaller::progress, this, &InstallDictionaryDialog::onDownloadProgress);
     connect(m_installer.get(), &DictionaryInstaller::finished, this, &InstallDictionaryDialog::onDownloadFinished);
     m_installer->download(DictionaryList().downloadUrl(code));

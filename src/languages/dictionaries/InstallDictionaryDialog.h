@@ -36,6 +36,11 @@ public:
 
     QString code() const { return m_code; }
 
+    // How long a download may receive nothing before it fails, for the
+    // dialogs constructed afterwards; DictionaryInstaller's default unless
+    // set (tests shorten it). GUI thread only.
+    static void setTransferTimeout(int milliseconds);
+
     void accept() override;
 
 public slots:

@@ -199,10 +199,17 @@ void EditConceptTranslationsWidget::focusTranslation(Translation* translation)
         row->focusEditor();
 }
 
-void EditConceptTranslationsWidget::selectText(Translation* translation, int start, int length)
+ResizingTextEdit* EditConceptTranslationsWidget::selectText(Translation* translation, int start, int length,
+                                                            bool takeFocus)
 {
-    if (EditSingleTranslationWidget* row = visibleRowOf(translation))
+    EditSingleTranslationWidget* row = visibleRowOf(translation);
+    if (!row)
+        return nullptr;
+    if (takeFocus)
         row->focusAndSelect(start, length);
+    else
+        row->showSelected(start, length);
+    return row->textEdit();
 }
 
 void EditConceptTranslationsWidget::forwardWidgetFocusChange(Translation* focused, int cursorPos, int anchorPos)

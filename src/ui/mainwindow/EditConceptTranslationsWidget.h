@@ -13,6 +13,7 @@ class EditConceptHeader;
 class EditSingleTranslationWidget;
 class QFrame;
 class QGridLayout;
+class ResizingTextEdit;
 class TextEditTools;
 class Translation;
 
@@ -34,7 +35,10 @@ public:
     void setVisibleLanguages(const QStringList& languages);
     void setSeparatorVisible(bool visible);
     void focusTranslation(Translation* translation);
-    void selectText(Translation* translation, int start, int length);
+    // Selects the range in the field of a shown translation, with the focus
+    // or only shown; returns that field, or null when the translation has no
+    // shown row.
+    ResizingTextEdit* selectText(Translation* translation, int start, int length, bool takeFocus = true);
 
     ConceptNode* concept() const { return m_concept; }
     EditConceptHeader* header() const { return m_header; }

@@ -13,6 +13,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QTextDocument>
 
 EditSingleTranslationWidget::EditSingleTranslationWidget(QWidget* parent, const ProjectPtr& project,
                                                          TextEditTools* textEditTools)
@@ -99,6 +100,14 @@ void EditSingleTranslationWidget::focusEditor()
 void EditSingleTranslationWidget::focusAndSelect(int start, int length)
 {
     focusEditor();
+    m_textEdit->selectRange(start, length, true);
+}
+
+void EditSingleTranslationWidget::showSelected(int start, int length)
+{
+    // The text can have changed since the search read it (an undo, a reload).
+    if (start < 0 || length < 0 || start + length > m_textEdit->document()->characterCount() - 1)
+        return;
     m_textEdit->selectRange(start, length, true);
 }
 

@@ -41,6 +41,10 @@ public:
     Translation* translation() const { return m_translation; }
     void focusEditor();
     void focusAndSelect(int start, int length);
+    // Selects the range without taking the focus; it stays selected until
+    // the field had the focus and lost it. A range beyond the text selects
+    // nothing.
+    void showSelected(int start, int length);
 
     QLabel* languageLabel() const { return m_languageLabel; }
     ResizingTextEdit* textEdit() const { return m_textEdit; }

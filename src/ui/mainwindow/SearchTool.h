@@ -34,9 +34,11 @@ private:
     int m_length = 0;
 };
 
-// Finds the next occurrence of a text, ignoring case, in the translations an
-// iterator walks, from a translation and position on, once around at most and
-// never back into the start translation before that position.
+// Finds the next or the previous occurrence of a text, ignoring case, in the
+// translations an iterator walks, from a translation and position on, once
+// around at most. The start translation's part before the position (after it,
+// backwards) is searched last, so a miss means no listed translation holds
+// the text. GUI thread only.
 class SearchTool : public QObject
 {
     Q_OBJECT
@@ -49,15 +51,24 @@ public:
     void setIterator(ITranslationIterator* iterator);
     void setSearchText(const QString& text);
     bool hasSearchText() const { return !m_searchText.isEmpty(); }
-    // Without a start the search goes on from the iterator's position.
+    // Without a start (or with one the iterator does not list) the search
+    // goes on from the iterator's position and the end of the last hit.
     void findNext(Translation* start, int position);
+    // As findNext, towards the start; standing at the end of the last hit it
+    // passes over that hit, so the hit before it comes next.
+    void findPrevious(Translation* start, int position);
 
     SearchMatch lastMatch() const { return m_lastMatch; }
 
 signals:
     void hasMatch(const SearchMatch& match);
+    // A search for a text found nothing; not emitted without an iterator or
+    // a text.
+    void noMatch();
 
 private:
+    void find(Translation* start, int position, bool backward);
+
     QString m_searchText;
     ITranslationIterator* m_iterator = nullptr;
     SearchMatch m_lastMatch;

@@ -4,6 +4,7 @@
 #include "app/Theme.h"
 #include "frameworks/FileFormat.h"
 #include "frameworks/IFrameworkInfo.h"
+#include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
 #include "model/Translation.h"
@@ -16,10 +17,12 @@
 #include "ui/mainwindow/TranslationEditorTitleBar.h"
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/GMessageBox.h"
+#include "widgets/ResizingTextEdit.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -75,7 +78,11 @@ TranslationEditor::TranslationEditor(QWidget* parent, ItemSelectionModel* select
     page->addWidget(m_quickSearch);
     connect(m_quickSearch, &QuickSearchWidget::searchTextChanged, &m_searchTool, &SearchTool::setSearchText);
     connect(m_quickSearch, &QuickSearchWidget::findNext, this, &TranslationEditor::findNext);
+    connect(m_quickSearch, &QuickSearchWidget::findPrevious, this, &TranslationEditor::findPrevious);
+    connect(m_quickSearch, &QuickSearchWidget::searchAllRequested, this, &TranslationEditor::searchAll);
+    connect(m_quickSearch, &QuickSearchWidget::closing, this, &TranslationEditor::searchClosing);
     connect(&m_searchTool, &SearchTool::hasMatch, this, &TranslationEditor::selectSearchMatch);
+    connect(&m_searchTool, &SearchTool::noMatch, this, &TranslationEditor::searchMissed);
     m_searchTool.setIterator(&m_iterator);
 
     m_scrollArea = new QScrollArea(this);
@@ -150,6 +157,16 @@ void TranslationEditor::find()
 
 void TranslationEditor::findNext()
 {
+    search(false);
+}
+
+void TranslationEditor::findPrevious()
+{
+    search(true);
+}
+
+void TranslationEditor::search(bool backward)
+{
     if (!m_searchTool.hasSearchText()) {
         find();
         return;
@@ -159,7 +176,57 @@ void TranslationEditor::findNext()
     // frees what it drops: the walk starts from the tree as it is now.
     followSelection();
     m_iterator.refresh();
-    m_searchTool.findNext(m_selectionModel->focusedTranslation(), m_selectionModel->selectionStart());
+    // With the keyboard in the bar no field has the focus, and the walk goes
+    // on from the last hit.
+    Translation* start = m_selectionModel->focusedTranslation();
+    const int position = m_selectionModel->selectionStart();
+    if (backward)
+        m_searchTool.findPrevious(start, position);
+    else
+        m_searchTool.findNext(start, position);
+}
+
+void TranslationEditor::searchMissed()
+{
+    // A hit shown for an earlier text would read as a hit of this one.
+    if (m_matchField && !m_matchField->hasFocus())
+        m_matchField->clearSelection();
+    // "Find next" also runs with the bar closed: the miss still shows.
+    m_quickSearch->show();
+    m_quickSearch->showNotFound(m_project && !everyIdSelected());
+}
+
+ResizingTextEdit* TranslationEditor::matchField() const
+{
+    return m_matchField;
+}
+
+bool TranslationEditor::everyIdSelected() const
+{
+    return CollectNodesVisitor::collectConceptNodes(m_project->folderNode()).size() <= m_concepts.size();
+}
+
+void TranslationEditor::searchAll()
+{
+    if (!m_project)
+        return;
+    // The link may have taken the keyboard: it goes back to the field, so
+    // the search goes on from there.
+    m_quickSearch->lineEdit()->setFocus(Qt::OtherFocusReason);
+    // The IDs themselves rather than the packages: the flat list has no
+    // package rows, and the user should see what is searched.
+    QList<TreeNode*> ids;
+    for (ConceptNode* concept : CollectNodesVisitor::collectConceptNodes(m_project->folderNode()))
+        ids << concept;
+    m_selectionModel->setSelection(ids);
+    findNext();
+}
+
+void TranslationEditor::searchClosing(bool hadKeyboard)
+{
+    // Escape from the bar continues the work at the hit.
+    if (hadKeyboard && m_matchField && m_matchField->isVisible() && m_matchField->textCursor().hasSelection())
+        m_matchField->setFocus(Qt::OtherFocusReason);
 }
 
 bool TranslationEditor::followSelection()
@@ -178,6 +245,8 @@ void TranslationEditor::selectionChanged(const QList<TreeNode*>&, const QList<Tr
     m_concepts = m_selectionModel->selectedConcepts();
     m_iterator.setNodes(m_concepts);
     m_maxShownConcepts = InitialShownConcepts;
+    // A miss was about the IDs selected before.
+    m_quickSearch->clearNotFound();
     updateConceptWidgets();
     if (m_project && !m_project->displayedTranslationTracked() && !m_concepts.isEmpty()
         && m_concepts.first()->translationsProperty()->count() > 0) {
@@ -306,6 +375,10 @@ void TranslationEditor::widgetFocusChanged(ConceptNode* node, Translation* trans
 
 void TranslationEditor::selectSearchMatch(const SearchMatch& match)
 {
+    // A hit that took the focus would catch the next Return typed for the
+    // bar and replace the found text with a line break.
+    const QWidget* focused = QApplication::focusWidget();
+    const bool keyboardInBar = focused && m_quickSearch->isAncestorOf(focused);
     qsizetype position = m_concepts.indexOf(match.concept());
     if (position < 0)
         return;
@@ -324,7 +397,11 @@ void TranslationEditor::selectSearchMatch(const SearchMatch& match)
             return;
         }
     }
+    m_quickSearch->clearNotFound();
     EditConceptTranslationsWidget* block = m_conceptWidgets.at(position);
-    block->selectText(match.translation(), match.position(), match.length());
+    ResizingTextEdit* field = block->selectText(match.translation(), match.position(), match.length(), !keyboardInBar);
+    if (m_matchField && m_matchField != field && !m_matchField->hasFocus())
+        m_matchField->clearSelection();
+    m_matchField = field;
     m_scrollArea->ensureWidgetVisible(block, 50, 50);
 }

@@ -9,6 +9,7 @@
 #include "ui/mainwindow/TextEditTools.h"
 
 #include <QList>
+#include <QPointer>
 #include <QStackedWidget>
 
 class ConceptNode;
@@ -18,6 +19,7 @@ class QScrollArea;
 class QSpacerItem;
 class QVBoxLayout;
 class QuickSearchWidget;
+class ResizingTextEdit;
 class TranslationEditorTitleBar;
 class UsageHint;
 
@@ -41,7 +43,11 @@ public:
     void setVisibleLanguages(const QStringList& languages);
     // Opens the search bar with the selected part of the focused text.
     void find();
+    // While the keyboard is in the search bar a hit is only shown selected,
+    // so typing and Return stay in the bar; otherwise the hit's field takes
+    // the keyboard. Without a search text both open the bar.
     void findNext();
+    void findPrevious();
     TextEditTools* textEditTools() { return &m_textEditTools; }
 
     QList<EditConceptTranslationsWidget*> conceptWidgets() const { return m_conceptWidgets; }
@@ -52,6 +58,9 @@ public:
     QWidget* editorPage() const { return m_editorPage; }
     QVBoxLayout* contentLayout() const { return m_contentLayout; }
     int maxShownConcepts() const { return m_maxShownConcepts; }
+    // The field that shows the last hit; null before the first hit and once
+    // that field is gone.
+    ResizingTextEdit* matchField() const;
 
 signals:
     void configureLanguages();
@@ -70,6 +79,12 @@ private:
     // Brings the shown IDs and the search walk up to the selection's IDs as
     // the tree holds them now; true when they changed.
     bool followSelection();
+    void search(bool backward);
+    void searchMissed();
+    // Selects every ID of the project and searches them from the first.
+    void searchAll();
+    void searchClosing(bool hadKeyboard);
+    bool everyIdSelected() const;
     void updateConceptWidgets();
     void updateUsageHints();
 
@@ -89,4 +104,5 @@ private:
     QuickSearchWidget* m_quickSearch = nullptr;
     SearchTool m_searchTool;
     TranslationIterator m_iterator;
+    QPointer<ResizingTextEdit> m_matchField;
 };

@@ -344,6 +344,20 @@ struct PaneWindow {
 
     int blocks() const { return int(pane->conceptWidgets().size()); }
 
+    // The translation whose field shows the last hit selected; null when no
+    // field does.
+    Translation* shownHit() const
+    {
+        for (EditConceptTranslationsWidget* block : pane->conceptWidgets()) {
+            for (EditSingleTranslationWidget* row : block->rows()) {
+                if (row->isVisible() && row->textEdit() == pane->matchField()
+                    && row->textEdit()->textCursor().hasSelection())
+                    return row->translation();
+            }
+        }
+        return nullptr;
+    }
+
     void scrollToEnd()
     {
         QCoreApplication::processEvents();
@@ -433,7 +447,8 @@ TEST(TranslationEditorPane, LargeSelectionsGrowTwentyAtATime)
     w.pane->findNext();
     EXPECT_EQ(w.pane->maxShownConcepts(), 90);
     EXPECT_EQ(w.blocks(), 90);
-    EXPECT_EQ(w.selection.focusedTranslation(), w.concepts.at(69)->translations(QStringLiteral("de-DE")).first());
+    EXPECT_EQ(w.shownHit(), w.concepts.at(69)->translations(QStringLiteral("de-DE")).first());
+    EXPECT_TRUE(w.pane->quickSearch()->lineEdit()->hasFocus()) << "the rebuild keeps the keyboard in the bar";
 
     QStringList events;
     for (const Metrics::Event& event : Metrics::instance()->queuedEvents())
@@ -490,13 +505,13 @@ TEST(TranslationEditorPane, AUserEditsHidesALanguageAndSearches)
     QTest::keyClicks(w.pane->quickSearch()->lineEdit(), QStringLiteral("source 2"));
     QTest::keyClick(w.pane->quickSearch()->lineEdit(), Qt::Key_Return);
     ResizingTextEdit* hit = w.pane->conceptWidgets().at(2)->rows().at(0)->textEdit();
-    EXPECT_TRUE(hit->hasFocus());
+    EXPECT_TRUE(w.pane->quickSearch()->lineEdit()->hasFocus()) << "the hit is shown, the keyboard stays";
     EXPECT_EQ(hit->textCursor().selectedText(), QStringLiteral("source 2"));
     EXPECT_EQ(hit->textCursor().position(), 8);
 
     QTest::keyClicks(w.pane->quickSearch()->lineEdit(), QString());
     w.pane->findNext();
-    EXPECT_EQ(w.selection.focusedTranslation(), w.concepts.at(2)->translations(QStringLiteral("en-US")).first())
+    EXPECT_EQ(w.shownHit(), w.concepts.at(2)->translations(QStringLiteral("en-US")).first())
         << "no hit elsewhere: de-DE is hidden";
 }
 
@@ -595,7 +610,7 @@ TEST(TranslationEditorPane, SearchFollowsPluralFormsAddedAndRemovedUnderTheSelec
 
     w.pane->quickSearch()->showSearch(QStringLiteral("Mehrzahl"));
     w.pane->findNext();
-    EXPECT_EQ(w.selection.focusedTranslation(), plural) << "an added plural form is searched";
+    EXPECT_EQ(w.shownHit(), plural) << "an added plural form is searched";
 
     // Listed by a selection change, then removed and dropped from the
     // history: freed, while the selection stays.
@@ -613,11 +628,12 @@ TEST(TranslationEditorPane, SearchFollowsPluralFormsAddedAndRemovedUnderTheSelec
     w.p.stack()->clear();
     w.selection.setFocus(nullptr, nullptr, 0, 0);
     w.pane->findNext();
-    EXPECT_EQ(w.selection.focusedTranslation(), nullptr) << "nothing else holds the text";
+    EXPECT_EQ(w.shownHit(), nullptr) << "nothing else holds the text";
+    EXPECT_TRUE(w.pane->quickSearch()->showsNotFound());
     w.pane->quickSearch()->showSearch(QStringLiteral("Ziel 1"));
     w.pane->findNext();
-    EXPECT_EQ(w.selection.focusedTranslation(), concept->translations(QStringLiteral("de-DE")).first());
-    EXPECT_NE(w.selection.focusedTranslation(), gone);
+    EXPECT_EQ(w.shownHit(), concept->translations(QStringLiteral("de-DE")).first());
+    EXPECT_NE(w.shownHit(), gone);
 }
 
 // Every rebuild hides the pane for a moment; typing must still go to the

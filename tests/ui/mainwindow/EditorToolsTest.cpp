@@ -145,13 +145,21 @@ TEST(EditorSearch, HitsComeInTurnAcrossTranslationsAndWrapOnce)
         f.tool.findNext(nullptr, 0);
     EXPECT_EQ(f.hits, QStringList({"Open t@0", "Open t@20", "OPEN@0", "reopen@2", "Open t@0"}));
 
-    // Only hits before the cursor of the start translation: none.
+    // A hit only before the cursor of the start translation comes last, once
+    // around; a text no translation holds is a miss.
     f.hits.clear();
+    QSignalSpy misses(&f.tool, &SearchTool::noMatch);
     f.tool.setSearchText(QStringLiteral("the file"));
     f.tool.findNext(f.en, 10);
-    EXPECT_TRUE(f.hits.isEmpty());
-    f.tool.findNext(f.en, 0);
     EXPECT_EQ(f.hits, QStringList({"Open t@5"}));
+    EXPECT_EQ(misses.count(), 0);
+    f.tool.findNext(f.en, 0);
+    EXPECT_EQ(f.hits, QStringList({"Open t@5", "Open t@5"}));
+    f.tool.setSearchText(QStringLiteral("nowhere"));
+    f.tool.findNext(f.en, 10);
+    f.tool.findPrevious(f.en, 10);
+    EXPECT_EQ(misses.count(), 2);
+    EXPECT_EQ(f.hits.size(), 2);
 
     // A hidden language is never searched.
     f.hits.clear();
@@ -161,6 +169,68 @@ TEST(EditorSearch, HitsComeInTurnAcrossTranslationsAndWrapOnce)
     f.tool.findNext(nullptr, 0);
     f.tool.findNext(nullptr, 0);
     EXPECT_EQ(f.hits, QStringList({"reopen@2", "Open t@0", "Open t@20"}));
+}
+
+// Backwards a search passes over the hit it stands at, so Shift+Return after
+// Return goes back to the hit before, and wraps from the first to the last.
+TEST(EditorSearch, PreviousHitsComeInReverseAndWrapOnce)
+{
+    SearchFixture f;
+    struct Step {
+        bool backward;
+        Translation* start;
+        int position;
+        const char* hit;
+    };
+    const Step steps[] = {
+        {false, nullptr, 0, "Open t@0"}, {false, nullptr, 0, "Open t@20"}, {true, nullptr, 0, "Open t@0"},
+        {true, nullptr, 0, "reopen@2"},  {true, nullptr, 0, "OPEN@0"},     {true, nullptr, 0, "Open t@20"},
+        {true, f.en, 10, "Open t@0"},    {true, f.secondEn, 5, "OPEN@0"},  {true, f.en, 24, "Open t@20"},
+    };
+    for (const Step& step : steps) {
+        f.hits.clear();
+        if (step.backward)
+            f.tool.findPrevious(step.start, step.position);
+        else
+            f.tool.findNext(step.start, step.position);
+        EXPECT_EQ(f.hits, QStringList({QString::fromLatin1(step.hit)})) << "expected " << step.hit;
+    }
+}
+
+// Return and F3 ask for the next hit, Shift+Return and Shift+F3 for the one
+// before; an empty field asks for nothing.
+TEST(EditorSearch, KeysInTheFieldAskForTheNextOrThePreviousHit)
+{
+    QWidget page;
+    QuickSearchWidget bar(&page);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    bar.showSearch(QStringLiteral("open"));
+    QSignalSpy next(&bar, &QuickSearchWidget::findNext);
+    QSignalSpy previous(&bar, &QuickSearchWidget::findPrevious);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int next;
+        int previous;
+    } keys[] = {
+        {Qt::Key_Return, Qt::NoModifier, 1, 0},   {Qt::Key_Enter, Qt::KeypadModifier, 1, 0},
+        {Qt::Key_F3, Qt::NoModifier, 1, 0},       {Qt::Key_Return, Qt::ShiftModifier, 0, 1},
+        {Qt::Key_F3, Qt::ShiftModifier, 0, 1},
+    };
+    for (const auto& key : keys) {
+        next.clear();
+        previous.clear();
+        QTest::keyClick(bar.lineEdit(), key.key, key.modifiers);
+        EXPECT_EQ(next.count(), key.next) << QKeySequence(key.key | key.modifiers).toString().toStdString();
+        EXPECT_EQ(previous.count(), key.previous) << QKeySequence(key.key | key.modifiers).toString().toStdString();
+        EXPECT_EQ(bar.lineEdit()->text(), QStringLiteral("open"));
+    }
+    bar.lineEdit()->clear();
+    previous.clear();
+    QTest::keyClick(bar.lineEdit(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(previous.count(), 0);
 }
 
 TEST(EditorSearch, NormalizedLineBreaksKeepTheLength)

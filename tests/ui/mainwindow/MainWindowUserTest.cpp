@@ -14,12 +14,16 @@
 #include "ui/idtree/ConceptTreeView.h"
 #include "ui/mainwindow/EditConceptTranslationsWidget.h"
 #include "ui/mainwindow/EditSingleTranslationWidget.h"
+#include "ui/mainwindow/QuickSearchWidget.h"
 #include "ui/mainwindow/TranslationEditor.h"
 #include "widgets/ResizingTextEdit.h"
 
 #include "model/ModelTestSupport.h"
 
 #include <QClipboard>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -264,4 +268,138 @@ TEST_F(MainWindowUserTest, ShortcutsReachTheirCommands)
                              "AddConceptDialog"})
         EXPECT_TRUE(answerer.classNames().contains(QString::fromLatin1(name)))
             << name << " in " << answerer.classNames().join(QLatin1Char(',')).toStdString();
+}
+
+namespace {
+
+// Every translation's stored text and the text of its field, so a test sees
+// damage typed into a field before the field commits it.
+QStringList shownTexts(const TranslationEditor* editor)
+{
+    QStringList texts;
+    for (EditConceptTranslationsWidget* block : editor->conceptWidgets()) {
+        for (EditSingleTranslationWidget* row : block->rows()) {
+            if (row->isVisible())
+                texts << row->translation()->text() + QLatin1Char('|') + rawPlainText(row->textEdit());
+        }
+    }
+    return texts;
+}
+
+// VX_SCREENSHOT_DIR, when set, receives a picture of the window.
+void saveScreenshot(QWidget* window, const QString& picture)
+{
+    const QString folder = qEnvironmentVariable("VX_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    window->grab().save(QDir(folder).filePath(picture));
+}
+
+} // namespace
+
+// Return in the find field goes on to the next hit and never types into the
+// one shown: the keyboard stays in the field until Escape hands it over to
+// the hit.
+TEST_F(MainWindowUserTest, FindKeepsTheKeyboardInTheFindFieldUntilEscape)
+{
+    ASSERT_TRUE(openDemoAndSelect(QStringLiteral("Welcome")));
+    window->controller()->selectionModel()->selectAll();
+    QCoreApplication::processEvents();
+    TranslationEditor* editor = window->translationEditor();
+    const QStringList before = shownTexts(editor);
+    ASSERT_FALSE(before.isEmpty());
+
+    shownTreeView()->setFocus();
+    QTest::keySequence(shownTreeView(), QKeySequence(QStringLiteral("Ctrl+F")));
+    QLineEdit* field = editor->quickSearch()->lineEdit();
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("file"));
+
+    // The keys, then the field text and the start of the hit shown.
+    const struct {
+        const char* keys;
+        const char* text;
+        int start;
+    } steps[] = {
+        {"Return", "%d file selected", 3},          {"Return", "%d files selected", 3},
+        {"Shift+Return", "%d file selected", 3},    {"F3", "%d files selected", 3},
+        {"F3", "Loading your files...", 13},        {"Shift+F3", "%d files selected", 3},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.keys);
+        // Where the user's keys go: the focused widget.
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(QString::fromLatin1(step.keys)));
+        ResizingTextEdit* hit = editor->matchField();
+        ASSERT_TRUE(hit);
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_FALSE(hit->hasFocus());
+        EXPECT_EQ(rawPlainText(hit), QString::fromLatin1(step.text));
+        EXPECT_EQ(hit->textCursor().selectionStart(), step.start);
+        EXPECT_EQ(hit->textCursor().selectedText(), QStringLiteral("file"));
+    }
+    EXPECT_EQ(field->text(), QStringLiteral("file"));
+    EXPECT_EQ(shownTexts(editor), before);
+    saveScreenshot(window, QStringLiteral("find-hit.png"));
+
+    // Escape: the bar closes and the keyboard goes to the hit, still selected.
+    ResizingTextEdit* last = editor->matchField();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(editor->quickSearch()->isHidden());
+    EXPECT_TRUE(last->hasFocus());
+    EXPECT_EQ(last->textCursor().selectedText(), QStringLiteral("file"));
+    EXPECT_EQ(window->controller()->selectionModel()->selectionStart(), 7) << "the search goes on behind the hit";
+
+    // From a text field the next hit takes the keyboard.
+    QTest::keyClick(last, Qt::Key_F3);
+    ASSERT_TRUE(editor->matchField());
+    EXPECT_TRUE(editor->matchField()->hasFocus());
+    EXPECT_EQ(rawPlainText(editor->matchField()), QStringLiteral("Loading your files..."));
+    EXPECT_EQ(shownTexts(editor), before);
+}
+
+// A miss turns the find field red and says so, with a link that selects
+// every ID and searches them.
+TEST_F(MainWindowUserTest, AMissSaysSoAndOffersToSearchAllIds)
+{
+    ASSERT_TRUE(openDemoAndSelect(QStringLiteral("Welcome")));
+    TranslationEditor* editor = window->translationEditor();
+    QuickSearchWidget* bar = editor->quickSearch();
+    shownTreeView()->setFocus();
+    QTest::keySequence(shownTreeView(), QKeySequence(QStringLiteral("Ctrl+F")));
+    QLineEdit* field = bar->lineEdit();
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("Datei"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(bar->notFoundLabel()->isVisible());
+    EXPECT_EQ(bar->notFoundLabel()->text(), QStringLiteral("Not found in the selected IDs"));
+    ASSERT_TRUE(bar->searchAllLink()->isVisible());
+    // As painted, inside the field's rounded border and clear of its text.
+    const QImage missed = field->grab().toImage();
+    EXPECT_EQ(missed.pixelColor(missed.width() - 12, missed.height() / 2), QColor(Qt::red));
+    saveScreenshot(window, QStringLiteral("find-miss.png"));
+
+    QLabel* link = bar->searchAllLink();
+    QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+    QCoreApplication::processEvents();
+    ItemSelectionModel* selection = window->controller()->selectionModel().data();
+    EXPECT_EQ(selection->selectedConcepts().size(), 5);
+    EXPECT_EQ(shownTreeView()->selectionModel()->selectedRows().size(), 5) << "the ID panel shows them selected";
+    EXPECT_FALSE(bar->showsNotFound());
+    EXPECT_TRUE(field->hasFocus());
+    const QImage found = field->grab().toImage();
+    EXPECT_NE(found.pixelColor(found.width() - 12, found.height() / 2), QColor(Qt::red));
+    ASSERT_TRUE(editor->matchField());
+    EXPECT_EQ(editor->matchField()->textCursor().selectedText(), QStringLiteral("Datei"));
+    saveScreenshot(window, QStringLiteral("find-all.png"));
+
+    // With every ID selected a miss offers no link.
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("nowhere"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(bar->notFoundLabel()->isVisible());
+    EXPECT_FALSE(bar->searchAllLink()->isVisible());
 }

@@ -564,3 +564,124 @@ TEST(ConfigureLanguagesDialog, UserAddsALanguageAndDropsItsFileOnThePackage)
     EXPECT_EQ(f.project->undoStack()->count(), 0) << "closing forgets the steps";
     EXPECT_FALSE(f.project->undoStack()->isClean());
 }
+
+namespace {
+
+// Drops the paths on the widget as a file manager does.
+void dropPaths(QWidget* target, const QStringList& paths)
+{
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    QMimeData mimeData;
+    mimeData.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mimeData, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mimeData, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+}
+
+} // namespace
+
+TEST(ConfigureLanguagesDialog, AFolderWithoutTranslationFilesIsRefusedWithAWarning)
+{
+    LanguagesFixture f;
+    QTemporaryDir dir;
+    const QString de = dir.filePath(QStringLiteral("i18n/de.json"));
+    TestSupport::writeBytes(de, R"({"hello": "Hallo"})");
+    ASSERT_TRUE(f.controller->addTranslationFiles(QStringLiteral("main"), {QStringLiteral("de-DE")}, {de}));
+    const QString folder = dir.filePath(QStringLiteral("docs"));
+    TestSupport::writeBytes(folder + QStringLiteral("/readme.txt"), "nothing to translate");
+    const QStringList pathsBefore = f.project->translationFilePaths();
+    QWidget window;
+    ProjectUiActions actions(&window, f.controller.get());
+    QPointer<ConfigureLanguagesDialog> languages;
+    ModalScript script;
+    script
+        .then([&](QWidget* w) {
+            languages = qobject_cast<ConfigureLanguagesDialog*>(w);
+            ASSERT_NE(languages, nullptr);
+            dropPaths(panel(*languages, QStringLiteral("main")), {folder});
+        })
+        .then([&](QWidget* w) {
+            ModalScript::press(QMessageBox::Ok)(w);
+            QTimer::singleShot(20, languages, [&] { QTest::mouseClick(languages->closeButton(), Qt::LeftButton); });
+        });
+    actions.configureLanguages();
+    EXPECT_EQ(script.seen, (QStringList{QStringLiteral("ConfigureLanguagesDialog"),
+                                        QStringLiteral("No valid files found|No language files found with extension "
+                                                       ".json")}));
+    EXPECT_EQ(script.unexpected, 0);
+    EXPECT_EQ(f.project->translationFilePaths(), pathsBefore);
+    EXPECT_EQ(f.project->languageCodes(0), QStringList{QStringLiteral("de-DE")});
+    EXPECT_TRUE(f.reporter.errors.isEmpty()) << f.reporter.errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(ConfigureLanguagesDialog, AFileThatDoesNotReadComesLastAndLeavesItsLanguageAsItWas)
+{
+    // The PO reader refuses the broken file when it is offered; the JSON
+    // module only when it loads it.
+    const struct
+    {
+        const char* framework;
+        const char* extension;
+        QByteArray good;
+        QByteArray broken;
+    } cases[] = {
+        {"gettext", "po", "msgid \"hello\"\nmsgstr \"%1\"\n", "msgid \"hello\nmsgstr \"Bonjour\"\n"},
+        {"generic-json", "json", R"({"hello": "%1"})", R"({"hello": "Bonjour)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.framework);
+        LanguagesFixture f(QString::fromLatin1(c.framework));
+        QTemporaryDir dir;
+        const auto file = [&](const char* name, const QByteArray& text) {
+            const QString path = dir.filePath(QString::fromLatin1(name) + QLatin1String(c.extension));
+            TestSupport::writeBytes(path, QByteArray(text).replace("%1", name));
+            return path;
+        };
+        const QString de = file("i18n/de.", c.good);
+        const QString fr = file("i18n/fr.", c.good);
+        ASSERT_TRUE(f.controller->addTranslationFiles(QStringLiteral("main"),
+                                                      {QStringLiteral("de-DE"), QStringLiteral("fr-FR")}, {de, fr}));
+        const QString it = file("new/it.", c.good);
+        const QString broken = file("new/x/fr.", c.broken);
+        f.reporter.errors.clear();
+        QWidget window;
+        ProjectUiActions actions(&window, f.controller.get());
+        QPointer<ConfigureLanguagesDialog> languages;
+        QStringList rows;
+        ModalScript script;
+        script
+            .then([&](QWidget* w) {
+                languages = qobject_cast<ConfigureLanguagesDialog*>(w);
+                ASSERT_NE(languages, nullptr);
+                dropPaths(panel(*languages, QStringLiteral("main")), {broken, it});
+            })
+            .then([&](QWidget* w) {
+                auto* mapping = qobject_cast<LanguageMappingDialog*>(w);
+                ASSERT_NE(mapping, nullptr);
+                for (LanguageComboBox* box : mapping->languageBoxes())
+                    rows << box->findChild<QComboBox*>()->currentText();
+                // The user insists on the broken file's language.
+                mapping->languageBoxes().last()->setLanguageCode(QStringLiteral("fr-FR"));
+                QTest::mouseClick(mapping->okButton(), Qt::LeftButton);
+                QTimer::singleShot(20, languages, [&] { QTest::mouseClick(languages->closeButton(), Qt::LeftButton); });
+            });
+        actions.configureLanguages();
+        EXPECT_EQ(script.unexpected, 0);
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows.first(), QStringLiteral("it-IT (Italian - Italy)")) << "the readable file first";
+        const TranslationUrl* frenchUrl = f.project->translationUrl(QStringLiteral("main"), QStringLiteral("fr-FR"));
+        const TranslationUrl* italianUrl = f.project->translationUrl(QStringLiteral("main"), QStringLiteral("it-IT"));
+        ASSERT_NE(frenchUrl, nullptr);
+        EXPECT_EQ(frenchUrl->path(), fr);
+        ASSERT_NE(italianUrl, nullptr);
+        EXPECT_EQ(italianUrl->path(), it);
+        // The reader's own message with file and line, then what became of the file.
+        ASSERT_EQ(f.reporter.errors.size(), 2) << f.reporter.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(f.reporter.errors.at(0).startsWith(broken + QStringLiteral(":1: "))) << f.reporter.errors.at(0).toStdString();
+        EXPECT_EQ(f.reporter.errors.at(1), QStringLiteral("Not added, the file could not be read: ") + broken);
+    }
+}

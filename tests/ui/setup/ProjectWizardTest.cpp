@@ -123,6 +123,9 @@ protected:
             QTest::mouseClick(group->button(), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor(
             [group] { return group->animation()->state() == QAbstractAnimation::Stopped; }, 2000));
+        // The last step of the animation only asks for a new layout; on a
+        // busy machine the wait can end before the page is laid out again.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
 
     // Drags the paths over the page and drops them; false when the drag

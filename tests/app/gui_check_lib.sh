@@ -1,0 +1,81 @@
+# What the checks of the real program under xvfb-run share: a private home,
+# copies of the example, waiting for windows, quitting as a user would and
+# reading back what the program remembered. Sourced; the caller sets
+# check_name (for messages) and may add process ids to pids.
+deadline_seconds=${VERBATRIX_GUI_CHECK_SECONDS:-90}
+pids=()
+
+# Makes a private home under a new temporary folder ($work, removed on exit)
+# with the given number of copies of the example as $work/project<i>.
+# Arguments: the example folder, the number of copies.
+make_private_home() {
+    local example=$1 copies=$2 i
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+           XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" \
+           FNW_LOG_FILE="$work/verbatrix.log"
+    unset QT_QPA_PLATFORM
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$TMPDIR"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    for ((i = 1; i <= copies; i++)); do
+        mkdir -p "$work/project$i"
+        cp -R "$example"/. "$work/project$i/"
+    done
+}
+
+fail() {
+    local p
+    echo "$check_name failed: $*" >&2
+    for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done
+    [[ -f "$FNW_LOG_FILE" ]] && sed -n '1,80p' "$FNW_LOG_FILE" >&2
+    exit 1
+}
+
+# Waits until the process shows the number of windows titled with the project.
+wait_for_windows() {
+    local pid=$1 count=$2 deadline=$((SECONDS + deadline_seconds))
+    while (( $(xdotool search --onlyvisible --pid "$pid" --name 'demo\.verba' 2>/dev/null | wc -l) < count )); do
+        ((SECONDS > deadline)) && fail "no $count window(s) titled with the project within $deadline_seconds s"
+        kill -0 "$pid" 2>/dev/null || fail "the program ended before showing its window"
+        sleep 0.2
+    done
+}
+
+# Waits until the process ends; fails unless it ends with exit code 0.
+wait_for_clean_exit() {
+    local pid=$1 what=$2 deadline=$((SECONDS + deadline_seconds)) status
+    while kill -0 "$pid" 2>/dev/null; do
+        ((SECONDS > deadline)) && fail "$what did not end"
+        sleep 0.2
+    done
+    wait "$pid"
+    status=$?
+    ((status == 0)) || fail "$what ended with exit code $status"
+}
+
+# Focuses a window of the process and presses Ctrl+Q, as a user quits.
+quit_with_ctrl_q() {
+    local pid=$1 window
+    window=$(xdotool search --onlyvisible --pid "$pid" --name 'demo\.verba' 2>/dev/null | head -n 1)
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    sleep 0.5
+    xdotool key --clearmodifiers ctrl+q
+    wait_for_clean_exit "$pid" "the program after Ctrl+Q"
+}
+
+# Checks the list of open projects the program stored and that its log holds
+# no critical lines. Arguments: the project files expected, in order.
+check_remembered() {
+    local settings stored want
+    settings=$(find "$XDG_CONFIG_HOME" -name '*.conf' -print -quit)
+    [[ -n "$settings" ]] || fail "no settings store was written"
+    stored=$(grep '^openFileList=' "$settings")
+    # QSettings writes a list as its items joined by ", ".
+    want="openFileList=$(printf '%s, ' "$@")"
+    want=${want%, }
+    [[ "$stored" == "$want" ]] || fail "openFileList is '$stored', expected '$want'"
+    if grep -Eq '^(CRIT|FATL|FATAL)' "$FNW_LOG_FILE" 2>/dev/null; then
+        fail "critical lines in the log"
+    fi
+}
