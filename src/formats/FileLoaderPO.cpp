@@ -25,7 +25,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QJSEngine>
-#include <QMap>
 #include <QPair>
 #include <QVariantHash>
 #include <QtConcurrent/QtConcurrentRun>
@@ -98,6 +97,117 @@ QString keyPart(const QString& text)
     return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
+// 128 bits over a sequence of texts: two hash chains over the UTF-16 units,
+// each text's length mixed in first, so "ab" + "c" and "a" + "bc" differ.
+// Each step is a bijection of a chain's state, so two texts of one length
+// that differ in a single place (a one-letter edit) never give one digest.
+struct Digest
+{
+    quint64 first = 0xcbf29ce484222325ULL;
+    quint64 second = 0x9e3779b97f4a7c15ULL;
+
+    void add(QStringView text)
+    {
+        // A null text and an empty one are the same text, as QString has it.
+        const char16_t* const units = text.utf16();
+        const qsizetype length = text.size();
+        quint64 a = (first ^ quint64(length)) * 0x100000001b3ULL;
+        quint64 b = rotate(second + quint64(length), 29) * 0xc4ceb9fe1a85ec53ULL;
+        for (qsizetype i = 0; i < length; ++i) {
+            const quint64 unit = units[i];
+            a = (a ^ unit) * 0x100000001b3ULL;
+            b = rotate(b ^ unit, 23) * 0x9e3779b97f4a7c15ULL;
+        }
+        first = a;
+        second = b;
+    }
+    void add(const QStringList& texts)
+    {
+        first = (first ^ quint64(texts.size())) * 0xff51afd7ed558ccdULL;
+        for (const QString& text : texts)
+            add(text);
+    }
+    bool operator==(const Digest& other) const { return first == other.first && second == other.second; }
+    bool operator!=(const Digest& other) const { return !(*this == other); }
+
+    static quint64 rotate(quint64 value, int bits) { return (value << bits) | (value >> (64 - bits)); }
+};
+
+size_t qHash(const Digest& digest, size_t seed = 0)
+{
+    // The chains' low bits spread poorly: mixed before they pick a bucket.
+    quint64 value = digest.first ^ digest.second ^ seed;
+    value ^= value >> 33;
+    value *= 0xff51afd7ed558ccdULL;
+    value ^= value >> 33;
+    return size_t(value);
+}
+
+// The key merging matches messages by: msgid and msgctxt.
+Digest messageKey(const PoEntry& entry)
+{
+    Digest key;
+    key.add(entry.msgid());
+    key.add(entry.msgctxt());
+    return key;
+}
+
+// What a save needs of a catalog read from a file whose bytes the writer
+// gives back unchanged: per message, what merging compares. A catalog of a
+// large file weighs several times the file; this is a few dozen bytes per
+// message.
+class PoReadRecord : public IFileReadRecord
+{
+public:
+    struct Message
+    {
+        Digest msgstrs;
+        bool plural = false;
+        bool fuzzy = false;
+    };
+
+    explicit PoReadRecord(const PoCatalog& catalog)
+    {
+        m_messages.reserve(catalog.entryCount());
+        // A later entry of the same key replaces an earlier one, as the
+        // merge's index does.
+        for (const PoEntry& entry : catalog.entries()) {
+            Digest msgstrs;
+            msgstrs.add(entry.msgstrs());
+            m_messages.insert(messageKey(entry), Message{msgstrs, entry.isPlural(), entry.hasFlag(fuzzyFlag)});
+        }
+    }
+
+    // Whether merging built into the recorded catalog would leave every
+    // message as it is. False also where the merge would do anything else
+    // (revive an obsolete message, append one, refuse a plural shape): the
+    // full save decides those.
+    bool mergeChangesNothing(const QList<PoEntry>& built) const
+    {
+        for (const PoEntry& entry : built) {
+            const auto found = m_messages.constFind(messageKey(entry));
+            if (found == m_messages.constEnd())
+                return false;
+            const QStringList msgstrs = entry.msgstrs();
+            if (found->plural != entry.isPlural()) {
+                const bool hasText = std::any_of(msgstrs.cbegin(), msgstrs.cend(),
+                                                 [](const QString& text) { return !text.isEmpty(); });
+                if (hasText)
+                    return false;
+                continue;
+            }
+            Digest texts;
+            texts.add(msgstrs);
+            if (texts != found->msgstrs || found->fuzzy != entry.hasFlag(fuzzyFlag))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    QHash<Digest, Message> m_messages;
+};
+
 } // namespace
 
 FileLoaderPO::FileLoaderPO(const QString& frameworkName)
@@ -168,9 +278,13 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
     } else {
         parsed = parse(path);
     }
+    m_recordPath.clear();
+    m_record.reset();
     if (parsed.error)
         std::rethrow_exception(parsed.error);
     const PoCatalog catalog = std::move(parsed.catalog);
+    m_recordPath = path;
+    m_record = std::move(parsed.record);
     for (const VerbaWarning& warning : std::as_const(parsed.warnings))
         translationImporter->addWarning(warning);
 
@@ -208,13 +322,38 @@ FileLoaderPO::Parsed FileLoaderPO::parse(const QString& path)
 {
     Parsed parsed;
     try {
+        // Read as a save reads, so the record speaks for what a save would
+        // parse.
+        const QByteArray fileBytes = FileTools::readFile(path, false);
+        QByteArray content;
+        const FileTraits traits = FileTraits::fromBytes(fileBytes, content, FileTraits::ByteOrderMark::Keep);
         PoParser parser;
-        parsed.catalog = parser.parseFile(path);
+        parsed.catalog = parser.parseData(content, path);
         parsed.warnings = parser.warnings();
+        // A file the writer would not give back byte for byte, or one with
+        // warnings a save reports again, is always read again to be saved.
+        if (parsed.warnings.isEmpty()) {
+            try {
+                if (traits.apply(PoWriter().encodeCatalog(path, parsed.catalog)) == fileBytes)
+                    parsed.record = std::make_shared<PoReadRecord>(parsed.catalog);
+            } catch (...) {
+                // A charset the writer cannot use (the save switches it), or
+                // anything else: the record is only a shortcut, the load
+                // stands without it.
+            }
+        }
     } catch (...) {
         parsed.error = std::current_exception();
     }
     return parsed;
+}
+
+std::shared_ptr<const IFileReadRecord> FileLoaderPO::takeFileReadRecord(const QString& path)
+{
+    if (path != m_recordPath)
+        return nullptr;
+    m_recordPath.clear();
+    return std::move(m_record);
 }
 
 void FileLoaderPO::prefetchTranslationFiles(const QStringList& paths)
@@ -249,7 +388,25 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
                                        FolderNode* node, IErrorReporter* errorReporter)
 {
     const QString path = project->translationFilePath(language, node);
+    mergeAndWrite(path, buildEntries(collectTranslationFileEntries(node, project, language)), errorReporter);
+}
 
+void FileLoaderPO::saveTranslationFileAsRead(const QSharedPointer<Project>& project, const QString& language,
+                                             FolderNode* node, IErrorReporter* errorReporter,
+                                             const IFileReadRecord& record)
+{
+    const QString path = project->translationFilePath(language, node);
+    const QList<PoEntry> built = buildEntries(collectTranslationFileEntries(node, project, language));
+    // The file's bytes are what the writer makes of the recorded catalog, so
+    // a merge that changes no message would write them again.
+    const auto* poRecord = dynamic_cast<const PoReadRecord*>(&record);
+    if (poRecord && poRecord->mergeChangesNothing(built))
+        return;
+    mergeAndWrite(path, built, errorReporter);
+}
+
+void FileLoaderPO::mergeAndWrite(const QString& path, const QList<PoEntry>& built, IErrorReporter* errorReporter) const
+{
     PoCatalog catalog;
     QList<VerbaWarning> warnings;
     FileTraits traits;
@@ -264,7 +421,6 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
         warnings = parser.warnings();
     }
 
-    const QList<PoEntry> built = buildEntries(collectTranslationFileEntries(node, project, language));
     if (!exists && built.isEmpty())
         return;
     mergeEntries(catalog, built, path);
@@ -412,23 +568,39 @@ QList<PoEntry> FileLoaderPO::buildEntries(const QList<TranslationFileEntry>& ent
 {
     const QString delimiter = m_framework.delimiter();
     QList<PoEntry> built;
-    // Texts by msgstr index per entry; unknown forms follow the known ones.
-    QList<QMap<int, QString>> forms;
-    QList<QStringList> extraForms;
+    // Texts by msgstr index per entry (a later text of a form replaces an
+    // earlier one, and forms no text fills are empty); unknown forms follow
+    // the known ones.
+    struct Forms
+    {
+        QStringList texts;
+        QList<bool> filled;
+        QStringList extra;
+    };
+    QList<Forms> forms;
     QHash<QString, qsizetype> positions;
+    positions.reserve(entries.size());
+
+    built.reserve(entries.size());
+    forms.reserve(entries.size());
 
     for (const TranslationFileEntry& fileEntry : entries) {
-        QStringList names = fileEntry.conceptNode->treePath();
-        if (!names.isEmpty())
-            names.removeFirst();
-        if (names.isEmpty())
+        // The package's name comes first and is no part of the msgid.
+        const QStringList treePath = fileEntry.conceptNode->treePath();
+        if (treePath.size() < 2)
             continue;
         QString name;
         QString pluralId;
         QString context;
-        splitIdSegment(names.last(), name, pluralId, context);
-        names.last() = name;
-        const QString msgid = names.join(delimiter);
+        splitIdSegment(treePath.last(), name, pluralId, context);
+        QString msgid;
+        if (treePath.size() == 2) {
+            msgid = name;
+        } else {
+            QStringList names = treePath.mid(1);
+            names.last() = name;
+            msgid = names.join(delimiter);
+        }
 
         // The segment form escapes '|' and '@' inside the parts, so it is an
         // unambiguous key, and it leaves out empty parts just like absent ones.
@@ -447,23 +619,30 @@ QList<PoEntry> FileLoaderPO::buildEntries(const QList<TranslationFileEntry>& ent
             if (translation->isSourceChanged())
                 entry.addFlag(fuzzyFlag);
             position = positions.insert(key, built.size());
-            built.append(entry);
-            forms.append(QMap<int, QString>());
-            extraForms.append(QStringList());
+            built.append(std::move(entry));
+            forms.append(Forms());
         }
-        if (formIndex < 0)
-            extraForms[position.value()].append(translation->text());
-        else
-            forms[position.value()].insert(formIndex, translation->text());
+        Forms& entryForms = forms[position.value()];
+        if (formIndex < 0) {
+            entryForms.extra.append(translation->text());
+        } else {
+            if (entryForms.texts.size() <= formIndex) {
+                entryForms.texts.resize(formIndex + 1);
+                entryForms.filled.resize(formIndex + 1);
+            }
+            entryForms.texts[formIndex] = translation->text();
+            entryForms.filled[formIndex] = true;
+        }
     }
 
     for (qsizetype i = 0; i < built.size(); ++i) {
-        const QMap<int, QString>& texts = forms.at(i);
-        QStringList msgstrs;
-        const int count = texts.isEmpty() ? 0 : texts.lastKey() + 1;
-        for (int form = 0; form < count; ++form)
-            msgstrs << texts.value(form, QString(QLatin1String("")));
-        msgstrs << extraForms.at(i);
+        Forms& entryForms = forms[i];
+        QStringList msgstrs = std::move(entryForms.texts);
+        for (qsizetype form = 0; form < msgstrs.size(); ++form) {
+            if (!entryForms.filled.at(form))
+                msgstrs[form] = QString(QLatin1String(""));
+        }
+        msgstrs << entryForms.extra;
         built[i].setMsgstrs(msgstrs);
     }
     return built;

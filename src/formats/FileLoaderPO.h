@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <memory>
 
 struct TranslationFileEntry;
 
@@ -22,7 +23,8 @@ struct TranslationFileEntry;
 // templates, one per language. Its framework definition is a program text
 // evaluated once by the constructor; every inspection, load and save reads
 // the file afresh into a catalog of its own, so nothing survives a call but
-// the catalogs a prefetch parsed ahead, each used by one load of its file.
+// the catalogs a prefetch parsed ahead, each used by one load of its file,
+// and the read record of the last load, until it is taken.
 //
 // In a gettext project the msgid is both the translation ID and the source
 // text, and the "fuzzy" flag is the translation's source-changed mark.
@@ -57,6 +59,14 @@ public:
     // writes it back; errorReporter may be null, then notices are dropped.
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
                              IErrorReporter* errorReporter) override;
+    // The record of the last load: a digest of its catalog's messages, kept
+    // only when writing the catalog back unchanged gives the file's bytes.
+    std::shared_ptr<const IFileReadRecord> takeFileReadRecord(const QString& path) override;
+    // Leaves the file alone, without reading it, when merging the language's
+    // texts would change no message of the recorded catalog; otherwise
+    // saveTranslationFile.
+    void saveTranslationFileAsRead(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
+                                   IErrorReporter* errorReporter, const IFileReadRecord& record) override;
 
     // One catalog entry per (msgid, msgid_plural, msgctxt), standing where the
     // group's first text stands, each text at the index of its plural form
@@ -75,9 +85,14 @@ private:
     // The entry an obsolete block holds; an empty one when it holds none.
     static PoEntry obsoleteEntry(const QStringList& block);
 
+    // Reads the file, merges built into it and writes it when that changes
+    // its bytes.
+    void mergeAndWrite(const QString& path, const QList<PoEntry>& built, IErrorReporter* errorReporter) const;
+
     struct Parsed {
         PoCatalog catalog;
         QList<VerbaWarning> warnings;
+        std::shared_ptr<const IFileReadRecord> record;
         // What the parse threw, thrown again on the loading thread.
         std::exception_ptr error;
     };
@@ -87,6 +102,8 @@ private:
     FrameworkInfo m_framework;
     QStringList m_pendingPrefetches;
     QHash<QString, QFuture<Parsed>> m_prefetched;
+    QString m_recordPath;
+    std::shared_ptr<const IFileReadRecord> m_record;
 };
 
 // Sends the usage event "vx gettext info": whether the project's IDs read as

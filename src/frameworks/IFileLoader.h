@@ -4,11 +4,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class FolderNode;
 class IErrorReporter;
 class IFrameworkInfo;
 class Project;
 class QObject;
+
+// What a loader keeps of a file it read, for saving that file later without
+// reading it again. Each loader derives its own; only that loader reads it.
+class IFileReadRecord
+{
+public:
+    virtual ~IFileReadRecord() = default;
+};
 
 // The interface of translation-file loaders: one per project, shared by the
 // project and whoever created it. The loader owns its framework description.
@@ -44,4 +54,22 @@ public:
     // not stop the save go to the error reporter.
     virtual void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                      FolderNode* node, IErrorReporter* errorReporter) = 0;
+    // What the loader keeps of the file the last loadTranslationFile of path
+    // read, handed over once; null when it keeps nothing. A loader keeps at
+    // most the record of its last load, so a caller takes it right after.
+    virtual std::shared_ptr<const IFileReadRecord> takeFileReadRecord(const QString& path)
+    {
+        Q_UNUSED(path)
+        return nullptr;
+    }
+    // saveTranslationFile of a file that still has the bytes record was taken
+    // from (equal size, time and content hash): the caller vouches for that.
+    // The result is what saveTranslationFile writes; the default is that call.
+    virtual void saveTranslationFileAsRead(const QSharedPointer<Project>& project, const QString& language,
+                                           FolderNode* node, IErrorReporter* errorReporter,
+                                           const IFileReadRecord& record)
+    {
+        Q_UNUSED(record)
+        saveTranslationFile(project, language, node, errorReporter);
+    }
 };

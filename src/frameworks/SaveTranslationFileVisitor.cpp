@@ -41,22 +41,32 @@ void SaveTranslationFileVisitor::visitConceptNode(ConceptNode* node)
 
     // The primary file keeps its empty texts, so an ID that has no source
     // text yet still appears in it; plural variants are the exception.
-    const bool hasPluralSuffix = m_framework && m_framework->hasPluralSuffix(node->treePath().join(m_delimiter));
+    // Worked out only for an empty text: the plural check builds the ID from
+    // the whole path, and most texts are not empty.
     const bool isPrimaryFile = m_language == m_primaryLanguage;
+    auto takesEmpty = [&]() {
+        return m_saveEmptyTranslations || m_primaryLanguage.isEmpty()
+               || (isPrimaryFile && !(m_framework && m_framework->hasPluralSuffix(node->treePath().join(m_delimiter))));
+    };
 
     const PropertyListT<Translation>* translations = node->translationsProperty();
-    bool conceptIsNew = true;
-    for (int i = 0; i < translations->count() && conceptIsNew; ++i)
-        conceptIsNew = translations->at(i)->sortId() == Translation::noSortId;
-    const bool addedInEditor = conceptIsNew || m_languageIsNew;
-    for (int i = 0; i < translations->count(); ++i) {
+    const int count = translations->count();
+    // An ID no file delivered in any language, asked only for an empty text.
+    auto conceptIsNew = [&]() {
+        for (int i = 0; i < count; ++i) {
+            if (translations->at(i)->sortId() != Translation::noSortId)
+                return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < count; ++i) {
         Translation* translation = translations->at(i);
-        if (translation->language() != m_language)
+        // Compared in place: a save asks this of every text of every file.
+        if (translation->languageProperty()->valueRef() != m_language)
             continue;
         const bool held = translation->sortId() != Translation::noSortId;
-        const bool emptyTaken =
-            m_saveEmptyTranslations || (isPrimaryFile && !hasPluralSuffix) || m_primaryLanguage.isEmpty();
-        const bool taken = !translation->text().isEmpty() || (emptyTaken && (held || addedInEditor));
+        const bool taken = !translation->textProperty()->valueRef().isEmpty()
+                           || (takesEmpty() && (held || m_languageIsNew || conceptIsNew()));
         if (!taken)
             continue;
         m_entries.append({node, translation, primaryKey >= 0 ? primaryKey : translation->sortId()});
@@ -96,7 +106,22 @@ QList<TranslationFileEntry> collectTranslationFileEntries(FolderNode* node, cons
     while (package && !package->isPackage() && package->parentFolder())
         package = package->parentFolder();
     SaveTranslationFileVisitor visitor(project, language, !filesHoldLanguage(package ? package : node, language));
-    node->accept(&visitor);
+    // The folders walked by hand, in the order accept walks them: the
+    // visitor only wants the concepts, and accept would visit every property
+    // of every folder on the way.
+    QList<TreeNode*> pending{node};
+    while (!pending.isEmpty()) {
+        TreeNode* current = pending.takeLast();
+        if (auto* concept = dynamic_cast<ConceptNode*>(current)) {
+            visitor.visitConceptNode(concept);
+        } else if (auto* folder = dynamic_cast<FolderNode*>(current)) {
+            const TreeNodeList* children = folder->children();
+            for (int i = children->count() - 1; i >= 0; --i)
+                pending.append(children->at(i));
+        } else {
+            current->accept(&visitor);
+        }
+    }
     QList<TranslationFileEntry> entries = visitor.entries();
     if (project->editorConfiguration()->translationOrder() == int(TranslationOrder::Alphabetically))
         return entries;

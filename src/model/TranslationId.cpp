@@ -5,6 +5,8 @@
 #include "model/Project.h"
 #include "model/TranslationPackage.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString& pluralMark()
@@ -21,11 +23,19 @@ const QString& contextMark()
 
 QString escapePart(QString part)
 {
+    // Most IDs hold none of the three: no pattern run for them.
+    const bool plain = std::none_of(part.cbegin(), part.cend(), [](QChar c) {
+        return c == QLatin1Char('\\') || c == QLatin1Char('|') || c == QLatin1Char('@');
+    });
+    if (plain)
+        return part;
     return part.replace(ModelConstants::idSegmentEscapePattern(), QStringLiteral("\\\\1"));
 }
 
 QString unescapePart(QString part)
 {
+    if (!part.contains(QLatin1Char('\\')))
+        return part;
     return part.replace(ModelConstants::idSegmentUnescapePattern(), QStringLiteral("\\1"));
 }
 

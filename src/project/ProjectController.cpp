@@ -185,6 +185,7 @@ void ProjectController::attachProject()
     }
     m_loadTools = std::make_unique<TranslationLoadTools>(m_project, m_errorReporter,
                                                          m_reusesFileReads ? m_fileStore.get() : nullptr);
+    m_saveTools->setFileStore(m_reusesFileReads ? m_fileStore.get() : nullptr);
     m_loadTools->setProgressCallback(m_loadProgress);
     m_projectTools = std::make_unique<ProjectTools>(m_project, m_errorReporter);
 }
@@ -217,6 +218,8 @@ void ProjectController::setReusesFileReads(bool reuse)
         m_fileStore->clear();
     if (m_loadTools)
         m_loadTools->buffer()->setFileStore(reuse ? m_fileStore.get() : nullptr);
+    if (m_saveTools)
+        m_saveTools->setFileStore(reuse ? m_fileStore.get() : nullptr);
 }
 
 int ProjectController::lastLoadReusedUrls() const

@@ -87,8 +87,8 @@ public:
     // not touch the project. Kept for every later project.
     void setLoadProgress(std::function<void(int done, int total)> progress);
     // Whether the load steps keep what each file gave and reuse it for a file
-    // that did not change (the default); off reads every file each time and
-    // keeps nothing.
+    // that did not change (the default), and saves what a loader kept of a
+    // file they read; off reads every file each time and keeps nothing.
     void setReusesFileReads(bool reuse);
     // How many translation URLs the last load step took from what their last
     // read gave instead of parsing their files.

@@ -257,6 +257,7 @@ bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString
                 stamps.append(TranslationFileStore::stampFile(file));
             m_capturing = true;
             m_capturedWarnings.clear();
+            m_capturedRecords.clear();
             m_capturedFormat.clear();
             m_capturedProposal.clear();
         }
@@ -280,12 +281,16 @@ bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString
             read.fileFormat = m_capturedFormat;
             read.proposedSourceLanguage = m_capturedProposal;
             read.sourceLanguageAfter = m_sourceLanguage;
+            for (int i = 0; i < files.size() && i < stamps.size(); ++i)
+                stamps[i].readRecord = m_capturedRecords.value(files.at(i));
+            m_capturedRecords.clear();
             store->store(urlPath, std::move(read), stamps);
         }
     } catch (...) {
         // Foreign exceptions pass on, but the half-filled record must not
         // survive them and no record may stay current.
         m_capturing = false;
+        m_capturedRecords.clear();
         if (store)
             store->forget(urlPath);
         m_current = nullptr;
@@ -294,6 +299,7 @@ bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString
     }
 
     m_capturing = false;
+    m_capturedRecords.clear();
     m_current = nullptr;
     m_currentFileName.clear();
     if (ok) {
@@ -331,8 +337,14 @@ bool TranslationBuffer::loadFile(const QString& filePath, TranslationImporterObj
 
     // Undecodable bytes and the like: shown, but the file still counts as read.
     const QList<VerbaWarning> warnings = importer->takeWarnings();
-    if (m_capturing)
+    if (m_capturing) {
         m_capturedWarnings.append(warnings);
+        // Only a file that read without errors may stand for its bytes later.
+        if (errors.isEmpty()) {
+            if (std::shared_ptr<const IFileReadRecord> record = m_project->fileLoader()->takeFileReadRecord(filePath))
+                m_capturedRecords.insert(filePath, std::move(record));
+        }
+    }
     if (m_errorReporter) {
         for (const VerbaWarning& warning : warnings)
             m_errorReporter->reportWarning(warning);

@@ -11,7 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class IErrorReporter;
+class IFileReadRecord;
 class Project;
 class TranslationFileStore;
 class TranslationImporterObject;
@@ -174,6 +177,8 @@ private:
     // While a URL is read for the store: what it delivers besides entries.
     bool m_capturing = false;
     QList<VerbaWarning> m_capturedWarnings;
+    // What the loader kept of each file read while capturing, by path.
+    QHash<QString, std::shared_ptr<const IFileReadRecord>> m_capturedRecords;
     QString m_capturedFormat;
     QString m_capturedProposal;
 };

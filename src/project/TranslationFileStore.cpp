@@ -134,6 +134,18 @@ bool TranslationFileStore::isUnchanged(const QString& path, const FileStamp& sta
     return stampFile(path).hash == stamp.hash;
 }
 
+bool TranslationFileStore::hasStampedBytes(const QString& path, const FileStamp& stamp)
+{
+    if (stamp.size < 0)
+        return false;
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() != stamp.size || info.lastModified().toMSecsSinceEpoch() != stamp.modifiedMs)
+        return false;
+    // A copy that kept the time, or a second write within the same moment,
+    // leaves size and time alone.
+    return stampFile(path).hash == stamp.hash;
+}
+
 QByteArray TranslationFileStore::pack(const QList<TranslationBuffer::Entry>& entries,
                                       QList<QList<ConceptParameter>>& parameters)
 {

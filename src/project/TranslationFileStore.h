@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class IFileReadRecord;
+
 // What the project last took from each of its translation files, so that work
 // on a file whose bytes did not change since can reuse it instead of parsing
 // the file again. One record per file (its stamp: size, modification time and
@@ -34,6 +38,9 @@ public:
         // second write of the same size in that moment keeps size and time,
         // so only the hash can tell.
         bool recent = false;
+        // What the loader kept of these bytes for a save (null when it kept
+        // nothing); shared, so copies of the stamp cost nothing.
+        std::shared_ptr<const IFileReadRecord> readRecord;
     };
 
     // Everything one read of a URL delivered, in the order it came.
@@ -68,6 +75,9 @@ public:
     // Whether the file is as stamped: equal size and time (unless the stamp
     // was recent), else an equal content hash.
     static bool isUnchanged(const QString& path, const FileStamp& stamp);
+    // Stricter than isUnchanged, for work that replaces reading the file:
+    // equal size, time and content hash, whether recent or not.
+    static bool hasStampedBytes(const QString& path, const FileStamp& stamp);
 
     // The packed form of entries, and the entries back (their package is
     // the URL's, not stored).

@@ -14,6 +14,7 @@
 #include "model/VerbaError.h"
 #include "model/VerbaWarning.h"
 #include "project/DeferredReports.h"
+#include "project/TranslationFileStore.h"
 #include "property/PropertyValues.h"
 
 #include <QDir>
@@ -95,8 +96,9 @@ bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QSt
         auto* folder = dynamic_cast<FolderNode*>(unit);
         if (!folder)
             continue;
+        const bool needsPath = !m_unreadablePaths.isEmpty() || m_fileStore;
+        const QString path = needsPath ? m_project->translationFilePath(language, folder) : QString();
         if (!m_unreadablePaths.isEmpty()) {
-            const QString path = m_project->translationFilePath(language, folder);
             if (isUnreadable(path)) {
                 if (m_errorReporter) {
                     //: %1 is the path of a translation file
@@ -108,8 +110,12 @@ bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QSt
                 continue;
             }
         }
+        const TranslationFileStore::FileStamp* stamp = m_fileStore ? m_fileStore->fileStamp(path) : nullptr;
         try {
-            loader->saveTranslationFile(m_project, language, folder, m_errorReporter);
+            if (stamp && stamp->readRecord && TranslationFileStore::hasStampedBytes(path, *stamp))
+                loader->saveTranslationFileAsRead(m_project, language, folder, m_errorReporter, *stamp->readRecord);
+            else
+                loader->saveTranslationFile(m_project, language, folder, m_errorReporter);
             ++m_writtenUnits;
         } catch (const Error& error) {
             ++m_failedUnits;

@@ -7,6 +7,7 @@
 
 class IErrorReporter;
 class Project;
+class TranslationFileStore;
 class TreeNode;
 using ProjectPtr = QSharedPointer<Project>;
 
@@ -26,6 +27,10 @@ public:
     // one a save skips), so the project's partial view of them cannot
     // replace what they hold. A path names a file or a language folder.
     void setUnreadablePaths(const QStringList& paths) { m_unreadablePaths = paths; }
+    // What the loads kept of each file (not owned; null: none). A file that
+    // still has the bytes a load stamped is saved from that load's record
+    // instead of being read again.
+    void setFileStore(const TranslationFileStore* store) { m_fileStore = store; }
     // True when every language was written completely. A failing language
     // does not stop the others; the reports of the whole save are shown
     // together.
@@ -52,6 +57,7 @@ private:
     ProjectPtr m_project;
     IErrorReporter* m_errorReporter = nullptr;
     QStringList m_unreadablePaths;
+    const TranslationFileStore* m_fileStore = nullptr;
     int m_writtenUnits = 0;
     int m_failedUnits = 0;
 };

@@ -17,6 +17,14 @@ extern "C" const char* __asan_default_options()
     return "handle_segv=0:handle_abort=0";
 }
 
+// The sanitizer would stop the program at the store, before the signal the
+// crash handler is there for.
+__attribute__((no_sanitize("undefined"))) static void crash()
+{
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+}
+
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--report-crash") == 0) {
@@ -33,7 +41,6 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("CrashProbe"));
     setupCrashHandler();
     std::fflush(stdout);
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
+    crash();
     return 0;
 }

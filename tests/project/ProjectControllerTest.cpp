@@ -13,6 +13,7 @@
 #include "serialization/DataModelReader.h"
 #include "support/SettingsSandbox.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QUndoStack>
@@ -913,4 +914,135 @@ TEST_F(ProjectControllerTest, AReloadOfOneChangedFileEqualsAFullReload)
     reporter.errors.clear();
     EXPECT_FALSE(controller->reloadTranslationFiles());
     EXPECT_FALSE(reporter.errors.isEmpty()) << "the broken file was parsed and reported again";
+}
+
+namespace {
+
+// One file of one language, opened by a controller of its own.
+struct SavedFile
+{
+    QByteArray afterUneditedSave;
+    bool uneditedSaveKeptTheFile = false;
+    QByteArray afterEdit;
+};
+
+QDateTime modificationTime(const QString& file)
+{
+    return QFileInfo(file).fileTime(QFileDevice::FileModificationTime);
+}
+
+void setModificationTime(const QString& file, const QDateTime& time)
+{
+    QFile handle(file);
+    ASSERT_TRUE(handle.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(handle.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+// The offset of an ASCII letter inside the strings of the last active msgstr
+// that has one; -1 when none has.
+qsizetype lastLetterOfAText(const QByteArray& bytes)
+{
+    for (qsizetype at = bytes.lastIndexOf("\nmsgstr"); at >= 0; at = at > 0 ? bytes.lastIndexOf("\nmsgstr", at - 1) : -1) {
+        const qsizetype end = bytes.indexOf("\n\n", at + 1);
+        bool quoted = false;
+        for (qsizetype i = at + 7; i < (end < 0 ? bytes.size() : end); ++i) {
+            const char c = bytes.at(i);
+            if (c == '\\' && quoted) {
+                ++i;
+            } else if (c == '"') {
+                quoted = !quoted;
+            } else if (quoted && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
+                return i;
+            }
+        }
+    }
+    return -1;
+}
+
+// Loads bytes as the German file, saves unedited, then (when behindTheBack
+// is set) rewrites the file with the same size and time, and saves again
+// after changing the first letter of the first German text.
+void saveFixture(const QString& file, const QByteArray& bytes, bool reusesReads, bool behindTheBack, SavedFile& saved)
+{
+    TestSupport::writeBytes(file, bytes);
+    // Older than any time resolution, so the stamp trusts size and time.
+    const QDateTime written = QDateTime::currentDateTime().addSecs(-60);
+    setModificationTime(file, written);
+    RecordingReporter reporter;
+    ProjectController controller(&reporter);
+    controller.setReusesFileReads(reusesReads);
+    controller.newProject(QStringLiteral("gettext"));
+    ASSERT_TRUE(controller.addTranslationFiles(QStringLiteral("main"), {de}, {file}))
+        << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    const QString projectFile = QFileInfo(file).absolutePath() + QStringLiteral("/project.verba");
+    ASSERT_TRUE(controller.saveAs(projectFile)) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    saved.afterUneditedSave = TestSupport::readBytes(file);
+    saved.uneditedSaveKeptTheFile = modificationTime(file) == written;
+
+    if (behindTheBack) {
+        // One letter of the last text in the file, as another tool would
+        // change it; the size and the time stay.
+        QByteArray changed = TestSupport::readBytes(file);
+        const qsizetype letter = lastLetterOfAText(changed);
+        if (letter < 0) {
+            saved.afterEdit = changed;
+            return;
+        }
+        changed[letter] = changed.at(letter) == 'q' ? 'z' : 'q';
+        TestSupport::writeBytes(file, changed);
+        setModificationTime(file, written);
+    } else {
+        for (ConceptNode* concept : CollectNodesVisitor::collectConceptNodes(controller.project()->folderNode())) {
+            Translation* translation = concept->translations(de).value(0);
+            if (!translation)
+                continue;
+            QString text = translation->text();
+            if (text.isEmpty())
+                text = QStringLiteral("x");
+            else
+                text[0] = text.at(0) == QLatin1Char('x') ? QLatin1Char('y') : QLatin1Char('x');
+            translation->setText(text, QStringLiteral("change translation"));
+            break;
+        }
+    }
+    ASSERT_TRUE(controller.saveAs(projectFile)) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    saved.afterEdit = TestSupport::readBytes(file);
+}
+
+} // namespace
+
+// A save from what the load kept of a file writes what reading it again
+// writes: nothing for an unedited file, the same bytes after an edit, and a
+// file changed behind the project's back (same size, same time) is read.
+TEST_F(ProjectControllerTest, SavingFromTheLoadsRecordWritesWhatReadingTheFileWrites)
+{
+    QStringList fixtures;
+    for (const char* name : {"every-line-kind.po", "msgmerge-previous.po", "wrapped-at-60.po", "wrapped-at-79.po",
+                             "no-wrap.po", "latin1-charset.po", "euc-jp-charset.po", "directives-at-wrap-column.po",
+                             "python-format-flag-at-wrap-column.po", "contract/de.po"})
+        fixtures << TestSupport::sourcePath(QStringLiteral("tests/formats/data/") + QString::fromLatin1(name));
+    fixtures << TestSupport::sourcePath(QStringLiteral("examples/demo/po/de-DE.po"));
+    int round = 0;
+    for (const QString& fixture : std::as_const(fixtures)) {
+        const QByteArray bytes = TestSupport::readBytes(fixture);
+        ASSERT_FALSE(bytes.isEmpty()) << fixture.toStdString();
+        for (const bool behindTheBack : {false, true}) {
+            SCOPED_TRACE(fixture.toStdString() + (behindTheBack ? " changed behind the back" : " edited"));
+            SavedFile kept;
+            SavedFile read;
+            for (auto [reuses, saved] : {std::pair<bool, SavedFile*>{true, &kept}, {false, &read}}) {
+                const QString folder = path(QString::number(++round));
+                QDir().mkpath(folder);
+                saveFixture(folder + QStringLiteral("/de-DE.po"), bytes, reuses, behindTheBack, *saved);
+            }
+            EXPECT_EQ(kept.afterUneditedSave, bytes);
+            EXPECT_TRUE(kept.uneditedSaveKeptTheFile);
+            EXPECT_EQ(kept.afterUneditedSave, read.afterUneditedSave);
+            EXPECT_EQ(kept.uneditedSaveKeptTheFile, read.uneditedSaveKeptTheFile);
+            EXPECT_EQ(kept.afterEdit, read.afterEdit);
+            if (!behindTheBack) {
+                EXPECT_NE(kept.afterEdit, kept.afterUneditedSave);
+            }
+        }
+    }
 }
