@@ -1,5 +1,6 @@
-// The time from starting the program to its first visible window, run by
-// hand under xvfb-run (it asks xdotool whether the window is up):
+// The time from starting the program to its first visible window, and to the
+// window that shows the opened project, run by hand under xvfb-run (it asks
+// xdotool whether the windows are up):
 //
 //   xvfb-run -a bench_startup [runs]
 //
@@ -30,17 +31,28 @@ using BenchTiming::median;
 constexpr int s_largeIds = 50000;
 constexpr int s_deadlineMs = 600000;
 
-bool windowShown(const QString& title)
+// Whether the process shows a window; with a title, one whose title holds it.
+bool windowShown(qint64 pid, const QString& title)
 {
+    QStringList arguments{QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--pid"), QString::number(pid)};
+    if (!title.isEmpty())
+        arguments << QStringLiteral("--name") << QRegularExpression::escape(title);
     QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                              QStringLiteral("--name"), QRegularExpression::escape(title)});
+    search.start(QStringLiteral("xdotool"), arguments);
     search.waitForFinished();
     return search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
 }
 
-// Milliseconds to the visible window, or -1.
-double timeToWindow(const QString& program, const QString& project)
+struct Times
+{
+    // Milliseconds to the first visible window of the process, and to the
+    // window titled with the project (it has opened); -1 when none came.
+    double mapped = -1;
+    double titled = -1;
+};
+
+Times timeToWindow(const QString& program, const QString& project)
 {
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -53,32 +65,38 @@ double timeToWindow(const QString& program, const QString& project)
     QElapsedTimer timer;
     timer.start();
     process.start(program, {project});
+    process.waitForStarted();
     const QString title = QFileInfo(project).fileName();
-    double ms = -1;
+    Times times;
     while (timer.elapsed() < s_deadlineMs && process.state() != QProcess::NotRunning) {
-        if (windowShown(title)) {
-            ms = double(timer.nsecsElapsed()) / 1e6;
+        if (times.mapped < 0 && windowShown(process.processId(), QString()))
+            times.mapped = double(timer.nsecsElapsed()) / 1e6;
+        if (times.mapped >= 0 && windowShown(process.processId(), title)) {
+            times.titled = double(timer.nsecsElapsed()) / 1e6;
             break;
         }
         QThread::msleep(5);
     }
     process.kill();
     process.waitForFinished();
-    return ms;
+    return times;
 }
 
 void report(const char* name, const QString& program, const QString& project, int runs)
 {
-    std::vector<double> times;
+    std::vector<double> mapped;
+    std::vector<double> titled;
     for (int i = 0; i < runs; ++i) {
-        const double ms = timeToWindow(program, project);
-        if (ms < 0) {
+        const Times times = timeToWindow(program, project);
+        if (times.titled < 0) {
             std::printf("  %s: no window appeared\n", name);
             return;
         }
-        times.push_back(ms);
+        mapped.push_back(times.mapped);
+        titled.push_back(times.titled);
     }
-    std::printf("  %s: %8.1f ms to the visible window (median of %d)\n", name, median(times), runs);
+    std::printf("  %s: %8.1f ms to the first visible window, %8.1f ms to the window with the project (medians of %d)\n",
+                name, median(mapped), median(titled), runs);
 }
 
 } // namespace

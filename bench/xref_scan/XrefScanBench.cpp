@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -99,9 +101,20 @@ QStringList makeTree(const QString& root)
 int matchCount(const XrefTable& table)
 {
     QSet<QPair<QString, int>> matches;
-    for (auto it = table.cbegin(); it != table.cend(); ++it)
-        matches.insert({it.value().filePath(), it.value().position()});
+    table.forEach(
+        [&matches](const Xreference& reference) { matches.insert({reference.filePath(), reference.position()}); });
     return int(matches.size());
+}
+
+// Processor time (user and system) of this process, or of its finished
+// children, in milliseconds: on a loaded machine the wall times of both
+// sides swing with the load, their processor times much less.
+double cpuMs(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 // ripgrep's total, or -1 when it is missing.
@@ -163,10 +176,13 @@ int main(int argc, char** argv)
     std::vector<double> extraction;
     std::vector<double> ours;
     std::vector<double> anchor;
+    std::vector<double> ourCpu;
+    std::vector<double> anchorCpu;
     int ourMatches = 0;
     long anchorMatches = -1;
     for (int run = 0; run <= s_runs; ++run) {
         QElapsedTimer timer;
+        const double cpuBefore = cpuMs(RUSAGE_SELF);
         timer.start();
         const FileWatcher::RefreshResult listed = FileWatcher::scan(data);
         const double listMs = elapsedMs(timer);
@@ -174,26 +190,32 @@ int main(int argc, char** argv)
         const XrefTable table =
             scanSourceFiles(listed.changes, expression, framework->sourceScannerSubRx(), {}, true, nullptr);
         const double extractMs = elapsedMs(timer);
+        const double cpu = cpuMs(RUSAGE_SELF) - cpuBefore;
         ourMatches = matchCount(table);
         if (run > 0) {
             listing.push_back(listMs);
             extraction.push_back(extractMs);
             ours.push_back(listMs + extractMs);
+            ourCpu.push_back(cpu);
         }
         if (!rg.isEmpty()) {
+            const double childBefore = cpuMs(RUSAGE_CHILDREN);
             const auto [ms, total] = ripgrep(rg, dir.path(), expression.pattern(), data.includePatterns);
             anchorMatches = total;
-            if (run > 0)
+            if (run > 0) {
                 anchor.push_back(ms);
+                anchorCpu.push_back(cpuMs(RUSAGE_CHILDREN) - childBefore);
+            }
         }
     }
-    std::printf("ours: listing %.0f ms + extraction %.0f ms = %.0f ms (median of %d), %d matches\n", median(listing),
-                median(extraction), median(ours), s_runs, ourMatches);
+    std::printf("ours: listing %.0f ms + extraction %.0f ms = %.0f ms (median of %d), %d matches; processor %.0f ms\n",
+                median(listing), median(extraction), median(ours), s_runs, ourMatches, median(ourCpu));
     if (rg.isEmpty()) {
         std::printf("anchor: ripgrep not installed\n");
         return 0;
     }
-    std::printf("anchor: ripgrep %.0f ms (median of %d), %ld matches\n", median(anchor), s_runs, anchorMatches);
+    std::printf("anchor: ripgrep %.0f ms (median of %d), %ld matches; processor %.0f ms\n", median(anchor), s_runs,
+                anchorMatches, median(anchorCpu));
     std::printf("ratio: %.2f x ripgrep; totals %s\n", median(ours) / median(anchor),
                 anchorMatches == ourMatches ? "agree" : "DIFFER");
     return 0;

@@ -293,12 +293,19 @@ void GApplication::openFile(const QString& filename)
 
     target->raise();
     emit fileOpenRequest();
+    // A window made for the file shows before the file is read: a large
+    // project opens under a progress dialog over it, not behind nothing.
+    if (created) {
+        target->restoreWindowState(QString());
+        target->show();
+    }
     if (target->openFile(path)) {
         target->setFilePath(path);
         target->restoreWindowState(QString());
         target->show();
         target->raise();
-    } else if (created) {
+    } else if (created && !(target->openCancelled() && m_windows.size() == 1)) {
+        // A cancelled open leaves the only window there is, empty, to work in.
         target->closeWindow();
     } else {
         target->restoreWindowState(QString());

@@ -317,30 +317,35 @@ private:
 
     bool handleRequest(const QByteArray& line)
     {
-        static const QRegularExpression command(QStringLiteral("^\\[(\\w+)\\((.*)\\)\\]$"));
-        const QString text = QString::fromUtf8(line);
-        const QRegularExpressionMatch match = command.match(text);
-        if (match.hasMatch() && match.captured(1).compare(QLatin1String("open"), Qt::CaseInsensitive) == 0) {
-            const QString argument = match.captured(2);
-            if (argument.size() >= 2 && argument.startsWith(QLatin1Char('"')) && argument.endsWith(QLatin1Char('"'))) {
-                const QString path = QDir::fromNativeSeparators(argument.mid(1, argument.size() - 2));
-                QObject* receiver = m_receiver ? m_receiver.data() : QCoreApplication::instance();
-                // No file name holds a control character, and a NUL would cut
-                // the path short on its way to the file system.
-                const bool plain = std::none_of(path.cbegin(), path.cend(),
-                                                [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
-                if (plain && QDir::isAbsolutePath(path) && receiver
-                    && QMetaObject::invokeMethod(receiver, "openFile", Qt::QueuedConnection, Q_ARG(QString, path)))
-                    return true;
-            }
-        }
-        G_LOG(GLogLevels::Warning) << "open request refused:" << text.left(200);
+        const QString path = GFileAssociationHandlerXdg::requestedPath(line);
+        QObject* receiver = m_receiver ? m_receiver.data() : QCoreApplication::instance();
+        if (!path.isEmpty() && receiver
+            && QMetaObject::invokeMethod(receiver, "openFile", Qt::QueuedConnection, Q_ARG(QString, path)))
+            return true;
+        G_LOG(GLogLevels::Warning) << "open request refused:" << QString::fromUtf8(line).left(200);
         return false;
     }
 
     QPointer<QObject> m_receiver;
     QLocalServer m_server;
 };
+
+QString GFileAssociationHandlerXdg::requestedPath(const QByteArray& line)
+{
+    static const QRegularExpression command(QStringLiteral("^\\[(\\w+)\\((.*)\\)\\]$"));
+    const QRegularExpressionMatch match = command.match(QString::fromUtf8(line));
+    if (!match.hasMatch() || match.captured(1).compare(QLatin1String("open"), Qt::CaseInsensitive) != 0)
+        return QString();
+    const QString argument = match.captured(2);
+    if (argument.size() < 2 || !argument.startsWith(QLatin1Char('"')) || !argument.endsWith(QLatin1Char('"')))
+        return QString();
+    const QString path = QDir::fromNativeSeparators(argument.mid(1, argument.size() - 2));
+    // No file name holds a control character, and a NUL would cut the path
+    // short on its way to the file system.
+    const bool plain =
+        std::none_of(path.cbegin(), path.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    return plain && QDir::isAbsolutePath(path) ? path : QString();
+}
 
 GFileAssociationHandlerXdg::GFileAssociationHandlerXdg(QObject* openFileReceiver)
     : m_channel(std::make_unique<Channel>(openFileReceiver))

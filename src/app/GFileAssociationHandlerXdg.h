@@ -48,6 +48,9 @@ public:
     // the user does, or it could not listen).
     bool isListening() const;
 
+    // The absolute path a request line (without its line feed) asks to
+    // open; empty when the line is refused.
+    static QString requestedPath(const QByteArray& line);
     // The channel's socket path for this user.
     static QString openRequestServerName();
     // The MIME type and desktop entry of a type id.

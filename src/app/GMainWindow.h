@@ -40,6 +40,9 @@ public:
     // Loads the path's document into this window; false on failure (the
     // subclass has reported why).
     virtual bool openFile(const QString& path) = 0;
+    // After openFile failed: whether the user cancelled it, so the window
+    // stays as it was instead of being taken for a failure.
+    virtual bool openCancelled() const { return false; }
     virtual bool saveFile(const QString& path) = 0;
     virtual bool isModified() const = 0;
     // After saveFile failed: whether the document's own file was what failed,

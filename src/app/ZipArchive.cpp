@@ -1,5 +1,7 @@
 #include "app/ZipArchive.h"
 
+#include <QSet>
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -46,6 +48,7 @@ bool ZipArchive::open(const QByteArray& archive)
     const qint64 count = u16(archive, end + 10);
     qint64 at = u32(archive, end + 16);
     QList<Entry> entries;
+    QSet<QString> paths;
     for (qint64 i = 0; i < count; ++i) {
         if (at < 0 || at + s_entrySize > size || u32(archive, at) != s_directoryEntry)
             return false;
@@ -62,6 +65,9 @@ bool ZipArchive::open(const QByteArray& archive)
             return false;
         entry.member.path = QString::fromUtf8(archive.mid(at + s_entrySize, nameLength));
         entry.member.isFile = !entry.member.path.endsWith(QLatin1Char('/'));
+        if (paths.contains(entry.member.path))
+            return false;
+        paths.insert(entry.member.path);
         entries << entry;
         at += s_entrySize + nameLength + extraLength + commentLength;
     }

@@ -20,7 +20,9 @@ public:
         bool isFile = false;
     };
 
-    // False (and no members) when the bytes hold no readable central directory.
+    // False (and no members) when the bytes hold no readable central
+    // directory, or one that names a member twice: which of the two a name
+    // stands for differs between readers, so neither is trusted.
     bool open(const QByteArray& archive);
     const QList<Member>& members() const { return m_members; }
 

@@ -2,6 +2,7 @@
 
 #include "app/FileTools.h"
 #include "app/Metrics.h"
+#include "app/WorkPulse.h"
 #include "formats/IdStyle.h"
 #include "formats/PoCatalog.h"
 #include "formats/PoParser.h"
@@ -26,6 +27,7 @@
 #include <QHash>
 #include <QJSEngine>
 #include <QPair>
+#include <QThread>
 #include <QVariantHash>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -273,6 +275,12 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
     // the project as it was.
     Parsed parsed;
     if (QFuture<Parsed> ahead = m_prefetched.take(path); ahead.isValid()) {
+        // Waited for in slices: the thread that places entries may be the
+        // window's, which must not freeze while a large file is parsed.
+        while (!ahead.isFinished()) {
+            WorkPulse::beat();
+            QThread::msleep(2);
+        }
         parsed = ahead.result();
         startPrefetches();
     } else {
@@ -290,6 +298,7 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
 
     const QString delimiter = m_framework.delimiter();
     for (const PoEntry& entry : catalog.entries()) {
+        WorkPulse::beat();
         QStringList idPath;
         QString pluralId = entry.msgidPlural();
         if (split) {
@@ -458,6 +467,7 @@ void FileLoaderPO::mergeEntries(PoCatalog& catalog, const QList<PoEntry>& built,
     using Key = QPair<QString, QString>;
     QHash<Key, qsizetype> index;
     for (qsizetype i = 0; i < catalog.entryCount(); ++i) {
+        WorkPulse::beat();
         const PoEntry& entry = catalog.entry(i);
         index.insert(Key(keyPart(entry.msgid()), keyPart(entry.msgctxt())), i);
     }
@@ -478,6 +488,7 @@ void FileLoaderPO::mergeEntries(PoCatalog& catalog, const QList<PoEntry>& built,
     QList<qsizetype> revived;
 
     for (const PoEntry& entry : built) {
+        WorkPulse::beat();
         const Key key(keyPart(entry.msgid()), keyPart(entry.msgctxt()));
         const bool hasText = std::any_of(entry.msgstrs().cbegin(), entry.msgstrs().cend(),
                                          [](const QString& text) { return !text.isEmpty(); });
@@ -585,6 +596,7 @@ QList<PoEntry> FileLoaderPO::buildEntries(const QList<TranslationFileEntry>& ent
     forms.reserve(entries.size());
 
     for (const TranslationFileEntry& fileEntry : entries) {
+        WorkPulse::beat();
         // The package's name comes first and is no part of the msgid.
         const QStringList treePath = fileEntry.conceptNode->treePath();
         if (treePath.size() < 2)

@@ -1,6 +1,7 @@
 #include "formats/PoParser.h"
 
 #include "app/StringTools.h"
+#include "app/WorkPulse.h"
 #include "formats/GStringConverter.h"
 #include "formats/PoEscapes.h"
 #include "model/VerbaError.h"
@@ -94,6 +95,7 @@ bool PoParser::parse(const QByteArray& bytes, const QString& encoding)
     PoEntry entry;
     QStringView line = nextLine();
     for (;;) {
+        WorkPulse::beat();
         if (line.isEmpty() && m_reader.atEnd()) {
             m_catalog.setWrapWidth(m_reader.wrapWidth());
             // Blank lines and comments after the last entry are written back

@@ -1,6 +1,7 @@
 #include "formats/PoWriter.h"
 
 #include "app/StringTools.h"
+#include "app/WorkPulse.h"
 #include "formats/GStringConverter.h"
 #include "formats/LineBreaking.h"
 #include "formats/PoEscapes.h"
@@ -265,10 +266,17 @@ void PoWriter::writeCatalogTo(LineSink& sink, const PoCatalog& catalog)
         writeEntryTo(sink, catalog.header(), width);
     }
     for (const PoEntry& entry : catalog.entries()) {
+        WorkPulse::beat();
         separate(entry.isFromFile(), entry.leadingLines());
         writeEntryTo(sink, entry, width);
     }
     for (qsizetype i = 0; i < catalog.obsoleteBlockCount(); ++i) {
+        // All blocks go after the entries. One that stood right after an
+        // entry, with no blank line, would run into the block before it and
+        // be read back as part of it.
+        if (i > 0 && catalog.isObsoleteBlockFromFile(i) && catalog.obsoleteLeadingLines(i).isEmpty()
+            && catalog.isObsoleteBlockFromFile(i - 1))
+            sink.line(QStringView());
         separate(catalog.isObsoleteBlockFromFile(i), catalog.obsoleteLeadingLines(i));
         sink.lines(catalog.obsoleteBlock(i));
     }

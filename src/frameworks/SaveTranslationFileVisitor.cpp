@@ -1,5 +1,6 @@
 #include "frameworks/SaveTranslationFileVisitor.h"
 
+#include "app/WorkPulse.h"
 #include "frameworks/IFrameworkInfo.h"
 #include "model/ConceptNode.h"
 #include "model/EditorConfiguration.h"
@@ -33,6 +34,7 @@ SaveTranslationFileVisitor::~SaveTranslationFileVisitor() = default;
 
 void SaveTranslationFileVisitor::visitConceptNode(ConceptNode* node)
 {
+    WorkPulse::beat();
     int primaryKey = -1;
     if (m_sortByPrimaryLanguage) {
         if (const Translation* primary = node->translation(m_primaryLanguage, QString()))

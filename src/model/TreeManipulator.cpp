@@ -2,6 +2,7 @@
 
 #include "app/GLogServer.h"
 #include "app/GLogStream.h"
+#include "app/WorkPulse.h"
 #include "frameworks/FileFormat.h"
 #include "frameworks/IFrameworkInfo.h"
 #include "model/CollectNodesVisitor.h"
@@ -261,6 +262,7 @@ bool TreeManipulator::findConflictingIds(const QList<QStringList>& paths, QStrin
     ids.reserve(paths.size());
     prefixes.reserve(paths.size());
     for (const QStringList& path : paths) {
+        WorkPulse::beat();
         if (path.isEmpty()) {
             ids.insert(QString());
             continue;
@@ -283,6 +285,7 @@ bool TreeManipulator::findConflictingIds(const QList<QStringList>& paths, QStrin
     const QSet<QString>& smaller = prefixes.size() < ids.size() ? prefixes : ids;
     const QSet<QString>& larger = prefixes.size() < ids.size() ? ids : prefixes;
     for (const QString& id : smaller) {
+        WorkPulse::beat();
         if (larger.contains(id))
             conflicting.append(id);
     }

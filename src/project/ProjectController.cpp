@@ -3,6 +3,7 @@
 #include "app/GLogServer.h"
 #include "app/GLogStream.h"
 #include "app/Metrics.h"
+#include "app/WorkPulse.h"
 #include "frameworks/FrameworkDetector.h"
 #include "frameworks/IFrameworkInfo.h"
 #include "frameworks/TextEncodingChoice.h"
@@ -114,7 +115,13 @@ ProjectPtr ProjectController::newProject(const QString& framework)
 
 ProjectPtr ProjectController::openProject(const QString& path)
 {
+    m_lastOpenCancelled = false;
     const ProjectPtr previous = m_project;
+    // The selection and the reference index stay with the previous project
+    // until this one has opened, and its tools are kept aside: a failed open
+    // gives it back with its file reads and the file states its tools
+    // remember, a cancelled one also with its selection.
+    ToolSet previousTools = takeTools();
     try {
         m_project = DataModelReader(ClipboardPayloadLimits()).readFromFile(path);
         m_project->editorConfiguration()->applyFrameworkDefaults(m_project->frameworkInfo());
@@ -122,7 +129,7 @@ ProjectPtr ProjectController::openProject(const QString& path)
         validator.validate(m_project);
         for (const QString& warning : validator.warnings())
             m_errorReporter->reportWarning(VerbaWarning(warning));
-        attachProject();
+        attachTools();
         {
             // Neither the loading nor the placeholder paths are steps to undo:
             // the stack is cleared below, so nothing is recorded at all (a
@@ -131,7 +138,7 @@ ProjectPtr ProjectController::openProject(const QString& path)
             // The loaders have reported what went wrong; "none" keeps the
             // error below from being shown a second time. A file that does
             // not read is held, as at a reload: the rest of the project opens.
-            reloadTranslationFiles();
+            loadAllTranslationFiles();
             if (!m_lastLoadMerged)
                 throw Error(QStringLiteral("none"), QString(), -1);
             if (m_project->isTemplateProjectProperty()->value())
@@ -141,42 +148,79 @@ ProjectPtr ProjectController::openProject(const QString& path)
         }
         m_project->undoStack()->setClean();
         m_project->undoStack()->clear();
+        attachFollowers();
         applyPendingUpgrade();
         return m_project;
+    } catch (const WorkPulse::Cancelled&) {
+        m_lastOpenCancelled = true;
+        restoreProject(previous, std::move(previousTools), true);
+        return ProjectPtr();
     } catch (const Error& error) {
-        restoreProject(previous);
+        restoreProject(previous, std::move(previousTools), false);
         if (error.toString() != QLatin1String("none"))
             m_errorReporter->reportError(VerbaError(error));
         return ProjectPtr();
     } catch (...) {
         // Whatever went wrong, a half-opened project must not stay current.
-        restoreProject(previous);
+        restoreProject(previous, std::move(previousTools), false);
         throw;
     }
 }
 
-void ProjectController::restoreProject(const ProjectPtr& previous)
+ProjectController::ToolSet ProjectController::takeTools()
+{
+    ToolSet tools;
+    tools.fileStore = std::move(m_fileStore);
+    tools.fileStoreProject = m_fileStoreProject;
+    tools.saveTools = std::move(m_saveTools);
+    tools.packageTools = std::move(m_packageTools);
+    tools.loadTools = std::move(m_loadTools);
+    tools.projectTools = std::move(m_projectTools);
+    return tools;
+}
+
+void ProjectController::restoreProject(const ProjectPtr& previous, ToolSet tools, bool keepSelection)
 {
     m_project = previous;
-    if (m_project) {
-        attachProject();
-        return;
+    m_fileStore = std::move(tools.fileStore);
+    m_fileStoreProject = tools.fileStoreProject;
+    m_saveTools = std::move(tools.saveTools);
+    m_packageTools = std::move(tools.packageTools);
+    m_loadTools = std::move(tools.loadTools);
+    m_projectTools = std::move(tools.projectTools);
+    if (m_loadTools) {
+        // The window may have changed these while the open ran.
+        m_loadTools->setProgressCallback(m_loadProgress);
+        m_loadTools->buffer()->setFileStore(m_reusesFileReads ? m_fileStore.get() : nullptr);
     }
-    // No tool may keep the project that failed alive.
-    m_selectionModel->setProject(nullptr);
-    if (m_xrefFollower)
-        m_xrefFollower->setProject(ProjectPtr());
-    m_saveTools.reset();
-    m_packageTools.reset();
-    m_loadTools.reset();
-    m_projectTools.reset();
+    // A failed open gives them again even when they never left: the
+    // selection of the project it went over starts empty. With no project, no
+    // follower keeps the failed one alive.
+    if (!keepSelection)
+        m_followedProject.clear();
+    attachFollowers();
 }
 
 void ProjectController::attachProject()
 {
+    attachTools();
+    attachFollowers();
+}
+
+void ProjectController::attachFollowers()
+{
+    // Only when they follow another project: the selection model empties the
+    // selection and the index starts over whenever they are given one.
+    if (m_project && m_followedProject.toStrongRef() == m_project)
+        return;
+    m_followedProject = m_project;
     m_selectionModel->setProject(m_project.data());
     if (m_xrefFollower)
         m_xrefFollower->setProject(m_project);
+}
+
+void ProjectController::attachTools()
+{
     m_saveTools = std::make_unique<TranslationSaveTools>(m_project, m_errorReporter);
     m_packageTools = std::make_unique<PackageLanguageTools>(m_project, m_errorReporter);
     if (!m_fileStore || m_fileStoreProject.toStrongRef() != m_project) {
@@ -192,15 +236,18 @@ void ProjectController::attachProject()
 
 bool ProjectController::reloadTranslationFiles()
 {
-    bool loaded = false;
-    {
-        BulkOperation operation(m_project->undoStack(), QStringLiteral("reloading translation files"), true);
-        pushUndoCommand(m_project->undoStack(), new UndoMacroInfo(false));
-        loaded = loadTranslationFiles(m_project->translationFilePaths(), true);
-        rememberTranslationFileStates();
-        m_project->updatePackageFileNames();
-    }
+    const bool loaded = loadAllTranslationFiles();
     m_selectionModel->refreshSelection();
+    return loaded;
+}
+
+bool ProjectController::loadAllTranslationFiles()
+{
+    BulkOperation operation(m_project->undoStack(), QStringLiteral("reloading translation files"), true);
+    pushUndoCommand(m_project->undoStack(), new UndoMacroInfo(false));
+    const bool loaded = loadTranslationFiles(m_project->translationFilePaths(), true);
+    rememberTranslationFileStates();
+    m_project->updatePackageFileNames();
     return loaded;
 }
 

@@ -71,8 +71,13 @@ public:
     // alone until it reads again); the rest opens. On failure the
     // previous project stays (attached again), the error is reported once
     // and the result is null. An exception outside the Error family also
-    // brings the previous project back, then passes on.
+    // brings the previous project back, then passes on. The selection model
+    // and the reference index follow the new project only once it has opened.
+    // The work calls WorkPulse::beat(); a pulse handler that throws
+    // WorkPulse::Cancelled ends the open like a failure that reports nothing,
+    // and lastOpenCancelled() tells the two apart.
     ProjectPtr openProject(const QString& path);
+    bool lastOpenCancelled() const { return m_lastOpenCancelled; }
     // Reads every translation file again as one undo step that does not
     // count as a modification. True when every file was read and merged.
     // Only the files whose size, time or content changed since their last
@@ -162,8 +167,28 @@ public:
 
 private:
     void attachProject();
-    // Makes previous current again after a failed open, attached when not null.
-    void restoreProject(const ProjectPtr& previous);
+    // The tool objects for the current project.
+    void attachTools();
+    // The selection model and the reference index, when they follow another
+    // project.
+    void attachFollowers();
+    // What attachTools makes, kept aside while an open runs.
+    struct ToolSet
+    {
+        std::unique_ptr<TranslationFileStore> fileStore;
+        QWeakPointer<Project> fileStoreProject;
+        std::unique_ptr<TranslationSaveTools> saveTools;
+        std::unique_ptr<PackageLanguageTools> packageTools;
+        std::unique_ptr<TranslationLoadTools> loadTools;
+        std::unique_ptr<ProjectTools> projectTools;
+    };
+    ToolSet takeTools();
+    // Makes previous current again after a failed open, with the tools it
+    // had (none when previous is null); keepSelection for a cancelled one.
+    void restoreProject(const ProjectPtr& previous, ToolSet tools, bool keepSelection);
+    // Every translation file read again as one step that does not count as a
+    // modification; reloadTranslationFiles without refreshing the selection.
+    bool loadAllTranslationFiles();
     // At project creation: the text encoding the files suggest, with a
     // warning naming the UTF-8 files when not all of them are UTF-8.
     void chooseEncoding(const QStringList& paths);
@@ -173,6 +198,8 @@ private:
     // was made for: a reload parses only the files that changed.
     std::unique_ptr<TranslationFileStore> m_fileStore;
     QWeakPointer<Project> m_fileStoreProject;
+    // The project the selection model and the reference index were last given.
+    QWeakPointer<Project> m_followedProject;
     std::unique_ptr<TranslationSaveTools> m_saveTools;
     std::unique_ptr<PackageLanguageTools> m_packageTools;
     std::unique_ptr<TranslationLoadTools> m_loadTools;
@@ -187,6 +214,7 @@ private:
     bool m_lastLoadMerged = true;
     SaveFailure m_lastSaveFailure = SaveFailure::None;
     bool m_lastSaveWroteProjectFile = false;
+    bool m_lastOpenCancelled = false;
     std::function<void(int, int)> m_loadProgress;
     bool m_reusesFileReads = true;
 };

@@ -4,6 +4,7 @@
 #include "app/GLogStream.h"
 #include "app/Metrics.h"
 #include "app/VersionNumber.h"
+#include "app/WorkPulse.h"
 #include "frameworks/FileFormat.h"
 #include "frameworks/IFileLoader.h"
 #include "frameworks/IFrameworkInfo.h"
@@ -409,8 +410,10 @@ QList<QStringList> TranslationBuffer::allIdPaths() const
     std::sort(urlPaths.begin(), urlPaths.end());
     QList<QStringList> paths;
     for (const QString& urlPath : std::as_const(urlPaths)) {
-        for (const Entry& entry : m_records.value(urlPath)->entries)
+        for (const Entry& entry : m_records.value(urlPath)->entries) {
+            WorkPulse::beat();
             paths.append(entry.fullIdPath());
+        }
     }
     return paths;
 }

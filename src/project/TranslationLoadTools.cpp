@@ -2,6 +2,9 @@
 
 #include "app/GLogServer.h"
 #include "app/GLogStream.h"
+#include "app/WorkPulse.h"
+#include "formats/PoCatalog.h"
+#include "formats/PoParser.h"
 #include "frameworks/FileFormat.h"
 #include "frameworks/IFileLoader.h"
 #include "frameworks/IFrameworkInfo.h"
@@ -37,6 +40,43 @@
 #include <iterator>
 
 namespace {
+
+// Per file, "msgid \0 context \0 p|s" to the line its entry starts at.
+using EntryLines = QHash<QString, QHash<QString, int>>;
+
+QString entryLineKey(const QString& msgid, const QString& context, bool plural)
+{
+    return msgid + QChar(0) + context + QChar(0) + QChar(plural ? 'p' : 's');
+}
+
+// The 1-based line the file's entry of the message starts at; 0 when the file
+// does not read again or holds no such entry. The buffer keeps no lines, and
+// the plural-shape warning names a handful of files at most, so each of them
+// is read once more here rather than every load paying for lines.
+int entryLine(EntryLines& lines, const QString& path, const QString& msgid, const QString& context, bool plural)
+{
+    auto found = lines.find(path);
+    if (found == lines.end()) {
+        QHash<QString, int> entries;
+        try {
+            PoParser parser;
+            for (const PoEntry& entry : parser.parseFile(path).entries()) {
+                const QString key = entryLineKey(entry.msgid(), entry.msgctxt(), entry.isPlural());
+                if (!entries.contains(key))
+                    entries.insert(key, entry.lineNumber());
+            }
+        } catch (const Error&) {
+        }
+        found = lines.insert(path, entries);
+    }
+    return found->value(entryLineKey(msgid, context, plural));
+}
+
+QString fileAndLine(const QString& path, int line)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    return line > 0 ? QStringLiteral("%1:%2").arg(file).arg(line) : file;
+}
 
 // The new concepts of one file, made as TreeManipulator::addConcept makes
 // them, wait here and go into their folders together: inserting them one by
@@ -257,6 +297,7 @@ void TranslationLoadTools::warnAboutPluralShapes() const
         return;
     // Message and context (with its package) to the first file's shape.
     QHash<QString, Shape> first;
+    EntryLines lines;
     QStringList differences;
     const int maxListed = 5;
     int count = 0;
@@ -286,10 +327,13 @@ void TranslationLoadTools::warnAboutPluralShapes() const
             if (found->plural == plural || found->urlPath == urlPath)
                 continue;
             if (count++ < maxListed) {
-                //: %1 is a message, %2 and %3 file paths
+                const QString pluralPath = plural ? urlPath : found->urlPath;
+                const QString singularPath = plural ? found->urlPath : urlPath;
+                //: %1 is a message, %2 and %3 file paths with the line of the message
                 differences << tr("'%1' is plural in '%2' and singular in '%3'")
-                                   .arg(name, QDir::toNativeSeparators(plural ? urlPath : found->urlPath),
-                                        QDir::toNativeSeparators(plural ? found->urlPath : urlPath));
+                                   .arg(name, fileAndLine(pluralPath, entryLine(lines, pluralPath, name, context, true)),
+                                        fileAndLine(singularPath,
+                                                    entryLine(lines, singularPath, name, context, false)));
             }
         }
     }
@@ -362,6 +406,7 @@ bool TranslationLoadTools::validateTranslationIds()
     QHash<QStringList, IdCheckResult> checked;
     checked.reserve(paths.size() / 4);
     for (const QStringList& path : paths) {
+        WorkPulse::beat();
         auto known = checked.constFind(path);
         if (known == checked.constEnd())
             known = checked.insert(path, m_project->validateTranslationId(path));
@@ -541,8 +586,10 @@ QSet<QStringList> TranslationLoadTools::deliveredTreePaths() const
         const QStringList urlPaths = m_buffer->loadedUrlPaths();
         for (const QString& urlPath : urlPaths) {
             if (const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath)) {
-                for (const TranslationBuffer::Entry& entry : record->entries)
+                for (const TranslationBuffer::Entry& entry : record->entries) {
+                    WorkPulse::beat();
                     loadedPaths.insert(entry.flatIdPath(delimiter));
+                }
             }
         }
     }
@@ -588,6 +635,7 @@ void TranslationLoadTools::indexConcepts()
     const std::function<void(const FolderNode*)> walk = [&](const FolderNode* folder) {
         const TreeNodeList* children = folder->children();
         for (int i = 0; i < children->count(); ++i) {
+            WorkPulse::beat();
             TreeNode* child = children->at(i);
             path.append(child->name());
             if (child->isConcept())
@@ -698,11 +746,14 @@ bool TranslationLoadTools::applyEntries(const QString& language, const QList<Tra
     QHash<QStringList, ConceptNode*> present;
     const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(m_project->folderNode());
     present.reserve(concepts.size());
-    for (ConceptNode* concept : concepts)
+    for (ConceptNode* concept : concepts) {
+        WorkPulse::beat();
         present.insert(concept->treePath(), concept);
+    }
 
     m_sortCounter = 0;
     for (const TranslationBuffer::Entry& entry : entries) {
+        WorkPulse::beat();
         const QStringList treePath = nested ? entry.fullIdPath() : entry.flatIdPath(delimiter);
         ConceptNode* concept = pending.find(treePath);
         if (!concept)

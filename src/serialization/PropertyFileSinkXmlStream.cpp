@@ -1,5 +1,6 @@
 #include "serialization/PropertyFileSinkXmlStream.h"
 
+#include "app/WorkPulse.h"
 #include "property/Error.h"
 #include "serialization/XmlDocument.h"
 
@@ -58,6 +59,7 @@ void PropertyFileSinkXmlStream::setRootComment(const QString& comment)
 
 void PropertyFileSinkXmlStream::startElement(const QString& name)
 {
+    WorkPulse::beat();
     if (!m_documentStarted) {
         m_writer.writeStartDocument(QStringLiteral("1.0"));
         m_writer.writeCharacters(QStringLiteral("\n"));

@@ -1,5 +1,6 @@
 #include "serialization/PropertyFileSourceXmlStream.h"
 
+#include "app/WorkPulse.h"
 #include "property/Error.h"
 #include "serialization/XmlDocument.h"
 
@@ -22,6 +23,7 @@ void PropertyFileSourceXmlStream::open()
 
 void PropertyFileSourceXmlStream::readToken()
 {
+    WorkPulse::beat();
     m_reader->readNext();
     if (m_reader->hasError())
         fail();

@@ -19,12 +19,22 @@ QString attributeOrderKey(const QString& elementName, const QStringList& sortedN
     return elementName + QLatin1Char(':') + sortedNames.join(QLatin1Char(','));
 }
 
-// Only the text up to the first "?>" is searched, so the declaration decides;
-// data without one is judged by its first byte, which never matches.
+// Only a declaration counts, and it can stand only at the very start (XML 1.0
+// section 2.8), after a byte-order mark at most. Text further on that merely
+// looks like one ("encoding='x'?>" in a translation, or in a processing
+// instruction) says nothing: judging it would refuse a well-formed fragment,
+// whose text would then be escaped once more with every save.
 bool refusesDeclaredEncoding(const QByteArray& data, QString* errorMessage)
 {
-    const qsizetype end = data.indexOf("?>");
-    const QByteArray head = end < 0 ? data.left(1) : data.left(end + 2);
+    const qsizetype start = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const QByteArrayView rest = QByteArrayView(data).sliced(start);
+    if (!rest.startsWith("<?xml") || rest.size() < 6 || !QChar::isSpace(uchar(rest.at(5))))
+        return false;
+    // An unclosed declaration is left to the reader, which refuses it.
+    const qsizetype end = rest.indexOf("?>");
+    if (end < 0)
+        return false;
+    const QByteArray head = rest.first(end + 2).toByteArray();
     static const QRegularExpression encodingRx(QStringLiteral("encoding=[\"']([^\"']*)[\"']"));
     const QRegularExpressionMatch match = encodingRx.match(QString::fromUtf8(head));
     if (!match.hasMatch())
@@ -181,7 +191,14 @@ private:
             if (m_writer.autoFormatting() && text.simplified().isEmpty() && !(onlyChild && !text.isEmpty()))
                 break;
             requireXmlCharacters(text);
-            m_writer.writeCharacters(text);
+            // A reader turns a carriage return written as it is into a line
+            // feed (XML 1.0 section 2.11); only a character reference keeps it.
+            const QStringList pieces = text.split(QLatin1Char('\r'));
+            for (qsizetype i = 0; i < pieces.size(); ++i) {
+                if (i > 0)
+                    m_writer.writeEntityReference(QStringLiteral("#xd"));
+                m_writer.writeCharacters(pieces.at(i));
+            }
             break;
         }
         case QDomNode::CDATASectionNode:

@@ -62,12 +62,14 @@ protected:
     {
         registerTestProjectType();
         TestProjectWindow::failingPaths().clear();
+        TestProjectWindow::cancelledPaths().clear();
         m_app = frameworkApp();
         ASSERT_NE(m_app, nullptr);
     }
     void TearDown() override
     {
         TestProjectWindow::failingPaths().clear();
+        TestProjectWindow::cancelledPaths().clear();
         destroyAllWindows();
     }
 
@@ -143,6 +145,28 @@ TEST_F(GApplicationFiles, AWindowMadeForAFailingFileDisappears)
     m_app->openFile(path("good.verba"));
     TestProjectWindow::failingPaths().insert(path("bad.verba"));
     m_app->openFile(path("bad.verba"));
+    flushDeletes();
+    EXPECT_EQ(windowPaths(), QStringList{path("good.verba")});
+}
+
+// A window made for a file is on screen while the file is read. Cancelling
+// that open leaves the window when it is the only one (started with the file,
+// the user still has a window to work in), and closes it beside others.
+TEST_F(GApplicationFiles, AWindowMadeForAFileShowsWhileItOpensAndACancelKeepsOnlyTheOnlyWindow)
+{
+    endLaunching();
+    TestProjectWindow::cancelledPaths().insert(path("large.verba"));
+    m_app->openFile(path("large.verba"));
+    flushDeletes();
+    ASSERT_EQ(m_app->windowCount(), 1);
+    auto* window = qobject_cast<TestProjectWindow*>(m_app->windows().first());
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->visibleWhileOpening);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(windowPaths(), QStringList{QStringLiteral("untitled")});
+
+    window->setFilePath(path("good.verba"));
+    m_app->openFile(path("large.verba"));
     flushDeletes();
     EXPECT_EQ(windowPaths(), QStringList{path("good.verba")});
 }

@@ -16,7 +16,8 @@
 #include <functional>
 
 // Stands in for the program's document window: opening fails for the paths
-// in failingPaths, saving fails while saveSucceeds is false.
+// in failingPaths and is cancelled for those in cancelledPaths, saving fails
+// while saveSucceeds is false.
 class TestProjectWindow : public GMainWindow
 {
     Q_OBJECT
@@ -27,8 +28,11 @@ public:
     bool openFile(const QString& path) override
     {
         openedPaths.append(path);
-        return !failingPaths().contains(path);
+        visibleWhileOpening = isVisible();
+        cancelled = cancelledPaths().contains(path);
+        return !failingPaths().contains(path) && !cancelled;
     }
+    bool openCancelled() const override { return cancelled; }
     bool saveFile(const QString& path) override
     {
         savedPaths.append(path);
@@ -43,9 +47,16 @@ public:
         static QSet<QString> paths;
         return paths;
     }
+    static QSet<QString>& cancelledPaths()
+    {
+        static QSet<QString> paths;
+        return paths;
+    }
 
     bool modified = false;
     bool saveSucceeds = true;
+    bool cancelled = false;
+    bool visibleWhileOpening = false;
     QStringList openedPaths;
     QStringList savedPaths;
 

@@ -70,6 +70,13 @@ TEST(ZipArchive, ReadsMembersWithinTheirLimitsOnly)
     EXPECT_EQ(zip.read(QStringLiteral("missing"), 1 << 20, data), ZipArchive::Status::Missing);
     EXPECT_EQ(zip.read(QStringLiteral("b.bin"), 1 << 20, data), ZipArchive::Status::Ok);
     EXPECT_EQ(data, QByteArray("xyz"));
-    for (const QByteArray& garbage : {QByteArray(), QByteArray("PK\x03\x04 not really", 15), deflated.left(40)})
-        EXPECT_FALSE(ZipArchive().open(garbage));
+    // A name twice: the list would promise one member and the read give the other.
+    const QByteArray twice = zipOf({{QStringLiteral("a.dic"), "1"}, {QStringLiteral("a.dic"), QByteArray(5000, 'b')}},
+                                   QZipWriter::AlwaysCompress);
+    for (const QByteArray& garbage :
+         {QByteArray(), QByteArray("PK\x03\x04 not really", 15), deflated.left(40), twice}) {
+        ZipArchive archive;
+        EXPECT_FALSE(archive.open(garbage));
+        EXPECT_TRUE(archive.members().isEmpty());
+    }
 }

@@ -390,3 +390,66 @@ TEST(FileLoaderRESX, EditedTextsReadBackAsWritten)
         EXPECT_EQ(resx.save(QStringLiteral("de")), first);
     }
 }
+
+// Reading and writing are inverse on the paths a save takes: in place, and
+// rewritten whole (alphabetical order). An unedited save gives the texts back
+// as read, an edited one the edited texts, and a second save the same bytes.
+// The shapes: a carriage return written as "&#13;", which only a character
+// reference keeps, and beside a processing instruction before the root a
+// value whose text looks like a declaration naming another encoding, which
+// must not make the writer escape the markup once more with every save.
+TEST(FileLoaderRESX, SavesReadBackAsWritten)
+{
+    const struct {
+        const char* fixture;
+        int order;
+        bool sameBytes;
+    } cases[] = {
+        {"carriage-return.resx", 2, true},
+        {"carriage-return.resx", 0, false},
+        {"declaration-in-text.resx", 2, true},
+        {"declaration-in-text.resx", 0, false},
+    };
+    const auto texts = [](FileLoaderRESX& loader, const QString& path) {
+        QMap<QString, QString> result;
+        for (const QString& call : loadCalls(loader, path, QStringLiteral("plaintext-resx"))) {
+            const QStringList parts = call.mid(4).split(QStringLiteral(" ; "));
+            if (call.startsWith(QStringLiteral("add ")) && parts.size() == 4)
+                result.insert(parts.at(0), parts.at(3));
+        }
+        return result;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fixture << ", order " << c.order);
+        const QByteArray original = TestSupport::readBytes(TestSupport::dataPath(VX_TEST_DATA_DIR, QString::fromLatin1(c.fixture)));
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("de.resx"));
+        TestSupport::writeBytes(path, original);
+        ResxProject resx(path);
+        resx.project->editorConfiguration()->setTranslationOrder(c.order);
+        const QMap<QString, QString> read = texts(*resx.loader, path);
+        ASSERT_FALSE(read.isEmpty());
+        int sortId = 0;
+        QList<QPair<QString, Translation*>> translations;
+        for (auto it = read.cbegin(); it != read.cend(); ++it) {
+            Translation* translation =
+                resx.add(it.key(), QStringLiteral("de"), it.value())->translation(QStringLiteral("de"), QString());
+            translation->setSortId(sortId++);
+            translations.append({it.key(), translation});
+        }
+        const QByteArray unedited = resx.save(QStringLiteral("de"));
+        if (c.sameBytes) {
+            EXPECT_EQ(unedited, original);
+        }
+        EXPECT_EQ(texts(*resx.loader, path), read);
+
+        QMap<QString, QString> edited;
+        for (const auto& [id, translation] : std::as_const(translations)) {
+            translation->textProperty()->setValue(translation->text() + QStringLiteral(" x"));
+            edited.insert(id, translation->text());
+        }
+        const QByteArray first = resx.save(QStringLiteral("de"));
+        EXPECT_EQ(texts(*resx.loader, path), edited);
+        EXPECT_EQ(resx.save(QStringLiteral("de")), first);
+    }
+}

@@ -209,6 +209,38 @@ TEST(PoWriter, WritesHeaderEntriesThenObsoleteBlocks)
                          "#~ msgstr \"w\"\n"));
 }
 
+// Blocks that stood between entries all go after them; each must still read
+// back as a block of its own, and a second save must give the same bytes.
+TEST(PoWriter, ObsoleteBlocksBetweenEntriesStaySeparate)
+{
+    const struct {
+        const char* name;
+        QByteArray file;
+        QByteArray written;
+    } cases[] = {
+        {"no blank lines",
+         "#~ msgid \"a\"\n#~ msgstr \"b\"\nmsgid \"x\"\nmsgstr \"y\"\n#~ msgid \"c\"\n#~ msgstr \"d\"\n",
+         "msgid \"x\"\nmsgstr \"y\"\n#~ msgid \"a\"\n#~ msgstr \"b\"\n\n#~ msgid \"c\"\n#~ msgstr \"d\"\n"},
+        {"one before the entries, blank after",
+         "#~ msgid \"a\"\n#~ msgstr \"b\"\n\nmsgid \"x\"\nmsgstr \"y\"\n\n#~ msgid \"c\"\n#~ msgstr \"d\"\n",
+         "\nmsgid \"x\"\nmsgstr \"y\"\n#~ msgid \"a\"\n#~ msgstr \"b\"\n\n#~ msgid \"c\"\n#~ msgstr \"d\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PoParser parser;
+        const PoCatalog read = parser.parseData(c.file, QStringLiteral("de.po"));
+        ASSERT_EQ(read.obsoleteBlockCount(), 2);
+        const QByteArray written = PoWriter().encodeCatalog(QStringLiteral("de.po"), read);
+        EXPECT_EQ(written, c.written);
+        PoParser again;
+        const PoCatalog reread = again.parseData(written, QStringLiteral("de.po"));
+        ASSERT_EQ(reread.obsoleteBlockCount(), 2);
+        EXPECT_EQ(reread.obsoleteBlock(0), read.obsoleteBlock(0));
+        EXPECT_EQ(reread.obsoleteBlock(1), read.obsoleteBlock(1));
+        EXPECT_EQ(PoWriter().encodeCatalog(QStringLiteral("de.po"), reread), written);
+    }
+}
+
 TEST(PoWriter, RefusesTextsTheCharsetCannotHold)
 {
     QTemporaryDir dir;

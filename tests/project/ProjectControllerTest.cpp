@@ -1,6 +1,7 @@
 #include "project/ProjectController.h"
 
 #include "app/Metrics.h"
+#include "app/WorkPulse.h"
 #include "languages/TranslationFileCandidates.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/DefaultPrototypes.h"
@@ -91,6 +92,84 @@ TEST_F(ProjectControllerTest, BrokenFileKeepsThePreviousProjectAndReportsOnce)
     // The tools work on the previous project again.
     EXPECT_TRUE(controller->addPackage(QStringLiteral("second")));
     EXPECT_NE(good->translationPackage(QStringLiteral("second")), nullptr);
+}
+
+// Cancel from the window's progress dialog arrives as a throw from a beat of
+// the open or from its load-step callback: the open ends like a failure that
+// reports nothing, and the project it went over stays as it was, its
+// selection and its undo history too.
+TEST_F(ProjectControllerTest, CancelledOpenAtAnyPointLeavesThePreviousProjectAsItWas)
+{
+    const QString other = path(QStringLiteral("other.verba"));
+    {
+        makeGreetingProject();
+        ASSERT_TRUE(controller->saveAs(other));
+    }
+    const ProjectPtr good = makeGreetingProject();
+    concept(p({ "main", "greeting" }))->translations(de).first()->setText(QStringLiteral("Servus"), QString());
+    TreeNode* selected = node(p({ "main", "greeting" }));
+    controller->selectionModel()->setSelection({ selected });
+    const int undoIndex = good->undoStack()->index();
+    reporter.errors.clear();
+    reporter.warnings.clear();
+
+    // At the first beat (the project file is being read), or at a step of
+    // the translation files: the first read, the last placement. The window
+    // cancels from both, its load-step callback beats too.
+    struct Case
+    {
+        const char* name;
+        int atBeat;
+        int atStep;
+    };
+    for (const Case& c : { Case{ "first beat", 1, 0 }, Case{ "first step", 0, 1 }, Case{ "last step", 0, 4 } }) {
+        SCOPED_TRACE(c.name);
+        int heard = 0;
+        int lastStep = 0;
+        {
+            const WorkPulse cancel(
+                [&] {
+                    if (++heard == c.atBeat)
+                        throw WorkPulse::Cancelled();
+                },
+                0);
+            controller->setLoadProgress([&](int done, int total) {
+                lastStep = total;
+                if (done == c.atStep)
+                    throw WorkPulse::Cancelled();
+            });
+            EXPECT_FALSE(controller->openProject(other));
+            controller->setLoadProgress({});
+        }
+        if (c.atStep > 0) {
+            EXPECT_EQ(lastStep, 4) << "two files, each read and placed";
+        }
+        EXPECT_TRUE(controller->lastOpenCancelled());
+        EXPECT_EQ(controller->project(), good);
+        EXPECT_EQ(controller->selectionModel()->selection(), QList<TreeNode*>{ selected });
+        EXPECT_EQ(text(concept(p({ "main", "greeting" })), de), QStringLiteral("Servus"));
+        EXPECT_EQ(good->undoStack()->index(), undoIndex);
+        EXPECT_TRUE(controller->hasUnsavedChanges());
+        EXPECT_TRUE(reporter.errors.isEmpty()) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(reporter.warnings.isEmpty());
+        EXPECT_EQ(reporter.depth, 0);
+    }
+    // The tools are the previous project's, and the next open goes through.
+    EXPECT_TRUE(controller->addPackage(QStringLiteral("second")));
+    EXPECT_NE(good->translationPackage(QStringLiteral("second")), nullptr);
+    ASSERT_TRUE(controller->openProject(other));
+    EXPECT_FALSE(controller->lastOpenCancelled());
+    EXPECT_EQ(text(concept(p({ "main", "greeting" })), de), QStringLiteral("Hallo"));
+
+    // With nothing open before, nothing is open after.
+    ProjectController fresh(&reporter);
+    {
+        const WorkPulse cancel([] { throw WorkPulse::Cancelled(); }, 0);
+        EXPECT_FALSE(fresh.openProject(other));
+    }
+    EXPECT_TRUE(fresh.lastOpenCancelled());
+    EXPECT_FALSE(fresh.project());
+    EXPECT_TRUE(fresh.selectionModel()->selection().isEmpty());
 }
 
 // A file that does not read is reported by the loader with its line and held,

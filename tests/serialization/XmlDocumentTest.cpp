@@ -53,7 +53,10 @@ TEST(XmlDocument, RefusesDeclaredEncodingsOtherThanUtf8)
         {"blanks around the equals sign", "<?xml version=\"1.0\" encoding = \"latin1\"?><root/>", QString()},
         {"no declaration", "<root encoding=\"latin1\"/>", QString()},
         {"attribute after the declaration", "<?xml version=\"1.0\"?><root encoding=\"latin1\"/>", QString()},
-        {"attribute before the first ?>", "<root encoding=\"latin1\"><?pi x?></root>", QStringLiteral("latin1")},
+        // Only a declaration counts: text before the first "?>" is no declaration.
+        {"attribute before the first ?>", "<root encoding=\"latin1\"><?pi x?></root>", QString()},
+        {"byte-order mark before the declaration", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"latin1\"?><root/>",
+         QStringLiteral("latin1")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,8 +269,9 @@ TEST(XmlDocument, SetNodeContentParsesWellFormedFragments)
         {"white space at both ends", QStringLiteral("  <b/> "), {T::TextNode, T::ElementNode, T::TextNode}, "<v>  <b/> </v>"},
         {"cdata", QStringLiteral("<![CDATA[<q>]]>"), {T::CDATASectionNode}, "<v><![CDATA[<q>]]></v>"},
         {"empty", QString(), {}, "<v/>"},
-        {"encoding attribute before ?>", QStringLiteral("<x encoding=\"latin1\"/><?pi?>"), {T::TextNode},
-         "<v>&lt;x encoding=&quot;latin1&quot;/&gt;&lt;?pi?&gt;</v>"},
+        // A fragment is no document: what looks like a declaration's encoding is text.
+        {"encoding attribute before ?>", QStringLiteral("<x encoding=\"latin1\">y</x> ?>"),
+         {T::ElementNode, T::TextNode}, "<v><x encoding=\"latin1\">y</x> ?&gt;</v>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -357,6 +361,22 @@ TEST(XmlDocument, SaveRefusesCharactersXmlCannotHold)
     document.documentElement().appendChild(
         document.createTextNode(QStringLiteral("a\tb\nc\rd") + QString::fromUcs4(U"\U0001F600")));
     EXPECT_NO_THROW(saved(document));
+}
+
+// A reader turns a carriage return into a line feed unless it is a
+// character reference, so the writer has to write one.
+TEST(XmlDocument, CarriageReturnsInTextsReadBack)
+{
+    const QString text = QStringLiteral("a\r\nb\rc\r");
+    QDomDocument document = loaded("<r><v/></r>");
+    QDomElement value = document.documentElement().firstChildElement();
+    value.appendChild(document.createTextNode(text));
+    for (const QStringList& noFormat : {QStringList(), QStringList{QStringLiteral("v")}}) {
+        SCOPED_TRACE(noFormat.join(QLatin1Char(',')).toStdString());
+        const QByteArray bytes = saved(document, noFormat);
+        EXPECT_TRUE(bytes.contains("a&#xd;\nb&#xd;c&#xd;")) << bytes.constData();
+        EXPECT_EQ(loaded(bytes).documentElement().firstChildElement().text(), text);
+    }
 }
 
 TEST(XmlDocument, RefusesNestingDeeperThanTheBound)

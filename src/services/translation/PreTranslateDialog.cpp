@@ -1,6 +1,5 @@
 #include "services/translation/PreTranslateDialog.h"
 
-#include "app/GLogStream.h"
 #include "app/GlobalSettings.h"
 #include "app/ProjectSettingsOpener.h"
 #include "app/Theme.h"
@@ -17,6 +16,7 @@
 #include "property/PropertyList.h"
 #include "property/GUndoStack.h"
 #include "services/help/ErrorDialog.h"
+#include "services/translation/AccountNotices.h"
 #include "services/translation/AutoTranslator.h"
 #include "services/translation/TranslationService.h"
 #include "widgets/ApplicationStyleSheets.h"
@@ -34,7 +34,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -379,23 +378,6 @@ void PreTranslateDialog::setTranslationService(const QString& serviceId)
     m_googleLabel->setVisible(serviceId == QLatin1String("google"));
 }
 
-QString PreTranslateDialog::creditLimitNotice(const AccountInfo& info) const
-{
-    QString link;
-    const QUrl url(info.increaseQuotaLink, QUrl::StrictMode);
-    if (url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty()) {
-        QString encoded = QString::fromLatin1(url.toEncoded(QUrl::FullyEncoded));
-        encoded.replace(QLatin1Char('\''), QStringLiteral("%27"));
-        link = QStringLiteral(" <a href='%1'>Get more translations...</a>").arg(encoded.toHtmlEscaped());
-    } else {
-        G_LOG(GLogLevels::Warning) << "increase-quota link refused:" << info.increaseQuotaLink;
-    }
-    return QStringLiteral("<div style='color:red'>%1 characters have been translated.<br/>Translation limit "
-                          "reached.%2</div>")
-        .arg(info.quotaUsed)
-        .arg(link);
-}
-
 void PreTranslateDialog::setAccountInfo(const AccountInfo& info)
 {
     m_maxParallelRequests = info.maxParallelConnections;
@@ -411,7 +393,7 @@ void PreTranslateDialog::setAccountInfo(const AccountInfo& info)
 
 void PreTranslateDialog::showError(const QString& message)
 {
-    m_statusLabel->setText(QStringLiteral("<div style='color:red'>Error: %1</div>").arg(message.toHtmlEscaped()));
+    m_statusLabel->setText(serviceErrorNotice(message));
     m_statusLabel->setVisible(true);
 }
 

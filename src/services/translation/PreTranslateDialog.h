@@ -73,7 +73,6 @@ private:
     void setupForm(const QStringList& languages);
     void machineTranslationCodes();
     QString machineTranslationCode(const QString& code) const;
-    QString creditLimitNotice(const AccountInfo& info) const;
 
     QSharedPointer<Project> m_project;
     QHash<QString, QString> m_machineTranslationCodes;

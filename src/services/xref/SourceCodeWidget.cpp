@@ -15,11 +15,13 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
 SourceCodeWidget::SourceCodeWidget(QWidget* parent)
     : QPlainTextEdit(parent)
+    , m_readPool(this)
 {
     setReadOnly(true);
     setWordWrapMode(QTextOption::NoWrap);
@@ -31,6 +33,9 @@ SourceCodeWidget::SourceCodeWidget(QWidget* parent)
         font.setFamily(QStringLiteral("Monaco"));
     document()->setDefaultFont(font);
     setTabStopDistance(QFontMetrics(font).horizontalAdvance(QLatin1Char(' ')) * 4);
+
+    m_readPool.setMaxThreadCount(1);
+    connect(&m_loadWatcher, &QFutureWatcher<LoadedFile>::finished, this, &SourceCodeWidget::onLoadFinished);
 
     // Queued: the notifier speaks before the theme colours are computed anew.
     if (ColorSchemeNotifier* notifier = ColorSchemeNotifier::instance())
@@ -45,37 +50,93 @@ void SourceCodeWidget::copy()
     QPlainTextEdit::copy();
 }
 
+SourceCodeWidget::LoadedFile SourceCodeWidget::readFile(const QString& path, quint64 request)
+{
+    LoadedFile loaded;
+    loaded.path = path;
+    loaded.request = request;
+    // Taken before the read: a change while reading makes the next request read again.
+    const QFileInfo info(path);
+    loaded.modified = info.fileTime(QFileDevice::FileModificationTime);
+    try {
+        // No more than the scan reads: a file that grew past it since
+        // would otherwise load up to a gigabyte.
+        if (info.size() > XrefExtractor::maxFileSize) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                throw Error(tr("Failed to load %1: %2").arg(path, file.errorString()));
+            loaded.text = QString::fromUtf8(file.read(XrefExtractor::maxFileSize));
+            //: %1 is a size in MiB
+            loaded.text += QLatin1Char('\n') + tr("[The file is larger than %1 MiB; the rest is not shown.]")
+                                                  .arg(XrefExtractor::maxFileSize / (1024 * 1024));
+        } else {
+            loaded.text = QString::fromUtf8(FileTools::readFile(path));
+        }
+    } catch (const Error& error) {
+        loaded.text.clear();
+        loaded.error = error.toString();
+    }
+    return loaded;
+}
+
 void SourceCodeWidget::showFile(const Xreference& reference)
 {
     const QString path = reference.filePath();
     if (path.isEmpty())
         return;
+    ++m_request;
+    m_pendingReference = reference;
     const QDateTime modified = QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
-    if (path != m_loadedFilePath || modified != m_loadedFileModified) {
-        try {
-            // No more than the scan reads: a file that grew past it since
-            // would otherwise load up to a gigabyte on the GUI thread.
-            QString text;
-            if (QFileInfo(path).size() > XrefExtractor::maxFileSize) {
-                QFile file(path);
-                if (!file.open(QIODevice::ReadOnly))
-                    throw Error(tr("Failed to load %1: %2").arg(path, file.errorString()));
-                text = QString::fromUtf8(file.read(XrefExtractor::maxFileSize));
-                //: %1 is a size in MiB
-                text += QLatin1Char('\n') + tr("[The file is larger than %1 MiB; the rest is not shown.]")
-                                               .arg(XrefExtractor::maxFileSize / (1024 * 1024));
-            } else {
-                text = QString::fromUtf8(FileTools::readFile(path));
-            }
-            m_loadedFilePath = path;
-            m_loadedFileModified = modified;
-            m_loadedFileText = text;
-        } catch (const Error& error) {
-            // The cache stays, so the next request for this file tries again.
-            showError(error.toString());
-            return;
-        }
+    if (path == m_loadedFilePath && modified == m_loadedFileModified) {
+        setLoading(false);
+        display(reference);
+        emit fileShown();
+        return;
     }
+    // Nothing of the previous file stays on display under the new reference.
+    setTextCursor(QTextCursor());
+    QPlainTextEdit::clear();
+    setExtraSelections({});
+    setLoading(true);
+    m_loadWatcher.setFuture(QtConcurrent::run(&m_readPool, &SourceCodeWidget::readFile, path, m_request));
+}
+
+void SourceCodeWidget::clearFile()
+{
+    ++m_request;
+    setLoading(false);
+    QPlainTextEdit::clear();
+}
+
+void SourceCodeWidget::onLoadFinished()
+{
+    const QFuture<LoadedFile> future = m_loadWatcher.future();
+    if (future.resultCount() == 0)
+        return;
+    const LoadedFile loaded = future.result();
+    if (loaded.request != m_request)
+        return;
+    setLoading(false);
+    if (!loaded.error.isEmpty()) {
+        // The cache stays, so the next request for this file tries again.
+        showError(loaded.error);
+    } else {
+        m_loadedFilePath = loaded.path;
+        m_loadedFileModified = loaded.modified;
+        m_loadedFileText = loaded.text;
+        display(m_pendingReference);
+    }
+    emit fileShown();
+}
+
+void SourceCodeWidget::setLoading(bool loading)
+{
+    m_loading = loading;
+    setPlaceholderText(loading ? tr("Loading...") : QString());
+}
+
+void SourceCodeWidget::display(const Xreference& reference)
+{
     // A null cursor first: the new text would take the bold format of the
     // last selected ID.
     setTextCursor(QTextCursor());
@@ -149,7 +210,7 @@ void SourceCodeWidget::scrollToSelection()
 
 void SourceCodeWidget::showError(const QString& text)
 {
-    clear();
+    QPlainTextEdit::clear();
     appendHtml(text.toHtmlEscaped());
 }
 

@@ -5,12 +5,12 @@
 #include "property/Observer.h"
 #include "services/xref/FileWatcher.h"
 #include "services/xref/IXrefCheck.h"
+#include "services/xref/XrefTable.h"
 #include "services/xref/Xreference.h"
 
 #include <QFutureWatcher>
 #include <QList>
 #include <QMap>
-#include <QMultiHash>
 #include <QObject>
 #include <QRegularExpression>
 #include <QSharedPointer>
@@ -87,7 +87,7 @@ public slots:
     void onAsyncRefreshFinished();
 
 private:
-    using Table = QMultiHash<QString, Xreference>;
+    using Table = XrefTable;
 
     QList<Xreference> lookup(const QString& key) const;
 

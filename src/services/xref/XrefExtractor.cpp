@@ -26,11 +26,31 @@ XrefExtractor::XrefExtractor(const QRegularExpression& idExpression,
                              const QMap<QString, QRegularExpression>& namedExpressions, IAbortCheck* abortCheck)
     : m_idExpression(idExpression)
     , m_namedExpressions(namedExpressions)
-    , m_idGroupNames(idExpression.namedCaptureGroups())
     , m_abortCheck(abortCheck)
 {
-    for (auto it = namedExpressions.cbegin(); it != namedExpressions.cend(); ++it)
-        m_subGroupNames.insert(it.key(), it.value().namedCaptureGroups());
+    for (const QRegularExpression& expression : namedExpressions)
+        m_subExpressions << expression;
+    m_idPlan = planFor(idExpression.namedCaptureGroups());
+    for (const QRegularExpression& expression : std::as_const(m_subExpressions))
+        m_subPlans << planFor(expression.namedCaptureGroups());
+}
+
+XrefExtractor::GroupPlan XrefExtractor::planFor(const QStringList& groupNames) const
+{
+    GroupPlan plan;
+    for (int group = 1; group < groupNames.size(); ++group) {
+        if (!groupNames.at(group).isEmpty() && isIdGroupName(groupNames.at(group)))
+            plan.idGroups << group;
+    }
+    // A name given to several groups stands for the first of them, as a
+    // lookup by name would find it.
+    int index = 0;
+    for (auto entry = m_namedExpressions.cbegin(); entry != m_namedExpressions.cend(); ++entry, ++index) {
+        const qsizetype group = groupNames.indexOf(entry.key());
+        if (group > 0)
+            plan.subGroups.append({int(group), index});
+    }
+    return plan;
 }
 
 QList<Xreference> XrefExtractor::loadFileAndAddReferences(const QString& filePath) const
@@ -59,23 +79,25 @@ QList<Xreference> XrefExtractor::loadFileAndAddReferences(const QString& filePat
 QList<Xreference> XrefExtractor::scanContent(const QString& filePath, const QString& text) const
 {
     QList<Xreference> references;
+    QList<IdMatch> ids;
     bool limitReached = false;
     int linesBefore = 0;
     qsizetype counted = 0;
     QRegularExpressionMatchIterator it = m_idExpression.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
-        const QList<IdMatch> ids = extractIds(match, m_idGroupNames, 0, 0, limitReached);
+        ids.clear();
+        collectIds(match, m_idPlan, 0, 0, limitReached, ids);
         const int start = int(match.capturedStart());
-        const QString matched = match.captured();
         // Matches come in text order, so the line count before them only grows.
         linesBefore += int(QStringView(text).mid(counted, start - counted).count(QLatin1Char('\n')));
         counted = start;
         if (ids.isEmpty())
             continue;
+        const QString matched = match.captured();
         const int lineCount = int(matched.count(QLatin1Char('\n'))) + 1;
-        references.append(
-            scanContentAndAddReferences(ids, filePath, start, linesBefore + 1, lineCount, matched, text));
+        for (const IdMatch& id : std::as_const(ids))
+            references.append(Xreference(filePath, start, linesBefore + 1, lineCount, matched, id.id, id.offset));
     }
     if (limitReached) {
         G_LOG_CAT(GLogLevels::Warning, logCategory)
@@ -87,64 +109,67 @@ QList<Xreference> XrefExtractor::scanContent(const QString& filePath, const QStr
 QList<IdMatch> XrefExtractor::extractIds(const QRegularExpressionMatch& match, int base) const
 {
     bool limitReached = false;
-    return extractIds(match, match.regularExpression().namedCaptureGroups(), base, 0, limitReached);
-}
-
-QList<IdMatch> XrefExtractor::extractIds(const QRegularExpressionMatch& match, const QStringList& groupNames,
-                                         int base, int depth, bool& limitReached) const
-{
-    QList<IdMatch> ids = extractGroupIds(match, groupNames, base);
-    ids.append(extractSubExpressionIds(match, groupNames, base, depth, limitReached));
+    QList<IdMatch> ids;
+    collectIds(match, planFor(match.regularExpression().namedCaptureGroups()), base, 0, limitReached, ids);
     return ids;
 }
 
 QList<IdMatch> XrefExtractor::extractGroupIds(const QRegularExpressionMatch& match, int base) const
 {
-    return extractGroupIds(match, match.regularExpression().namedCaptureGroups(), base);
-}
-
-QList<IdMatch> XrefExtractor::extractGroupIds(const QRegularExpressionMatch& match, const QStringList& names, int base)
-{
     QList<IdMatch> ids;
-    for (int group = 1; group < names.size(); ++group) {
-        if (names.at(group).isEmpty() || !isIdGroupName(names.at(group)))
-            continue;
-        const QString id = match.captured(group);
-        if (!id.isEmpty())
-            ids.append({id, base + int(match.capturedStart(group))});
-    }
+    collectGroupIds(match, planFor(match.regularExpression().namedCaptureGroups()), base, ids);
     return ids;
 }
 
 QList<IdMatch> XrefExtractor::extractSubExpressionIds(const QRegularExpressionMatch& match, int base) const
 {
     bool limitReached = false;
-    return extractSubExpressionIds(match, match.regularExpression().namedCaptureGroups(), base, 0, limitReached);
+    QList<IdMatch> ids;
+    collectSubExpressionIds(match, planFor(match.regularExpression().namedCaptureGroups()), base, 0, limitReached,
+                            ids);
+    return ids;
 }
 
-QList<IdMatch> XrefExtractor::extractSubExpressionIds(const QRegularExpressionMatch& match,
-                                                      const QStringList& groupNames, int base, int depth,
-                                                      bool& limitReached) const
+void XrefExtractor::collectIds(const QRegularExpressionMatch& match, const GroupPlan& plan, int base, int depth,
+                               bool& limitReached, QList<IdMatch>& ids) const
 {
-    QList<IdMatch> ids;
+    collectGroupIds(match, plan, base, ids);
+    collectSubExpressionIds(match, plan, base, depth, limitReached, ids);
+}
+
+void XrefExtractor::collectGroupIds(const QRegularExpressionMatch& match, const GroupPlan& plan, int base,
+                                    QList<IdMatch>& ids)
+{
+    for (const int group : plan.idGroups) {
+        // Asked for the length first: a group that took no part or caught
+        // nothing costs no string.
+        if (match.capturedLength(group) > 0)
+            ids.append({match.captured(group), base + int(match.capturedStart(group))});
+    }
+}
+
+void XrefExtractor::collectSubExpressionIds(const QRegularExpressionMatch& match, const GroupPlan& plan, int base,
+                                            int depth, bool& limitReached, QList<IdMatch>& ids) const
+{
     if (depth >= maxNesting) {
         // Only a sub-expression that would run again counts as cut short.
-        for (auto entry = m_namedExpressions.constBegin(); entry != m_namedExpressions.constEnd(); ++entry)
-            if (groupNames.contains(entry.key()) && match.capturedStart(entry.key()) >= 0)
+        for (const auto& [group, index] : plan.subGroups) {
+            Q_UNUSED(index);
+            if (match.capturedStart(group) >= 0)
                 limitReached = true;
-        return ids;
+        }
+        return;
     }
-    for (auto entry = m_namedExpressions.constBegin(); entry != m_namedExpressions.constEnd(); ++entry) {
+    for (const auto& [group, index] : plan.subGroups) {
         // An empty capture still counts; a group that took no part does not.
-        if (!groupNames.contains(entry.key()) || match.capturedStart(entry.key()) < 0)
+        if (match.capturedStart(group) < 0)
             continue;
-        const int subBase = base + int(match.capturedStart(entry.key()));
-        const QString subText = match.captured(entry.key());
-        QRegularExpressionMatchIterator it = entry.value().globalMatch(subText);
+        const int subBase = base + int(match.capturedStart(group));
+        const QString subText = match.captured(group);
+        QRegularExpressionMatchIterator it = m_subExpressions.at(index).globalMatch(subText);
         while (it.hasNext())
-            ids.append(extractIds(it.next(), m_subGroupNames.value(entry.key()), subBase, depth + 1, limitReached));
+            collectIds(it.next(), m_subPlans.at(index), subBase, depth + 1, limitReached, ids);
     }
-    return ids;
 }
 
 QList<Xreference> XrefExtractor::scanContentAndAddReferences(const QList<IdMatch>& ids, const QString& filePath,

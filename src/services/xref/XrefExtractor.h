@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <utility>
+
 class IAbortCheck;
 
 // One translation ID found in a usage match.
@@ -63,19 +65,31 @@ public:
                                                          const QString& matchedText, const QString& fileText);
 
 private:
-    // groupNames are those of the expression that made the match, read once
-    // per expression: asking every match for them costs a list per match.
-    // limitReached is set when a sub-expression stopped at maxNesting levels.
-    QList<IdMatch> extractIds(const QRegularExpressionMatch& match, const QStringList& groupNames, int base, int depth,
-                              bool& limitReached) const;
-    static QList<IdMatch> extractGroupIds(const QRegularExpressionMatch& match, const QStringList& groupNames,
-                                          int base);
-    QList<IdMatch> extractSubExpressionIds(const QRegularExpressionMatch& match, const QStringList& groupNames,
-                                           int base, int depth, bool& limitReached) const;
+    // Which groups of one expression hold IDs and which hold text for a sub-
+    // expression, found once per expression: looking them up by name costs a
+    // string search per group and match, and the scan makes a million matches.
+    struct GroupPlan
+    {
+        QList<int> idGroups;
+        // The group number and the sub-expression's index, in name order.
+        QList<std::pair<int, int>> subGroups;
+    };
+    GroupPlan planFor(const QStringList& groupNames) const;
+
+    // Appends the match's IDs to ids. limitReached is set when a sub-
+    // expression stopped at maxNesting levels.
+    void collectIds(const QRegularExpressionMatch& match, const GroupPlan& plan, int base, int depth,
+                    bool& limitReached, QList<IdMatch>& ids) const;
+    static void collectGroupIds(const QRegularExpressionMatch& match, const GroupPlan& plan, int base,
+                                QList<IdMatch>& ids);
+    void collectSubExpressionIds(const QRegularExpressionMatch& match, const GroupPlan& plan, int base, int depth,
+                                 bool& limitReached, QList<IdMatch>& ids) const;
 
     QRegularExpression m_idExpression;
     QMap<QString, QRegularExpression> m_namedExpressions;
-    QStringList m_idGroupNames;
-    QMap<QString, QStringList> m_subGroupNames;
+    GroupPlan m_idPlan;
+    // The named expressions in name order, each with its plan.
+    QList<QRegularExpression> m_subExpressions;
+    QList<GroupPlan> m_subPlans;
     IAbortCheck* m_abortCheck = nullptr;
 };

@@ -3,9 +3,12 @@
 #include "services/xref/XrefExtractor.h"
 
 #include <QSet>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 XrefUpdater::XrefUpdater(const QRegularExpression& idExpression,
                          const QMap<QString, QRegularExpression>& namedExpressions, const XrefTable& references,
@@ -38,35 +41,47 @@ void XrefUpdater::removeFiles(const QStringList& filePaths)
 {
     if (filePaths.isEmpty() || m_references.isEmpty())
         return;
-    const QSet<QString> paths(filePaths.cbegin(), filePaths.cend());
-    // One pass for all paths; erasing detaches the shared table only when something goes.
-    for (auto it = m_references.cbegin(); it != m_references.cend();) {
-        if (paths.contains(it.value().filePath()))
-            it = m_references.erase(it);
-        else
-            ++it;
-    }
+    m_references.removeFiles(QSet<QString>(filePaths.cbegin(), filePaths.cend()));
 }
+
+namespace {
+
+// A copy compiled anew: copies of one expression share its data, and every
+// match takes and drops a reference to it, so threads matching with one
+// shared expression contend on its reference count.
+QRegularExpression ownCopy(const QRegularExpression& expression)
+{
+    QRegularExpression copy(expression.pattern(), expression.patternOptions());
+    copy.optimize();
+    return copy;
+}
+
+} // namespace
 
 void XrefUpdater::scanFiles(const QStringList& filePaths)
 {
     if (filePaths.isEmpty())
         return;
-    const XrefExtractor extractor(m_idExpression, m_namedExpressions, m_abortCheck);
-    const std::function<QList<Xreference>(const QString&)> map = [&extractor](const QString& path) {
-        return extractor(path);
-    };
-    const auto reduce = [](QList<QList<Xreference>>& all, const QList<Xreference>& one) { all.append(one); };
-    const QList<QList<Xreference>> perFile = QtConcurrent::blockingMappedReduced<QList<QList<Xreference>>>(
-        filePaths, map, reduce, QtConcurrent::OrderedReduce);
-    qsizetype total = m_references.size();
-    for (const QList<Xreference>& references : perFile)
-        total += references.size();
-    m_references.reserve(total);
-    for (const QList<Xreference>& references : perFile) {
-        for (const Xreference& reference : references)
-            m_references.insert(reference.matchedText(), reference);
+    // Files go to the threads in runs, each run with an extractor of its own
+    // expressions; a few runs per thread keep the threads busy to the end.
+    const qsizetype runs = std::min<qsizetype>(filePaths.size(), qsizetype(QThread::idealThreadCount()) * 4);
+    QList<QStringList> batches;
+    for (qsizetype run = 0; run < runs; ++run) {
+        const qsizetype from = filePaths.size() * run / runs;
+        batches << filePaths.mid(from, filePaths.size() * (run + 1) / runs - from);
     }
+    // Sorted into shards on the reading thread, so the filing below only appends.
+    const std::function<XrefTable::Batch(const QStringList&)> map = [this](const QStringList& paths) {
+        QMap<QString, QRegularExpression> named;
+        for (auto it = m_namedExpressions.cbegin(); it != m_namedExpressions.cend(); ++it)
+            named.insert(it.key(), ownCopy(it.value()));
+        const XrefExtractor extractor(ownCopy(m_idExpression), named, m_abortCheck);
+        QList<Xreference> references;
+        for (const QString& path : paths)
+            references.append(extractor(path));
+        return XrefTable::batchOf(std::move(references));
+    };
+    m_references.add(QtConcurrent::blockingMapped<QList<XrefTable::Batch>>(batches, map));
 }
 
 XrefTable scanSourceFiles(const FileWatcher::FileChanges& changes, const QRegularExpression& idExpression,

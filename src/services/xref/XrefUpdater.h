@@ -1,17 +1,15 @@
 #pragma once
 
 #include "services/xref/FileWatcher.h"
+#include "services/xref/XrefTable.h"
 #include "services/xref/Xreference.h"
 
 #include <QMap>
-#include <QMultiHash>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
 class IAbortCheck;
-
-using XrefTable = QMultiHash<QString, Xreference>;
 
 // One reference scan: applies a change set of the file watcher to the table of
 // the previous scan. Lives for one call on one worker thread; files that did

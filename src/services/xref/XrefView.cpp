@@ -237,7 +237,7 @@ void XrefView::onFileSelected(QListWidgetItem* current)
 {
     const int index = referenceIndex(current);
     if (index < 0)
-        m_sourceView->clear();
+        m_sourceView->clearFile();
     else
         m_sourceView->showFile(m_currentReferences.at(index));
 }

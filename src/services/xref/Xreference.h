@@ -56,4 +56,6 @@ bool operator<(const Xreference& a, const Xreference& b);
 // Path, line, position, ID and offset, for logs and failed comparisons.
 QDebug operator<<(QDebug debug, const Xreference& reference);
 
+// Strings and numbers only: lists of references grow by moving bytes.
+Q_DECLARE_TYPEINFO(Xreference, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(Xreference)

@@ -34,6 +34,7 @@
 #include "ui/mainwindow/ErrorReporter.h"
 #include "ui/mainwindow/HelpZone.h"
 #include "ui/mainwindow/ProjectUiActions.h"
+#include "ui/mainwindow/ProjectWorkProgress.h"
 #include "ui/mainwindow/StatisticsDialog.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/mainwindow/TranslationEditor.h"
@@ -617,9 +618,13 @@ bool MainWindow::reportUpgrade(const QString& message)
 bool MainWindow::openFile(const QString& path)
 {
     setUpgradeConfirmationCallback(&MainWindow::reportUpgrade);
+    // Also over the panels taking the project: with a large one that is a
+    // moment of its own.
+    ProjectWorkProgress progress(this, m_projectController, ProjectWorkProgress::Kind::Open);
     const ProjectPtr project = m_projectController->openProject(path);
     if (!project)
         return false;
+    progress.endCancellation();
     if (m_projectWizard->isActive()) {
         m_projectWizard->setMinimumSize(100, 200);
         m_projectWizard->close();
@@ -627,6 +632,11 @@ bool MainWindow::openFile(const QString& path)
     setNewProject(project);
     GlobalSettings().setShowInfoOnSave(false);
     return true;
+}
+
+bool MainWindow::openCancelled() const
+{
+    return m_projectController->lastOpenCancelled();
 }
 
 bool MainWindow::isModified() const
@@ -710,7 +720,11 @@ bool MainWindow::saveFile(const QString& path)
         // True keeps the base class from asking for another name.
         return true;
     }
-    const bool saved = m_projectController->saveAs(path);
+    bool saved = false;
+    {
+        const ProjectWorkProgress progress(this, m_projectController, ProjectWorkProgress::Kind::Save);
+        saved = m_projectController->saveAs(path);
+    }
     if (saved)
         m_projectUiActions->reportUsageEvent(QStringLiteral("vx saved project"));
     return saved;

@@ -49,6 +49,7 @@ public:
     QString exporterName() const override;
     // False when the project did not open; the reporter has shown why.
     bool openFile(const QString& path) override;
+    bool openCancelled() const override;
     bool saveFile(const QString& path) override;
     bool isModified() const override;
     // The translation files stay where their URLs point: when they failed,

@@ -19,72 +19,18 @@
 #include "ui/idtree/ExtractIDsFromSourceDialog.h"
 #include "ui/idtree/FillEmptyTranslationsDialog.h"
 #include "ui/idtree/MoveConceptsDialog.h"
+#include "ui/mainwindow/ProjectWorkProgress.h"
 #include "ui/setup/ConfigureLanguagesDialog.h"
 #include "ui/setup/LanguageMappingDialog.h"
 #include "ui/setup/ProjectConfigurationDialog.h"
 #include "widgets/GMessageBox.h"
-#include "widgets/GProgressDialog.h"
 #include "widgets/UiHelpers.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
-#include <memory>
-
 namespace {
-
-int s_reloadProgressDelayMs = 500;
-
-// The wait cursor while the controller reloads, and the kit's progress dialog
-// once that has taken longer than a moment. The load runs on this thread, so
-// the dialog is repainted at each step; input stays blocked meanwhile.
-class ReloadProgress
-{
-public:
-    ReloadProgress(QWidget* parent, ProjectController* controller)
-        : m_parent(parent)
-        , m_controller(controller)
-    {
-        m_timer.start();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_controller->setLoadProgress([this](int done, int total) { step(done, total); });
-    }
-    ~ReloadProgress()
-    {
-        m_controller->setLoadProgress({});
-        QApplication::restoreOverrideCursor();
-    }
-
-    bool dialogShown() const { return m_shown; }
-
-private:
-    Q_DISABLE_COPY_MOVE(ReloadProgress)
-
-    void step(int done, int total)
-    {
-        if (!m_dialog) {
-            if (m_timer.elapsed() < s_reloadProgressDelayMs)
-                return;
-            m_dialog = std::make_unique<GProgressDialog>(
-                QCoreApplication::translate("ProjectUiActions", "Reloading translation files..."), 0, total, m_parent);
-            m_dialog->setCancelEnabled(false);
-            m_dialog->setWindowModality(Qt::WindowModal);
-            m_dialog->show();
-            m_shown = true;
-        }
-        m_dialog->setMaximum(total);
-        m_dialog->setValue(done);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-
-    QWidget* const m_parent;
-    ProjectController* const m_controller;
-    QElapsedTimer m_timer;
-    std::unique_ptr<GProgressDialog> m_dialog;
-    bool m_shown = false;
-};
 
 // A warning with Ok (the default) and Cancel; true for Ok.
 bool warnOkCancel(const QString& text, const QString& details)
@@ -329,7 +275,7 @@ void ProjectUiActions::configureSourceLanguage()
 
 void ProjectUiActions::setReloadProgressDelay(int milliseconds)
 {
-    s_reloadProgressDelayMs = milliseconds;
+    ProjectWorkProgress::setDelay(ProjectWorkProgress::Kind::Reload, milliseconds);
 }
 
 void ProjectUiActions::reloadChangedFiles()
@@ -341,7 +287,7 @@ void ProjectUiActions::reloadChangedFiles()
         if (GMessageBox::question(tr("File change detected"),
                                   tr("Translation files changed on disk!\nReload files and dismiss local changes?")) ==
             QMessageBox::Yes) {
-            const ReloadProgress progress(m_mainWindow, m_controller);
+            const ProjectWorkProgress progress(m_mainWindow, m_controller, ProjectWorkProgress::Kind::Reload);
             m_controller->reloadTranslationFiles();
             m_reloadShowedProgress = progress.dialogShown();
         }
@@ -352,7 +298,7 @@ void ProjectUiActions::reloadChangedFiles()
         // "dismiss local changes" edits outside the files (settings) stay
         // unsaved, so the clean state is not moved there.
         const bool wasSaved = !m_controller->hasUnsavedChanges();
-        const ReloadProgress progress(m_mainWindow, m_controller);
+        const ProjectWorkProgress progress(m_mainWindow, m_controller, ProjectWorkProgress::Kind::Reload);
         if (m_controller->reloadTranslationFiles() && wasSaved)
             m_controller->project()->undoStack()->setClean();
         m_reloadShowedProgress = progress.dialogShown();

@@ -395,7 +395,7 @@ TEST_F(ControllerProjects, GettextFolderWithoutTemplateKeepsEachFile)
     ASSERT_TRUE(controller.reloadTranslationFiles());
     EXPECT_TRUE(reporter.warnings.contains(
         QStringLiteral("Some messages have another plural form in some files; each file keeps its own, and a text "
-                       "for the other form is not saved there:\n'%d file' is plural in '%1' and singular in '%2'")
+                       "for the other form is not saved there:\n'%d file' is plural in '%1:19' and singular in '%2:7'")
             .arg(file("po/af.po"), file("po/lo.po"))))
         << qPrintable(reporter.warnings.join(QLatin1Char('\n')));
     ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));

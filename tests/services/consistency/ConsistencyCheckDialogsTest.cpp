@@ -8,11 +8,17 @@
 #include "services/consistency/StartConsistencyCheckDialog.h"
 
 #include "model/ModelTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/OnlineServiceStandIn.h"
 #include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -23,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -86,15 +93,16 @@ TEST(ConsistencyCheckInfoDialog, ShowsTheBuiltInPageWithItsPolicyLink)
 }
 
 struct CheckProject {
-    CheckProject()
+    explicit CheckProject(const QStringList& codes = {QStringLiteral("en-US"), QStringLiteral("de"),
+                                                      QStringLiteral("de-DE"), QStringLiteral("fr-FR")})
         : project(makeProject(definition(QStringLiteral("json"))))
     {
         // "de" is no code of the built-in list, so it cannot be checked.
-        for (const char* code : {"en-US", "de", "de-DE", "fr-FR"})
-            addLanguage(project.data(), QString::fromLatin1(code));
+        for (const QString& code : codes)
+            addLanguage(project.data(), code);
         project->primaryLanguageProperty()->setValue(QStringLiteral("en-US"));
         auto* package = addPathNode<PackageNode>(project->folderNode(), QStringLiteral("app"));
-        for (const char* name : {"a", "b", "c"})
+        for (const char* name : {"a", "b", "c", "d"})
             concepts << addPathNode<ConceptNode>(package, QString::fromLatin1(name));
     }
 
@@ -102,49 +110,292 @@ struct CheckProject {
     QList<ConceptNode*> concepts;
 };
 
-TEST(StartConsistencyCheckDialog, OffersTheOtherLanguagesAndChecksTheSelection)
+QJsonObject account(qint64 quota, qint64 used, const QString& link = QStringLiteral("https://x.invalid/buy"))
 {
-    CheckProject p;
-    StartConsistencyCheckDialog dialog(nullptr, p.project, {p.concepts.at(1)});
-    auto* languages = child<LanguageSelectionWidget>(&dialog, "mLanguages");
-    EXPECT_EQ(languages->button(QStringLiteral("en-US")), nullptr);
-    EXPECT_FALSE(languages->button(QStringLiteral("de"))->isEnabled());
-    EXPECT_EQ(dialog.languageToCheck(), QStringLiteral("de-DE"));
-    EXPECT_EQ(child<QLabel>(&dialog, "mSourceLanguage")->text(), QStringLiteral("en-US"));
-    auto* selectedOnly = child<QCheckBox>(&dialog, "checkSelectedOnly");
-    EXPECT_TRUE(selectedOnly->isChecked());
-    EXPECT_TRUE(selectedOnly->isEnabled());
-    EXPECT_EQ(dialog.conceptsToCheck(), QList<ConceptNode*>{p.concepts.at(1)});
-    selectedOnly->setChecked(false);
-    EXPECT_EQ(dialog.conceptsToCheck(), p.concepts);
-
-    dialog.show();
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    auto* instructions = child<QTextEdit>(&dialog, "mInstructions");
-    EXPECT_FALSE(instructions->isVisible());
-    QTest::keyClick(&dialog, Qt::Key_I, Qt::ControlModifier);
-    ASSERT_TRUE(instructions->isVisible());
-    QTest::keyClicks(instructions, QStringLiteral("be <strict>"));
-    EXPECT_EQ(dialog.instructions(), QStringLiteral("be <strict>"));
-
-    // On the indicator: a button stretched by its layout takes no click at its centre.
-    QAbstractButton* french = languages->button(QStringLiteral("fr-FR"));
-    // Off by hand, so only the dialog's answer to the click can turn it on.
-    child<QPushButton>(&dialog, "checkButton")->setEnabled(false);
-    QTest::mouseClick(french, Qt::LeftButton, Qt::NoModifier, QPoint(6, french->height() / 2));
-    EXPECT_EQ(dialog.languageToCheck(), QStringLiteral("fr-FR"));
-    EXPECT_TRUE(child<QPushButton>(&dialog, "checkButton")->isEnabled()) << "the single choice's signal arrived";
+    return QJsonObject{{QStringLiteral("quota"), double(quota)},
+                       {QStringLiteral("quota_used"), double(used)},
+                       {QStringLiteral("increase_quota_link"), link},
+                       {QStringLiteral("max_parallel_connections"), 2}};
 }
 
-TEST(StartConsistencyCheckDialog, WithoutSelectionChecksTheWholeProject)
+// Catches what reaches the desktop.
+class UrlCatcher : public QObject
 {
+    Q_OBJECT
+
+public:
+    UrlCatcher()
+    {
+        for (const char* scheme : s_schemes)
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~UrlCatcher() override
+    {
+        for (const char* scheme : s_schemes)
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+
+private:
+    static constexpr const char* s_schemes[] = {"http", "https", "javascript", "file", "vx"};
+};
+
+// The start dialog against the stand-in; each test sets the account and the
+// estimate before it opens the dialog.
+class StartCheck : public ::testing::Test
+{
+protected:
+    std::unique_ptr<StartConsistencyCheckDialog> open(const QList<ConceptNode*>& selected)
+    {
+        auto dialog = std::make_unique<StartConsistencyCheckDialog>(nullptr, p.project, selected);
+        dialog->show();
+        return dialog;
+    }
+    void setEstimate(int credits, const QString& warning = QString())
+    {
+        OnlineServiceStandIn::ConsistencyCheckJob job;
+        job.estimatedQuota = credits;
+        job.warning = warning;
+        server.setConsistencyCheckJob(job);
+    }
+    QList<QJsonObject> estimates() const
+    {
+        QList<QJsonObject> bodies;
+        for (const HttpRequest& request : server.requestsTo("POST", OnlineServiceStandIn::apiPath("consistency-check-estimate")))
+            bodies << QJsonDocument::fromJson(request.body).object();
+        return bodies;
+    }
+    bool waitForEstimates(int count) const
+    {
+        return QTest::qWaitFor([&] { return estimates().size() >= count; }, 5000);
+    }
+    static QLabel* status(QWidget* dialog) { return child<QLabel>(dialog, "statusLabel"); }
+    static QPushButton* checkButton(QWidget* dialog) { return child<QPushButton>(dialog, "checkButton"); }
+    static bool waitForStatus(QWidget* dialog, const QString& text)
+    {
+        return QTest::qWaitFor([&] { return status(dialog)->text() == text; }, 5000);
+    }
+    // On the indicator: a button stretched by its layout takes no click at its centre.
+    static void clickLanguage(QWidget* dialog, const char* code)
+    {
+        QAbstractButton* radio = child<LanguageSelectionWidget>(dialog, "mLanguages")->button(QString::fromLatin1(code));
+        QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(6, radio->height() / 2));
+    }
+
+    SettingsSandbox settings;
+    OnlineServiceStandIn server;
     CheckProject p;
-    StartConsistencyCheckDialog dialog(nullptr, p.project, {});
-    auto* selectedOnly = child<QCheckBox>(&dialog, "checkSelectedOnly");
+};
+
+TEST_F(StartCheck, OffersTheOtherLanguagesAndChecksTheSelection)
+{
+    auto dialog = open({p.concepts.at(1)});
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Accordix"));
+    auto* languages = child<LanguageSelectionWidget>(dialog.get(), "mLanguages");
+    EXPECT_EQ(languages->button(QStringLiteral("en-US")), nullptr);
+    EXPECT_FALSE(languages->button(QStringLiteral("de"))->isEnabled());
+    EXPECT_TRUE(languages->button(QStringLiteral("fr-FR"))->isEnabled());
+    EXPECT_EQ(dialog->languageToCheck(), QStringLiteral("de-DE"));
+    EXPECT_EQ(child<QLabel>(dialog.get(), "mSourceLanguage")->text(), QStringLiteral("en-US"));
+    EXPECT_EQ(status(dialog.get())->text(), QStringLiteral("Trying to connect server..."));
+    EXPECT_FALSE(checkButton(dialog.get())->isEnabled()) << "not before the account's reply";
+    const QString description = child<QLabel>(dialog.get(), "descriptionLabel")->text();
+    EXPECT_FALSE(description.contains(QStringLiteral("POLICY_URL")));
+    EXPECT_TRUE(description.contains(QStringLiteral("translationServicePrivacyPolicy"))) << description.toStdString();
+    auto* selectedOnly = child<QCheckBox>(dialog.get(), "checkSelectedOnly");
+    EXPECT_TRUE(selectedOnly->isChecked());
+    EXPECT_TRUE(selectedOnly->isEnabled());
+    EXPECT_EQ(dialog->conceptsToCheck(), QList<ConceptNode*>{p.concepts.at(1)});
+    selectedOnly->setChecked(false);
+    EXPECT_EQ(dialog->conceptsToCheck(), p.concepts);
+
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    auto* instructions = child<QTextEdit>(dialog.get(), "mInstructions");
+    EXPECT_FALSE(instructions->isVisible());
+    QTest::keyClick(dialog.get(), Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(instructions->isVisible());
+    QTest::keyClicks(instructions, QStringLiteral("be <strict>"));
+    EXPECT_EQ(dialog->instructions(), QStringLiteral("be <strict>"));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checkButton(dialog.get())->isEnabled(); }, 5000));
+    // Off by hand, so only the dialog's answer to the click can turn it on.
+    checkButton(dialog.get())->setEnabled(false);
+    clickLanguage(dialog.get(), "fr-FR");
+    EXPECT_EQ(dialog->languageToCheck(), QStringLiteral("fr-FR"));
+    EXPECT_TRUE(checkButton(dialog.get())->isEnabled()) << "the single choice's signal arrived";
+}
+
+TEST_F(StartCheck, WithoutSelectionChecksTheWholeProject)
+{
+    auto dialog = open({});
+    auto* selectedOnly = child<QCheckBox>(dialog.get(), "checkSelectedOnly");
     EXPECT_FALSE(selectedOnly->isChecked());
     EXPECT_FALSE(selectedOnly->isEnabled());
-    EXPECT_EQ(dialog.conceptsToCheck(), p.concepts);
+    EXPECT_EQ(dialog->conceptsToCheck(), p.concepts);
+    ASSERT_TRUE(waitForEstimates(1));
+    EXPECT_EQ(estimates().first().value(QStringLiteral("num_ids")).toInt(), 4);
+}
+
+// One estimate at once for the initial choice, then one per change of the
+// scope or the language, each with the instructions as they stand.
+TEST_F(StartCheck, EstimatesFollowTheScopeTheLanguageAndTheInstructions)
+{
+    auto dialog = open(p.concepts.mid(0, 3));
+    ASSERT_TRUE(waitForEstimates(1));
+    QTest::qWait(50);
+    ASSERT_EQ(estimates().size(), 1);
+    const QJsonObject first = estimates().first();
+    EXPECT_EQ(first.value(QStringLiteral("num_ids")).toInt(), 3);
+    EXPECT_EQ(first.value(QStringLiteral("targets")).toArray(), QJsonArray{QStringLiteral("de-DE")});
+    EXPECT_EQ(first.value(QStringLiteral("source")).toString(), QStringLiteral("en-US"));
+
+    auto* selectedOnly = child<QCheckBox>(dialog.get(), "checkSelectedOnly");
+    QTest::mouseClick(selectedOnly, Qt::LeftButton, Qt::NoModifier, QPoint(6, selectedOnly->height() / 2));
+    ASSERT_FALSE(selectedOnly->isChecked());
+    ASSERT_TRUE(waitForEstimates(2));
+    EXPECT_EQ(estimates().at(1).value(QStringLiteral("num_ids")).toInt(), 4);
+
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    QTest::keyClick(dialog.get(), Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClicks(child<QTextEdit>(dialog.get(), "mInstructions"), QStringLiteral("mode:strict"));
+    QTest::qWait(50);
+    EXPECT_EQ(estimates().size(), 2) << "typing asks for nothing";
+    clickLanguage(dialog.get(), "fr-FR");
+    ASSERT_TRUE(waitForEstimates(3));
+    const QJsonObject third = estimates().at(2);
+    EXPECT_EQ(third.value(QStringLiteral("targets")).toArray(), QJsonArray{QStringLiteral("fr-FR")});
+    EXPECT_EQ(third.value(QStringLiteral("num_ids")).toInt(), 4);
+    EXPECT_EQ(third.value(QStringLiteral("mode")).toString(), QStringLiteral("strict"));
+}
+
+TEST_F(StartCheck, ShowsTheEstimateAgainstTheCreditsLeft)
+{
+    const struct
+    {
+        const char* name;
+        qint64 quota;
+        qint64 used;
+        QString expected;
+    } cases[] = {
+        {"credits left", 1000, 400, QStringLiteral("<small>Estimated credits required: 120 / 600</small>")},
+        {"more than an int holds", 3000000000LL, 0,
+         QStringLiteral("<small>Estimated credits required: 120 / 2147483647</small>")},
+    };
+    setEstimate(120);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setAccount(account(c.quota, c.used));
+        auto dialog = open(p.concepts.mid(0, 3));
+        ASSERT_TRUE(waitForStatus(dialog.get(), c.expected));
+        EXPECT_EQ(status(dialog.get())->toolTip(),
+                  QStringLiteral("AI based consistency checks are much more expensive than machine translations."));
+        EXPECT_TRUE(checkButton(dialog.get())->isEnabled());
+        EXPECT_FALSE(child<QLabel>(dialog.get(), "mWarningLabel")->isVisible());
+        if (c.used == 400)
+            dialog->grab().save(TestSupport::buildPath(QStringLiteral("start-consistency-check.png")));
+    }
+}
+
+// An estimate of nothing leaves the line alone; a warning shows its box until
+// an estimate comes without one. The warning is the service's text.
+TEST_F(StartCheck, WarningsShowUntilAnEstimateComesWithoutOne)
+{
+    const QString hostile = QStringLiteral("<a href='vx://preferences'>x</a>");
+    server.setAccount(account(1000, 400));
+    setEstimate(0, hostile);
+    auto dialog = open(p.concepts.mid(0, 3));
+    auto* warning = child<QLabel>(dialog.get(), "mWarningLabel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return warning->isVisible() && checkButton(dialog.get())->isEnabled(); }, 5000));
+    EXPECT_EQ(warning->text(), hostile);
+    EXPECT_EQ(warning->textFormat(), Qt::PlainText);
+    EXPECT_EQ(status(dialog.get())->text(), QStringLiteral("Trying to connect server..."));
+    dialog->grab().save(TestSupport::buildPath(QStringLiteral("start-consistency-check-warning.png")));
+
+    setEstimate(120);
+    child<QCheckBox>(dialog.get(), "checkSelectedOnly")->click();
+    ASSERT_TRUE(waitForStatus(dialog.get(), QStringLiteral("<small>Estimated credits required: 120 / 600</small>")));
+    EXPECT_FALSE(warning->isVisible());
+}
+
+// At the credit limit the notice links only to an https page, and "Run
+// checks" stays disabled whatever the user changes.
+TEST_F(StartCheck, CreditLimitKeepsTheCheckDisabledAndLinksOnlyToAnHttpsPage)
+{
+    const struct
+    {
+        const char* link;
+        QString anchor;
+    } cases[] = {
+        {"https://x.invalid/buy?a=1&b='2'",
+         QStringLiteral(" <a href='https://x.invalid/buy?a=1&amp;b=%272%27'>Get more translations...</a>")},
+        {"javascript:alert(1)", QString()},
+        {"http://x", QString()},
+        {"file:", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        server.setAccount(account(1000, 1000, QString::fromLatin1(c.link)));
+        LogCapture log;
+        UrlCatcher urls;
+        auto dialog = open(p.concepts.mid(0, 3));
+        ASSERT_TRUE(waitForStatus(dialog.get(), QStringLiteral("<div style='color:red'>1000 characters have been "
+                                                               "translated.<br/>Translation limit reached.%1</div>")
+                                                    .arg(c.anchor)));
+        child<QCheckBox>(dialog.get(), "checkSelectedOnly")->click();
+        clickLanguage(dialog.get(), "fr-FR");
+        ASSERT_EQ(dialog->languageToCheck(), QStringLiteral("fr-FR"));
+        EXPECT_FALSE(checkButton(dialog.get())->isEnabled());
+        if (c.anchor.isEmpty()) {
+            EXPECT_TRUE(log.text().contains(QStringLiteral("increase-quota link refused"))) << log.text().toStdString();
+            continue;
+        }
+        emit status(dialog.get())->linkActivated(QStringLiteral("https://x.invalid/buy?a=1&b=%272%27"));
+        ASSERT_EQ(urls.opened.size(), 1);
+        EXPECT_EQ(urls.opened.first().toString(QUrl::FullyEncoded), QStringLiteral("https://x.invalid/buy?a=1&b=%272%27"));
+        // What a server puts into the line never reaches the program's own links.
+        emit status(dialog.get())->linkActivated(QStringLiteral("vx://preferences"));
+        emit status(dialog.get())->linkActivated(QStringLiteral("javascript:alert(1)"));
+        EXPECT_EQ(urls.opened.size(), 1);
+    }
+}
+
+// A failed account request shows the service's message as text and keeps
+// "Run checks" disabled, also after a change of the scope.
+TEST_F(StartCheck, AccountErrorsShowAsTextAndKeepTheCheckDisabled)
+{
+    const QString hostile = QStringLiteral("<a href='vx://preferences'>x</a>");
+    server.replyError("GET", OnlineServiceStandIn::apiPath("user"), 500, hostile);
+    UrlCatcher urls;
+    auto dialog = open(p.concepts.mid(0, 3));
+    const QString expected = QStringLiteral("<div style='color:red'>Error: %1</div>").arg(hostile.toHtmlEscaped());
+    ASSERT_TRUE(waitForStatus(dialog.get(), expected));
+    child<QCheckBox>(dialog.get(), "checkSelectedOnly")->click();
+    ASSERT_TRUE(waitForEstimates(2));
+    QTest::qWait(50);
+    EXPECT_EQ(status(dialog.get())->text(), expected) << "an estimate without credits shows nothing";
+    EXPECT_FALSE(checkButton(dialog.get())->isEnabled());
+    EXPECT_TRUE(urls.opened.isEmpty());
+}
+
+// Only codes of the built-in list can be checked: a project whose other
+// language is a bare "de" offers nothing to run.
+TEST_F(StartCheck, NoSupportedLanguageLeavesNothingToRun)
+{
+    CheckProject bare({QStringLiteral("en-US"), QStringLiteral("de")});
+    StartConsistencyCheckDialog dialog(nullptr, bare.project, bare.concepts);
+    dialog.show();
+    auto* languages = child<LanguageSelectionWidget>(&dialog, "mLanguages");
+    EXPECT_FALSE(languages->button(QStringLiteral("de"))->isEnabled());
+    EXPECT_EQ(dialog.languageToCheck(), QString());
+    ASSERT_TRUE(waitForStatus(&dialog, QStringLiteral("<small>Estimated credits required: 12 / 99750</small>")));
+    EXPECT_FALSE(checkButton(&dialog)->isEnabled());
+    child<QCheckBox>(&dialog, "checkSelectedOnly")->click();
+    EXPECT_FALSE(checkButton(&dialog)->isEnabled());
 }
 
 TEST(ReviewTranslationIssuesDialog, EmptyResultOnlyOffersClose)
@@ -167,3 +418,5 @@ TEST(ReviewTranslationIssuesDialog, EmptyResultOnlyOffersClose)
 }
 
 } // namespace
+
+#include "ConsistencyCheckDialogsTest.moc"

@@ -185,7 +185,7 @@ TEST(XrefUpdater, AppliesChangeSetsToThePreviousTable)
     ASSERT_EQ(table.size(), 80);
     QStringList order;
     for (const Xreference& r : table.values(QStringLiteral("shared")))
-        order.prepend(r.filePath());
+        order.append(r.filePath());
     EXPECT_EQ(order, files) << "per-file results follow the file list";
 
     EXPECT_EQ(scanSourceFiles({}, usage, {}, table, false, nullptr), table) << "an empty change set keeps everything";
@@ -205,6 +205,5 @@ TEST(XrefUpdater, AppliesChangeSetsToThePreviousTable)
     EXPECT_TRUE(table.contains(QStringLiteral("only3")));
     EXPECT_FALSE(table.contains(QStringLiteral("unread")));
     EXPECT_EQ(table.values(QStringLiteral("shared")).size(), 37);
-    for (const Xreference& r : table)
-        EXPECT_NE(r.filePath(), files[1]);
+    table.forEach([&files](const Xreference& r) { EXPECT_NE(r.filePath(), files[1]); });
 }

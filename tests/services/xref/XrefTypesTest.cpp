@@ -2,6 +2,7 @@
 
 #include "app/DirectoryScanner.h"
 #include "model/Project.h"
+#include "services/xref/XrefTable.h"
 #include "services/xref/Xreference.h"
 #include "support/TestSupport.h"
 
@@ -90,6 +91,41 @@ TEST(Xreference, SortsByOrdinalFilePathThenPosition)
     std::sort(list.begin(), list.end());
     EXPECT_EQ(list, QList<Xreference>({at(QStringLiteral("/B"), 7), at(QStringLiteral("/a"), 5),
                                        at(QStringLiteral("/a"), 120), at(QStringLiteral("/b"), 1)}));
+}
+
+TEST(XrefTable, FilledInParallelAsOneByOneAndDropsFilesWithTheirIds)
+{
+    // Enough IDs for every shard, several references each, over three files.
+    QList<Xreference> references;
+    for (int i = 0; i < 3000; ++i) {
+        const QString path = QStringLiteral("/src/f%1.js").arg(i % 3);
+        references << Xreference(path, i, 1, 1, QStringLiteral("t()"), QStringLiteral("id%1").arg(i % 700), i + 2);
+    }
+    XrefTable sequential;
+    for (const Xreference& reference : std::as_const(references))
+        sequential.insert(reference);
+    XrefTable parallel;
+    parallel.add({XrefTable::batchOf(references.mid(0, 1000)), XrefTable::batchOf(references.mid(1000))});
+    EXPECT_EQ(parallel.size(), 3000);
+    EXPECT_EQ(parallel, sequential);
+    QStringList ids = parallel.uniqueKeys();
+    EXPECT_EQ(ids.size(), 700);
+    const QList<Xreference> id5 = parallel.values(QStringLiteral("id5"));
+    ASSERT_EQ(id5.size(), 5);
+    EXPECT_TRUE(std::is_sorted(id5.cbegin(), id5.cend(),
+                               [](const Xreference& a, const Xreference& b) { return a.position() < b.position(); }))
+        << "in the order they were added";
+
+    const XrefTable before = parallel;
+    parallel.removeFiles({QStringLiteral("/src/f1.js"), QStringLiteral("/src/f2.js")});
+    EXPECT_EQ(parallel.size(), 1000);
+    EXPECT_EQ(parallel.uniqueKeys().size(), 700) << "every ID has a use in f0";
+    parallel.removeFiles({QStringLiteral("/src/f0.js")});
+    EXPECT_TRUE(parallel.isEmpty());
+    EXPECT_TRUE(parallel.uniqueKeys().isEmpty());
+    EXPECT_FALSE(parallel.contains(QStringLiteral("id5")));
+    EXPECT_EQ(before.size(), 3000) << "a copy keeps its references";
+    EXPECT_EQ(before, sequential);
 }
 
 TEST(XrefState, HasItsValuesNamesAndMetaType)

@@ -164,13 +164,22 @@ TEST(XrefView, TheCurrentRowShowsItsFileWithTheUsageSelected)
     ViewFixture f;
     f.project->setSourceRootDir(f.root.path());
     f.scan(f.root.path());
-    f.selection.applySelection({f.y});
     SourceCodeWidget* source = f.view.sourceView();
+    QSignalSpy shown(source, &SourceCodeWidget::fileShown);
+    f.selection.applySelection({f.y});
+    // The file is read on a worker thread.
+    if (shown.isEmpty()) {
+        ASSERT_TRUE(shown.wait(5000));
+    }
     EXPECT_EQ(source->toPlainText(), QStringLiteral("\n\n\n\n\n\n\n\nt(\"x\") t(\"y\")"));
     EXPECT_EQ(source->textCursor().selectedText(), QStringLiteral("y"));
 
     f.selection.applySelection({f.x});
+    shown.clear();
     f.view.fileList()->setCurrentRow(1);
+    if (shown.isEmpty()) {
+        ASSERT_TRUE(shown.wait(5000));
+    }
     EXPECT_EQ(source->loadedFilePath(), QDir(f.root.path()).absoluteFilePath(QStringLiteral("src/b.js")));
     EXPECT_EQ(source->textCursor().selectedText(), QStringLiteral("x"));
     EXPECT_EQ(source->textCursor().blockNumber(), 8);

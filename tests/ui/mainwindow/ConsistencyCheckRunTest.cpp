@@ -149,6 +149,14 @@ private:
     std::map<QString, std::function<void(QWidget*)>> m_answers;
 };
 
+// "Run checks" opens once the stand-in's account reply has arrived.
+void clickRunChecks(QWidget* dialog)
+{
+    auto* check = dialog->findChild<QPushButton*>(QStringLiteral("checkButton"));
+    ASSERT_TRUE(QTest::qWaitFor([check] { return check->isEnabled(); }, 5000));
+    QTest::mouseClick(check, Qt::LeftButton);
+}
+
 QPushButton* cancelButton(QWidget* progress)
 {
     return progress->findChild<QPushButton*>();
@@ -207,11 +215,7 @@ protected:
     // The start dialog with its defaults, then whatever the test answers.
     void acceptOptions()
     {
-        script.on("StartConsistencyCheckDialog", [](QWidget* dialog) {
-            auto* check = dialog->findChild<QPushButton*>(QStringLiteral("checkButton"));
-            ASSERT_TRUE(check->isEnabled());
-            QTest::mouseClick(check, Qt::LeftButton);
-        });
+        script.on("StartConsistencyCheckDialog", clickRunChecks);
     }
 
     QStringList eventNames() const
@@ -225,6 +229,8 @@ protected:
     QJsonObject lastEvent() const { return Metrics::instance()->queuedEvents().last().properties; }
 
     SettingsSandbox settings;
+    // The start dialog asks it for the account's credits and the estimate.
+    OnlineServiceStandIn onlineService;
     SilentReporter reporter;
     ProjectController controller;
     ProjectPtr project;
@@ -389,7 +395,7 @@ TEST_F(ConsistencyCheckRun, CancelWaitsForTheAbortAndEndsWithoutReview)
         bool enabledWhileWaiting = true;
         bool openWhileWaiting = false;
         cancelling.on("StartConsistencyCheckDialog", [](QWidget* dialog) {
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("checkButton")), Qt::LeftButton);
+            clickRunChecks(dialog);
         });
         cancelling.on("GProgressDialog", [&](QWidget* progress) {
             c.cancel(progress);
@@ -426,7 +432,7 @@ TEST_F(ConsistencyCheckRun, FailureShowsTheServiceMessage)
         QString text;
         QString details;
         failing.on("StartConsistencyCheckDialog", [](QWidget* dialog) {
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("checkButton")), Qt::LeftButton);
+            clickRunChecks(dialog);
         });
         failing.on("GProgressDialog",
                    [this, message](QWidget*) { emit service->checkFailed(QString::fromLatin1(message)); });
@@ -451,7 +457,7 @@ TEST_F(ConsistencyCheckRun, FailureShowsTheServiceMessage)
 TEST_F(ConsistencyCheckRun, BuiltInServiceChecksOnTheOnlineServiceUntilTheReview)
 {
     DependencyRegistry::instance()->removeEntry(ConsistencyCheckService::registryName());
-    OnlineServiceStandIn stand;
+    OnlineServiceStandIn& stand = onlineService;
     ConceptNode* concept = addConcept(QStringLiteral("title"));
     const QString id = concept->translationId(0);
     OnlineServiceStandIn::ConsistencyCheckJob job;
@@ -479,7 +485,7 @@ TEST_F(ConsistencyCheckRun, BuiltInServiceChecksOnTheOnlineServiceUntilTheReview
 TEST_F(ConsistencyCheckRun, BuiltInServiceCancelsTheJobOnAbort)
 {
     DependencyRegistry::instance()->removeEntry(ConsistencyCheckService::registryName());
-    OnlineServiceStandIn stand;
+    OnlineServiceStandIn& stand = onlineService;
     OnlineServiceStandIn::ConsistencyCheckJob job;
     job.processingReplies = 1000;
     stand.setConsistencyCheckJob(job);

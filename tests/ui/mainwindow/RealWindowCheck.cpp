@@ -143,7 +143,11 @@ TEST(RealWindow, ConsistencyCheckReviewTakesAProposalThatUndoRestores)
         const QString name = QString::fromLatin1(modal->metaObject()->className());
         seen << name;
         if (name == QLatin1String("StartConsistencyCheckDialog")) {
-            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("checkButton")), Qt::LeftButton);
+            // It opens once the stand-in's account reply has arrived.
+            auto* check = modal->findChild<QPushButton*>(QStringLiteral("checkButton"));
+            EXPECT_TRUE(QTest::qWaitFor([check] { return check->isEnabled(); }, 5000));
+            modal->grab().save(TestSupport::buildPath(QStringLiteral("real-window-start-check.png")));
+            QTest::mouseClick(check, Qt::LeftButton);
         } else if (name == QLatin1String("ReviewTranslationIssuesDialog")) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
             QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("takeProposal")), Qt::LeftButton);

@@ -1,0 +1,239 @@
+// How long the main window goes without handling events while it opens and
+// saves a large project: the open from the window's own openFile, as the
+// application calls it for a file named on the command line, and a save after
+// a one-letter edit. A heartbeat timer ticks every 5 ms on the GUI thread;
+// the longest gap between two ticks is the longest stall, and the ticks seen
+// while a modal window was up tell that the progress dialog showed. Also the
+// time from creating the window to its first exposure, before the open.
+//
+//   bench_window_stall [--sizes 10000,50000] [--runs N]
+//
+// The project comes from bench_project_open --setup (gettext PO, 10
+// languages). Every run is a fresh window in this process; the figures are
+// medians. The platform is the one QT_QPA_PLATFORM names (offscreen unless
+// set: under xvfb-run -a with xcb the window system's round trips count too).
+
+#include "app/BuiltInResources.h"
+#include "model/ConceptNode.h"
+#include "model/FolderNode.h"
+#include "model/Project.h"
+#include "model/Translation.h"
+#include "model/TreeNodeList.h"
+#include "property/GUndoStack.h"
+#include "ui/mainwindow/MainWindow.h"
+
+#include "BenchTiming.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using BenchTiming::median;
+
+// The gaps between heartbeat ticks while it runs.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+
+    void start()
+    {
+        m_longestMs = 0;
+        m_stallsOver200 = 0;
+        m_modalTicks = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    // Counts the gap up to now, then stops.
+    void stop()
+    {
+        tick();
+        m_timer.stop();
+    }
+
+    double longestMs() const { return m_longestMs; }
+    int stallsOver200() const { return m_stallsOver200; }
+    int modalTicks() const { return m_modalTicks; }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        const double gap = double(now - m_last) / 1e6;
+        m_last = now;
+        m_longestMs = std::max(m_longestMs, gap);
+        if (gap > 200)
+            ++m_stallsOver200;
+        if (QApplication::activeModalWidget())
+            ++m_modalTicks;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    double m_longestMs = 0;
+    int m_stallsOver200 = 0;
+    int m_modalTicks = 0;
+};
+
+Translation* firstTranslation(const ProjectPtr& project)
+{
+    TreeNode* node = project->folderNode();
+    while (auto* folder = dynamic_cast<FolderNode*>(node))
+        node = folder->children()->count() > 0 ? folder->children()->at(0) : nullptr;
+    auto* concept = dynamic_cast<ConceptNode*>(node);
+    return concept ? concept->translations(project->languageCodes(0).value(0)).value(0) : nullptr;
+}
+
+struct Round
+{
+    double exposedMs = -1;
+    double openMs = 0;
+    double openStallMs = 0;
+    int openStalls = 0;
+    bool openDialog = false;
+    double saveMs = 0;
+    double saveStallMs = 0;
+    int saveStalls = 0;
+    bool saveDialog = false;
+};
+
+bool runRound(const QString& path, Heartbeat& heartbeat, Round& round)
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto* window = new MainWindow;
+    window->show();
+    while (!(window->windowHandle() && window->windowHandle()->isExposed()) && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    round.exposedMs = double(clock.nsecsElapsed()) / 1e6;
+
+    heartbeat.start();
+    clock.restart();
+    const bool opened = window->openFile(path);
+    round.openMs = double(clock.nsecsElapsed()) / 1e6;
+    heartbeat.stop();
+    round.openStallMs = heartbeat.longestMs();
+    round.openStalls = heartbeat.stallsOver200();
+    round.openDialog = heartbeat.modalTicks() > 0;
+    if (!opened) {
+        std::fprintf(stderr, "the project did not open\n");
+        return false;
+    }
+    window->setFilePath(path);
+
+    Translation* translation = firstTranslation(window->project());
+    if (!translation)
+        return false;
+    QString text = translation->text();
+    text[0] = text.at(0) == QLatin1Char('x') ? QLatin1Char('y') : QLatin1Char('x');
+    translation->setText(text, QString());
+    heartbeat.start();
+    clock.restart();
+    const bool saved = window->saveFile(path);
+    round.saveMs = double(clock.nsecsElapsed()) / 1e6;
+    heartbeat.stop();
+    round.saveStallMs = heartbeat.longestMs();
+    round.saveStalls = heartbeat.stallsOver200();
+    round.saveDialog = heartbeat.modalTicks() > 0;
+
+    window->project()->undoStack()->setClean();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return saved;
+}
+
+QList<int> parseSizes(const QString& text)
+{
+    QList<int> sizes;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        sizes << part.toInt();
+    return sizes;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", settings.filePath(QStringLiteral("data")).toUtf8());
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("VerbatrixBench"));
+    QCoreApplication::setApplicationName(QStringLiteral("VerbatrixBench"));
+    registerBuiltInResources();
+
+    QList<int> sizes{50000};
+    int runs = 3;
+    const QStringList arguments = QCoreApplication::arguments();
+    for (int i = 1; i + 1 < arguments.size(); i += 2) {
+        if (arguments.at(i) == QLatin1String("--sizes"))
+            sizes = parseSizes(arguments.at(i + 1));
+        else if (arguments.at(i) == QLatin1String("--runs"))
+            runs = std::max(1, arguments.at(i + 1).toInt());
+    }
+    const QString generator =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_project_open"));
+
+    std::printf("window stalls (platform %s, medians of %d; stall: longest time without handling events)\n",
+                qPrintable(QGuiApplication::platformName()), runs);
+    Heartbeat heartbeat;
+    for (int size : sizes) {
+        QTemporaryDir work;
+        if (QProcess::execute(generator, {QStringLiteral("--setup"), work.path(), QString::number(size),
+                                          QStringLiteral("po")}) != 0) {
+            std::fprintf(stderr, "could not generate the project with %s\n", qPrintable(generator));
+            return 1;
+        }
+        const QString path = QDir(work.path()).filePath(QStringLiteral("project.verba"));
+        std::vector<double> exposed, open, openStall, save, saveStall;
+        int openStalls = 0;
+        int saveStalls = 0;
+        bool openDialog = true;
+        bool saveDialog = true;
+        for (int run = 0; run < runs; ++run) {
+            Round round;
+            if (!runRound(path, heartbeat, round))
+                return 1;
+            exposed.push_back(round.exposedMs);
+            open.push_back(round.openMs);
+            openStall.push_back(round.openStallMs);
+            save.push_back(round.saveMs);
+            saveStall.push_back(round.saveStallMs);
+            openStalls = std::max(openStalls, round.openStalls);
+            saveStalls = std::max(saveStalls, round.saveStalls);
+            openDialog = openDialog && round.openDialog;
+            saveDialog = saveDialog && round.saveDialog;
+        }
+        std::printf("%d IDs x 10 languages\n", size);
+        std::printf("  window exposed          %8.1f ms\n", median(exposed));
+        std::printf("  open                    %8.1f ms, longest stall %6.1f ms (max %.1f), stalls > 200 ms: %d, "
+                    "dialog %s\n",
+                    median(open), median(openStall), *std::max_element(openStall.begin(), openStall.end()),
+                    openStalls, openDialog ? "shown" : "not shown");
+        std::printf("  one-edit save           %8.1f ms, longest stall %6.1f ms (max %.1f), stalls > 200 ms: %d, "
+                    "dialog %s\n",
+                    median(save), median(saveStall), *std::max_element(saveStall.begin(), saveStall.end()),
+                    saveStalls, saveDialog ? "shown" : "not shown");
+        std::fflush(stdout);
+    }
+    return 0;
+}

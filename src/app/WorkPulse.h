@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QElapsedTimer>
+
+#include <functional>
+
+// Keeps a window alive through long work on the GUI thread without the work
+// knowing about windows: loops over user-sized data call WorkPulse::beat()
+// between items, and whoever shows the work (a progress dialog) holds a
+// WorkPulse for its span. The handler runs at most once per interval, only on
+// the thread that made the pulse and never inside itself; beats on other
+// threads, and beats while no pulse exists, do nothing; a beat costs a look
+// at the monotonic clock. A handler may throw
+// WorkPulse::Cancelled to stop the work (nothing else), so code that beats keeps
+// its state in objects that clean up when unwound, and calls beat() only where
+// the caller that installed the pulse expects it to be stopped. Pulses nest;
+// the innermost one is heard.
+class WorkPulse
+{
+public:
+    // Thrown by a handler when the user cancelled the work.
+    struct Cancelled
+    {
+    };
+
+    // intervalMs 0: the handler hears every beat.
+    explicit WorkPulse(std::function<void()> handler, int intervalMs = 40);
+    ~WorkPulse();
+
+    static void beat();
+
+private:
+    WorkPulse(const WorkPulse&) = delete;
+    WorkPulse& operator=(const WorkPulse&) = delete;
+
+    std::function<void()> m_handler;
+    WorkPulse* m_outer;
+    QElapsedTimer m_sinceLast;
+    int m_intervalMs;
+    bool m_running = false;
+};

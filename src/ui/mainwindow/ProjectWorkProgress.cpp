@@ -1,0 +1,127 @@
+#include "ui/mainwindow/ProjectWorkProgress.h"
+
+#include "project/ProjectController.h"
+#include "widgets/GProgressDialog.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+namespace {
+
+int s_openDelayMs = 150;
+int s_saveDelayMs = 150;
+int s_reloadDelayMs = 500;
+
+int delayOf(ProjectWorkProgress::Kind kind)
+{
+    switch (kind) {
+    case ProjectWorkProgress::Kind::Open:
+        return s_openDelayMs;
+    case ProjectWorkProgress::Kind::Save:
+        return s_saveDelayMs;
+    case ProjectWorkProgress::Kind::Reload:
+        break;
+    }
+    return s_reloadDelayMs;
+}
+
+QString textOf(ProjectWorkProgress::Kind kind)
+{
+    switch (kind) {
+    case ProjectWorkProgress::Kind::Open:
+        return QCoreApplication::translate("ProjectWorkProgress", "Opening project...");
+    case ProjectWorkProgress::Kind::Save:
+        return QCoreApplication::translate("ProjectWorkProgress", "Saving project...");
+    case ProjectWorkProgress::Kind::Reload:
+        break;
+    }
+    return QCoreApplication::translate("ProjectUiActions", "Reloading translation files...");
+}
+
+} // namespace
+
+ProjectWorkProgress::ProjectWorkProgress(QWidget* parent, ProjectController* controller, Kind kind)
+    : m_parent(parent)
+    , m_controller(controller)
+    , m_kind(kind)
+    , m_cancellable(kind == Kind::Open)
+    , m_pulse([this] { pulse(); })
+{
+    m_timer.start();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_controller->setLoadProgress([this](int done, int total) { step(done, total); });
+}
+
+ProjectWorkProgress::~ProjectWorkProgress()
+{
+    m_controller->setLoadProgress({});
+    QApplication::restoreOverrideCursor();
+}
+
+void ProjectWorkProgress::setDelay(Kind kind, int milliseconds)
+{
+    switch (kind) {
+    case Kind::Open:
+        s_openDelayMs = milliseconds;
+        break;
+    case Kind::Save:
+        s_saveDelayMs = milliseconds;
+        break;
+    case Kind::Reload:
+        s_reloadDelayMs = milliseconds;
+        break;
+    }
+}
+
+void ProjectWorkProgress::endCancellation()
+{
+    m_cancellable = false;
+    m_cancelled = false;
+    if (m_dialog)
+        m_dialog->setCancelEnabled(false);
+}
+
+void ProjectWorkProgress::step(int done, int total)
+{
+    m_done = done;
+    m_total = total;
+    pulse();
+}
+
+void ProjectWorkProgress::pulse()
+{
+    if (!m_dialog) {
+        if (m_timer.elapsed() < delayOf(m_kind))
+            return;
+        showDialog();
+    }
+    if (m_total > 0) {
+        m_dialog->setMaximum(m_total);
+        m_dialog->setValue(m_done);
+    }
+    // Only an open takes input: the Cancel click. The modal dialog keeps it
+    // from every other window.
+    QCoreApplication::processEvents(m_cancellable ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    if (m_cancelled)
+        throw WorkPulse::Cancelled();
+}
+
+void ProjectWorkProgress::showDialog()
+{
+    // Busy until the controller names its steps.
+    m_dialog = std::make_unique<GProgressDialog>(textOf(m_kind), 0, 0, m_parent);
+    m_dialog->setWindowTitle(textOf(m_kind).remove(QStringLiteral("...")));
+    if (m_cancellable) {
+        QObject::connect(m_dialog.get(), &GProgressDialog::cancelClicked, m_dialog.get(), [this] {
+            m_cancelled = true;
+            m_dialog->setCancelEnabled(false);
+        });
+    } else {
+        m_dialog->setCancelEnabled(false);
+    }
+    // The reload keeps its window-modal sheet: it runs from the window's own
+    // check for changed files, with nothing else of the application at stake.
+    m_dialog->setWindowModality(m_kind == Kind::Reload ? Qt::WindowModal : Qt::ApplicationModal);
+    m_dialog->show();
+    m_shown = true;
+}

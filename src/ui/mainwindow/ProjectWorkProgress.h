@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/WorkPulse.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <memory>
+
+class GProgressDialog;
+class ProjectController;
+class QWidget;
+
+// Keeps the window alive while the controller opens, saves or reloads a
+// project on this thread: a wait cursor at once, and the kit's progress
+// dialog once the work has run longer than the delay of its kind. From then
+// on the dialog repaints (and so do the windows behind it) at every load step
+// and every beat of the work (WorkPulse), a few times a second at least.
+// Before the dialog shows no event is handled at all, so nothing can reach the
+// half-made project; once it shows it is application-modal, so input reaches
+// only the dialog, and what waits for no modal window (a file opened from
+// outside, the check for changed files) leaves the project alone.
+//
+// Only an open can be cancelled, until endCancellation: Cancel makes the next
+// beat (or load step) throw WorkPulse::Cancelled, which the controller turns
+// into a failed open that restores the previous project. A save or reload shows Cancel disabled: a save
+// stopped halfway would leave some files written and others not.
+// Lives on the stack around one controller call; neither the parent nor the
+// controller is owned, and both outlive it. GUI thread only.
+class ProjectWorkProgress
+{
+public:
+    enum class Kind { Open, Save, Reload };
+
+    ProjectWorkProgress(QWidget* parent, ProjectController* controller, Kind kind);
+    ~ProjectWorkProgress();
+
+    bool dialogShown() const { return m_shown; }
+    // From here on Cancel is disabled and no beat throws: for the work after
+    // the controller's open, which nobody would catch.
+    void endCancellation();
+
+    // How long each kind runs before its dialog shows: 150 ms for open and
+    // save (so a stall never reaches a fifth of a second), 500 ms for the
+    // reload; for every instance.
+    static void setDelay(Kind kind, int milliseconds);
+
+private:
+    ProjectWorkProgress(const ProjectWorkProgress&) = delete;
+    ProjectWorkProgress& operator=(const ProjectWorkProgress&) = delete;
+
+    void step(int done, int total);
+    void pulse();
+    void showDialog();
+
+    QWidget* const m_parent;
+    ProjectController* const m_controller;
+    const Kind m_kind;
+    bool m_cancellable;
+    QElapsedTimer m_timer;
+    std::unique_ptr<GProgressDialog> m_dialog;
+    int m_done = 0;
+    int m_total = 0;
+    bool m_shown = false;
+    bool m_cancelled = false;
+    WorkPulse m_pulse;
+};
