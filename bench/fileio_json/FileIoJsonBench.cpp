@@ -7,16 +7,26 @@
 // nested object, JSON.stringify with an indent of 2, write; timed inside node
 // (the process start is shown apart).
 //
-//   bench_fileio_json [keys...]      (default 10000 50000 200000)
+// In the project form (--project) the same happens to a project of 10
+// languages, one such file each: ProjectController::openProject, then
+// saveAs (which hands every text to the module again); node round-trips the
+// same 10 files.
+//
+//   bench_fileio_json [keys...]               (default 10000 50000 200000)
+//   bench_fileio_json --project [keys...]     (default 10000 50000)
 
+#include "BenchTiming.h"
 #include "LoaderWorkload.h"
 
 #include "app/GApplicationAddons.h"
 #include "frameworks/FileLoaderFactory.h"
 #include "frameworks/TranslationImporterObject.h"
+#include "model/IErrorReporter.h"
+#include "project/ProjectController.h"
 #include "property/Error.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +85,61 @@ fs.writeFileSync(process.argv[3], JSON.stringify(root, null, 2) + "\n");
 console.log((Number(process.hrtime.bigint() - start) / 1e6).toFixed(1));
 )js";
 
+// The project form's anchor: the round trip of every file named after the
+// output folder, timed inside node.
+const char s_nodeProjectScript[] = R"js(
+const fs = require("fs");
+const path = require("path");
+const start = process.hrtime.bigint();
+for (const file of process.argv.slice(3)) {
+    const value = JSON.parse(fs.readFileSync(file, "utf8"));
+    const paths = [];
+    const texts = [];
+    (function flatten(object, at) {
+        for (const key of Object.keys(object)) {
+            const child = object[key];
+            if (child !== null && typeof child === "object")
+                flatten(child, at.concat([key]));
+            else {
+                paths.push(at.concat([key]));
+                texts.push(child === null ? "" : String(child));
+            }
+        }
+    })(value, []);
+    const root = {};
+    for (let i = 0; i < paths.length; ++i) {
+        let node = root;
+        const p = paths[i];
+        for (let j = 0; j + 1 < p.length; ++j)
+            node = node[p[j]] || (node[p[j]] = {});
+        node[p[p.length - 1]] = texts[i];
+    }
+    fs.writeFileSync(path.join(process.argv[2], path.basename(file)), JSON.stringify(root, null, 2) + "\n");
+}
+console.log((Number(process.hrtime.bigint() - start) / 1e6).toFixed(1));
+)js";
+
+const char* const s_projectLanguages[] = {"de-DE", "fr-FR", "es-ES", "it-IT", "nl-NL",
+                                          "pt-BR", "sv-SE", "da-DK", "fi-FI", "pl-PL"};
+
+class PrintingReporter : public IErrorReporter
+{
+public:
+    void reportError(const Error& error) override
+    {
+        ++errors;
+        std::fprintf(stderr, "error: %s\n", qPrintable(error.toString()));
+    }
+    void reportWarning(const Error& warning) override
+    {
+        std::fprintf(stderr, "warning: %s\n", qPrintable(warning.toString()));
+    }
+    void beginDeferring() override {}
+    void endDeferring() override {}
+
+    int errors = 0;
+};
+
 struct Figures
 {
     int ids = 0;
@@ -109,14 +174,107 @@ double ratio(double a, double b)
 
 } // namespace
 
+// The project form: open and save of 10 languages of ids keys each.
+int runProjectForm(const QList<int>& sizes, const QTemporaryDir& dir)
+{
+    const QString script = dir.filePath(QStringLiteral("project-anchor.js"));
+    {
+        QFile file(script);
+        if (!file.open(QIODevice::WriteOnly) || file.write(s_nodeProjectScript) < 0)
+            return 1;
+    }
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    double previous = 0;
+    double previousNode = 0;
+    int previousIds = 0;
+    for (const int ids : sizes) {
+        const QString folder = dir.filePath(QStringLiteral("project%1").arg(ids));
+        QDir().mkpath(folder + QStringLiteral("/node"));
+        QStringList languages;
+        QStringList paths;
+        const QByteArray input = nestedFile(ids);
+        for (const char* code : s_projectLanguages) {
+            const QString path = QDir(folder).filePath(QString::fromLatin1(code) + QStringLiteral(".json"));
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size())
+                return 1;
+            languages << QString::fromLatin1(code);
+            paths << path;
+        }
+        const QString projectPath = QDir(folder).filePath(QStringLiteral("project.verba"));
+        {
+            PrintingReporter reporter;
+            ProjectController controller(&reporter);
+            controller.newProject(QStringLiteral("generic-json"));
+            for (const QString& language : languages) {
+                if (!controller.addLanguage(language))
+                    return 1;
+            }
+            if (!controller.addPackage(QStringLiteral("main"))
+                || !controller.addTranslationFiles(QStringLiteral("main"), languages, paths))
+                return 1;
+            controller.changeSourceLanguage(languages.first(), false);
+            if (!controller.saveAs(projectPath) || reporter.errors != 0)
+                return 1;
+        }
+        PrintingReporter reporter;
+        ProjectController controller(&reporter);
+        QElapsedTimer timer;
+        timer.start();
+        const ProjectPtr project = controller.openProject(projectPath);
+        const double openMs = BenchTiming::elapsedMs(timer);
+        if (!project)
+            return 1;
+        timer.restart();
+        if (!controller.saveAs(QDir(folder).filePath(QStringLiteral("copy.verba"))))
+            return 1;
+        const double saveMs = BenchTiming::elapsedMs(timer);
+        double nodeMs = -1;
+        if (!node.isEmpty()) {
+            QProcess process;
+            process.start(node, QStringList{script, folder + QStringLiteral("/node")} + paths);
+            process.waitForFinished(600000);
+            bool ok = false;
+            nodeMs = QString::fromUtf8(process.readAllStandardOutput()).trimmed().toDouble(&ok);
+            if (!ok)
+                nodeMs = -1;
+        }
+        const double total = openMs + saveMs;
+        std::printf("10 x %d keys: open %.0f ms, save %.0f ms, open+save %.0f ms; node %.1f ms; ratio %.2f", ids,
+                    openMs, saveMs, total, nodeMs, ratio(total, nodeMs));
+        if (previousIds > 0)
+            std::printf("; growth x%.2f (node x%.2f) for x%.1f keys", total / previous, ratio(nodeMs, previousNode),
+                        double(ids) / previousIds);
+        std::printf("\n");
+        std::fflush(stdout);
+        previous = total;
+        previousNode = nodeMs;
+        previousIds = ids;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     setResourcesDirectoryOverride(QStringLiteral(VX_SOURCE_RESOURCES_DIR));
     QTemporaryDir dir;
     QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << QByteArray(argv[i]).toInt();
+    bool projectForm = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--project")
+            projectForm = true;
+        else
+            sizes << QByteArray(argv[i]).toInt();
+    }
+    if (projectForm) {
+        try {
+            return runProjectForm(sizes.isEmpty() ? QList<int>{10000, 50000} : sizes, dir);
+        } catch (const Error& error) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+            return 1;
+        }
+    }
     if (sizes.isEmpty())
         sizes = {10000, 50000, 200000};
 

@@ -11,7 +11,9 @@
 // language) and every other language indents with tabs.
 //
 // The files and the project file are made by a child run (--setup), so the
-// peak memory (VmHWM) belongs to opening and saving alone.
+// peak memory (VmHWM) belongs to opening and saving alone. The anchor is php
+// reading every file with include and writing each array back with
+// var_export, timed inside php, skipped where php is not installed.
 
 #include "LoaderWorkload.h"
 
@@ -26,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -78,6 +81,36 @@ QByteArray text(const QByteArray& locale, const Group& group, int key)
     if (key % 7 == 0)
         result += " (it\\'s :count)";
     return result;
+}
+
+const char s_phpAnchor[] = R"php(<?php
+$start = hrtime(true);
+$files = glob($argv[1] . '/lang/*/*.php');
+foreach ($files as $file) {
+    $values = include $file;
+    file_put_contents($argv[2], "<?php\n\nreturn " . var_export($values, true) . ";\n");
+}
+printf("%.1f %d\n", (hrtime(true) - $start) / 1e6, count($files));
+)php";
+
+// php's time for the round trip of every file below folder, -1 without php.
+double phpMs(const QString& folder)
+{
+    const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
+    if (php.isEmpty())
+        return -1;
+    const QString script = QDir(folder).filePath(QStringLiteral("anchor.php.txt"));
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly) || file.write(s_phpAnchor) < 0)
+        return -1;
+    file.close();
+    QProcess process;
+    process.start(php, {script, folder, QDir(folder).filePath(QStringLiteral("anchor.out"))});
+    process.waitForFinished(600000);
+    bool ok = false;
+    const double ms =
+        QString::fromUtf8(process.readAllStandardOutput()).trimmed().split(QLatin1Char(' ')).value(0).toDouble(&ok);
+    return ok ? ms : -1;
 }
 
 bool s_sparse = false;
@@ -212,6 +245,9 @@ int main(int argc, char** argv)
                 int(std::size(s_locales) * std::size(s_groups)), ids);
     std::printf("openProject: %lld ms\n", static_cast<long long>(openMs));
     std::printf("saveAs: %lld ms\n", static_cast<long long>(saveMs));
+    const double php = phpMs(folder);
+    std::printf("php include + var_export of every file: %.1f ms; open / php %.2f, save / php %.2f\n", php,
+                php > 0 ? double(openMs) / php : 0.0, php > 0 ? double(saveMs) / php : 0.0);
     std::printf("VmHWM: %lld KiB\n", static_cast<long long>(LoaderWorkload::peakResidentKiB()));
     return reporter.errors == 0 ? 0 : 1;
 }

@@ -2,7 +2,10 @@
 // N keys, and the save of a project of the same N IDs into that file, at
 // 10,000, 50,000 and 200,000 keys. Every tenth text of the project differs
 // from the file's, so a save both keeps lines and writes new ones; the file
-// has comments, escapes and continuation lines, as real ones do.
+// has comments, escapes and continuation lines, as real ones do. The anchor
+// is java.util.Properties loading the same file and storing it, timed
+// inside java (medians of the same number of runs), skipped where java is
+// not installed.
 //
 //   bench_properties_file [resources folder]
 //
@@ -32,6 +35,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -94,6 +99,45 @@ QByteArray fileOf(int ids)
     return out;
 }
 
+const char s_javaAnchor[] = R"java(
+import java.io.*;
+import java.util.*;
+
+public class Anchor {
+    public static void main(String[] args) throws Exception {
+        int runs = Integer.parseInt(args[2]);
+        double[] times = new double[runs];
+        for (int run = 0; run < runs; ++run) {
+            long start = System.nanoTime();
+            Properties properties = new Properties();
+            try (InputStream in = new BufferedInputStream(new FileInputStream(args[0]))) {
+                properties.load(in);
+            }
+            try (OutputStream out = new BufferedOutputStream(new FileOutputStream(args[1]))) {
+                properties.store(out, null);
+            }
+            times[run] = (System.nanoTime() - start) / 1e6;
+        }
+        Arrays.sort(times);
+        System.out.println(String.format(Locale.ROOT, "%.1f", times[runs / 2]));
+    }
+}
+)java";
+
+// Java's median time for loading path and storing it, -1 without java.
+double javaMs(const QString& anchor, const QString& path, const QString& output, int runs)
+{
+    const QString java = QStandardPaths::findExecutable(QStringLiteral("java"));
+    if (java.isEmpty())
+        return -1;
+    QProcess process;
+    process.start(java, {anchor, path, output, QString::number(runs)});
+    process.waitForFinished(600000);
+    bool ok = false;
+    const double ms = QString::fromUtf8(process.readAllStandardOutput()).trimmed().toDouble(&ok);
+    return ok ? ms : -1;
+}
+
 template <typename Node>
 Node* addNode(FolderNode* folder, const QString& name)
 {
@@ -154,10 +198,14 @@ int main(int argc, char** argv)
     if (argc > 1)
         setResourcesDirectoryOverride(QString::fromLocal8Bit(argv[1]));
     QTemporaryDir folder;
+    const QString anchor = folder.filePath(QStringLiteral("Anchor.java"));
+    if (!writeBytes(anchor, s_javaAnchor))
+        return 1;
 
-    std::printf("%8s %9s | %10s %10s %10s | %6s | %s\n", "keys", "file MB", "load ms", "save ms", "total ms",
-                "growth", "check");
+    std::printf("%8s %9s | %10s %10s %10s | %6s | %9s %6s %6s | %s\n", "keys", "file MB", "load ms", "save ms",
+                "total ms", "growth", "java ms", "growth", "ratio", "check");
     double previousTotal = 0;
+    double previousJava = 0;
     int previousSize = 0;
     try {
         for (const int ids : sizes) {
@@ -191,14 +239,24 @@ int main(int argc, char** argv)
                 written = QFileInfo(path).size();
             }
             const double total = median(totals);
+            const QString javaInput = folder.filePath(QStringLiteral("java_%1.properties").arg(ids));
+            if (!writeBytes(javaInput, input))
+                return 1;
+            const double java = javaMs(anchor, javaInput, folder.filePath(QStringLiteral("java.out")), s_runs);
             char growth[32] = "-";
-            if (previousSize > 0)
+            char javaGrowth[32] = "-";
+            if (previousSize > 0) {
                 std::snprintf(growth, sizeof growth, "%.2f/%.0f", total / previousTotal, double(ids) / previousSize);
-            std::printf("%8d %9.2f | %10.1f %10.1f %10.1f | %6s | %d delivered, %lld bytes written\n", ids,
-                        double(input.size()) / 1e6, median(loads), median(saves), total, growth, delivered,
-                        static_cast<long long>(written));
+                if (java > 0 && previousJava > 0)
+                    std::snprintf(javaGrowth, sizeof javaGrowth, "%.2f", java / previousJava);
+            }
+            std::printf("%8d %9.2f | %10.1f %10.1f %10.1f | %6s | %9.1f %6s %6.2f | %d delivered, %lld bytes "
+                        "written\n",
+                        ids, double(input.size()) / 1e6, median(loads), median(saves), total, growth, java,
+                        javaGrowth, java > 0 ? total / java : 0.0, delivered, static_cast<long long>(written));
             std::fflush(stdout);
             previousTotal = total;
+            previousJava = java;
             previousSize = ids;
         }
     } catch (const Error& error) {
@@ -206,7 +264,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("medians of %d runs in one process; growth is the total against the size before, over the\n"
-                "factor of keys\n",
+                "factor of keys; java is Properties.load and store of the same file, ratio ours over java's\n",
                 s_runs);
     return 0;
 }

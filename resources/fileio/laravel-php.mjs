@@ -468,6 +468,30 @@ function spliceValues(entries, leaves, source) {
 
 // --- fileio ----------------------------------------------------------------
 
+// What the program's native reader gives of a file that returns an array of
+// literal strings: { keyObject (as keyObject gives it), leaves (as leavesOf
+// gives them, without item) }; null where it declines the file or the
+// engine offers none. It reads those files as the parser does, without a
+// syntax tree.
+function readNative(text) {
+    if (typeof fileioNative === "undefined")
+        return null;
+    const read = fileioNative.readPhp(text);
+    if (!read.ok)
+        return null;
+    const object = {};
+    for (let i = 0; i < read.rootKeys.length; ++i)
+        object[read.rootKeys[i]] = read.collections[i] ? {} : "";
+    const leaves = [];
+    let from = 0;
+    for (let i = 0; i < read.counts.length; ++i) {
+        leaves.push({ keys: read.segments.slice(from, from + read.counts[i]), text: read.texts[i],
+                      empty: read.empties[i] ? "seq" : null });
+        from += read.counts[i];
+    }
+    return { keyObject: object, leaves: leaves };
+}
+
 let save = null;
 
 // What each file delivered when it was read, by the file's text: the save of
@@ -512,6 +536,9 @@ function deliversUnchanged(entries, known) {
 
 export const fileio = {
     inspectFile: function (text) {
+        const read = readNative(text);
+        if (read !== null)
+            return { format: detectFormat(read.keyObject, formats) };
         const file = readPhp(text);
         if (file.errors.length > 0 && file.root === null)
             throw fileError(file.errors[0].message, file.errors[0].line);
@@ -519,6 +546,21 @@ export const fileio = {
     },
 
     importData: function (text, formatName) {
+        const read = readNative(text);
+        if (read !== null) {
+            let format = formats.indexOf(formatName) >= 0 ? formatName : null;
+            if (format === null) {
+                format = detectFormat(read.keyObject, formats);
+                if (!formatName)
+                    verbatrix.setFileFormat(format);
+            }
+            for (let i = 0; i < read.leaves.length; ++i) {
+                if (read.leaves[i].empty === null)
+                    verbatrix.addTranslation(idPathOf(read.leaves[i].keys, format), read.leaves[i].text);
+            }
+            rememberImport(text, format, read.leaves);
+            return;
+        }
         const file = readPhp(text);
         for (let i = 0; i < file.errors.length; ++i)
             verbatrix.addError(file.errors[i].message, file.errors[i].line);

@@ -1,6 +1,7 @@
 #include "frameworks/LoaderScriptEngine.h"
 
 #include "frameworks/ImporterScriptCallbacks.h"
+#include "frameworks/LoaderNativeFunctions.h"
 #include "model/ConceptParameters.h"
 #include "model/VerbaError.h"
 #include "property/PropertyEnum.h"
@@ -75,6 +76,9 @@ LoaderScriptEngine::LoaderScriptEngine(QObject* parent)
 {
     m_guard = evaluate(QString::fromUtf8(s_callGuard), QStringLiteral("LoaderScriptEngine.cpp"));
     m_saveDriver = evaluate(QString::fromUtf8(s_saveDriver), QStringLiteral("LoaderScriptEngine.cpp"));
+    m_native = new LoaderNativeFunctions(this);
+    setObjectOwnership(m_native, QJSEngine::CppOwnership);
+    globalObject().setProperty(QStringLiteral("fileioNative"), newQObject(m_native));
 }
 
 LoaderScriptEngine::~LoaderScriptEngine() = default;
@@ -107,6 +111,7 @@ void LoaderScriptEngine::loadModule(const QString& scriptPath)
     m_saveTranslation = saveTranslation;
     m_setMetadata = setMetadata;
     m_getSaveFile = getSaveFile;
+    m_saveTranslationList = fileio.property(QStringLiteral("saveTranslationList"));
 }
 
 void LoaderScriptEngine::setGlobalObject(QObject* object)
@@ -141,6 +146,7 @@ void LoaderScriptEngine::importData(const QString& path, const QString& text, co
 void LoaderScriptEngine::prepareExport(const PropertyStruct* configuration, const QString& path,
                                        const QString& language)
 {
+    m_native->clearBatch();
     call(m_prepareExport, {QJSValue(path), propertyStructToScriptObject(configuration), QJSValue(language)},
          QStringLiteral("Failed to prepare saving file"), path);
 }
@@ -157,6 +163,12 @@ void LoaderScriptEngine::saveTranslations(const QList<QStringList>& idPaths, con
 {
     if (!m_saveTranslation.isCallable() || idPaths.isEmpty())
         return;
+    if (m_saveTranslationList.isCallable()) {
+        m_native->setBatch(idPaths, texts, pluralIds, contexts);
+        call(m_saveTranslationList, {},
+             QStringLiteral("Failed to save translation ") + idPaths.first().join(QLatin1Char('.')), QString());
+        return;
+    }
     QStringList segments;
     QList<int> counts;
     counts.reserve(idPaths.size());

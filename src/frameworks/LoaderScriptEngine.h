@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 class ConceptParameters;
+class LoaderNativeFunctions;
 class PropertyStruct;
 
 // The program side of a loader module: imports the module once, keeps its
@@ -48,7 +49,9 @@ public:
                          const QString& context);
     // saveTranslation of many entries with one call into the engine; the lists
     // run in parallel. Fails as saveTranslation does, naming the entry that
-    // failed; the entries before it were saved.
+    // failed; the entries before it were saved. A module whose fileio has
+    // saveTranslationList gets them all at once instead, through
+    // `fileioNative` (LoaderNativeFunctions); a failure then names the first.
     void saveTranslations(const QList<QStringList>& idPaths, const QStringList& texts, const QStringList& pluralIds,
                           const QStringList& contexts);
     void setMetadata(const QStringList& idPath, const QString& key, const QJSValue& value);
@@ -79,6 +82,8 @@ private:
     QJSValue m_saveTranslation;
     QJSValue m_setMetadata;
     QJSValue m_getSaveFile;
+    QJSValue m_saveTranslationList;
     QJSValue m_guard;
     QJSValue m_saveDriver;
+    LoaderNativeFunctions* m_native = nullptr;
 };

@@ -491,6 +491,32 @@ export function createKeyFileio(options) {
             node.text = text;
         },
 
+        // The program's batch of saveTranslation calls (fileioNative), taken
+        // in one loop: a call into the module per entry costs more than
+        // what saveTranslation does with it.
+        saveTranslationList: function () {
+            if (!save)
+                throw new Error("saveTranslation called before prepareExport");
+            const batch = fileioNative.batch();
+            const segments = batch.segments;
+            const counts = batch.counts;
+            const texts = batch.texts;
+            const nested = save.format === "nested";
+            let from = 0;
+            for (let i = 0; i < counts.length; ++i) {
+                const to = from + counts[i];
+                let node = save.tree;
+                if (nested) {
+                    for (let j = from; j < to; ++j)
+                        node = node.child(segments[j]);
+                } else {
+                    node = node.child(segments.slice(from, to).join(delimiter));
+                }
+                node.text = texts[i];
+                from = to;
+            }
+        },
+
         getSaveFile: function (existing) {
             if (!save)
                 throw new Error("getSaveFile called before prepareExport");

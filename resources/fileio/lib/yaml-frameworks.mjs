@@ -10,7 +10,8 @@ import { detectFormatOfKeys } from "./json-frameworks.mjs";
 import { KeyMap } from "./json.mjs";
 import { withKeptEntries } from "./kept-entries.mjs";
 import { allPluralCategories, pluralCategories } from "./plural-categories.mjs";
-import { isMap, leavesOf, loadYaml, mapKeys, pathKey, scanYaml, spellKey, valueAt, writeYaml } from "./yaml-files.mjs";
+import { isMap, leavesOf, loadYaml, mapKeys, pathKey, scanYaml, spellKey, spellValue, valueAt,
+         writeYaml } from "./yaml-files.mjs";
 
 const delimiter = ".";
 
@@ -26,6 +27,31 @@ export function detectFormat(value, formats) {
         return format;
     // Without a flat format, keys with the delimiter stay whole.
     return format === "flat" && formats.indexOf("plain") >= 0 ? "plain" : formats[0];
+}
+
+// The program's native reader and writer of the YAML most files hold (block
+// maps of one-line scalars), or null where the engine offers none. It reads
+// and writes those files as the script below does, without the heap of a
+// large file's objects, and declines every other file.
+function nativeYaml() {
+    return typeof fileioNative !== "undefined" ? fileioNative : null;
+}
+
+// What the native reader gives of a file, or null where it declines it.
+function readNative(text, rails) {
+    const native = nativeYaml();
+    if (native === null)
+        return null;
+    const read = native.readYaml(text, rails);
+    return read.ok ? read : null;
+}
+
+// The body's keys as an object, for detectFormat.
+function bodyOf(read) {
+    const body = {};
+    for (let i = 0; i < read.bodyKeys.length; ++i)
+        body[read.bodyKeys[i]] = read.collections[i] ? {} : "";
+    return body;
 }
 
 // The ID path of the map keys down to a text, in a format.
@@ -224,6 +250,13 @@ export function createYamlFileio(options) {
 
     return {
         inspectFile: function (text) {
+            const read = readNative(text, rails);
+            if (read !== null) {
+                const found = { format: detectFormat(bodyOf(read), formats) };
+                if (rails)
+                    found.targetLanguage = read.locale;
+                return found;
+            }
             const file = readFile(text, rails);
             const result = { format: detectFormat(file.body, formats) };
             if (rails && file.locale !== "")
@@ -232,6 +265,17 @@ export function createYamlFileio(options) {
         },
 
         importData: function (text, formatName) {
+            const read = readNative(text, rails);
+            if (read !== null) {
+                let format = formatOf(formatName);
+                if (format === null) {
+                    format = detectFormat(bodyOf(read), formats);
+                    if (!formatName)
+                        verbatrix.setFileFormat(format);
+                }
+                fileioNative.deliverYaml(format, verbatrix);
+                return;
+            }
             const file = readFile(text, rails);
             for (let i = 0; i < file.errors.length; ++i)
                 verbatrix.addError(file.errors[i].message, file.errors[i].line);
@@ -262,11 +306,36 @@ export function createYamlFileio(options) {
             save.entries.push({ idPath: idPath.slice(), text: text });
         },
 
+        // The program's batch of saveTranslation calls, kept by fileioNative
+        // until getSaveFile: a large file's entries need never become
+        // script objects.
+        saveTranslationList: function () {
+            if (!save)
+                throw new Error("saveTranslation called before prepareExport");
+            save.batched = true;
+        },
+
         getSaveFile: function (existing) {
             if (!save)
                 throw new Error("getSaveFile called before prepareExport");
             const current = save;
             save = null;
+
+            if (current.batched && current.entries.length === 0 && existing.trim() !== "") {
+                const saved = fileioNative.saveYaml(existing, rails, current.format, current.language, spellKey,
+                                                    spellValue, pluralCategories);
+                if (saved !== null)
+                    return saved;
+            }
+            if (current.batched) {
+                const batch = fileioNative.batch();
+                let from = 0;
+                for (let i = 0; i < batch.counts.length; ++i) {
+                    current.entries.push({ idPath: batch.segments.slice(from, from + batch.counts[i]),
+                                           text: batch.texts[i] });
+                    from += batch.counts[i];
+                }
+            }
 
             // A file that does not read cleanly is not overwritten: the
             // project lacks the texts it could not load.

@@ -1,0 +1,144 @@
+#include "frameworks/LoaderNativeFunctions.h"
+
+#include "frameworks/PhpArrayReader.h"
+#include "frameworks/TranslationImporterObject.h"
+
+namespace {
+
+bool holdsOneLocale(const YamlBlockDocument& document)
+{
+    const QStringList roots = document.rootKeys();
+    return roots.size() == 1 && document.entries().at(document.find({roots.first()})).nested;
+}
+
+QStringList toStringList(const QJSValue& array)
+{
+    QStringList result;
+    const int length = array.property(QStringLiteral("length")).toInt();
+    for (int i = 0; i < length; ++i)
+        result << array.property(quint32(i)).toString();
+    return result;
+}
+
+} // namespace
+
+LoaderNativeFunctions::LoaderNativeFunctions(QObject* parent)
+    : QObject(parent)
+{
+}
+
+LoaderNativeFunctions::~LoaderNativeFunctions() = default;
+
+void LoaderNativeFunctions::setBatch(const QList<QStringList>& idPaths, const QStringList& texts,
+                                     const QStringList& pluralIds, const QStringList& contexts)
+{
+    m_idPaths = idPaths;
+    m_texts = texts;
+    m_pluralIds = pluralIds;
+    m_contexts = contexts;
+}
+
+void LoaderNativeFunctions::clearBatch()
+{
+    setBatch({}, {}, {}, {});
+}
+
+QVariantMap LoaderNativeFunctions::batch() const
+{
+    QStringList segments;
+    QVariantList counts;
+    for (const QStringList& idPath : m_idPaths) {
+        segments += idPath;
+        counts << int(idPath.size());
+    }
+    return {{QStringLiteral("segments"), segments},
+            {QStringLiteral("counts"), counts},
+            {QStringLiteral("texts"), m_texts},
+            {QStringLiteral("pluralIds"), m_pluralIds},
+            {QStringLiteral("contexts"), m_contexts}};
+}
+
+QVariantMap LoaderNativeFunctions::readYaml(const QString& text, bool rails)
+{
+    m_yamlRead = m_yaml.read(text) && (!rails || holdsOneLocale(m_yaml));
+    m_rails = rails;
+    if (!m_yamlRead)
+        return {{QStringLiteral("ok"), false}};
+    QStringList base;
+    if (rails)
+        base << m_yaml.rootKeys().first();
+    const QStringList bodyKeys = m_yaml.childKeys(base);
+    QVariantList collections;
+    for (const QString& key : bodyKeys)
+        collections << m_yaml.entries().at(m_yaml.find(base + QStringList{key})).nested;
+    return {{QStringLiteral("ok"), true},
+            {QStringLiteral("locale"), rails ? base.first() : QString()},
+            {QStringLiteral("bodyKeys"), bodyKeys},
+            {QStringLiteral("collections"), collections}};
+}
+
+void LoaderNativeFunctions::deliverYaml(const QString& format, QObject* importer)
+{
+    auto* target = qobject_cast<TranslationImporterObject*>(importer);
+    if (!m_yamlRead || !target)
+        return;
+    const int skip = m_rails ? 1 : 0;
+    for (const YamlBlockDocument::Entry& entry : m_yaml.entries()) {
+        if (!entry.nested)
+            target->addTranslation(YamlBlockDocument::idPathOf(entry.path.mid(skip), format), entry.text);
+    }
+}
+
+QJSValue LoaderNativeFunctions::saveYaml(const QString& existing, bool rails, const QString& format,
+                                         const QString& language, const QJSValue& spellKey,
+                                         const QJSValue& spellValue, const QJSValue& pluralCategories)
+{
+    YamlBlockDocument document;
+    if (!document.read(existing) || (rails && !holdsOneLocale(document)))
+        return QJSValue(QJSValue::NullValue);
+    YamlBlockDocument::SaveOptions options;
+    options.rails = rails;
+    options.format = format;
+    options.language = language;
+    options.spellKey = [&spellKey](const QString& key) { return spellKey.call({QJSValue(key)}).toString(); };
+    options.spellValue = [&spellValue](const QString& text, int indent) {
+        return toStringList(spellValue.call({QJSValue(text), QJSValue(indent)}));
+    };
+    options.pluralCategories = [&pluralCategories](const QString& code) -> std::optional<QStringList> {
+        const QJSValue categories = pluralCategories.call({QJSValue(code)});
+        if (!categories.isArray())
+            return std::nullopt;
+        return toStringList(categories);
+    };
+    const std::optional<QString> saved = document.save(m_idPaths, m_texts, options);
+    if (!saved)
+        return QJSValue(QJSValue::NullValue);
+    return QJSValue(*saved);
+}
+
+QVariantMap LoaderNativeFunctions::readPhp(const QString& text)
+{
+    PhpArrayReader reader;
+    if (!reader.read(text))
+        return {{QStringLiteral("ok"), false}};
+    QStringList segments;
+    QVariantList counts;
+    QStringList texts;
+    QVariantList empties;
+    QVariantList collections;
+    for (const PhpArrayReader::Leaf& leaf : reader.leaves()) {
+        segments += leaf.keys;
+        counts << int(leaf.keys.size());
+        texts << leaf.text;
+        empties << leaf.emptyArray;
+    }
+    for (const bool collection : reader.rootCollections())
+        collections << collection;
+    return {{QStringLiteral("ok"), true},
+            {QStringLiteral("rootKeys"), reader.rootKeys()},
+            {QStringLiteral("collections"), collections},
+            {QStringLiteral("segments"), segments},
+            {QStringLiteral("counts"), counts},
+            {QStringLiteral("texts"), texts},
+            {QStringLiteral("empties"), empties}};
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "frameworks/YamlBlockDocument.h"
+
+#include <QJSValue>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+// The native helpers a loader module may call as the script-global
+// `fileioNative`: the loops over every line or entry of a large file, which
+// cost the script engine more than linear time once its heap is large.
+// Each helper either does the whole job exactly as the module's script
+// would, or says it cannot (a file outside what it reads), and the module
+// takes its script road.
+//
+// It also holds the entries of a save that the program handed over in one
+// batch, for a module that takes them that way (saveTranslationList).
+//
+// Owned by one LoaderScriptEngine; GUI thread only. Nothing here throws.
+class LoaderNativeFunctions : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LoaderNativeFunctions(QObject* parent = nullptr);
+    ~LoaderNativeFunctions() override;
+
+    // The program side of a batched save; the lists run in parallel.
+    void setBatch(const QList<QStringList>& idPaths, const QStringList& texts, const QStringList& pluralIds,
+                  const QStringList& contexts);
+    void clearBatch();
+
+    // The batch as the script's save driver gets it: segments (every path's
+    // segments in a row), counts (the segments of each path), texts,
+    // pluralIds, contexts.
+    Q_INVOKABLE QVariantMap batch() const;
+
+    // Reads a YAML file of block maps and one-line scalars (YamlBlockDocument)
+    // and keeps it for deliverYaml. rails: the top level must be one key (the
+    // locale) holding a map. Gives { ok: false } for anything else; else
+    // ok, locale (Rails), bodyKeys (the keys below the locale or the top, in
+    // file order) and collections (for each body key whether a map is below it).
+    Q_INVOKABLE QVariantMap readYaml(const QString& text, bool rails);
+    // Hands every text of the file readYaml last read to importer (a
+    // TranslationImporterObject) under its ID in the format.
+    Q_INVOKABLE void deliverYaml(const QString& format, QObject* importer);
+    // The save of the batch over existing, as the YAML modules write it, or
+    // null where they must write it themselves. spellKey(key) and
+    // spellValue(text, indent) spell what is new; pluralCategories(language)
+    // gives a language's plural forms or null.
+    Q_INVOKABLE QJSValue saveYaml(const QString& existing, bool rails, const QString& format,
+                                  const QString& language, const QJSValue& spellKey, const QJSValue& spellValue,
+                                  const QJSValue& pluralCategories);
+
+    // Reads a PHP file that returns an array of literal strings
+    // (PhpArrayReader). Gives { ok: false } for anything else; else ok,
+    // rootKeys and collections (as readYaml), and the leaves in file order:
+    // segments, counts (of each leaf's keys), texts and empties (whether a
+    // leaf is an empty array).
+    Q_INVOKABLE QVariantMap readPhp(const QString& text);
+
+private:
+    QList<QStringList> m_idPaths;
+    QStringList m_texts;
+    QStringList m_pluralIds;
+    QStringList m_contexts;
+    YamlBlockDocument m_yaml;
+    bool m_yamlRead = false;
+    bool m_rails = false;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// The YAML files most projects have, read and written without the script
+// engine: block maps of one-line scalars (plain, single-quoted, or
+// double-quoted without escapes), with comment and blank lines. read()
+// refuses everything else (sequences, flow collections, anchors, tags,
+// block and multi-line scalars, tabs, escapes, document markers, duplicate
+// keys, non-printable characters), and the YAML modules then take the file
+// through their script reader, so both roads give the same texts and the
+// same saved bytes: a file in this subset reads here exactly as the
+// modules' script parser reads it.
+//
+// A plain value class; no thread affinity.
+class YamlBlockDocument
+{
+public:
+    struct Entry
+    {
+        QStringList path;    // the keys from the top down to this one
+        QString keyPart;     // the key as written, before the colon
+        QString rest;        // what follows the colon
+        QStringList leading; // the comment and blank lines before the entry
+        QString text;        // the scalar ("" for a key without value)
+        int col = 0;
+        bool nested = false; // a map is below it
+    };
+
+    // False, leaving the document empty, when text is outside the subset.
+    bool read(const QString& text);
+
+    const QList<Entry>& entries() const { return m_entries; }
+    // The top-level keys in file order.
+    QStringList rootKeys() const;
+    // The keys directly below path, in file order.
+    QStringList childKeys(const QStringList& path) const;
+    // The index of the entry at path, or -1.
+    int find(const QStringList& path) const;
+
+    // What a save gets from the module: the IDs (nested keys or one key
+    // with the delimiter, as the format says) and their texts.
+    struct SaveOptions
+    {
+        bool rails = false;
+        QString format;
+        QString language;
+        // How the module's writer spells a new key and a new or changed
+        // text (its lines, the further ones indented by indent).
+        std::function<QString(const QString&)> spellKey;
+        std::function<QStringList(const QString&, int)> spellValue;
+        // The plural categories of a language; nullopt for one unknown.
+        std::function<std::optional<QStringList>(const QString&)> pluralCategories;
+    };
+    // The saved file, or nullopt where the save takes the modules' general
+    // writer (a new sequence, a file left with no texts).
+    std::optional<QString> save(const QList<QStringList>& idPaths, const QStringList& texts,
+                                const SaveOptions& options) const;
+
+    // The ID path of the keys down to a text, in a format ("nested", "flat",
+    // "plain").
+    static QStringList idPathOf(const QStringList& keys, const QString& format);
+
+private:
+    QList<Entry> m_entries;
+    QHash<QString, int> m_byPath;
+    QHash<QString, QStringList> m_children;
+    QStringList m_trailer;
+    int m_indent = 0;
+    bool m_finalNewline = true;
+};

@@ -1,0 +1,8 @@
+<?php
+
+return [
+    'hi' => 'Geändert: \'a\' "b" #c',
+    'neu' => [
+        'eintrag' => 'Neu',
+    ],
+];
