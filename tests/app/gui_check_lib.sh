@@ -54,13 +54,21 @@ wait_for_clean_exit() {
     ((status == 0)) || fail "$what ended with exit code $status"
 }
 
-# Focuses a window of the process and presses Ctrl+Q, as a user quits.
+# Focuses a window of the process and presses Ctrl+Q, as a user quits. On a
+# busy display a key can arrive before the window takes the focus and be
+# lost, so a program still running after a while is asked again.
 quit_with_ctrl_q() {
-    local pid=$1 window
-    window=$(xdotool search --onlyvisible --pid "$pid" --name 'demo\.verba' 2>/dev/null | head -n 1)
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    sleep 0.5
-    xdotool key --clearmodifiers ctrl+q
+    local pid=$1 window deadline=$((SECONDS + deadline_seconds)) asked
+    while kill -0 "$pid" 2>/dev/null && ((SECONDS <= deadline)); do
+        window=$(xdotool search --onlyvisible --pid "$pid" --name 'demo\.verba' 2>/dev/null | head -n 1)
+        [[ -n "$window" ]] && xdotool windowfocus --sync "$window" 2>/dev/null
+        sleep 0.5
+        xdotool key --clearmodifiers ctrl+q
+        asked=$SECONDS
+        while kill -0 "$pid" 2>/dev/null && ((SECONDS - asked < 15)); do
+            sleep 0.2
+        done
+    done
     wait_for_clean_exit "$pid" "the program after Ctrl+Q"
 }
 
