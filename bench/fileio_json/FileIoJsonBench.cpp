@@ -16,6 +16,7 @@
 //   bench_fileio_json --project [keys...]     (default 10000 50000)
 
 #include "BenchTiming.h"
+#include "PrintingReporter.h"
 #include "LoaderWorkload.h"
 
 #include "app/GApplicationAddons.h"
@@ -121,24 +122,6 @@ console.log((Number(process.hrtime.bigint() - start) / 1e6).toFixed(1));
 
 const char* const s_projectLanguages[] = {"de-DE", "fr-FR", "es-ES", "it-IT", "nl-NL",
                                           "pt-BR", "sv-SE", "da-DK", "fi-FI", "pl-PL"};
-
-class PrintingReporter : public IErrorReporter
-{
-public:
-    void reportError(const Error& error) override
-    {
-        ++errors;
-        std::fprintf(stderr, "error: %s\n", qPrintable(error.toString()));
-    }
-    void reportWarning(const Error& warning) override
-    {
-        std::fprintf(stderr, "warning: %s\n", qPrintable(warning.toString()));
-    }
-    void beginDeferring() override {}
-    void endDeferring() override {}
-
-    int errors = 0;
-};
 
 struct Figures
 {

@@ -16,6 +16,7 @@
 // var_export, timed inside php, skipped where php is not installed.
 
 #include "LoaderWorkload.h"
+#include "PrintingReporter.h"
 
 #include "app/GApplicationAddons.h"
 #include "model/IErrorReporter.h"
@@ -53,24 +54,6 @@ const Group s_groups[] = {{"auth", 3},     {"pagination", 2}, {"passwords", 5}, 
                           {"messages", 60}, {"navigation", 25}, {"dashboard", 40}, {"settings", 45},
                           {"orders", 50},   {"products", 55},  {"emails", 30},   {"errors", 20},
                           {"profile", 35}};
-
-class PrintingReporter : public IErrorReporter
-{
-public:
-    void reportError(const Error& error) override
-    {
-        ++errors;
-        std::fprintf(stderr, "error: %s\n", qPrintable(error.toString()));
-    }
-    void reportWarning(const Error& warning) override
-    {
-        std::fprintf(stderr, "warning: %s\n", qPrintable(warning.toString()));
-    }
-    void beginDeferring() override {}
-    void endDeferring() override {}
-
-    int errors = 0;
-};
 
 QByteArray text(const QByteArray& locale, const Group& group, int key)
 {

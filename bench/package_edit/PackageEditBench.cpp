@@ -29,6 +29,7 @@
 #include "serialization/DataModelWriter.h"
 
 #include "BenchTiming.h"
+#include "PrintingReporter.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -45,24 +46,6 @@ using BenchTiming::median;
 using BenchTiming::elapsedMs;
 
 const char* const languages[] = {"de-DE", "en-US"};
-
-class PrintingReporter : public IErrorReporter
-{
-public:
-    void reportError(const Error& error) override
-    {
-        ++errors;
-        std::fprintf(stderr, "error: %s\n", qPrintable(error.toString()));
-    }
-    void reportWarning(const Error& warning) override
-    {
-        std::fprintf(stderr, "warning: %s\n", qPrintable(warning.toString()));
-    }
-    void beginDeferring() override {}
-    void endDeferring() override {}
-
-    int errors = 0;
-};
 
 qint64 statusKiB(const char* field)
 {

@@ -36,6 +36,7 @@
 #include "property/PropertyValues.h"
 
 #include "BenchTiming.h"
+#include "PrintingReporter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,24 +63,6 @@ using BenchTiming::median;
 const char* const languages[] = {"de-DE", "en-US", "fr-FR", "es-ES", "it-IT",
                                  "nl-NL", "pt-BR", "sv-SE", "pl-PL", "ja-JP"};
 constexpr int s_groups = 50;
-
-class PrintingReporter : public IErrorReporter
-{
-public:
-    void reportError(const Error& error) override
-    {
-        ++errors;
-        std::fprintf(stderr, "error: %s\n", qPrintable(error.toString()));
-    }
-    void reportWarning(const Error& warning) override
-    {
-        std::fprintf(stderr, "warning: %s\n", qPrintable(warning.toString()));
-    }
-    void beginDeferring() override {}
-    void endDeferring() override {}
-
-    int errors = 0;
-};
 
 bool isJson(const QString& format)
 {

@@ -25,6 +25,7 @@
 #include "property/PropertyValues.h"
 
 #include "BenchTiming.h"
+#include "PrintingReporter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,24 +48,6 @@ using BenchTiming::median;
 const char* const languages[] = {"de-DE", "en-US", "fr-FR", "es-ES", "it-IT",
                                  "nl-NL", "pt-BR", "sv-SE", "pl-PL", "ja-JP"};
 constexpr int s_groups = 50;
-
-class PrintingReporter : public IErrorReporter
-{
-public:
-    void reportError(const Error& error) override
-    {
-        ++errors;
-        std::fprintf(stderr, "error: %s\n", qPrintable(error.toString()));
-    }
-    void reportWarning(const Error& warning) override
-    {
-        std::fprintf(stderr, "warning: %s\n", qPrintable(warning.toString()));
-    }
-    void beginDeferring() override {}
-    void endDeferring() override {}
-
-    int errors = 0;
-};
 
 // IDs "screen<i % 50>.label<i>". The changed variant gives entry 100 another
 // text, leaves entry 200 out and adds one ID at the end.
