@@ -156,6 +156,22 @@ TEST_F(ControllerProjects, UneditedSaveKeepsEveryFile)
         {"properties empty value", "prop-files",
          {{"en-US", "messages_en.properties", "a=A\n# empty on purpose\nb=B\n"},
           {"de-DE", "messages_de.properties", "a=\u00c4\n# empty on purpose\nb=\n"}}},
+        // Files as editors on other systems leave them: a byte-order mark,
+        // CRLF line ends, comments beside the texts.
+        {"rails with a byte-order mark, comments and an empty text", "rails-yaml",
+         {{"en-US", "en.yml", "\xEF\xBB\xBF# shared texts\nen:\n  # greeting\n  hello: \"Hello\"\n\n  empty: \"\"\n"},
+          {"de-DE", "de.yml", "\xEF\xBB\xBF" "de:\n  hello: Hallo # kurz\n  empty: ''\n"}}},
+        {"rails with CRLF line ends", "rails-yaml",
+         {{"en-US", "en.yml", "en:\r\n  # greeting\r\n  hello: \"Hello\"\r\n  list:\r\n    - a\r\n    - b\r\n"},
+          {"de-DE", "de.yml", "de:\r\n  hello: Hallo\r\n"}}},
+        {"php with CRLF line ends and comments", "laravel",
+         {{"en-US", "lang/en/app.php",
+           "<?php\r\n\r\n// texts of the app\r\nreturn [\r\n    'a' => 'A', // first\r\n    'b' => '',\r\n    'n' => [\r\n        'c' => \"C\",\r\n    ],\r\n];\r\n"},
+          {"de-DE", "lang/de/app.php", "<?php\r\nreturn array(\r\n    'a' => '\xC3\x84',\r\n);\r\n"}}},
+        {"json with a byte-order mark and CRLF line ends", "generic-json",
+         {{"en-US", "en.json", "\xEF\xBB\xBF{\r\n  \"a\": \"A\",\r\n  \"b\": \"\"\r\n}\r\n"}}},
+        {"properties with CRLF line ends and comments", "prop-files",
+         {{"en-US", "messages_en.properties", "# app\r\na=A\r\n! other comment\r\nb=\r\n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
