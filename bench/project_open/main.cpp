@@ -36,6 +36,7 @@
 #include "property/PropertyValues.h"
 
 #include "BenchTiming.h"
+#include "LoaderWorkload.h"
 #include "PrintingReporter.h"
 
 #include <QCoreApplication>
@@ -112,17 +113,7 @@ QByteArray jsonFile(const QString& language, unsigned seed, int idCount)
     return bytes;
 }
 
-qint64 peakResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
+using LoaderWorkload::peakResidentKiB;
 
 QString projectPath(const QString& folder)
 {

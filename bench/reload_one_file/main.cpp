@@ -25,6 +25,7 @@
 #include "property/PropertyValues.h"
 
 #include "BenchTiming.h"
+#include "LoaderWorkload.h"
 #include "PrintingReporter.h"
 
 #include <QCoreApplication>
@@ -129,17 +130,7 @@ int setup(const QString& folder, int idCount)
     return 0;
 }
 
-qint64 peakResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
+using LoaderWorkload::peakResidentKiB;
 
 double processCpuMs()
 {
