@@ -600,6 +600,46 @@ TEST_F(ControllerProjects, XliffFilesKeepTheirOwnUnits)
     }
 }
 
+// Symfony's hashed unit IDs may start or end with a dot, which no tree can
+// hold: the project falls back to flat IDs with one warning naming the first
+// of them, its project file opens again, and its files stay whole.
+TEST_F(ControllerProjects, XliffIdsWithOuterDotsOpenAsFlatIds)
+{
+    const QList<LanguageFile> files = {{"en-US", "messages.en.xlf", fixture("xliff/dotted-ids.en.xlf")},
+                                       {"de-DE", "messages.de.xlf", fixture("xliff/dotted-ids.de.xlf")},
+                                       {"fr-FR", "messages.fr.xlf", fixture("xliff/dotted-ids.fr.xlf")}};
+    ASSERT_TRUE(create(QStringLiteral("xliff"), files)) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+    ASSERT_EQ(reporter.errors.size(), 1) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+    EXPECT_EQ(reporter.errors.first().code(), 5);
+    EXPECT_TRUE(reporter.errors.first().formattedMessage().contains(QStringLiteral("'.a1'")))
+        << qPrintable(reporter.errors.first().formattedMessage());
+    EXPECT_EQ(controller.project()->fileFormat()->name(), QStringLiteral("xliff-1.2-flat"));
+    for (const char* id : {".a1", "b2.", "c.d"})
+        ASSERT_TRUE(translation(p({id}), de)) << id;
+    EXPECT_EQ(translation(p({"c.d"}), de)->text(), QStringLiteral("L\u00f6schen"));
+
+    ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+    for (const LanguageFile& written : files)
+        EXPECT_EQ(TestSupport::readBytes(file(written.name)), written.bytes) << written.name;
+    translation(p({"b2."}), QStringLiteral("fr-FR"))->setText(QStringLiteral("Sauvegarder"), QString());
+    ASSERT_TRUE(save());
+    QByteArray expected = files.last().bytes;
+    expected.replace("<target>Enregistrer</target>", "<target>Sauvegarder</target>");
+    EXPECT_EQ(TestSupport::readBytes(file("messages.fr.xlf")), expected);
+    for (const LanguageFile& written : files.mid(0, 2))
+        EXPECT_EQ(TestSupport::readBytes(file(written.name)), written.bytes) << written.name;
+
+    reporter.errors.clear();
+    ASSERT_TRUE(controller.openProject(file("project.verba"))) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+    EXPECT_EQ(reporter.messages(), QStringList());
+    EXPECT_EQ(controller.project()->fileFormat()->name(), QStringLiteral("xliff-1.2-flat"));
+    ASSERT_TRUE(translation(p({".a1"}), QStringLiteral("fr-FR")));
+    EXPECT_EQ(translation(p({"b2."}), QStringLiteral("fr-FR"))->text(), QStringLiteral("Sauvegarder"));
+    for (const LanguageFile& written : files)
+        EXPECT_EQ(schemaErrors(file(written.name), QStringLiteral("xliff-core-1.2-transitional.xsd")), QString())
+            << written.name;
+}
+
 // RESX as .NET tools write it (the schema header, quotes in values, lines of
 // blanks, CRLF): an unedited save keeps every byte, an edit changes its value
 // only, and a value holding escaped markup reads and writes back unchanged.
