@@ -479,6 +479,11 @@ TEST_F(ControllerProjects, KeysAndNamespacesAFileLacksStayAbsent)
         {"vue-i18n", "vue-json", {{"en-US", "en.json", "{\n  \"a\": \"A\"\n}\n"}, {"de-DE", "de.json", "{\n  \"a\": \"\xc3\x84\",\n  \"b\": \"B\"\n}\n"}}, nullptr},
         {"rails", "rails-yaml", {{"en-US", "en.yml", "en:\n  a: A\n"}, {"de-DE", "de.yml", "de:\n  a: \xc3\x84\n  b:\n    c: C\n"}}, nullptr},
         {"properties bundle", "prop-files", {{"en-US", "m_en.properties", "a=A\n"}, {"de-DE", "m_de.properties", "a=\\u00c4\nb=B\n"}}, nullptr},
+        // The base bundle answers for English: the source file holds no key.
+        {"properties source file with no key", "prop-files",
+         {{"en-US", "m_en.properties", "# English texts come from m.properties\n"},
+          {"de-DE", "m_de.properties", "a=\\u00c4\nb=B\n"}},
+         nullptr},
         {"laravel attributes and a missing namespace", "laravel",
          {{"en-US", "lang/en/validation.php", "<?php\n\nreturn [\n    'attributes' => [],\n];\n"},
           {"en-US", "lang/en/auth.php", "<?php\n\nreturn [\n    'failed' => 'Failed',\n];\n"},
@@ -714,6 +719,27 @@ TEST_F(ControllerProjects, YamlKeyGivenTwiceReadsAsRubyReadsIt)
     ASSERT_TRUE(save());
     EXPECT_EQ(TestSupport::readBytes(file("de.yml")),
               QByteArray("de:\n  greeting: Hallo\n  menu:\n    open: \xc3\x96" "ffnen\n  farewell: Ciao\n"));
+}
+
+// A bundle file with no key gains only the keys edited in it, as one with
+// keys does; the other IDs stay absent, so Java still falls back to the base
+// bundle for them.
+TEST_F(ControllerProjects, PropertiesFileWithoutKeysGainsOnlyEditedKeys)
+{
+    const QByteArray english = "# English texts come from m.properties\n";
+    for (const bool saveEmpty : {false, true}) {
+        SCOPED_TRACE(saveEmpty);
+        ASSERT_TRUE(create(QStringLiteral("prop-files"),
+                           {{"en-US", "m_en.properties", english}, {"de-DE", "m_de.properties", "a=\\u00c4\nb=B\n"}}));
+        controller.project()->editorConfiguration()->saveEmptyTranslationsProperty()->setValue(saveEmpty);
+        ASSERT_TRUE(translation(p({"b"}), en));
+        translation(p({"b"}), en)->setText(QStringLiteral("Bee"), QString());
+        ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        const QByteArray written = TestSupport::readBytes(file("m_en.properties"));
+        EXPECT_TRUE(written.contains(english)) << written.constData();
+        EXPECT_TRUE(written.contains("b=Bee\n")) << written.constData();
+        EXPECT_FALSE(written.contains("a=")) << written.constData();
+    }
 }
 
 // What the user adds in the editor follows save-empty-translations as before:
