@@ -172,6 +172,16 @@ TEST_F(ControllerProjects, UneditedSaveKeepsEveryFile)
          {{"en-US", "en.json", "\xEF\xBB\xBF{\r\n  \"a\": \"A\",\r\n  \"b\": \"\"\r\n}\r\n"}}},
         {"properties with CRLF line ends and comments", "prop-files",
          {{"en-US", "messages_en.properties", "# app\r\na=A\r\n! other comment\r\nb=\r\n"}}},
+        // A file reference is no text: it is neither an ID nor written.
+        {"resx file references beside strings", "resx",
+         {{"en-US", "Strings.resx",
+           "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<root>\r\n  <data name=\"Title\" xml:space=\"preserve\">\r\n"
+           "    <value>Flags</value>\r\n  </data>\r\n"
+           "  <data name=\"flag\" type=\"System.Resources.ResXFileRef, System.Windows.Forms\">\r\n"
+           "    <value>..\\Resources\\flag.png;System.Drawing.Bitmap, System.Drawing</value>\r\n  </data>\r\n</root>\r\n"},
+          {"pt-BR", "Strings.pt-BR.resx",
+           "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<root>\r\n  <data name=\"Title\" xml:space=\"preserve\">\r\n"
+           "    <value>Bandeiras</value>\r\n  </data>\r\n</root>\r\n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
