@@ -255,7 +255,23 @@ bool FileLoaderPO::inspectTranslationFile(const QString& path, const QString& en
     const LanguageCatalog languages;
     if (idsArePlainText)
         sourceLanguage = languages.normalizedLanguageCode(languages.guessLanguageFromText(msgids.join(QLatin1Char(' '))));
-    targetLanguage = languages.normalizedLanguageCode(catalog.header().language());
+    // The header's code is read as a file name's is ("sr@latin", "bn_BD").
+    // A bare language there says less than the file's name: an sr@latin.po
+    // made from sr.po keeps "Language: sr", and pt_BR.po often says "pt".
+    const QString written = catalog.header().language().trimmed();
+    targetLanguage = languages.languageCodeFromCode(written);
+    const bool bare = !written.contains(QLatin1Char('-')) && !written.contains(QLatin1Char('_'))
+                      && !written.contains(QLatin1Char('@'));
+    if (bare && !targetLanguage.isEmpty()) {
+        // The file's name, else the folders gettext puts a code in
+        // (locale/<code>/LC_MESSAGES/app.po), not what lies above them.
+        QString fromName = languages.languageCodeFromPath(QFileInfo(path).fileName(), QString());
+        if (fromName.isEmpty())
+            fromName = languages.languageCodeFromPath(QDir::fromNativeSeparators(path).section(QLatin1Char('/'), -3),
+                                                      QString());
+        if (fromName.section(QLatin1Char('-'), 0, 0) == targetLanguage.section(QLatin1Char('-'), 0, 0))
+            targetLanguage = fromName;
+    }
     return true;
 }
 

@@ -17,6 +17,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -69,6 +70,23 @@ QString firstChildContent(const QDomElement& element, const QString& tagName)
     return child.isNull() ? QString() : XmlLoaderSupport::contentToString(child);
 }
 
+// The culture a file name gives (Name.<culture>.resx), null for a neutral
+// file. A name part that is no language of the catalogue ("App.Strings.resx")
+// gives none either; one shaped like a culture name ("es-419") is a culture
+// the catalogue may lack, and gives an empty culture.
+QString cultureFromFileName(const QString& path)
+{
+    const QString base = QFileInfo(path).completeBaseName();
+    const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return QString();
+    const QString culture = base.mid(dot + 1);
+    if (!LanguageCatalog().languageCodeFromCode(culture).isEmpty())
+        return culture;
+    static const QRegularExpression cultureName(QStringLiteral("^[A-Za-z]{2,3}(?:-[A-Za-z0-9]{2,8})+$"));
+    return cultureName.match(culture).hasMatch() ? QStringLiteral("") : QString();
+}
+
 } // namespace
 
 FileLoaderRESX::FileLoaderRESX(const QString& frameworkName)
@@ -94,17 +112,26 @@ void FileLoaderRESX::parseFile(const QString& path)
     m_root = root;
 }
 
+bool FileLoaderRESX::isStringData(const QDomElement& data)
+{
+    // Images and other binary resources are stored base64-encoded. A "type"
+    // other than System.String names a file reference
+    // ("..\flag.png;System.Drawing.Bitmap, ...") or an object: a translated
+    // value would break the resource.
+    if (data.attribute(QStringLiteral("name")).isEmpty()
+        || data.attribute(QStringLiteral("mimetype")).contains(QLatin1String("base64")))
+        return false;
+    const QString type = data.attribute(QStringLiteral("type")).section(QLatin1Char(','), 0, 0).trimmed();
+    return type.isEmpty() || type == QLatin1String("System.String");
+}
+
 QList<QDomElement> FileLoaderRESX::stringDataElements() const
 {
     QList<QDomElement> elements;
     for (QDomElement data = m_root.firstChildElement(QStringLiteral("data")); !data.isNull();
          data = data.nextSiblingElement(QStringLiteral("data"))) {
-        // Images and other binary resources are stored base64-encoded; "type"
-        // alone says nothing, string entries may carry one too.
-        if (data.attribute(QStringLiteral("name")).isEmpty()
-            || data.attribute(QStringLiteral("mimetype")).contains(QLatin1String("base64")))
-            continue;
-        elements << data;
+        if (isStringData(data))
+            elements << data;
     }
     return elements;
 }
@@ -131,7 +158,15 @@ bool FileLoaderRESX::inspectTranslationFile(const QString& path, const QString& 
         format = QStringLiteral("resx");
         idsArePlainText = false;
     }
+    // .NET finds a satellite file by the culture in its name
+    // (Name.<culture>.resx); the text guess takes pt-BR for pt-PT, and the
+    // real pt-PT file would then be left out as a duplicate.
     const LanguageCatalog catalog;
+    const QString culture = cultureFromFileName(path);
+    if (!culture.isNull()) {
+        targetLanguage = catalog.languageCodeFromCode(culture);
+        return true;
+    }
     targetLanguage = catalog.normalizedLanguageCode(catalog.guessLanguageFromText(values.join(QLatin1Char(' '))));
     return true;
 }
@@ -194,10 +229,9 @@ void FileLoaderRESX::saveIntoExistingFile(const QSharedPointer<Project>& project
         throw VerbaError(9, QStringLiteral("File does not contain valid resource data"), path, -1);
     QHash<QString, int> byName;
     for (int i = 0; i < domData.size(); ++i) {
-        const QDomElement& data = domData.at(i);
-        if (data.attribute(QStringLiteral("name")).isEmpty()
-            || data.attribute(QStringLiteral("mimetype")).contains(QLatin1String("base64")))
+        if (!isStringData(domData.at(i)))
             continue;
+        const QDomElement& data = domData.at(i);
         // Of two entries with one name the later is the one read and written.
         byName.insert(data.attribute(QStringLiteral("name")), i);
     }

@@ -14,12 +14,14 @@ class XmlSourceMap;
 class XmlTextEdits;
 
 // The built-in loader of the framework "resx": one .NET XML resource file per
-// language. Only string entries ("data" with a name and no base64 mimetype)
-// are read and written; every other element, the attribute order and the
-// exact content of "value" elements stay as they are in the file. A file that
-// exists is edited in place (only changed values and comments, new entries
-// after the last one, deleted IDs removed) and not written when nothing
-// changed; it is rebuilt only when the project sorts its entries.
+// language. Only string entries ("data" with a name, no base64 mimetype and
+// no "type" but System.String) are read and written; every other element, the
+// attribute order and the exact content of "value" elements stay as they are
+// in the file. A file's language is the culture in its name
+// (Name.<culture>.resx), guessed from its texts only when the name has none.
+// A file that exists is edited in place (only changed values and comments,
+// new entries after the last one, deleted IDs removed) and not written when
+// nothing changed; it is rebuilt only when the project sorts its entries.
 // Holds the document of the last operation: GUI thread only, no overlapping
 // calls. Load and save throw the Error family; inspect answers false instead.
 class FileLoaderRESX : public IFileLoader
@@ -52,6 +54,8 @@ private:
     // The children on lines of their own, then the closing line's indentation.
     static QString childLines(const QStringList& children, const QString& indentation,
                               const QString& closingIndentation);
+    // Whether a "data" element is a string entry, the only kind translated.
+    static bool isStringData(const QDomElement& data);
     QList<QDomElement> stringDataElements() const;
     void resetToTemplate();
     void updateDocument(const QSharedPointer<Project>& project, const QString& language, FolderNode* node);

@@ -6,13 +6,27 @@
 #include "model/EditorConfiguration.h"
 #include "model/FolderNode.h"
 #include "model/Translation.h"
+#include "property/Error.h"
 #include "property/PropertyValues.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
 namespace {
 
 enum class TranslationOrder { Alphabetically = 0, PrimaryLanguage = 1, KeepOriginal = 2 };
+
+bool translationFileExists(const ProjectPtr& project, const QString& language, const FolderNode* node)
+{
+    try {
+        const QString path = project->translationFilePath(language, node);
+        return !path.isEmpty() && QFileInfo::exists(path);
+    } catch (const Error&) {
+        // A path the node cannot be saved to; the save reports it.
+        return false;
+    }
+}
 
 } // namespace
 
@@ -107,7 +121,12 @@ QList<TranslationFileEntry> collectTranslationFileEntries(FolderNode* node, cons
     TreeNode* package = node;
     while (package && !package->isPackage() && package->parentFolder())
         package = package->parentFolder();
-    SaveTranslationFileVisitor visitor(project, language, !filesHoldLanguage(package ? package : node, language));
+    // A file that is there but holds no key (a bundle that leaves every text
+    // to its base bundle) is no new language either: it gains only what was
+    // edited, as a file with keys does.
+    const bool languageIsNew =
+        !filesHoldLanguage(package ? package : node, language) && !translationFileExists(project, language, node);
+    SaveTranslationFileVisitor visitor(project, language, languageIsNew);
     // The folders walked by hand, in the order accept walks them: the
     // visitor only wants the concepts, and accept would visit every property
     // of every folder on the way.

@@ -29,7 +29,8 @@ struct TranslationFileEntry
 // An empty text is taken by save-empty-translations (and the primary file's
 // rule of keeping its empty texts) only where a file delivered it (it has a
 // place in its file) or the user added it in the editor: an ID no file holds
-// in any language, or a language none of the package's files hold yet. An
+// in any language, or a language whose file is not there yet and that none of
+// the package's files hold (a file without keys is not new). An
 // empty text of any other ID is absent: the file never held that key, and
 // writing it would put a key there that the runtime then reads as an empty
 // text instead of falling back to the source. Empties a file holds while the

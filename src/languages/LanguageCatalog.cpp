@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QList>
+#include <QRegularExpression>
 #include <QSet>
 
 // The detector's header uses FILE without including <cstdio> itself.
@@ -53,6 +54,7 @@ const CodeRow codeTable[] = {
     {"ba-RU", "Bashkir - Russia"},
     {"be-BY", "Belarusian - Belarus"},
     {"bg-BG", "Bulgarian - Bulgaria"},
+    {"bn-BD", "Bengali - Bangladesh"},
     {"bn-IN", "Bengali - India"},
     {"br-FR", "Breton - France"},
     {"bs-Cyrl-BA", "Bosnian (Cyrillic) - Bosn/Herz."},
@@ -184,6 +186,7 @@ const CodeRow codeTable[] = {
     {"ru-RU", "Russian - Russia"},
     {"sa-IN", "Sanskrit - India"},
     {"sd-PK", "Sindhi - Pakistan"},
+    {"si-LK", "Sinhala - Sri Lanka"},
     {"sk-SK", "Slovak - Slovakia"},
     {"sl-SI", "Slovenian - Slovenia"},
     {"sm-SM", "Samoan - Samoa"},
@@ -236,8 +239,8 @@ struct DefaultLocaleRow
 
 // The code a bare language stands for. Serbian is written in Cyrillic unless
 // a script says otherwise (gettext's "sr" beside "sr@latin"). "az" names no
-// code of the table on purpose, and ckb, div, fil, kok, ku, ne, om, so, syr and ti have no row, so
-// only their full codes are recognised.
+// code of the table on purpose, and ckb, div, fil, kok, ku, ne, om, si, so, syr and ti have no row,
+// so only their full codes are recognised.
 const DefaultLocaleRow defaultLocaleTable[] = {
     {"af", "af-ZA"}, {"am", "am-ET"}, {"an", "an-ES"}, {"ar", "ar-AE"},
     {"as", "as-IN"}, {"ay", "ay-BO"}, {"az", "az-AZ"}, {"ba", "ba-RU"},
@@ -578,6 +581,21 @@ QString LanguageCatalog::languageCodeFromPath(const QString& path, const QString
         start = end;
     }
     return best.position >= 0 ? best.code : bestBare.code;
+}
+
+QString LanguageCatalog::languageCodeFromCode(const QString& written) const
+{
+    const QString lower = written.toLower();
+    const QString known = m_aliases.value(lower);
+    if (!known.isEmpty())
+        return known;
+    // One code and nothing around it: the path rules would also find "de" in
+    // "x-de" or "de-foo", which typed into a picker name no language.
+    static const QRegularExpression wholeCode(
+        QStringLiteral("^[a-z]{2,3}(?:[-_][a-z]{4})?(?:[-_](?:[a-z]{2}|[0-9]{3}))?(?:@[a-z]+)?$"));
+    if (!wholeCode.match(lower).hasMatch())
+        return QString();
+    return languageCodeFromPath(lower, QString());
 }
 
 bool LanguageCatalog::namesLanguage(const QString& written, const QString& code) const

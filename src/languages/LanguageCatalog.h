@@ -12,7 +12,7 @@ using ProjectPtr = QSharedPointer<Project>;
 // every written form of a code, and the guessing of a language from a file
 // path or a sample text.
 //
-// A cheap value object: construct one per operation and drop it. The 200
+// A cheap value object: construct one per operation and drop it. The 202
 // built-in codes and their aliases are built once per process, on the first
 // construction, and every built-in catalogue shares them (implicit sharing,
 // nothing copied). A project catalogue adds the project's custom languages as
@@ -53,6 +53,13 @@ public:
     // root is removed only when the path starts with it in the same letter
     // case. Custom languages are never recognised in paths.
     QString languageCodeFromPath(const QString& path, const QString& root) const;
+    // The canonical code of one code as users and files write it: a code,
+    // alias or bare language as normalizedLanguageCode takes it (custom
+    // languages included), else a language with a script subtag, a region
+    // or a gettext modifier resolved as languageCodeFromPath resolves it
+    // ("zh-Hans" and "zh_hans" give "zh-CN", "sr@latin" gives "sr-Latn-RS").
+    // Empty for anything else, a blank or a second word included.
+    QString languageCodeFromCode(const QString& written) const;
     // Whether a code as a file writes it ("de", "de_DE", "de-DE") names the
     // language code: both normalise to one code, or they are equal.
     bool namesLanguage(const QString& written, const QString& code) const;

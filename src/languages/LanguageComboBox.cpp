@@ -224,7 +224,9 @@ void LanguageComboBox::onEditingFinished()
         return;
     }
     if (!text.contains(QLatin1Char(' '))) {
-        const QString code = LanguageCatalog(m_project).normalizedLanguageCode(text);
+        // Every form a file name may give a code in ("zh-Hans", "sr@latin")
+        // names the code it names there.
+        const QString code = LanguageCatalog(m_project).languageCodeFromCode(text);
         const int index =
             code.isEmpty() ? -1 : m_comboBox->findData(code, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (index >= 0 && isItemEnabled(index)) {

@@ -511,6 +511,21 @@ void TranslationBuffer::appendPathComponent(const QList<QStringList>& paths, con
     }
 }
 
+void TranslationBuffer::joinIdPaths(const QString& delimiter)
+{
+    m_distinctPathsKnown = false;
+    const auto join = [&delimiter](QList<Entry>& entries) {
+        for (Entry& entry : entries) {
+            if (entry.idPath.size() > 1)
+                entry.idPath = QStringList{entry.idPath.join(delimiter)};
+        }
+    };
+    for (UrlRecord* record : std::as_const(m_records)) {
+        join(record->entries);
+        join(record->sourceEntries);
+    }
+}
+
 QString TranslationBuffer::anonymizedMessage(const QString& message)
 {
     // Quoted pieces are IDs, texts and file names from the user's project.

@@ -150,6 +150,10 @@ public:
     // equals one of paths.
     void appendPathComponent(const QList<QStringList>& paths, const QString& name);
 
+    // Makes every entry's ID one segment, its segments joined with the
+    // delimiter: what the same files give when read in a flat format.
+    void joinIdPaths(const QString& delimiter);
+
     // Sends the usage event "translation file error" with the message made
     // anonymous, then hands the error unchanged to the reporter.
     void reportError(const VerbaError& error);

@@ -419,7 +419,7 @@ bool TranslationLoadTools::validateTranslationIds()
         if (!m_project->hasValidIdSyntax(path))
             invalid.insert(path, m_project->validateTranslationId(path));
     }
-    if (invalid.isEmpty())
+    if (invalid.isEmpty() || fallBackToFlatIds(invalid))
         return true;
 
     const QList<QStringList> paths = m_buffer->allIdPaths();
@@ -434,6 +434,53 @@ bool TranslationLoadTools::validateTranslationIds()
         m_buffer->reportError(VerbaError(6, message, {buildTranslationId(m_project.data(), path, 1)}));
     }
     return false;
+}
+
+bool TranslationLoadTools::fallBackToFlatIds(const QHash<QStringList, IdCheckResult>& invalid)
+{
+    // Only a blank segment or too many of them are the splitting's doing:
+    // hashed XLIFF unit IDs such as ".a1B2" or "d4E5." are sound IDs.
+    for (const IdCheckResult result : invalid) {
+        if (result != IdStartsWithDelimiter && result != IdEndsWithDelimiter && result != IdDoubleDelimiter
+            && result != IdTooDeep)
+            return false;
+    }
+    if (!hasNestedKeys() || m_project->fileFormat()->listFallbackFormat().isEmpty())
+        return false;
+    const IFrameworkInfo* framework = m_project->frameworkInfo();
+    const QString delimiter = framework->delimiter();
+    // Package (and file name in language folders), then the joined ID.
+    const qsizetype kept = framework->fileMode() == 1 ? 2 : 1;
+    for (auto it = invalid.cbegin(); it != invalid.cend(); ++it) {
+        QStringList flat = it.key().mid(0, kept);
+        flat.append(it.key().mid(kept).join(delimiter));
+        if (!m_project->hasValidIdSyntax(flat))
+            return false;
+    }
+
+    // The first offending ID in the order the files gave them.
+    QStringList first;
+    const QList<QStringList> paths = m_buffer->allIdPaths();
+    for (const QStringList& path : paths) {
+        if (invalid.contains(path)) {
+            first = path;
+            break;
+        }
+    }
+    if (!m_project->switchToFallbackFormat())
+        return false;
+    m_buffer->joinIdPaths(delimiter);
+    TreeManipulator(m_project.data()).flattenTree();
+    if (m_errorReporter) {
+        //: %1 is a translation ID, %2 the reason it cannot stand in the tree
+        m_errorReporter->reportError(VerbaError(
+            5,
+            tr("Tree view has been disabled: the translation ID '%1' cannot stand in the tree (%2).\n\nYou can "
+               "switch back to tree format in 'Configuration' as soon as the IDs have been fixed."),
+            {buildTranslationId(m_project.data(), first, 1),
+             translationIdCheckMessage(m_project.data(), invalid.value(first))}));
+    }
+    return true;
 }
 
 bool TranslationLoadTools::checkSourceTexts()

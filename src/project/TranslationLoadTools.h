@@ -19,6 +19,7 @@ class IErrorReporter;
 class Project;
 class Translation;
 class TranslationFileStore;
+enum IdCheckResult : qint32;
 using ProjectPtr = QSharedPointer<Project>;
 
 // Reads the translation files of the open project into its buffer and merges
@@ -68,6 +69,9 @@ public:
     // The format the loaders reported last; empty when none did.
     QString proposedFileFormat() const;
     // Reports every buffered ID that cannot be one (code 6); true when none.
+    // IDs that only the tree format cannot hold (a blank segment, too many)
+    // make the project use its list fallback format instead, with one
+    // warning (code 5) naming the first of them; true then too.
     bool validateTranslationIds();
     // Merges the buffered source texts; reports a conflict (code 3) and
     // gives false.
@@ -127,6 +131,9 @@ private:
     Q_DISABLE_COPY_MOVE(TranslationLoadTools)
 
     bool hasNestedKeys() const;
+    // The switch of validateTranslationIds to the list fallback format, when
+    // every invalid ID is sound as one flat segment; false changes nothing.
+    bool fallBackToFlatIds(const QHash<QStringList, IdCheckResult>& invalid);
     // gettext only: one warning naming the files where one message is plural
     // in one file and singular in another. Each file keeps its own shape on
     // save; a text given to the other shape would define it twice.

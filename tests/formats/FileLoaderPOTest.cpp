@@ -192,6 +192,44 @@ TEST_F(FileLoaderPOTest, InspectsIdsAndLanguages)
     }
 }
 
+// The header's Language is read as a file name is, and a bare language
+// there gives way to what the file's name says of it: an sr@latin.po made
+// from sr.po still says "Language: sr".
+TEST_F(FileLoaderPOTest, InspectionReadsLanguagesAsFileNamesDo)
+{
+    const struct {
+        const char* name;
+        const char* file;
+        const char* header;
+        const char* expected;
+    } cases[] = {
+        {"Latin Serbian made from Cyrillic", "sr@latin.po", "sr", "sr-Latn-RS"},
+        {"Latin Serbian in the header", "app.po", "sr@latin", "sr-Latn-RS"},
+        {"a region and a modifier", "app.po", "sr_RS@latin", "sr-Latn-RS"},
+        {"Cyrillic Serbian", "sr.po", "sr", "sr-Cyrl-RS"},
+        {"the modifier in a folder", "locale/sr@latin/LC_MESSAGES/app.po", "sr", "sr-Latn-RS"},
+        {"Bengali of Bangladesh", "bn_BD.po", "bn_BD", "bn-BD"},
+        {"Sinhala", "si_LK.po", "si_LK", "si-LK"},
+        {"a script subtag", "zh_Hans.po", "zh_Hans", "zh-CN"},
+        {"bare Kyrgyz", "ky.po", "ky", "ky-KZ"},
+        {"bare Azeri", "az.po", "az", "az-AZ"},
+        {"a region of two scripts", "bs_BA.po", "bs_BA", ""},
+        {"a bare language and a region in the name", "pt_BR.po", "pt", "pt-BR"},
+        {"a region in the header decides", "pt.po", "pt_BR", "pt-BR"},
+        {"another language in the name", "de.po", "fr", "fr-FR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray header = "msgid \"\"\nmsgstr \"\"\n\"Language: " + QByteArray(c.header)
+                                  + "\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\nmsgid \"a\"\nmsgstr \"\"\n";
+        const QString path = write(QString::fromUtf8(c.file), header);
+        QString source, target, format;
+        bool plain = false;
+        ASSERT_TRUE(loader.inspectTranslationFile(path, QString(), source, target, format, plain));
+        EXPECT_EQ(target, QString::fromUtf8(c.expected));
+    }
+}
+
 TEST_F(FileLoaderPOTest, GuessesTheSourceLanguageOfTextIds)
 {
     const QString path = write(QStringLiteral("en.po"),

@@ -128,6 +128,40 @@ TEST(FileLoaderRESX, LoadsStringEntriesOnly)
     }
 }
 
+// Only strings are translatable: a file reference ("..\\flag.png;
+// System.Drawing.Bitmap, ...") or a null reference is no text to show, and
+// stays as it is whatever the project's IDs and order are.
+TEST(FileLoaderRESX, TypedResourcesAreKeptAndNotShown)
+{
+    FileLoaderRESX loader(QStringLiteral("resx"));
+    EXPECT_EQ(loadCalls(loader, VX_DATA("file-references.resx"), QStringLiteral("resx")),
+              (QStringList{QStringLiteral("add AppTitle ; de ;  ; Flags of the world"), QStringLiteral("comment AppTitle ; "),
+                           QStringLiteral("add Greeting ; de ;  ; Hello"), QStringLiteral("comment Greeting ; ")}));
+
+    const QByteArray original = TestSupport::readBytes(VX_DATA("file-references.resx"));
+    for (const int order : {2, 0}) {
+        SCOPED_TRACE(order);
+        QTemporaryDir dir;
+        const QString path = copyTo(dir, QStringLiteral("file-references.resx"), QStringLiteral("de.resx"));
+        ResxProject resx(path);
+        resx.project->editorConfiguration()->setTranslationOrder(order);
+        resx.add(QStringLiteral("AppTitle"), QStringLiteral("de"), QStringLiteral("Flaggen der Welt"));
+        resx.add(QStringLiteral("Greeting"), QStringLiteral("de"), QStringLiteral("Hello"));
+        const QByteArray saved = resx.save(QStringLiteral("de"));
+        if (order == 2) {
+            QByteArray expected = original;
+            expected.replace("<value>Flags of the world</value>", "<value>Flaggen der Welt</value>");
+            EXPECT_EQ(saved, expected);
+        }
+        for (const char* kept : {"<data name=\"flag_de\" type=\"System.Resources.ResXFileRef, System.Windows.Forms\">",
+                                 "<value>..\\Resources\\flag_de.png;System.Drawing.Bitmap, System.Drawing, Version=4.0.0.0",
+                                 "<value>..\\Resources\\readme.txt;System.String, mscorlib",
+                                 "<data name=\"Nothing\" type=\"System.Resources.ResXNullRef, System.Windows.Forms\">"})
+            EXPECT_TRUE(saved.contains(kept)) << kept;
+        EXPECT_EQ(XmlLoaderTestSupport::schemaErrors(path, QStringLiteral("resx-structure.xsd")), QString());
+    }
+}
+
 TEST(FileLoaderRESX, RefusesWrongRootAndEncoding)
 {
     const struct {
@@ -187,6 +221,51 @@ TEST(FileLoaderRESX, InspectionGuessesFormatAndLanguage)
         EXPECT_EQ(plain, c.plain);
         EXPECT_EQ(target, *c.language ? LanguageCatalog().normalizedLanguageCode(QString::fromUtf8(c.language))
                                       : QString());
+    }
+}
+
+// .NET finds a satellite file by the culture in its name, which decides over
+// the texts: Brazilian Portuguese reads as Portuguese of Portugal to the text
+// guess, and the real pt-PT file would then be dropped as a duplicate. Only a
+// file whose name has no culture is guessed from its texts.
+TEST(FileLoaderRESX, InspectionTakesTheCultureFromTheFileName)
+{
+    const QByteArray portuguese = "O arquivo do projeto guarda tudo o que os arquivos de tradu\xc3\xa7\xc3\xa3o n\xc3\xa3o "
+                                  "conseguem guardar: os idiomas do projeto, a configura\xc3\xa7\xc3\xa3o dos pacotes "
+                                  "e os coment\xc3\xa1rios dos tradutores.";
+    const QByteArray spanish = "El archivo del proyecto guarda todo lo que los archivos de traducci\xc3\xb3n no pueden "
+                               "guardar: los idiomas del proyecto, la configuraci\xc3\xb3n de los paquetes y los "
+                               "comentarios de los traductores.";
+    const QByteArray german = "Die Projektdatei enth\xc3\xa4lt alles, was die \xc3\x9c" "bersetzungsdateien nicht "
+                              "aufnehmen k\xc3\xb6nnen: die Sprachen des Projekts und die Kommentare der \xc3\x9c"
+                              "bersetzer.";
+    const struct {
+        const char* name;
+        QByteArray text;
+        const char* language;
+    } cases[] = {
+        {"Resources.pt-BR.resx", portuguese, "pt-BR"},
+        {"Resources.es-MX.resx", spanish, "es-MX"},
+        {"Resources.es.resx", spanish, "es-ES"},
+        {"Resources.pt-PT.resx", portuguese, "pt-PT"},
+        {"Resources.zh-Hans.resx", german, "zh-CN"},
+        {"Resources.sr-Latn.resx", german, "sr-Latn-RS"},
+        {"a culture the catalogue lacks", spanish, ""},
+        {"Resources.resx", german, "de-DE"},
+        {"App.Strings.resx", german, "de-DE"},
+    };
+    QTemporaryDir dir;
+    FileLoaderRESX loader(QStringLiteral("resx"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QByteArray(c.name).endsWith(".resx") ? QString::fromUtf8(c.name)
+                                                                  : QStringLiteral("Resources.es-419.resx");
+        const QString path = QDir(dir.path()).filePath(name);
+        TestSupport::writeBytes(path, "<root><data name=\"about.text\"><value>" + c.text + "</value></data></root>");
+        QString source, target, format;
+        bool plain = true;
+        ASSERT_TRUE(loader.inspectTranslationFile(path, QString(), source, target, format, plain));
+        EXPECT_EQ(target, QString::fromUtf8(c.language));
     }
 }
 

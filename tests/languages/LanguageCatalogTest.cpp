@@ -83,6 +83,34 @@ TEST(LanguageCatalog, NormalizesWrittenForms)
     }
 }
 
+// A code typed or written alone names what the same code names in a file
+// name, and nothing when it is more than one code.
+TEST(LanguageCatalog, CodeWrittenAloneResolvesAsInAFileName)
+{
+    struct Case {
+        const char* written;
+        const char* expected;
+    } cases[] = {
+        {"de_AT", "de-AT"},         {"DE", "de-DE"},          {"zh-Hans", "zh-CN"},      {"zh_hans", "zh-CN"},
+        {"ZH-HANT", "zh-CHT"},      {"zh_Hant_TW", "zh-TW"},  {"sr-Latn", "sr-Latn-RS"}, {"sr_latn", "sr-Latn-RS"},
+        {"sr@latin", "sr-Latn-RS"}, {"sr_RS@latin", "sr-Latn-RS"}, {"uz@cyrillic", "uz-Cyrl-UZ"},
+        {"bn_BD", "bn-BD"},         {"si-lk", "si-LK"},       {"ky", "ky-KZ"},           {"az", "az-AZ"},
+        // What the file-name rules leave to the user, and more than one code.
+        {"bs_BA", ""}, {"ca@valencia", ""}, {"es-419", ""}, {"de-Cyrl", ""}, {"x-de", ""}, {"de-foo", ""},
+        {"de DE", ""}, {"de.json", ""}, {"", ""},
+    };
+    const LanguageCatalog catalog;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        const QString written = QString::fromUtf8(c.written);
+        EXPECT_EQ(catalog.languageCodeFromCode(written), QString::fromUtf8(c.expected));
+        if (*c.expected)
+            EXPECT_EQ(catalog.languageCodeFromPath(written + QStringLiteral(".json"), QString()), QString::fromUtf8(c.expected));
+    }
+    EXPECT_EQ(LanguageCatalog(makeProject({{"x-klingon", "Klingon"}})).languageCodeFromCode(QStringLiteral("X_Klingon")),
+              QStringLiteral("x-klingon"));
+}
+
 TEST(LanguageCatalog, NamesFullCodesOnly)
 {
     struct Case {
@@ -112,10 +140,10 @@ TEST(LanguageCatalog, NamesFullCodesOnly)
 TEST(LanguageCatalog, BuiltInCodesAreSortedByCodeUnit)
 {
     const QStringList codes = LanguageCatalog().languageCodes();
-    ASSERT_EQ(codes.size(), 200);
-    EXPECT_EQ(QSet<QString>(codes.begin(), codes.end()).size(), 200);
+    ASSERT_EQ(codes.size(), 202);
+    EXPECT_EQ(QSet<QString>(codes.begin(), codes.end()).size(), 202);
     EXPECT_EQ(codes.mid(0, 3), (QStringList{QStringLiteral("af-ZA"), QStringLiteral("am-ET"), QStringLiteral("an-ES")}));
-    EXPECT_EQ(codes.mid(198), (QStringList{QStringLiteral("zh-TW"), QStringLiteral("zu-ZA")}));
+    EXPECT_EQ(codes.mid(200), (QStringList{QStringLiteral("zh-TW"), QStringLiteral("zu-ZA")}));
     const char* const ordered[][2] = {
         {"az-Cyrl-AZ", "az-Latn-AZ"},
         {"zh-CHT", "zh-CN"},
@@ -170,7 +198,7 @@ TEST(LanguageCatalog, ProjectCatalogAddsCustomLanguages)
     const LanguageCatalog catalog(project);
 
     const QStringList codes = catalog.languageCodes();
-    ASSERT_EQ(codes.size(), 202);
+    ASSERT_EQ(codes.size(), 204);
     EXPECT_EQ(codes.first(), QStringLiteral("Xx-YY"));
     const qsizetype klingon = codes.indexOf(QStringLiteral("x-klingon"));
     ASSERT_GT(klingon, 0);
@@ -184,7 +212,7 @@ TEST(LanguageCatalog, ProjectCatalogAddsCustomLanguages)
     EXPECT_EQ(LanguageCatalog(project.data()).languageCodes(), codes);
 
     const LanguageCatalog builtIn;
-    EXPECT_EQ(builtIn.languageCodes().size(), 200);
+    EXPECT_EQ(builtIn.languageCodes().size(), 202);
     EXPECT_EQ(builtIn.normalizedLanguageCode(QStringLiteral("x-klingon")), QString());
     EXPECT_EQ(builtIn.languageName(QStringLiteral("x-klingon")), QString());
 }
@@ -195,7 +223,7 @@ TEST(LanguageCatalog, CustomCodeOfABuiltInCodeTakesItOver)
     // checks nothing.
     const LanguageCatalog catalog(makeProject({{"DE-de", "Deutsch"}}));
     const QStringList codes = catalog.languageCodes();
-    EXPECT_EQ(codes.size(), 201);
+    EXPECT_EQ(codes.size(), 203);
     EXPECT_EQ(codes.count(QStringLiteral("de-DE")), 1);
     EXPECT_EQ(codes.first(), QStringLiteral("DE-de"));
     EXPECT_EQ(catalog.normalizedLanguageCode(QStringLiteral("de_de")), QStringLiteral("DE-de"));

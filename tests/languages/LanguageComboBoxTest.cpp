@@ -1,5 +1,6 @@
 #include "languages/LanguageComboBox.h"
 
+#include "languages/LanguageCatalog.h"
 #include "model/EditorConfiguration.h"
 #include "model/Language.h"
 #include "model/NullFileLoader.h"
@@ -197,6 +198,35 @@ TEST(LanguageComboBox, TypedTextSelectsWhileTypingAndOnEnter)
             ASSERT_FALSE(p.codes->isEmpty());
             EXPECT_EQ(p.codes->constLast().at(0).toString(), c.afterEnter);
         }
+    }
+}
+
+// Every form a file name may give a code in picks, typed and confirmed, the
+// code the file name gives.
+TEST(LanguageComboBox, TypedCodeFormsResolveAsFileNamesDo)
+{
+    const struct
+    {
+        const char* typed;
+        const char* expected;
+    } cases[] = {
+        {"zh-Hans", "zh-CN"},      {"zh_Hans", "zh-CN"},        {"ZH-HANT", "zh-CHT"},      {"zh_hant_tw", "zh-TW"},
+        {"sr-Latn", "sr-Latn-RS"}, {"sr_latn", "sr-Latn-RS"},   {"sr@latin", "sr-Latn-RS"}, {"SR_RS@LATIN", "sr-Latn-RS"},
+        {"uz@cyrillic", "uz-Cyrl-UZ"}, {"pt_BR", "pt-BR"},      {"pt-br", "pt-BR"},         {"bn_BD", "bn-BD"},
+        {"si-LK", "si-LK"},        {"ky", "ky-KZ"},
+    };
+    const LanguageCatalog catalog;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString expected = QString::fromUtf8(c.expected);
+        EXPECT_EQ(catalog.languageCodeFromPath(QString::fromUtf8(c.typed) + QStringLiteral(".po"), QString()), expected);
+        Picker p;
+        p.focus();
+        p.type(QString::fromUtf8(c.typed));
+        p.pressEnter();
+        EXPECT_EQ(p.widget.languageCode(), expected);
+        EXPECT_FALSE(p.widget.hasError());
+        EXPECT_FALSE(p.red());
     }
 }
 

@@ -172,6 +172,16 @@ TEST_F(ControllerProjects, UneditedSaveKeepsEveryFile)
          {{"en-US", "en.json", "\xEF\xBB\xBF{\r\n  \"a\": \"A\",\r\n  \"b\": \"\"\r\n}\r\n"}}},
         {"properties with CRLF line ends and comments", "prop-files",
          {{"en-US", "messages_en.properties", "# app\r\na=A\r\n! other comment\r\nb=\r\n"}}},
+        // A file reference is no text: it is neither an ID nor written.
+        {"resx file references beside strings", "resx",
+         {{"en-US", "Strings.resx",
+           "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<root>\r\n  <data name=\"Title\" xml:space=\"preserve\">\r\n"
+           "    <value>Flags</value>\r\n  </data>\r\n"
+           "  <data name=\"flag\" type=\"System.Resources.ResXFileRef, System.Windows.Forms\">\r\n"
+           "    <value>..\\Resources\\flag.png;System.Drawing.Bitmap, System.Drawing</value>\r\n  </data>\r\n</root>\r\n"},
+          {"pt-BR", "Strings.pt-BR.resx",
+           "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<root>\r\n  <data name=\"Title\" xml:space=\"preserve\">\r\n"
+           "    <value>Bandeiras</value>\r\n  </data>\r\n</root>\r\n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -479,6 +489,11 @@ TEST_F(ControllerProjects, KeysAndNamespacesAFileLacksStayAbsent)
         {"vue-i18n", "vue-json", {{"en-US", "en.json", "{\n  \"a\": \"A\"\n}\n"}, {"de-DE", "de.json", "{\n  \"a\": \"\xc3\x84\",\n  \"b\": \"B\"\n}\n"}}, nullptr},
         {"rails", "rails-yaml", {{"en-US", "en.yml", "en:\n  a: A\n"}, {"de-DE", "de.yml", "de:\n  a: \xc3\x84\n  b:\n    c: C\n"}}, nullptr},
         {"properties bundle", "prop-files", {{"en-US", "m_en.properties", "a=A\n"}, {"de-DE", "m_de.properties", "a=\\u00c4\nb=B\n"}}, nullptr},
+        // The base bundle answers for English: the source file holds no key.
+        {"properties source file with no key", "prop-files",
+         {{"en-US", "m_en.properties", "# English texts come from m.properties\n"},
+          {"de-DE", "m_de.properties", "a=\\u00c4\nb=B\n"}},
+         nullptr},
         {"laravel attributes and a missing namespace", "laravel",
          {{"en-US", "lang/en/validation.php", "<?php\n\nreturn [\n    'attributes' => [],\n];\n"},
           {"en-US", "lang/en/auth.php", "<?php\n\nreturn [\n    'failed' => 'Failed',\n];\n"},
@@ -600,6 +615,46 @@ TEST_F(ControllerProjects, XliffFilesKeepTheirOwnUnits)
     }
 }
 
+// Symfony's hashed unit IDs may start or end with a dot, which no tree can
+// hold: the project falls back to flat IDs with one warning naming the first
+// of them, its project file opens again, and its files stay whole.
+TEST_F(ControllerProjects, XliffIdsWithOuterDotsOpenAsFlatIds)
+{
+    const QList<LanguageFile> files = {{"en-US", "messages.en.xlf", fixture("xliff/dotted-ids.en.xlf")},
+                                       {"de-DE", "messages.de.xlf", fixture("xliff/dotted-ids.de.xlf")},
+                                       {"fr-FR", "messages.fr.xlf", fixture("xliff/dotted-ids.fr.xlf")}};
+    ASSERT_TRUE(create(QStringLiteral("xliff"), files)) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+    ASSERT_EQ(reporter.errors.size(), 1) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+    EXPECT_EQ(reporter.errors.first().code(), 5);
+    EXPECT_TRUE(reporter.errors.first().formattedMessage().contains(QStringLiteral("'.a1'")))
+        << qPrintable(reporter.errors.first().formattedMessage());
+    EXPECT_EQ(controller.project()->fileFormat()->name(), QStringLiteral("xliff-1.2-flat"));
+    for (const char* id : {".a1", "b2.", "c.d"})
+        ASSERT_TRUE(translation(p({id}), de)) << id;
+    EXPECT_EQ(translation(p({"c.d"}), de)->text(), QStringLiteral("L\u00f6schen"));
+
+    ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+    for (const LanguageFile& written : files)
+        EXPECT_EQ(TestSupport::readBytes(file(written.name)), written.bytes) << written.name;
+    translation(p({"b2."}), QStringLiteral("fr-FR"))->setText(QStringLiteral("Sauvegarder"), QString());
+    ASSERT_TRUE(save());
+    QByteArray expected = files.last().bytes;
+    expected.replace("<target>Enregistrer</target>", "<target>Sauvegarder</target>");
+    EXPECT_EQ(TestSupport::readBytes(file("messages.fr.xlf")), expected);
+    for (const LanguageFile& written : files.mid(0, 2))
+        EXPECT_EQ(TestSupport::readBytes(file(written.name)), written.bytes) << written.name;
+
+    reporter.errors.clear();
+    ASSERT_TRUE(controller.openProject(file("project.verba"))) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+    EXPECT_EQ(reporter.messages(), QStringList());
+    EXPECT_EQ(controller.project()->fileFormat()->name(), QStringLiteral("xliff-1.2-flat"));
+    ASSERT_TRUE(translation(p({".a1"}), QStringLiteral("fr-FR")));
+    EXPECT_EQ(translation(p({"b2."}), QStringLiteral("fr-FR"))->text(), QStringLiteral("Sauvegarder"));
+    for (const LanguageFile& written : files)
+        EXPECT_EQ(schemaErrors(file(written.name), QStringLiteral("xliff-core-1.2-transitional.xsd")), QString())
+            << written.name;
+}
+
 // RESX as .NET tools write it (the schema header, quotes in values, lines of
 // blanks, CRLF): an unedited save keeps every byte, an edit changes its value
 // only, and a value holding escaped markup reads and writes back unchanged.
@@ -674,6 +729,27 @@ TEST_F(ControllerProjects, YamlKeyGivenTwiceReadsAsRubyReadsIt)
     ASSERT_TRUE(save());
     EXPECT_EQ(TestSupport::readBytes(file("de.yml")),
               QByteArray("de:\n  greeting: Hallo\n  menu:\n    open: \xc3\x96" "ffnen\n  farewell: Ciao\n"));
+}
+
+// A bundle file with no key gains only the keys edited in it, as one with
+// keys does; the other IDs stay absent, so Java still falls back to the base
+// bundle for them.
+TEST_F(ControllerProjects, PropertiesFileWithoutKeysGainsOnlyEditedKeys)
+{
+    const QByteArray english = "# English texts come from m.properties\n";
+    for (const bool saveEmpty : {false, true}) {
+        SCOPED_TRACE(saveEmpty);
+        ASSERT_TRUE(create(QStringLiteral("prop-files"),
+                           {{"en-US", "m_en.properties", english}, {"de-DE", "m_de.properties", "a=\\u00c4\nb=B\n"}}));
+        controller.project()->editorConfiguration()->saveEmptyTranslationsProperty()->setValue(saveEmpty);
+        ASSERT_TRUE(translation(p({"b"}), en));
+        translation(p({"b"}), en)->setText(QStringLiteral("Bee"), QString());
+        ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        const QByteArray written = TestSupport::readBytes(file("m_en.properties"));
+        EXPECT_TRUE(written.contains(english)) << written.constData();
+        EXPECT_TRUE(written.contains("b=Bee\n")) << written.constData();
+        EXPECT_FALSE(written.contains("a=")) << written.constData();
+    }
 }
 
 // What the user adds in the editor follows save-empty-translations as before:
