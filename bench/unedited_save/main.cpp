@@ -1,6 +1,7 @@
 // A save without edits next to the open it follows, on generated projects of
 // 50 files: Angular XLIFF (ng-xliff), Rails YAML (rails-yaml) and i18next
-// JSON, one file per language, about 1,500 IDs each. Such a save writes no
+// JSON, one file per language (i18next: in a folder per language), about
+// 1,500 IDs each. Such a save writes no
 // file; its time is what checking the files costs.
 //
 //   bench_unedited_save [--formats xliff,yaml,i18next] [--ids N] [--runs N]
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -116,7 +118,8 @@ QString fileName(const QString& format, const char* language)
         return QStringLiteral("messages.") + code + QStringLiteral(".xlf");
     if (format == QLatin1String("yaml"))
         return code + QStringLiteral(".yml");
-    return code + QStringLiteral(".json");
+    // i18next keeps one folder per language, a file per namespace in it.
+    return code + QStringLiteral("/translation.json");
 }
 
 QString projectPath(const QString& folder)
@@ -130,6 +133,7 @@ int setup(const QString& folder, const QString& format, int ids)
     QStringList paths;
     for (const char* language : s_languages) {
         const QString path = QDir(folder).filePath(fileName(format, language));
+        QDir().mkpath(QFileInfo(path).absolutePath());
         const QByteArray bytes = format == QLatin1String("xliff") ? xliffFile(language, ids)
                                  : format == QLatin1String("yaml") ? yamlFile(language, ids)
                                                                    : jsonFile(language, ids);
@@ -137,7 +141,7 @@ int setup(const QString& folder, const QString& format, int ids)
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return 1;
         languages << QString::fromLatin1(language);
-        paths << path;
+        paths << (format == QLatin1String("i18next") ? QFileInfo(path).absolutePath() : path);
     }
     PrintingReporter reporter;
     ProjectController controller(&reporter);
@@ -160,10 +164,12 @@ int setup(const QString& folder, const QString& format, int ids)
 // Prints "open-ms save-ms rewritten-files".
 int measure(const QString& folder)
 {
-    const QDir dir(folder);
     QHash<QString, QDateTime> before;
-    for (const QString& name : dir.entryList(QDir::Files))
-        before.insert(dir.filePath(name), QFileInfo(dir.filePath(name)).fileTime(QFileDevice::FileModificationTime));
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        before.insert(file, QFileInfo(file).fileTime(QFileDevice::FileModificationTime));
+    }
     QThread::msleep(20); // so a rewrite shows in the modification time
     PrintingReporter reporter;
     ProjectController controller(&reporter);
