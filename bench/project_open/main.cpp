@@ -5,10 +5,13 @@
 // save wrote (reopen), and saving after a one-letter edit (one edit), with
 // the number of translation files that save rewrote. For PO, msgcat and cat
 // over the same files run in the same rotation, as the yardsticks: a tool
-// that parses every file, and one that only reads them.
+// that parses every file, and one that only reads them. The PO files are
+// plain (one short text per ID, few comments) or, with --shape realistic, of
+// the shape real catalogs have (RealisticPo.h: plurals, contexts, comment
+// lines, wrapped texts).
 //
-//   bench_project_open [--format po|json] [--sizes 10000,50000,...] [--runs N]
-//                      [--folder path]
+//   bench_project_open [--format po|json] [--shape plain|realistic]
+//                      [--sizes 10000,50000,...] [--runs N] [--folder path]
 //   bench_project_open [work folder [number of IDs]]   (one size, one run)
 //
 // Each size runs one warm-up round that is not counted, then the rounds,
@@ -38,6 +41,7 @@
 #include "BenchTiming.h"
 #include "LoaderWorkload.h"
 #include "PrintingReporter.h"
+#include "RealisticPo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -122,7 +126,7 @@ QString projectPath(const QString& folder)
 
 // The project file names the files and languages only, as after a save: the
 // IDs come from the translation files when the project is opened.
-int setup(const QString& folder, int idCount, const QString& format)
+int setup(const QString& folder, int idCount, const QString& format, bool realistic)
 {
     PrintingReporter reporter;
     ProjectController controller(&reporter);
@@ -140,7 +144,9 @@ int setup(const QString& folder, int idCount, const QString& format)
         const QString path = QDir(folder).filePath(language + (isJson(format) ? QStringLiteral(".json")
                                                                                 : QStringLiteral(".po")));
         QFile file(path);
-        const QByteArray bytes = isJson(format) ? jsonFile(language, seed++, idCount) : poFile(language, seed++, idCount);
+        const QByteArray bytes = isJson(format) ? jsonFile(language, seed++, idCount)
+                                 : realistic    ? RealisticPo::file(language, seed++, idCount)
+                                                : poFile(language, seed++, idCount);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return 1;
         auto* entry = new Language(project.data());
@@ -323,7 +329,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.value(1) == QLatin1String("--setup"))
-        return setup(arguments.value(2), arguments.value(3).toInt(), arguments.value(4));
+        return setup(arguments.value(2), arguments.value(3).toInt(), arguments.value(4),
+                     arguments.value(5) == QLatin1String("realistic"));
     if (arguments.value(1) == QLatin1String("--measure"))
         return measure(arguments.value(2));
     if (arguments.value(1) == QLatin1String("--prepare-saved"))
@@ -334,6 +341,7 @@ int main(int argc, char** argv)
         return measureEdit(arguments.value(2));
 
     QString format = QStringLiteral("po");
+    QString shape = QStringLiteral("plain");
     QList<int> sizes{50000};
     int runs = 3;
     QString folder;
@@ -342,6 +350,8 @@ int main(int argc, char** argv)
         const QString& argument = arguments.at(i);
         if (argument == QLatin1String("--format")) {
             format = arguments.value(++i);
+        } else if (argument == QLatin1String("--shape")) {
+            shape = arguments.value(++i);
         } else if (argument == QLatin1String("--sizes")) {
             sizes.clear();
             for (const QString& size : arguments.value(++i).split(QLatin1Char(',')))
@@ -363,29 +373,42 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "unknown format %s (po or json)\n", qPrintable(format));
         return 2;
     }
+    const bool realistic = shape == QLatin1String("realistic");
+    if (!realistic && shape != QLatin1String("plain")) {
+        std::fprintf(stderr, "unknown shape %s (plain or realistic)\n", qPrintable(shape));
+        return 2;
+    }
 
     QTemporaryDir temporary;
     const QString base = folder.isEmpty() ? temporary.path() : folder;
     std::printf("openProject and saveAs, %s project, %d languages, median of %d whole-process runs after one "
                 "warm-up, steps rotated\n",
-                isJson(format) ? "generic-json (nested keys)" : "gettext PO", int(std::size(languages)), runs);
-    std::printf("%9s %8s %8s %8s %8s %8s | %8s %8s %8s | %8s %6s | %8s %8s %7s   growth\n", "IDs", "open ms",
+                isJson(format) ? "generic-json (nested keys)"
+                : realistic    ? "gettext PO of the realistic shape"
+                               : "gettext PO",
+                int(std::size(languages)), runs);
+    // "process" is the whole process that opens the saved project, edits and
+    // saves: what a user waits for, next to msgcat over the same files.
+    std::printf("%9s %8s %8s %8s %8s %8s | %8s %8s %8s | %8s %6s %8s | %8s %8s %7s   growth\n", "IDs", "open ms",
                 "saveAs", "peak MB", "open cpu", "save cpu", "reopen", "peak MB", "file MB", "1-edit", "files",
-                "msgcat", "cat", "/msgcat");
+                "process", "msgcat", "cat", "/msgcat");
     Figures previous;
     double previousReopen = 0;
     int previousSize = 0;
     const bool anchors = !isJson(format) && !QStandardPaths::findExecutable(QStringLiteral("msgcat")).isEmpty();
     for (int size : sizes) {
-        const QString work = QDir(base).filePath(format + QLatin1Char('-') + QString::number(size));
+        const QString work = QDir(base).filePath(format + QLatin1Char('-') + (realistic ? shape + QLatin1Char('-') : QString())
+                                                 + QString::number(size));
         QDir().mkpath(work);
-        if (!run(app.applicationFilePath(), {QStringLiteral("--setup"), work, QString::number(size), format}, nullptr)
+        if (!run(app.applicationFilePath(), {QStringLiteral("--setup"), work, QString::number(size), format, shape},
+                 nullptr)
             || !run(app.applicationFilePath(), {QStringLiteral("--prepare-saved"), work}, nullptr)) {
             std::fprintf(stderr, "setup of %d IDs failed\n", size);
             return 1;
         }
         const QStringList files = translationFiles(work);
-        std::vector<double> opens, saves, peaks, openCpus, saveCpus, reopens, reopenPeaks, edits, msgcats, cats;
+        std::vector<double> opens, saves, peaks, openCpus, saveCpus, reopens, reopenPeaks, edits, editProcesses,
+            msgcats, cats;
         double fileMiB = 0;
         int rewritten = 0;
         enum Step { Open, Reopen, Edit, Msgcat, Cat, StepCount };
@@ -418,8 +441,9 @@ int main(int argc, char** argv)
                     }
                     break;
                 case Edit:
-                    ok = run(app.applicationFilePath(), {QStringLiteral("--measure-edit"), work}, &output);
+                    ok = run(app.applicationFilePath(), {QStringLiteral("--measure-edit"), work}, &output, &wallMs);
                     if (ok && counted) {
+                        editProcesses.push_back(wallMs);
                         const QList<QByteArray> fields = output.trimmed().split(' ');
                         edits.push_back(fields.value(0).toDouble());
                         rewritten = fields.value(1).toInt();
@@ -455,10 +479,10 @@ int main(int argc, char** argv)
         const Figures figures{median(opens), median(saves), median(peaks), median(openCpus), median(saveCpus)};
         const double reopen = median(reopens);
         const double msgcat = median(msgcats);
-        std::printf("%9s %8.0f %8.0f %8.0f %8.0f %8.0f | %8.0f %8.0f %8.1f | %8.0f %6d | %8.0f %8.0f %7.2f",
+        std::printf("%9s %8.0f %8.0f %8.0f %8.0f %8.0f | %8.0f %8.0f %8.1f | %8.0f %6d %8.0f | %8.0f %8.0f %7.2f",
                     qPrintable(withSeparators(size)), figures.openMs, figures.saveMs, figures.peakMiB,
                     figures.openCpuMs, figures.saveCpuMs, reopen, median(reopenPeaks), fileMiB, median(edits),
-                    rewritten, msgcat, median(cats), msgcat > 0 ? figures.openMs / msgcat : 0.0);
+                    rewritten, median(editProcesses), msgcat, median(cats), msgcat > 0 ? figures.openMs / msgcat : 0.0);
         if (previousSize > 0 && previous.openMs > 0 && previous.saveMs > 0 && previous.openCpuMs > 0
             && previous.saveCpuMs > 0 && previousReopen > 0) {
             std::printf("   x%.1f IDs: open x%.1f, saveAs x%.1f, reopen x%.1f; cpu x%.1f, x%.1f",

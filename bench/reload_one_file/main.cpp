@@ -2,11 +2,14 @@
 // changed on disk (ProjectController::translationFilesChangedOnDisk, then
 // reloadTranslationFiles and rememberTranslationFileStates, with undo
 // recording on), next to a full ProjectController::openProject of the same
-// project: 10 gettext PO files of N IDs each. The changed file has one text
-// changed, one ID added and one removed. A third figure reloads the same
+// project: 10 gettext PO files of N IDs each, plain or (--shape realistic)
+// of the shape real catalogs have (RealisticPo.h). The changed file has one
+// text changed, one ID added and one removed. A third figure reloads the same
 // change with the kept reads switched off, so every file is parsed again.
+// msgcat and cat over the same files run in the same rotation, as the
+// yardsticks; one warm-up round is not counted.
 //
-//   bench_reload_one_file [--ids N] [--runs N] [--folder path]
+//   bench_reload_one_file [--ids N] [--shape plain|realistic] [--runs N] [--folder path]
 //
 // Every measurement is a whole process (--measure), so the peak resident
 // memory (VmHWM) belongs to that open or that open and reload alone. Medians
@@ -27,12 +30,14 @@
 #include "BenchTiming.h"
 #include "LoaderWorkload.h"
 #include "PrintingReporter.h"
+#include "RealisticPo.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -52,7 +57,7 @@ constexpr int s_groups = 50;
 
 // IDs "screen<i % 50>.label<i>". The changed variant gives entry 100 another
 // text, leaves entry 200 out and adds one ID at the end.
-QByteArray poFile(const QString& language, unsigned seed, int idCount, bool changed)
+QByteArray plainPoFile(const QString& language, unsigned seed, int idCount, bool changed)
 {
     std::mt19937 random(seed);
     QByteArray bytes = "msgid \"\"\nmsgstr \"\"\n\"Language: " + language.toUtf8()
@@ -74,6 +79,14 @@ QByteArray poFile(const QString& language, unsigned seed, int idCount, bool chan
     if (changed)
         bytes += "\nmsgid \"screen0.added\"\nmsgstr \"added on disk\"\n";
     return bytes;
+}
+
+bool s_realistic = false;
+
+QByteArray poFile(const QString& language, unsigned seed, int idCount, bool changed)
+{
+    return s_realistic ? RealisticPo::file(language, seed, idCount, changed)
+                       : plainPoFile(language, seed, idCount, changed);
 }
 
 QString projectPath(const QString& folder)
@@ -181,13 +194,17 @@ int measure(const QString& folder, const QString& mode, int idCount)
     std::_Exit(reporter.errors == 0 ? 0 : 1);
 }
 
-bool run(const QString& program, const QStringList& arguments, QByteArray* output)
+bool run(const QString& program, const QStringList& arguments, QByteArray* output, double* wallMs = nullptr)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
     process.start(program, arguments);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return false;
+    if (wallMs)
+        *wallMs = elapsedMs(timer);
     if (output)
         *output = process.readAllStandardOutput();
     return true;
@@ -199,6 +216,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
+    s_realistic = arguments.contains(QLatin1String("realistic"));
     if (arguments.value(1) == QLatin1String("--setup"))
         return setup(arguments.value(2), arguments.value(3).toInt());
     if (arguments.value(1) == QLatin1String("--measure"))
@@ -215,17 +233,26 @@ int main(int argc, char** argv)
             runs = std::max(1, arguments.value(++i).toInt());
         else if (argument == QLatin1String("--folder"))
             folder = arguments.value(++i);
+        else if (argument == QLatin1String("--shape"))
+            ++i; // read above: the children are told with the same word
     }
+    const QString shape = s_realistic ? QStringLiteral("realistic") : QStringLiteral("plain");
 
     QTemporaryDir temporary;
     const QString work = QDir(folder.isEmpty() ? temporary.path() : folder).filePath(QStringLiteral("reload"));
     QDir().mkpath(work);
-    if (!run(app.applicationFilePath(), {QStringLiteral("--setup"), work, QString::number(idCount)}, nullptr)) {
+    if (!run(app.applicationFilePath(), {QStringLiteral("--setup"), work, QString::number(idCount), shape},
+             nullptr)) {
         std::fprintf(stderr, "setup failed\n");
         return 1;
     }
-    std::printf("one changed file of %d gettext PO files, %d IDs each; median of %d whole-process runs\n",
-                int(std::size(languages)), idCount, runs);
+    QStringList files;
+    for (const char* code : languages)
+        files << filePath(work, code);
+    const bool anchors = !QStandardPaths::findExecutable(QStringLiteral("msgcat")).isEmpty();
+    std::printf("one changed file of %d gettext PO files (%s), %d IDs each; median of %d whole-process runs after "
+                "one warm-up, steps rotated\n",
+                int(std::size(languages)), qPrintable(shape), idCount, runs);
     std::printf("%-30s %9s %9s %9s %7s\n", "", "ms", "cpu ms", "peak MB", "reused");
     const char* const modes[][2] = {
         {"open", "openProject"},
@@ -233,25 +260,57 @@ int main(int argc, char** argv)
         {"reload", "reload of the changed file"},
         {"reload-nothing-kept", "reload, every file parsed"},
     };
-    for (const auto& mode : modes) {
-        std::vector<double> times, peaks, reused, cpus;
-        for (int r = 0; r < runs; ++r) {
+    constexpr int modeCount = int(std::size(modes));
+    // The modes, then msgcat and cat over the ten files.
+    constexpr int stepCount = modeCount + 2;
+    std::vector<double> times[stepCount], peaks[modeCount], reused[modeCount], cpus[modeCount];
+    for (int r = 0; r <= runs; ++r) {
+        const bool counted = r > 0;
+        for (int k = 0; k < stepCount; ++k) {
+            const int step = (k + r) % stepCount;
+            double wallMs = 0;
+            if (step >= modeCount) {
+                if (!anchors)
+                    continue;
+                const bool ok = step == modeCount
+                                    ? run(QStringLiteral("msgcat"),
+                                          QStringList{QStringLiteral("-o"), QStringLiteral("/dev/null")} + files,
+                                          nullptr, &wallMs)
+                                    : run(QStringLiteral("sh"),
+                                          QStringList{QStringLiteral("-c"), QStringLiteral("cat \"$@\" > /dev/null"),
+                                                      QStringLiteral("cat")} + files,
+                                          nullptr, &wallMs);
+                if (!ok) {
+                    std::fprintf(stderr, "the yardstick failed\n");
+                    return 1;
+                }
+                if (counted)
+                    times[step].push_back(wallMs);
+                continue;
+            }
             QByteArray output;
             if (!run(app.applicationFilePath(),
-                     {QStringLiteral("--measure"), work, QString::fromLatin1(mode[0]), QString::number(idCount)},
+                     {QStringLiteral("--measure"), work, QString::fromLatin1(modes[step][0]), QString::number(idCount),
+                      shape},
                      &output)) {
-                std::fprintf(stderr, "%s failed\n", mode[0]);
+                std::fprintf(stderr, "%s failed\n", modes[step][0]);
                 return 1;
             }
+            if (!counted)
+                continue;
             const QList<QByteArray> fields = output.trimmed().split(' ');
-            times.push_back(fields.value(0).toDouble());
-            peaks.push_back(fields.value(1).toDouble() / 1024.0);
-            reused.push_back(fields.value(2).toDouble());
-            cpus.push_back(fields.value(3).toDouble());
+            times[step].push_back(fields.value(0).toDouble());
+            peaks[step].push_back(fields.value(1).toDouble() / 1024.0);
+            reused[step].push_back(fields.value(2).toDouble());
+            cpus[step].push_back(fields.value(3).toDouble());
         }
-        std::printf("%-30s %9.0f %9.0f %9.0f %7.0f\n", mode[1], median(times), median(cpus), median(peaks),
-                    median(reused));
-        std::fflush(stdout);
+    }
+    for (int step = 0; step < modeCount; ++step)
+        std::printf("%-30s %9.0f %9.0f %9.0f %7.0f\n", modes[step][1], median(times[step]), median(cpus[step]),
+                    median(peaks[step]), median(reused[step]));
+    if (anchors) {
+        std::printf("%-30s %9.0f\n", "msgcat over the 10 files", median(times[modeCount]));
+        std::printf("%-30s %9.0f\n", "cat of the 10 files", median(times[modeCount + 1]));
     }
     return 0;
 }

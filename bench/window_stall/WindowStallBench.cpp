@@ -6,11 +6,12 @@
 // while a modal window was up tell that the progress dialog showed. Also the
 // time from creating the window to its first exposure, before the open.
 //
-//   bench_window_stall [--sizes 10000,50000] [--runs N]
+//   bench_window_stall [--sizes 10000,50000] [--shape plain|realistic] [--runs N]
 //
 // The project comes from bench_project_open --setup (gettext PO, 10
-// languages). Every run is a fresh window in this process; the figures are
-// medians. The platform is the one QT_QPA_PLATFORM names (offscreen unless
+// languages, plain or of the realistic shape). Every run is a fresh window in
+// this process; the figures are medians after one warm-up round, and msgcat
+// and cat over the same files run in the same rotation as the yardsticks. The platform is the one QT_QPA_PLATFORM names (offscreen unless
 // set: under xvfb-run -a with xcb the window system's round trips count too).
 
 #include "app/BuiltInResources.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -159,6 +161,18 @@ bool runRound(const QString& path, Heartbeat& heartbeat, Round& round)
     return saved;
 }
 
+// The whole-process time of a yardstick over the files, -1 when it failed.
+double runTool(const QString& program, const QStringList& arguments)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return -1;
+    return BenchTiming::elapsedMs(clock);
+}
+
 QList<int> parseSizes(const QString& text)
 {
     QList<int> sizes;
@@ -183,36 +197,64 @@ int main(int argc, char** argv)
 
     QList<int> sizes{50000};
     int runs = 3;
+    QString shape = QStringLiteral("plain");
     const QStringList arguments = QCoreApplication::arguments();
     for (int i = 1; i + 1 < arguments.size(); i += 2) {
         if (arguments.at(i) == QLatin1String("--sizes"))
             sizes = parseSizes(arguments.at(i + 1));
         else if (arguments.at(i) == QLatin1String("--runs"))
             runs = std::max(1, arguments.at(i + 1).toInt());
+        else if (arguments.at(i) == QLatin1String("--shape"))
+            shape = arguments.at(i + 1);
     }
     const QString generator =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_project_open"));
 
-    std::printf("window stalls (platform %s, medians of %d; stall: longest time without handling events)\n",
-                qPrintable(QGuiApplication::platformName()), runs);
+    std::printf("window stalls (platform %s, %s PO, medians of %d after one warm-up; stall: longest time without "
+                "handling events)\n",
+                qPrintable(QGuiApplication::platformName()), qPrintable(shape), runs);
+    const bool anchors = !QStandardPaths::findExecutable(QStringLiteral("msgcat")).isEmpty();
     Heartbeat heartbeat;
     for (int size : sizes) {
         QTemporaryDir work;
         if (QProcess::execute(generator, {QStringLiteral("--setup"), work.path(), QString::number(size),
-                                          QStringLiteral("po")}) != 0) {
+                                          QStringLiteral("po"), shape}) != 0) {
             std::fprintf(stderr, "could not generate the project with %s\n", qPrintable(generator));
             return 1;
         }
         const QString path = QDir(work.path()).filePath(QStringLiteral("project.verba"));
-        std::vector<double> exposed, open, openStall, save, saveStall;
+        const QDir dir(work.path());
+        QStringList files;
+        for (const QString& name : dir.entryList({QStringLiteral("*.po")}, QDir::Files, QDir::Name))
+            files << dir.filePath(name);
+        std::vector<double> exposed, open, openStall, save, saveStall, msgcats, cats;
         int openStalls = 0;
         int saveStalls = 0;
         bool openDialog = true;
         bool saveDialog = true;
-        for (int run = 0; run < runs; ++run) {
+        for (int run = 0; run <= runs; ++run) {
+            const bool counted = run > 0;
             Round round;
-            if (!runRound(path, heartbeat, round))
-                return 1;
+            // The window's round and the two yardsticks, in rotated order.
+            for (int k = 0; k < 3; ++k) {
+                const int step = (k + run) % 3;
+                if (step == 0) {
+                    if (!runRound(path, heartbeat, round))
+                        return 1;
+                } else if (anchors) {
+                    const double ms =
+                        step == 1 ? runTool(QStringLiteral("msgcat"),
+                                            QStringList{QStringLiteral("-o"), QStringLiteral("/dev/null")} + files)
+                                  : runTool(QStringLiteral("sh"), QStringList{QStringLiteral("-c"),
+                                                                              QStringLiteral("cat \"$@\" > /dev/null"),
+                                                                              QStringLiteral("cat")}
+                                                                      + files);
+                    if (counted)
+                        (step == 1 ? msgcats : cats).push_back(ms);
+                }
+            }
+            if (!counted)
+                continue;
             exposed.push_back(round.exposedMs);
             open.push_back(round.openMs);
             openStall.push_back(round.openStallMs);
@@ -233,6 +275,8 @@ int main(int argc, char** argv)
                     "dialog %s\n",
                     median(save), median(saveStall), *std::max_element(saveStall.begin(), saveStall.end()),
                     saveStalls, saveDialog ? "shown" : "not shown");
+        if (anchors)
+            std::printf("  msgcat %8.1f ms, cat %6.1f ms over the same files\n", median(msgcats), median(cats));
         std::fflush(stdout);
     }
     return 0;

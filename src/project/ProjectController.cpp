@@ -22,6 +22,7 @@
 #include "project/ItemSelectionModel.h"
 #include "project/LanguageTools.h"
 #include "project/PackageLanguageTools.h"
+#include "project/ProjectEditTracker.h"
 #include "project/ProjectTools.h"
 #include "project/ProjectUpgrades.h"
 #include "project/TranslationFileStore.h"
@@ -145,6 +146,11 @@ ProjectPtr ProjectController::openProject(const QString& path)
                 enterDemoMode();
             rememberTranslationFileStates();
             m_project->updatePackageFileNames();
+            // The files hold what the project now holds for them, unless
+            // one did not read or an upgrade merged something into the
+            // project that its save writes back.
+            if (m_lastLoadRead && m_lastLoadMerged && m_project->pendingUpgrade().isEmpty())
+                m_saveTools->editTracker()->markFilesSaved();
         }
         m_project->undoStack()->setClean();
         m_project->undoStack()->clear();
@@ -245,9 +251,13 @@ bool ProjectController::loadAllTranslationFiles()
 {
     BulkOperation operation(m_project->undoStack(), QStringLiteral("reloading translation files"), true);
     pushUndoCommand(m_project->undoStack(), new UndoMacroInfo(false));
+    m_saveTools->editTracker()->forgetBaseline();
     const bool loaded = loadTranslationFiles(m_project->translationFilePaths(), true);
     rememberTranslationFileStates();
     m_project->updatePackageFileNames();
+    // Every file read gave the tree its texts again.
+    if (loaded && m_lastLoadRead && m_lastLoadMerged && m_project->pendingUpgrade().isEmpty())
+        m_saveTools->editTracker()->markFilesSaved();
     return loaded;
 }
 
@@ -550,7 +560,9 @@ bool ProjectController::saveAs(const QString& path)
                 return false;
             }
         }
-        writeProjectFile(absolutePath);
+        if (saved)
+            m_saveTools->editTracker()->markFilesSaved();
+        saveProjectFile(absolutePath);
         m_lastSaveWroteProjectFile = true;
         if (saved)
             markSaved();
@@ -570,6 +582,21 @@ void ProjectController::writeProjectFile(const QString& path)
         return;
     }
     DataModelWriter(m_project.data()).save();
+}
+
+void ProjectController::saveProjectFile(const QString& path)
+{
+    if (m_project->writeFormat() == int(ProjectWriteFormat::Ptf)) {
+        writeProjectFileAsText(path);
+        return;
+    }
+    ProjectEditTracker* tracker = m_saveTools->editTracker();
+    // Nothing it holds changed since this project wrote it, and nobody
+    // wrote it since: the same bytes again.
+    if (tracker->projectFileIsCurrent(path))
+        return;
+    DataModelWriter(m_project.data()).save();
+    tracker->markProjectFileSaved(path);
 }
 
 void ProjectController::writeProjectFileAsText(const QString& path)

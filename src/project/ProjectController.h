@@ -189,6 +189,9 @@ private:
     // Every translation file read again as one step that does not count as a
     // modification; reloadTranslationFiles without refreshing the selection.
     bool loadAllTranslationFiles();
+    // Writes the project file unless it already holds what a write would
+    // put there.
+    void saveProjectFile(const QString& path);
     // At project creation: the text encoding the files suggest, with a
     // warning naming the UTF-8 files when not all of them are UTF-8.
     void chooseEncoding(const QStringList& paths);

@@ -1,6 +1,5 @@
 #include "project/TranslationFileStore.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +18,30 @@ enum EntryFlag : uchar {
     HasParameters = 4,
     SourceChanged = 8,
 };
+
+// 128 bits of two seeded hashes over the bytes: the stamps live only as long
+// as the process and guard against accidents (a second write of the same
+// size in the same moment), not against a forger, and a cryptographic hash
+// costs a quarter of a second for the files of a large project at each save.
+QByteArray contentDigest(QFile& file)
+{
+    QByteArray bytes;
+    const qint64 size = file.size();
+    const uchar* data = size > 0 ? file.map(0, size) : nullptr;
+    if (!data && size > 0) {
+        bytes = file.readAll();
+        if (bytes.size() != size)
+            return QByteArray();
+        data = reinterpret_cast<const uchar*>(bytes.constData());
+    }
+    const size_t length = size_t(size);
+    const quint64 parts[2] = {quint64(qHashBits(data, length, 0x9e3779b97f4a7c15ULL)),
+                              quint64(qHashBits(data, length, 0xc2b2ae3d27d4eb4fULL))};
+    if (data && bytes.isEmpty())
+        file.unmap(const_cast<uchar*>(data));
+    // Never empty: an empty hash means the file could not be read.
+    return QByteArray(reinterpret_cast<const char*>(parts), sizeof(parts));
+}
 
 void putSize(QByteArray& out, qsizetype size)
 {
@@ -110,11 +133,8 @@ TranslationFileStore::FileStamp TranslationFileStore::stampFile(const QString& p
     stamp.modifiedMs = info.lastModified().toMSecsSinceEpoch();
     stamp.recent = QDateTime::currentMSecsSinceEpoch() - stamp.modifiedMs < s_timeResolutionMs;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && !file.isSequential()) {
-        QCryptographicHash md5(QCryptographicHash::Md5);
-        if (md5.addData(&file))
-            stamp.hash = md5.result();
-    }
+    if (file.open(QIODevice::ReadOnly) && !file.isSequential())
+        stamp.hash = contentDigest(file);
     if (stamp.hash.isEmpty())
         stamp.size = -1;
     return stamp;

@@ -14,6 +14,7 @@
 #include "model/VerbaError.h"
 #include "model/VerbaWarning.h"
 #include "project/DeferredReports.h"
+#include "project/ProjectEditTracker.h"
 #include "project/TranslationFileStore.h"
 #include "property/PropertyValues.h"
 
@@ -24,8 +25,11 @@
 TranslationSaveTools::TranslationSaveTools(const ProjectPtr& project, IErrorReporter* errorReporter)
     : m_project(project)
     , m_errorReporter(errorReporter)
+    , m_editTracker(std::make_unique<ProjectEditTracker>(project))
 {
 }
+
+TranslationSaveTools::~TranslationSaveTools() = default;
 
 bool TranslationSaveTools::skipsSourceLanguage() const
 {
@@ -58,6 +62,15 @@ bool TranslationSaveTools::saveTranslationFiles()
     }
     removeStaleFiles();
     return allSaved;
+}
+
+bool TranslationSaveTools::holdsBaselineBytes(const QString& path) const
+{
+    const auto saved = m_savedStamps.constFind(path);
+    if (saved != m_savedStamps.constEnd() && TranslationFileStore::hasStampedBytes(path, saved.value()))
+        return true;
+    const TranslationFileStore::FileStamp* stamp = m_fileStore->fileStamp(path);
+    return stamp && TranslationFileStore::hasStampedBytes(path, *stamp);
 }
 
 bool TranslationSaveTools::isUnreadable(const QString& path) const
@@ -96,6 +109,7 @@ bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QSt
         auto* folder = dynamic_cast<FolderNode*>(unit);
         if (!folder)
             continue;
+        const bool tracked = m_fileStore != nullptr;
         const bool needsPath = !m_unreadablePaths.isEmpty() || m_fileStore;
         const QString path = needsPath ? m_project->translationFilePath(language, folder) : QString();
         if (!m_unreadablePaths.isEmpty()) {
@@ -110,6 +124,10 @@ bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QSt
                 continue;
             }
         }
+        // Nothing edited and the bytes as they were: a save would find
+        // nothing to change.
+        if (tracked && !m_editTracker->isEdited(language, folder) && holdsBaselineBytes(path))
+            continue;
         const TranslationFileStore::FileStamp* stamp = m_fileStore ? m_fileStore->fileStamp(path) : nullptr;
         try {
             if (stamp && stamp->readRecord && TranslationFileStore::hasStampedBytes(path, *stamp))
@@ -117,6 +135,8 @@ bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QSt
             else
                 loader->saveTranslationFile(m_project, language, folder, m_errorReporter);
             ++m_writtenUnits;
+            if (tracked)
+                m_savedStamps.insert(path, TranslationFileStore::stampFile(path));
         } catch (const Error& error) {
             ++m_failedUnits;
             if (m_errorReporter)

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "project/TranslationFileStore.h"
+
 #include <QCoreApplication>
+#include <QHash>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
 
+#include <memory>
+
 class IErrorReporter;
 class Project;
+class ProjectEditTracker;
 class TranslationFileStore;
 class TreeNode;
 using ProjectPtr = QSharedPointer<Project>;
@@ -22,6 +28,7 @@ class TranslationSaveTools
 
 public:
     TranslationSaveTools(const ProjectPtr& project, IErrorReporter* errorReporter);
+    ~TranslationSaveTools();
 
     // Files that failed to read: they are not written (a warning names each
     // one a save skips), so the project's partial view of them cannot
@@ -31,6 +38,12 @@ public:
     // still has the bytes a load stamped is saved from that load's record
     // instead of being read again.
     void setFileStore(const TranslationFileStore* store) { m_fileStore = store; }
+    // What was edited since every file last held the project's texts; the
+    // controller sets its baselines. With a file store, a file of a unit not
+    // edited in the language, still with the bytes of its last load or of
+    // the last save that wrote or checked it, is neither built, read nor
+    // written.
+    ProjectEditTracker* editTracker() const { return m_editTracker.get(); }
     // True when every language was written completely. A failing language
     // does not stop the others; the reports of the whole save are shown
     // together.
@@ -53,11 +66,18 @@ private:
     // read-only and the format cannot add, remove or rename IDs.
     bool skipsSourceLanguage() const;
     bool isUnreadable(const QString& path) const;
+    // Whether the file still has the bytes of the baseline the edit tracker
+    // counts from: those its load stamped, or those the last save left.
+    bool holdsBaselineBytes(const QString& path) const;
 
     ProjectPtr m_project;
     IErrorReporter* m_errorReporter = nullptr;
     QStringList m_unreadablePaths;
     const TranslationFileStore* m_fileStore = nullptr;
+    std::unique_ptr<ProjectEditTracker> m_editTracker;
+    // The files as the saves of this project left them: written or found to
+    // need no change.
+    QHash<QString, TranslationFileStore::FileStamp> m_savedStamps;
     int m_writtenUnits = 0;
     int m_failedUnits = 0;
 };

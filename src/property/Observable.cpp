@@ -1,6 +1,7 @@
 #include "property/Observable.h"
 
 #include "property/ChangeManager.h"
+#include "property/PropertyChangeListeners.h"
 
 #include <atomic>
 
@@ -34,6 +35,8 @@ void Observable::notifyObservers()
     s_changeSerial.fetch_add(1, std::memory_order_relaxed);
     if (m_hasObservers)
         ChangeManager::instance()->notifyChanged(this);
+    if (PropertyChangeListeners::registrations.load(std::memory_order_relaxed) > 0)
+        PropertyChangeListeners::dispatch(this);
 }
 
 quint64 Observable::changeSerial()

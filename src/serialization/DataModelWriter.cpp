@@ -15,7 +15,10 @@
 #include "serialization/PropertyFileSinkXmlStream.h"
 #include "serialization/XmlDocument.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <cstring>
 
 const QString projectApplicationVersion = QStringLiteral(VERBATRIX_VERSION);
 
@@ -127,9 +130,23 @@ QByteArray DataModelWriter::writeProjectDocument()
 void DataModelWriter::save()
 {
     const QByteArray bytes = writeProjectDocument();
+    const QString path = m_project->filenameProperty()->value().toString();
+    // A file that already holds these bytes keeps its time. Mapped, not
+    // read: a copy of a large project file costs as much as the compare.
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && !existing.isSequential() && existing.size() == bytes.size()) {
+        const uchar* mapped = bytes.isEmpty() ? nullptr : existing.map(0, bytes.size());
+        const bool same = mapped ? std::memcmp(mapped, bytes.constData(), size_t(bytes.size())) == 0
+                                 : existing.readAll() == bytes;
+        if (mapped)
+            existing.unmap(const_cast<uchar*>(mapped));
+        if (same)
+            return;
+    }
+    existing.close();
     // Through QSaveFile: writing in place would leave a truncated project
     // file behind when the disk fills up halfway.
-    FileTools::writeFileAtomic(m_project->filenameProperty()->value().toString(), bytes);
+    FileTools::writeFileAtomic(path, bytes);
 }
 
 void DataModelWriter::visitStruct(PropertyStruct* property)

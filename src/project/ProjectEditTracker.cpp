@@ -1,0 +1,121 @@
+#include "project/ProjectEditTracker.h"
+
+#include "model/ConceptNode.h"
+#include "model/PackageNode.h"
+#include "model/Project.h"
+#include "model/Translation.h"
+#include "property/PropertyChangeListeners.h"
+
+ProjectEditTracker::ProjectEditTracker(const ProjectPtr& project)
+    : m_project(project)
+{
+}
+
+ProjectEditTracker::~ProjectEditTracker()
+{
+    if (m_registered)
+        PropertyChangeListeners::remove(m_project.data(), this);
+}
+
+void ProjectEditTracker::updateRegistration()
+{
+    const bool wanted = !(m_everything && m_projectFileChanged);
+    if (wanted == m_registered)
+        return;
+    m_registered = wanted;
+    if (wanted)
+        PropertyChangeListeners::add(m_project.data(), this);
+    else
+        PropertyChangeListeners::remove(m_project.data(), this);
+}
+
+void ProjectEditTracker::propertyChanged(Property* property)
+{
+    if (m_everything && m_projectFileChanged)
+        return;
+    // Up from the changed property: the translation it is part of, if any,
+    // and the file it lies in (the package, and the node below it).
+    Translation* translation = nullptr;
+    const TreeNode* belowPackage = nullptr;
+    const TreeNode* package = nullptr;
+    Property* top = property;
+    for (Property* current = property; current; current = current->parent()) {
+        top = current;
+        if (package)
+            continue;
+        if (auto* node = dynamic_cast<TreeNode*>(current)) {
+            if (node->isPackage())
+                package = node;
+            else
+                belowPackage = node;
+        } else if (!translation && !belowPackage) {
+            translation = dynamic_cast<Translation*>(current);
+        }
+    }
+    // Outside the tree nothing is saved until it is put back.
+    if (top != m_project.data())
+        return;
+    if (!package || !belowPackage) {
+        forgetBaseline();
+        return;
+    }
+    const bool field = translation && property != translation;
+    const bool languageOnly = field && property != translation->languageProperty()
+                              && !m_project->isPrimaryLanguage(translation->language());
+    // The project file keeps the approval and the plural form of a
+    // translation, never its text or flags.
+    if (!field || property == translation->approvedProperty() || property == translation->pluralFormProperty()
+        || property == translation->languageProperty())
+        m_projectFileChanged = true;
+    if (m_everything) {
+        updateRegistration();
+        return;
+    }
+    if (languageOnly) {
+        const QString language = translation->language();
+        m_editedLanguages.insert(qMakePair(language, package));
+        m_editedLanguages.insert(qMakePair(language, belowPackage));
+    } else {
+        // The source language's texts are written into the other languages'
+        // files of some formats.
+        m_editedUnits.insert(package);
+        m_editedUnits.insert(belowPackage);
+    }
+}
+
+void ProjectEditTracker::forgetBaseline()
+{
+    m_everything = true;
+    m_projectFileChanged = true;
+    m_editedUnits.clear();
+    m_editedLanguages.clear();
+    m_projectFilePath.clear();
+    updateRegistration();
+}
+
+void ProjectEditTracker::markFilesSaved()
+{
+    m_everything = false;
+    m_editedUnits.clear();
+    m_editedLanguages.clear();
+    updateRegistration();
+}
+
+void ProjectEditTracker::markProjectFileSaved(const QString& path)
+{
+    m_projectFileStamp = TranslationFileStore::stampFile(path);
+    m_projectFileChanged = m_projectFileStamp.size < 0;
+    m_projectFilePath = m_projectFileChanged ? QString() : path;
+    updateRegistration();
+}
+
+bool ProjectEditTracker::projectFileIsCurrent(const QString& path) const
+{
+    return !m_projectFileChanged && !path.isEmpty() && path == m_projectFilePath
+           && TranslationFileStore::hasStampedBytes(path, m_projectFileStamp);
+}
+
+bool ProjectEditTracker::isEdited(const QString& language, const TreeNode* unit) const
+{
+    return m_everything || m_editedUnits.contains(unit) || m_editedLanguages.contains(qMakePair(language, unit));
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "project/TranslationFileStore.h"
+#include "property/IPropertyChangeListener.h"
+
+#include <QPair>
+#include <QSet>
+#include <QSharedPointer>
+#include <QString>
+
+class Project;
+class TreeNode;
+using ProjectPtr = QSharedPointer<Project>;
+
+// Which translation files of a project may no longer hold what the project
+// holds for them, and whether the project file may no longer hold what a
+// write would put there, since the last baseline: told by every property
+// change of the project (a PropertyChangeListeners listener while a baseline
+// stands, so a load, which changes everything, pays nothing).
+//
+// A change is placed as narrowly as the tree tells: a text, approval or flag
+// of a translation marks that language of the ID's file (of the source
+// language: every language, as some formats write its texts into every
+// file); any other change of an ID (its name, comment, the list of its
+// translations) marks every language of its file; anything outside the
+// files' subtrees (languages, packages, settings, the folders above the
+// files, an ID added directly to a package) marks every file. A file is the
+// package node, or in file mode 1 the package's child, that
+// TranslationSaveTools writes one file per language for. A change of a
+// property outside the project's tree (an ID an undo command holds) counts
+// only once it is put back, which is a change of the tree. The project file
+// keeps no texts and flags of translations, so only other changes count for
+// it.
+//
+// After construction every file counts as edited and the project file as
+// changed: nothing is known of them yet. GUI thread only.
+class ProjectEditTracker : public IPropertyChangeListener
+{
+public:
+    explicit ProjectEditTracker(const ProjectPtr& project);
+    ~ProjectEditTracker() override;
+
+    void propertyChanged(Property* property) override;
+
+    // Every file counts as edited and the project file as changed: for work
+    // that changes much and ends with a baseline of its own (a load).
+    void forgetBaseline();
+    // From now on only changes count for the translation files: call when
+    // every file holds what the project holds for it (after a load or a
+    // save of every file).
+    void markFilesSaved();
+    // The same for the project file, which now has the bytes a write of the
+    // project gives at path.
+    void markProjectFileSaved(const QString& path);
+
+    // Whether the file of unit in language may differ from what the project
+    // holds for it.
+    bool isEdited(const QString& language, const TreeNode* unit) const;
+    // Whether anything the project file holds may have changed.
+    bool projectFileContentChanged() const { return m_projectFileChanged; }
+    // Whether the file at path has the bytes a write of the project would
+    // give: nothing it holds changed since it was marked saved there, and
+    // its bytes are still those.
+    bool projectFileIsCurrent(const QString& path) const;
+
+private:
+    // Listening only while there is something to learn.
+    void updateRegistration();
+
+    ProjectPtr m_project;
+    bool m_registered = false;
+    bool m_everything = true;
+    bool m_projectFileChanged = true;
+    // Files edited in every language.
+    QSet<const TreeNode*> m_editedUnits;
+    // Files edited in one language.
+    QSet<QPair<QString, const TreeNode*>> m_editedLanguages;
+    QString m_projectFilePath;
+    TranslationFileStore::FileStamp m_projectFileStamp;
+};

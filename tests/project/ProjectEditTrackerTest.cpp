@@ -1,0 +1,203 @@
+#include "project/ProjectEditTracker.h"
+
+#include "model/ConceptNode.h"
+#include "model/Language.h"
+#include "model/PackageNode.h"
+#include "model/Translation.h"
+#include "project/ControllerTestSupport.h"
+#include "property/GUndoStack.h"
+#include "property/PropertyValues.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace ControllerTestSupport;
+
+namespace {
+
+const QString de = QStringLiteral("de-DE");
+const QString en = QStringLiteral("en-US");
+
+QDateTime modificationTime(const QString& file)
+{
+    return QFileInfo(file).fileTime(QFileDevice::FileModificationTime);
+}
+
+void setModificationTime(const QString& file, const QDateTime& time)
+{
+    QFile handle(file);
+    ASSERT_TRUE(handle.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(handle.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+class ProjectEditTrackerTest : public ControllerTest
+{
+protected:
+    // Two packages, "main" and "more", each with a German and an English
+    // file, saved.
+    void makeTwoPackages()
+    {
+        makeGreetingProject();
+        const QStringList files{writePo(QStringLiteral("more-de.po"), de, {{QStringLiteral("menu"), QStringLiteral("Menü"), QString()}}),
+                                writePo(QStringLiteral("more-en.po"), en, {{QStringLiteral("menu"), QStringLiteral("Menu"), QString()}})};
+        ASSERT_TRUE(controller->addTranslationFiles(QStringLiteral("more"), {de, en}, files))
+            << reporter.messages().join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))));
+    }
+
+    Translation* translation(std::initializer_list<const char*> names, const QString& language) const
+    {
+        QStringList treePath;
+        for (const char* name : names)
+            treePath << QString::fromUtf8(name);
+        ConceptNode* found = concept(treePath);
+        return found ? found->translations(language).value(0) : nullptr;
+    }
+
+    const TreeNode* package(const char* name) const { return node({QString::fromUtf8(name)}); }
+};
+
+} // namespace
+
+// Each change marks the files whose content it may change and no other;
+// the project file counts as changed only for what it holds.
+TEST_F(ProjectEditTrackerTest, PlacesEachChangeInTheFilesItCanChange)
+{
+    makeTwoPackages();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        // The edited files as package and language ("*": every language).
+        QList<QPair<const char*, QString>> edited;
+        bool projectFile;
+    };
+    const QString every = QStringLiteral("*");
+    const QList<Case> cases{
+        {"a text", [&] { translation({"main", "greeting"}, de)->setText(QStringLiteral("Servus"), QString()); },
+         {{"main", de}}, false},
+        {"a source-changed flag",
+         [&] { translation({"more", "menu"}, en)->setSourceChanged(true, QStringLiteral("flag")); },
+         {{"more", en}}, false},
+        {"an approval", [&] { translation({"main", "farewell"}, en)->setApproved(true, QStringLiteral("approve")); },
+         {{"main", en}}, true},
+        {"a comment",
+         [&] { concept({QStringLiteral("more"), QStringLiteral("menu")})->setComment(QStringLiteral("Top"), QString()); },
+         {{"more", every}}, true},
+        {"a translation removed",
+         [&] {
+             PropertyListT<Translation>* list = concept({QStringLiteral("main"), QStringLiteral("greeting")})->translationsProperty();
+             list->remove(0, QStringLiteral("remove"));
+         },
+         {{"main", every}}, true},
+        {"an ID added",
+         [&] {
+             ASSERT_TRUE(controller->findOrAddConcept({QStringLiteral("more"), QStringLiteral("new")}))
+                 << reporter.messages().join(QLatin1Char('\n')).toStdString();
+         },
+         {{"main", every}, {"more", every}}, true},
+        {"a language added", [&] { controller->addLanguage(QStringLiteral("fr-FR")); },
+         {{"main", every}, {"more", every}}, true},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        ProjectEditTracker tracker(controller->project());
+        tracker.markFilesSaved();
+        tracker.markProjectFileSaved(path(QStringLiteral("project.verba")));
+        testCase.change();
+        for (const char* packageName : {"main", "more"}) {
+            for (const QString& language : {de, en}) {
+                bool expected = false;
+                for (const auto& [name, edited] : testCase.edited)
+                    expected = expected || (QLatin1String(name) == QLatin1String(packageName) && (edited == every || edited == language));
+                EXPECT_EQ(tracker.isEdited(language, package(packageName)), expected)
+                    << packageName << " " << language.toStdString();
+            }
+        }
+        EXPECT_EQ(tracker.projectFileContentChanged(), testCase.projectFile);
+        // Undoing is a change too.
+        if (!controller->project()->undoStack()->canUndo())
+            continue;
+        tracker.markFilesSaved();
+        controller->project()->undoStack()->undo();
+        bool anyEdited = false;
+        for (const char* packageName : {"main", "more"})
+            anyEdited = anyEdited || tracker.isEdited(de, package(packageName)) || tracker.isEdited(en, package(packageName));
+        EXPECT_TRUE(anyEdited);
+    }
+}
+
+// What an undo command holds outside the tree is not saved, so its changes
+// mark nothing until it is put back.
+TEST_F(ProjectEditTrackerTest, ChangesOutsideTheTreeCountOnceTheyAreBack)
+{
+    makeGreetingProject();
+    QSharedPointer<Translation> removed;
+    PropertyListT<Translation>* list = concept({QStringLiteral("main"), QStringLiteral("greeting")})->translationsProperty();
+    removed = list->sharedAt(0);
+    list->remove(0, QStringLiteral("remove"));
+    ProjectEditTracker tracker(controller->project());
+    tracker.markFilesSaved();
+    tracker.markProjectFileSaved(path(QStringLiteral("project.verba")));
+    removed->setText(QStringLiteral("elsewhere"), QString());
+    EXPECT_FALSE(tracker.isEdited(de, package("main")));
+    EXPECT_FALSE(tracker.projectFileContentChanged());
+    // The text, then the removal.
+    controller->project()->undoStack()->undo();
+    EXPECT_FALSE(tracker.isEdited(de, package("main")));
+    controller->project()->undoStack()->undo();
+    EXPECT_TRUE(tracker.isEdited(de, package("main")));
+    EXPECT_TRUE(tracker.isEdited(en, package("main")));
+}
+
+// A save after one text edit writes the edited file and nothing else: the
+// other language's file and the project file keep their bytes and times; an
+// approval then writes the project file; a save without edits writes nothing.
+TEST_F(ProjectEditTrackerTest, ASaveWritesOnlyWhatTheEditsChanged)
+{
+    makeGreetingProject();
+    const QString projectFile = path(QStringLiteral("project.verba"));
+    const QStringList files{path(QStringLiteral("de-DE.po")), path(QStringLiteral("en-US.po")), projectFile};
+    RecordingReporter reopenedReporter;
+    ProjectController reopened(&reopenedReporter);
+    ASSERT_TRUE(reopened.openProject(projectFile));
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-60);
+    auto age = [&] {
+        for (const QString& file : files)
+            setModificationTime(file, old);
+    };
+    auto kept = [&](const QString& file) { return modificationTime(file) == old; };
+    auto* greeting = dynamic_cast<ConceptNode*>(reopened.project()->nodeAtPath({QStringLiteral("main"), QStringLiteral("greeting")}));
+    ASSERT_TRUE(greeting);
+
+    age();
+    const QByteArray english = TestSupport::readBytes(files.at(1));
+    const QByteArray project = TestSupport::readBytes(projectFile);
+    greeting->translations(de).first()->setText(QStringLiteral("Servus"), QString());
+    ASSERT_TRUE(reopened.saveAs(projectFile)) << reopenedReporter.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(kept(files.at(0)));
+    EXPECT_TRUE(TestSupport::readBytes(files.at(0)).contains("msgstr \"Servus\""));
+    EXPECT_TRUE(kept(files.at(1)));
+    EXPECT_EQ(TestSupport::readBytes(files.at(1)), english);
+    EXPECT_TRUE(kept(projectFile));
+    EXPECT_EQ(TestSupport::readBytes(projectFile), project);
+
+    age();
+    greeting->translations(en).first()->setApproved(true, QStringLiteral("approve"));
+    ASSERT_TRUE(reopened.saveAs(projectFile));
+    EXPECT_TRUE(kept(files.at(0)));
+    EXPECT_TRUE(kept(files.at(1)));
+    EXPECT_FALSE(kept(projectFile));
+    EXPECT_NE(TestSupport::readBytes(projectFile), project);
+
+    age();
+    ASSERT_TRUE(reopened.saveAs(projectFile));
+    for (const QString& file : files)
+        EXPECT_TRUE(kept(file)) << file.toStdString();
+    EXPECT_TRUE(reopenedReporter.errors.isEmpty());
+}
