@@ -552,6 +552,14 @@ bool ProjectController::saveAs(const QString& path)
         }
         writeProjectFile(absolutePath);
         m_lastSaveWroteProjectFile = true;
+        if (saved && m_saveTools->lastSaveKeptUnsavedTexts()) {
+            // Texts of a file that did not read are in no file: the project
+            // stays unsaved, so closing asks, and no other name can help.
+            m_lastSaveFailure = SaveFailure::TranslationFiles;
+            rememberTranslationFileStates();
+            m_project->updatePackageFileNames();
+            return false;
+        }
         if (saved)
             markSaved();
         return saved;

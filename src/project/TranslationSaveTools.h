@@ -38,6 +38,11 @@ public:
     // Whether the last saveTranslationFiles failed at every file it tried to
     // write: then the save changed nothing on disk.
     bool lastSaveWroteNothing() const { return m_failedUnits > 0 && m_writtenUnits == 0; }
+    // Whether the last saveTranslationFiles left out a file that did not read
+    // while the project holds texts or flags for it (given since, by typing,
+    // an import or a pre-translation): they are in no file, so the project
+    // must stay unsaved.
+    bool lastSaveKeptUnsavedTexts() const { return m_keptUnsavedTexts; }
     // The nodes one file per language is written for: the package nodes, or
     // in file mode 1 the children of each package node.
     QList<TreeNode*> saveUnits() const;
@@ -53,6 +58,9 @@ private:
     // read-only and the format cannot add, remove or rename IDs.
     bool skipsSourceLanguage() const;
     bool isUnreadable(const QString& path) const;
+    // Whether a concept below the unit has a text or an approved flag in the
+    // language.
+    static bool holdsTexts(TreeNode* unit, const QString& language);
 
     ProjectPtr m_project;
     IErrorReporter* m_errorReporter = nullptr;
@@ -60,4 +68,5 @@ private:
     const TranslationFileStore* m_fileStore = nullptr;
     int m_writtenUnits = 0;
     int m_failedUnits = 0;
+    bool m_keptUnsavedTexts = false;
 };
