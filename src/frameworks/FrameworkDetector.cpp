@@ -2,6 +2,7 @@
 
 #include "app/FileTools.h"
 #include "frameworks/TranslationFileFinder.h"
+#include "languages/LanguageCatalog.h"
 #include "property/Error.h"
 
 #include <QDir>
@@ -108,6 +109,49 @@ void addIfDependency(const QJsonDocument& document, const QString& dependency, c
     }
 }
 
+// The top-level keys of a YAML block map, from a scan of its lines: a line
+// that starts in column 0 is a top-level entry. Stops after the second key.
+// ok is false for a top level that is no block map (a sequence, a scalar).
+QStringList topLevelYamlKeys(const QByteArray& bytes, bool& ok)
+{
+    ok = true;
+    QStringList keys;
+    qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (start < bytes.size() && keys.size() < 2) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        const QByteArray line = bytes.mid(start, end - start).trimmed();
+        const bool topLevel = start < end && bytes.at(start) != ' ' && bytes.at(start) != '\t';
+        start = end + 1;
+        if (!topLevel || line.isEmpty() || line.startsWith('#') || line.startsWith('%') || line == "---"
+            || line == "...")
+            continue;
+        qsizetype colon = -1;
+        QByteArray key;
+        if (line.startsWith('"') || line.startsWith('\'')) {
+            const qsizetype close = line.indexOf(line.at(0), 1);
+            if (close > 0 && line.mid(close + 1).startsWith(':')) {
+                key = line.mid(1, close - 1);
+                colon = close + 1;
+            }
+        } else {
+            for (colon = line.indexOf(':'); colon >= 0; colon = line.indexOf(':', colon + 1)) {
+                if (colon + 1 == line.size() || line.at(colon + 1) == ' ')
+                    break;
+            }
+            if (colon > 0)
+                key = line.left(colon).trimmed();
+        }
+        if (colon <= 0 || key.isEmpty()) {
+            ok = false;
+            return {};
+        }
+        keys << QString::fromUtf8(key);
+    }
+    return keys;
+}
+
 } // namespace
 
 QStringList FrameworkDetector::detectFrameworks(const QStringList& paths, QStringList* extractors)
@@ -152,9 +196,14 @@ QStringList FrameworkDetector::detectFrameworks(const QStringList& paths, QStrin
         return proposals;
     }
 
+    // Rails locale files are YAML files too: their content tells them apart.
+    // Where both kinds are among the files, the user chooses.
+    const int railsYaml = m_railsYamlFiles;
+    const int plainYaml = m_yamlFiles != 0 && (m_plainYamlFiles != 0 || railsYaml == 0) ? 1 : 0;
     const std::pair<int, const char*> byFileKind[] = {
-        {m_jsonFiles, "generic-json"}, {m_yamlFiles, "generic-yaml"}, {m_propertiesFiles, "prop-files"},
-        {m_arbFiles, "arb"},           {m_resxFiles, "resx"},         {m_poFiles, "gettext"},
+        {m_jsonFiles, "generic-json"},      {railsYaml, "rails-yaml"}, {plainYaml, "generic-yaml"},
+        {m_propertiesFiles, "prop-files"}, {m_arbFiles, "arb"},       {m_resxFiles, "resx"},
+        {m_poFiles, "gettext"},
     };
     for (const auto& [count, id] : byFileKind) {
         if (count != 0)
@@ -173,6 +222,7 @@ void FrameworkDetector::countFiles(const QStringList& paths)
 {
     m_phpFiles = m_jsonFiles = m_yamlFiles = m_arbFiles = 0;
     m_propertiesFiles = m_xliffFiles = m_resxFiles = m_poFiles = 0;
+    m_railsYamlFiles = m_plainYamlFiles = 0;
 
     const QHash<QString, int*> counters = {
         {QStringLiteral("php"), &m_phpFiles},          {QStringLiteral("json"), &m_jsonFiles},
@@ -190,9 +240,46 @@ void FrameworkDetector::countFiles(const QStringList& paths)
         });
         if (isConfigFile)
             continue;
-        if (int* counter = counters.value(QFileInfo(file).suffix()))
-            ++*counter;
+        int* counter = counters.value(QFileInfo(file).suffix());
+        if (!counter)
+            continue;
+        ++*counter;
+        if (counter == &m_yamlFiles)
+            countYamlKind(file);
     }
+}
+
+void FrameworkDetector::countYamlKind(const QString& file)
+{
+    QByteArray bytes;
+    try {
+        bytes = FileTools::readFile(file);
+    } catch (const Error&) {
+        return;
+    }
+    bool isMap = false;
+    const QStringList keys = topLevelYamlKeys(bytes, isMap);
+    // An empty file tells nothing.
+    if (isMap && keys.isEmpty())
+        return;
+    if (isMap && keys.size() == 1 && isLanguageOfFile(keys.first(), file))
+        ++m_railsYamlFiles;
+    else
+        ++m_plainYamlFiles;
+}
+
+bool FrameworkDetector::isLanguageOfFile(const QString& key, const QString& file)
+{
+    // "de.yml", "devise.pt-BR.yml", "de/models.yml"; a file named after no
+    // language ("models.yml") takes the language of its key.
+    const LanguageCatalog catalog;
+    if (catalog.normalizedLanguageCode(key).isEmpty())
+        return false;
+    const QFileInfo info(file);
+    QString named = catalog.languageCodeFromPath(info.fileName(), QString());
+    if (named.isEmpty())
+        named = catalog.languageCodeFromPath(info.absolutePath().section(QLatin1Char('/'), -1), QString());
+    return named.isEmpty() || catalog.namesLanguage(key, named);
 }
 
 QStringList FrameworkDetector::findMarkerFiles(const QString& path)

@@ -8,7 +8,8 @@
 // manifests "composer.json", "package.json", "pubspec.yaml" and "Gemfile" in the
 // folder of the paths and in the folders above it, up to but not including the
 // user's home folder, drops proposals for which the paths hold no file of the
-// matching kind, and falls back to proposals by file kind.
+// matching kind, and falls back to proposals by file kind. YAML files whose
+// one top-level key is their language are Rails locale files there.
 //
 // A small value object, usually made for one call; the file counters describe
 // the paths of the last detectFrameworks. Runs synchronously on the calling
@@ -30,6 +31,10 @@ private:
     // Nearest folder first, within a folder in the order composer.json,
     // package.json, pubspec.yaml, Gemfile.
     static QStringList findMarkerFiles(const QString& path);
+    // Counts a YAML file as a Rails locale file (one top-level key, the
+    // language its path names) or a plain one; an empty file counts as neither.
+    void countYamlKind(const QString& file);
+    static bool isLanguageOfFile(const QString& key, const QString& file);
     static QStringList frameworksForMarkerFile(const QString& file, QStringList& extractors);
     static QStringList readJsonManifest(const QString& file, QStringList& extractors);
     static QStringList readPubspec(const QString& file);
@@ -43,4 +48,6 @@ private:
     int m_xliffFiles = 0;
     int m_resxFiles = 0;
     int m_poFiles = 0;
+    int m_railsYamlFiles = 0;
+    int m_plainYamlFiles = 0;
 };

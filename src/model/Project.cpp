@@ -415,6 +415,22 @@ QString Project::translationFilePath(const QString& language, const TreeNode* no
     return path + QLatin1Char('/') + fileName + QLatin1Char('.') + framework->defaultFileExtension();
 }
 
+void Project::setUnreadableTranslationUrls(const QHash<QString, QString>& urls)
+{
+    if (urls == m_unreadableUrls)
+        return;
+    m_unreadableUrls = urls;
+    m_unreadableUrlsObservable.notifyObservers();
+}
+
+QString Project::unreadableReason(const QString& language, const TreeNode* node) const
+{
+    if (m_unreadableUrls.isEmpty() || !node)
+        return QString();
+    const TranslationUrl* url = translationUrl(node->treePath().value(0), language);
+    return url ? m_unreadableUrls.value(url->path()) : QString();
+}
+
 void Project::setFileLoader(const QSharedPointer<IFileLoader>& fileLoader)
 {
     m_fileLoader = fileLoader;

@@ -2,9 +2,11 @@
 
 #include "model/TranslationIdCheck.h"
 #include "property/GProject.h"
+#include "property/Observable.h"
 #include "property/PropertyListT.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -105,6 +107,18 @@ public:
     QString pendingUpgrade() const { return m_pendingUpgrade; }
     void setPendingUpgrade(const QString& upgrade) { m_pendingUpgrade = upgrade; }
 
+    // The translation URL paths whose files did not read in the last load
+    // that read them, each with the reason, until they read again: the
+    // project holds nothing of what they contain, so the editor keeps their
+    // package and language read-only. Never stored, no undo; a change
+    // notifies unreadableTranslationUrlsObservable.
+    const QHash<QString, QString>& unreadableTranslationUrls() const { return m_unreadableUrls; }
+    void setUnreadableTranslationUrls(const QHash<QString, QString>& urls);
+    Observable* unreadableTranslationUrlsObservable() { return &m_unreadableUrlsObservable; }
+    // Why the file that holds the node's texts in the language did not read;
+    // empty when it did.
+    QString unreadableReason(const QString& language, const TreeNode* node) const;
+
     // TranslationPackage::updateFileNames for every package, in list order.
     void updatePackageFileNames();
 
@@ -186,6 +200,8 @@ private:
     bool m_displayedTranslationTracked = false;
     QString m_pendingUpgrade;
     int m_writeFormat = 0;
+    QHash<QString, QString> m_unreadableUrls;
+    Observable m_unreadableUrlsObservable;
 };
 
 using ProjectPtr = QSharedPointer<Project>;

@@ -564,6 +564,14 @@ bool ProjectController::saveAs(const QString& path)
             m_saveTools->editTracker()->markFilesSaved();
         saveProjectFile(absolutePath);
         m_lastSaveWroteProjectFile = true;
+        if (saved && m_saveTools->lastSaveKeptUnsavedTexts()) {
+            // Texts of a file that did not read are in no file: the project
+            // stays unsaved, so closing asks, and no other name can help.
+            m_lastSaveFailure = SaveFailure::TranslationFiles;
+            rememberTranslationFileStates();
+            m_project->updatePackageFileNames();
+            return false;
+        }
         if (saved)
             markSaved();
         return saved;

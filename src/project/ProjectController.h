@@ -99,7 +99,9 @@ public:
     // read gave instead of parsing their files.
     int lastLoadReusedUrls() const;
     // Writes every translation file, then the project file under path. The
-    // project counts as saved afterwards only when every file was written.
+    // project counts as saved afterwards only when every file was written
+    // and no file left out for not reading holds texts the project gave it
+    // (then the result is false, with SaveFailure::TranslationFiles).
     // When every translation file it tried failed, the project file is not
     // written either and the project keeps its previous file name.
     bool saveAs(const QString& path);

@@ -18,6 +18,7 @@
 #include "project/TranslationFileStore.h"
 #include "property/PropertyValues.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QVariantHash>
@@ -223,6 +224,7 @@ QString TranslationBuffer::readInputs(const QString& package, const QString& lan
 bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString& language, const QString& urlPath)
 {
     m_distinctPathsKnown = false;
+    m_lastReadError.clear();
     m_current = recordFor(package, language, urlPath);
     if (!m_current)
         return false;
@@ -358,6 +360,16 @@ bool TranslationBuffer::loadFile(const QString& filePath, TranslationImporterObj
             m_errorReporter->reportWarning(warning);
     }
 
+    if (!errors.isEmpty() && m_lastReadError.isEmpty()) {
+        const VerbaError& first = errors.first();
+        const QString name = QFileInfo(first.fileName()).fileName();
+        if (name.isEmpty())
+            m_lastReadError = first.formattedMessage();
+        else if (first.line() > 0)
+            m_lastReadError = QStringLiteral("%1:%2: %3").arg(name, QString::number(first.line()), first.formattedMessage());
+        else
+            m_lastReadError = QStringLiteral("%1: %2").arg(name, first.formattedMessage());
+    }
     for (const VerbaError& error : std::as_const(errors))
         reportError(error);
     return errors.isEmpty();

@@ -107,6 +107,10 @@ public:
     // format and source-language proposal again without being parsed, and a
     // successful read is stored; a failed one is forgotten.
     bool loadTranslationUrl(const QString& package, const QString& language, const QString& urlPath);
+    // The first error of the last loadTranslationUrl, with the file's name
+    // without its folder ("de-DE.po:13: text"); empty after a read without
+    // errors.
+    QString lastReadError() const { return m_lastReadError; }
     // Not owned; null (the default) reads every file.
     void setFileStore(TranslationFileStore* store) { m_store = store; }
     TranslationFileStore* fileStore() const { return m_store; }
@@ -191,6 +195,7 @@ private:
     QString m_sourceLanguage;
     TranslationFileStore* m_store = nullptr;
     int m_reusedUrls = 0;
+    QString m_lastReadError;
     QList<QStringList> m_distinctPaths;
     bool m_distinctPathsKnown = false;
     // While a URL is read for the store: what it delivers besides entries.

@@ -232,7 +232,8 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
         if (!m_buffer->loadTranslationUrl(packageName, language, path)) {
             // A half-written file must not remove what it held from the tree.
             hold(packageName, language);
-            m_unreadable.insert(path);
+            const QString reason = m_buffer->lastReadError();
+            m_unreadable.insert(path, reason.isEmpty() ? tr("The file could not be read.") : reason);
             allRead = false;
         } else {
             m_unreadable.remove(path);
@@ -275,6 +276,7 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
         for (const MissingFile& file : std::as_const(missing))
             m_reportedMissing.insert(file.path);
     }
+    m_project->setUnreadableTranslationUrls(m_unreadable);
     warnAboutPluralShapes();
     return allRead;
 }
@@ -398,7 +400,7 @@ QString TranslationLoadTools::demoPathPrefix()
 
 QStringList TranslationLoadTools::unreadablePaths() const
 {
-    QStringList paths(m_unreadable.cbegin(), m_unreadable.cend());
+    QStringList paths = m_unreadable.keys();
     paths.sort();
     return paths;
 }

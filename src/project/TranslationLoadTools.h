@@ -64,7 +64,9 @@ public:
     bool readTranslationFiles(const QStringList& paths);
     // The translation URL paths whose files failed to read in the last step
     // that read them, until they read again: held by the merge, and not to
-    // be saved, since the project holds none of what they contain.
+    // be saved, since the project holds none of what they contain. The
+    // project is told them with their reasons after every read
+    // (Project::setUnreadableTranslationUrls).
     QStringList unreadablePaths() const;
     // The format the loaders reported last; empty when none did.
     QString proposedFileFormat() const;
@@ -176,7 +178,8 @@ private:
     QString m_firstLanguageCode;
     // Package name to the languages held in the current step.
     QHash<QString, QSet<QString>> m_held;
-    QSet<QString> m_unreadable;
+    // Path to the first error of its read.
+    QHash<QString, QString> m_unreadable;
     // The translation URL paths the project named when the tools were made
     // (at open): only a missing one of those is worth a warning.
     QSet<QString> m_pathsAtOpen;

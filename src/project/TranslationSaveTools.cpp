@@ -5,11 +5,14 @@
 #include "frameworks/FileFormat.h"
 #include "frameworks/IFileLoader.h"
 #include "frameworks/IFrameworkInfo.h"
+#include "model/CollectNodesVisitor.h"
+#include "model/ConceptNode.h"
 #include "model/FolderNode.h"
 #include "model/IErrorReporter.h"
 #include "model/NodeNameRules.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
+#include "model/Translation.h"
 #include "model/TranslationPackage.h"
 #include "model/VerbaError.h"
 #include "model/VerbaWarning.h"
@@ -52,6 +55,7 @@ bool TranslationSaveTools::saveTranslationFiles()
     const DeferredReports deferred(m_errorReporter);
     m_writtenUnits = 0;
     m_failedUnits = 0;
+    m_keptUnsavedTexts = false;
     bool allSaved = true;
     const QStringList languages = m_project->languageCodes(0);
     for (const QString& language : languages) {
@@ -80,6 +84,17 @@ bool TranslationSaveTools::isUnreadable(const QString& path) const
         const QString cleanUnreadable = QDir::cleanPath(unreadable);
         if (clean == cleanUnreadable || clean.startsWith(cleanUnreadable + QLatin1Char('/')))
             return true;
+    }
+    return false;
+}
+
+bool TranslationSaveTools::holdsTexts(TreeNode* unit, const QString& language)
+{
+    for (const ConceptNode* concept : CollectNodesVisitor::collectConceptNodes(unit)) {
+        for (const Translation* translation : concept->translations(language)) {
+            if (!translation->text().isEmpty() || translation->isApproved())
+                return true;
+        }
     }
     return false;
 }
@@ -114,7 +129,17 @@ bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QSt
         const QString path = needsPath ? m_project->translationFilePath(language, folder) : QString();
         if (!m_unreadablePaths.isEmpty()) {
             if (isUnreadable(path)) {
-                if (m_errorReporter) {
+                const bool keptTexts = holdsTexts(folder, language);
+                m_keptUnsavedTexts = m_keptUnsavedTexts || keptTexts;
+                if (m_errorReporter && keptTexts) {
+                    //: %1 is the path of a translation file, %2 a language code
+                    m_errorReporter->reportWarning(VerbaWarning(
+                        tr("The translation file '%1' could not be read when the project was loaded; it was not "
+                           "saved, so nothing it holds is lost. The texts the project holds for %2 in it are "
+                           "saved nowhere and the project stays unsaved: repair the file and reload the "
+                           "translation files.")
+                            .arg(QDir::toNativeSeparators(path), language)));
+                } else if (m_errorReporter) {
                     //: %1 is the path of a translation file
                     m_errorReporter->reportWarning(VerbaWarning(
                         tr("The translation file '%1' could not be read when the project was loaded; it was not "

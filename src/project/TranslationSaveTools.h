@@ -51,6 +51,11 @@ public:
     // Whether the last saveTranslationFiles failed at every file it tried to
     // write: then the save changed nothing on disk.
     bool lastSaveWroteNothing() const { return m_failedUnits > 0 && m_writtenUnits == 0; }
+    // Whether the last saveTranslationFiles left out a file that did not read
+    // while the project holds texts or flags for it (given since, by typing,
+    // an import or a pre-translation): they are in no file, so the project
+    // must stay unsaved.
+    bool lastSaveKeptUnsavedTexts() const { return m_keptUnsavedTexts; }
     // The nodes one file per language is written for: the package nodes, or
     // in file mode 1 the children of each package node.
     QList<TreeNode*> saveUnits() const;
@@ -69,6 +74,9 @@ private:
     // Whether the file still has the bytes of the baseline the edit tracker
     // counts from: those its load stamped, or those the last save left.
     bool holdsBaselineBytes(const QString& path) const;
+    // Whether a concept below the unit has a text or an approved flag in the
+    // language.
+    static bool holdsTexts(TreeNode* unit, const QString& language);
 
     ProjectPtr m_project;
     IErrorReporter* m_errorReporter = nullptr;
@@ -80,4 +88,5 @@ private:
     QHash<QString, TranslationFileStore::FileStamp> m_savedStamps;
     int m_writtenUnits = 0;
     int m_failedUnits = 0;
+    bool m_keptUnsavedTexts = false;
 };

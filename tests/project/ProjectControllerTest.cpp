@@ -202,6 +202,86 @@ TEST_F(ProjectControllerTest, FileThatFailsToReadIsHeldAndTheRestOpens)
     EXPECT_TRUE(otherReporter.warnings.first().contains(QStringLiteral("de-DE.po")));
 }
 
+// A file that did not read holds nothing in the project: the project names
+// it with its reason, and a text given to its language afterwards is saved
+// nowhere, so the project stays unsaved until the file reads again.
+TEST_F(ProjectControllerTest, TextsForAFileThatDidNotReadKeepTheProjectUnsaved)
+{
+    const struct
+    {
+        const char* name;
+        const char* framework;
+        const char* german;
+        const char* english;
+        QByteArray goodGerman;
+        QByteArray broken;
+        QStringList greeting;
+    } cases[] = {
+        {"gettext", "gettext", "de-DE.po", "en-US.po", "msgid \"greeting\"\nmsgstr \"Hallo\"\n", brokenPo,
+         p({"main", "greeting"})},
+        {"JSON", "i18next", "de/translation.json", "en/translation.json", "{\n  \"greeting\": \"Hallo\"\n}\n",
+         "{\n  \"greeting\": \"Hallo\",\n  \"farewell\": \n}\n", p({"main", "translation", "greeting"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = path(QString::fromLatin1(c.name));
+        const QString german = root + QLatin1Char('/') + QLatin1String(c.german);
+        const QString english = root + QLatin1Char('/') + QLatin1String(c.english);
+        const bool po = QLatin1String(c.framework) == QLatin1String("gettext");
+        TestSupport::writeBytes(english, po ? QByteArray("msgid \"greeting\"\nmsgstr \"Hello\"\n")
+                                            : QByteArray("{\n  \"greeting\": \"Hello\"\n}\n"));
+        TestSupport::writeBytes(german, c.goodGerman);
+        {
+            RecordingReporter firstReporter;
+            ProjectController first(&firstReporter);
+            ASSERT_TRUE(first.newProject(QString::fromLatin1(c.framework)));
+            // i18next reads a language folder.
+            const QString germanUrl = po ? german : QFileInfo(german).absolutePath();
+            const QString englishUrl = po ? english : QFileInfo(english).absolutePath();
+            ASSERT_TRUE(first.addTranslationFiles(QStringLiteral("main"), {en, de}, {englishUrl, germanUrl}))
+                << firstReporter.messages().join(QLatin1Char('\n')).toStdString();
+            ASSERT_TRUE(first.saveAs(root + QStringLiteral("/project.verba")));
+        }
+        TestSupport::writeBytes(german, c.broken);
+
+        RecordingReporter otherReporter;
+        ProjectController other(&otherReporter);
+        const ProjectPtr project = other.openProject(root + QStringLiteral("/project.verba"));
+        ASSERT_TRUE(project);
+        ASSERT_EQ(otherReporter.errors.size(), 1);
+        auto* greeting = dynamic_cast<ConceptNode*>(project->nodeAtPath(c.greeting));
+        ASSERT_TRUE(greeting);
+        const QString reason = project->unreadableReason(de, greeting);
+        const VerbaError& error = otherReporter.errors.first();
+        EXPECT_EQ(reason, QStringLiteral("%1:%2: %3")
+                              .arg(QFileInfo(german).fileName(), QString::number(error.line()), error.formattedMessage()))
+            << "the file and line of the report";
+        EXPECT_EQ(project->unreadableReason(en, greeting), QString());
+
+        // Without texts for it the save leaves it alone and counts as done.
+        EXPECT_TRUE(other.saveAs(root + QStringLiteral("/project.verba")));
+        EXPECT_TRUE(project->undoStack()->isClean());
+
+        ASSERT_FALSE(greeting->translations(de).isEmpty()) << "the language shows, empty";
+        greeting->translations(de).first()->setText(QStringLiteral("Servus"), QString());
+        greeting->translations(en).first()->setText(QStringLiteral("Hi"), QString());
+        otherReporter.warnings.clear();
+        EXPECT_FALSE(other.saveAs(root + QStringLiteral("/project.verba")));
+        EXPECT_EQ(other.lastSaveFailure(), ProjectController::SaveFailure::TranslationFiles);
+        EXPECT_TRUE(other.hasUnsavedChanges());
+        EXPECT_EQ(TestSupport::readBytes(german), c.broken);
+        EXPECT_TRUE(TestSupport::readBytes(english).contains("Hi")) << "the files that read are written";
+        ASSERT_EQ(otherReporter.warnings.size(), 1);
+        EXPECT_TRUE(otherReporter.warnings.first().contains(QStringLiteral("saved nowhere")))
+            << otherReporter.warnings.first().toStdString();
+
+        // Repaired and read again, the file is editable and saves.
+        TestSupport::writeBytes(german, c.goodGerman);
+        EXPECT_TRUE(other.reloadTranslationFiles());
+        EXPECT_EQ(project->unreadableReason(de, greeting), QString());
+    }
+}
+
 TEST_F(ProjectControllerTest, FilesReadAheadReportInTheOrderOfTheFiles)
 {
     // More files than the pool has threads, so some are read ahead while

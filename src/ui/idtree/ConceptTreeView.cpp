@@ -132,9 +132,20 @@ void ConceptTreeView::setFilter(const FilterOptions& filter)
     else
         m_proxy->setFilter(filter, QString(), false);
 
+    // The selection follows the filter: an ID the list no longer shows
+    // leaves it, or edits and searches would act on rows nobody sees. Nodes
+    // this view's model does not hold (folders in the list) stay.
     const QList<TreeNode*> shared = m_itemSelectionModel->selection();
-    // Rows that the new filter shows again are selected again.
-    if (selectionModel()->selectedRows(0).size() < shared.size())
+    QList<TreeNode*> shown;
+    shown.reserve(shared.size());
+    for (TreeNode* node : shared) {
+        const QModelIndex source = m_model ? m_model->indexForProperty(node) : QModelIndex();
+        if (!source.isValid() || m_proxy->mapFromSource(source).isValid())
+            shown.append(node);
+    }
+    if (shown.size() < shared.size())
+        m_itemSelectionModel->setSelection(shown);
+    else if (selectionModel()->selectedRows(0).size() < shared.size())
         nodeSelectionChanged(shared, shared);
     if (!selectionModel()->hasSelection()) {
         const QModelIndex first = m_proxy->index(0, 0);

@@ -103,6 +103,12 @@ void EditConceptTranslationsWidget::setVisibleLanguages(const QStringList& langu
         rebuildRows();
 }
 
+void EditConceptTranslationsWidget::updateRows()
+{
+    if (m_concept)
+        rebuildRows();
+}
+
 void EditConceptTranslationsWidget::setSeparatorVisible(bool visible)
 {
     m_separatorLine->setVisible(visible);
@@ -141,6 +147,7 @@ void EditConceptTranslationsWidget::rebuildRows()
     for (int i = 0; i < sorted.size(); ++i) {
         Translation* translation = sorted.at(i);
         m_rows.at(i)->setTranslation(translation, m_sourceReadOnly && translation->language() == m_primaryLanguage);
+        m_rows.at(i)->setUnreadableReason(m_project->unreadableReason(translation->language(), m_concept));
     }
     updateLabelColumnWidth();
 }

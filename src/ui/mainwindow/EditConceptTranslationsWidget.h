@@ -34,6 +34,9 @@ public:
                     const QStringList& visibleLanguages);
     void setVisibleLanguages(const QStringList& languages);
     void setSeparatorVisible(bool visible);
+    // Builds the rows again for what the project says now (which languages'
+    // files did not read).
+    void updateRows();
     void focusTranslation(Translation* translation);
     // Selects the range in the field of a shown translation, with the focus
     // or only shown; returns that field, or null when the translation has no

@@ -74,9 +74,40 @@ void EditSingleTranslationWidget::setTranslation(Translation* translation, bool 
 
 void EditSingleTranslationWidget::setReadOnly(bool readOnly)
 {
+    m_readOnly = readOnly;
+    applyReadOnly();
+}
+
+void EditSingleTranslationWidget::setUnreadableReason(const QString& reason)
+{
+    if (reason == m_unreadableReason)
+        return;
+    m_unreadableReason = reason;
+    applyReadOnly();
+}
+
+void EditSingleTranslationWidget::applyReadOnly()
+{
+    const bool unreadable = !m_unreadableReason.isEmpty();
+    const bool readOnly = m_readOnly || unreadable;
     m_textEdit->setReadOnly(readOnly);
     m_textEdit->setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
-    m_textEdit->setToolTip(readOnly ? tr("Source language cannot be edited") : QString());
+    m_flagsWidget->setEnabled(!unreadable);
+    QString why;
+    if (unreadable) {
+        //: %1 is the error of the file's read, "file:line: text"
+        why = tr("Read-only: the file of this language did not read, so nothing typed here could be saved. "
+                 "Repair it and reload the translation files.\n%1")
+                  .arg(m_unreadableReason);
+    } else if (m_readOnly) {
+        why = tr("Source language cannot be edited");
+    }
+    m_textEdit->setToolTip(why);
+    // In the empty field itself, where the user was about to type: the
+    // reason first, since a one-line field cuts the rest.
+    //: %1 is the error of the file's read, "file:line: text"
+    m_textEdit->setPlaceholderText(unreadable ? tr("Read-only, the file did not read: %1").arg(m_unreadableReason)
+                                              : QString());
 }
 
 void EditSingleTranslationWidget::setVisible(bool visible)

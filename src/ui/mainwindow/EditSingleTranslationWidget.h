@@ -36,6 +36,11 @@ public:
     // The same translation again changes nothing, not even the read-only state.
     void setTranslation(Translation* translation, bool readOnly);
     void setReadOnly(bool readOnly);
+    // The reason the file of this row's language did not read: the field is
+    // then read-only and says why, and the flags are off, since nothing
+    // given here could be saved. Empty gives the row its own state back.
+    void setUnreadableReason(const QString& reason);
+    QString unreadableReason() const { return m_unreadableReason; }
     void setVisible(bool visible);
     bool isVisible() const;
     Translation* translation() const { return m_translation; }
@@ -64,6 +69,7 @@ private:
     void updateLanguage();
     void setSpellCheckLanguage(const QString& code);
     void observeTranslation(bool observe);
+    void applyReadOnly();
 
     ProjectPtr m_project;
     Translation* m_translation = nullptr;
@@ -72,6 +78,8 @@ private:
     ResizingTextEdit* m_textEdit;
     TranslationFlagsWidget* m_flagsWidget;
     QString m_language;
+    bool m_readOnly = false;
+    QString m_unreadableReason;
     Highlighter* m_highlighter = nullptr;
     Sonnet::SpellCheckDecorator* m_spellCheckDecorator = nullptr;
     TextEditTools* const m_textEditTools;

@@ -116,6 +116,7 @@ void TranslationEditor::setProject(const ProjectPtr& project)
         m_project->primaryLanguageProperty()->removeObserver(this);
         m_project->languages()->removeObserver(this);
         m_project->folderNode()->children()->removeObserver(this);
+        m_project->unreadableTranslationUrlsObservable()->removeObserver(this);
     }
     m_project = project;
     if (!m_project)
@@ -123,6 +124,7 @@ void TranslationEditor::setProject(const ProjectPtr& project)
     m_project->primaryLanguageProperty()->addObserver(this);
     m_project->languages()->addObserver(this);
     m_project->folderNode()->children()->addObserver(this);
+    m_project->unreadableTranslationUrlsObservable()->addObserver(this);
     observableChanged(m_project->languages());
     observableChanged(m_project->primaryLanguageProperty());
 }
@@ -139,6 +141,9 @@ void TranslationEditor::observableChanged(Observable* observable)
         updateUsageHints();
     } else if (observable == m_project->folderNode()->children()) {
         updateUsageHints();
+    } else if (observable == m_project->unreadableTranslationUrlsObservable()) {
+        for (EditConceptTranslationsWidget* block : std::as_const(m_conceptWidgets))
+            block->updateRows();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/GlobalSettings.h"
 #include "frameworks/IFrameworkInfo.h"
 #include "frameworks/TranslationFileFinder.h"
+#include "languages/LanguageCatalog.h"
 #include "model/Project.h"
 #include "model/TranslationPackage.h"
 #include "widgets/FileTypeFilter.h"
@@ -144,7 +145,10 @@ QString TranslationFileChooser::proposeTranslationPath(const TranslationPackage*
         } forms[] = {
             {code, language},
             {underscored, newUnderscored},
-            {base, language.section(QLatin1Char('-'), 0, 0)},
+            // A bare language only where it still names the language: "pt"
+            // beside de.yml and en.yml is European Portuguese, so pt-BR
+            // keeps its region.
+            {base, LanguageCatalog(m_project).spellingLike(language, {base})},
         };
         for (const auto& form : forms) {
             const qsizetype at = lastMatch(path, pattern(form.found));

@@ -195,7 +195,9 @@ TEST_F(ConceptTreeViewTest, SelectionTravelsBetweenViewsWithoutEcho)
     EXPECT_FALSE(v.tree->isExpanded(v.indexOf(v.tree, m.sub)));
 }
 
-TEST_F(ConceptTreeViewTest, FilterKeepsOrRestoresTheSelection)
+// The selection follows the filter: an ID it hides leaves the selection and
+// does not come back when the filter goes; folders the list does not show stay.
+TEST_F(ConceptTreeViewTest, FilterTakesTheIdsItHidesOutOfTheSelection)
 {
     MenuProject m(true);
     Views v(m.p.project);
@@ -206,9 +208,10 @@ TEST_F(ConceptTreeViewTest, FilterKeepsOrRestoresTheSelection)
     onlyTitle.idText = QStringLiteral("title");
     v.list->setFilter(onlyTitle);
     EXPECT_EQ(names(selectedNodes(*v.list)), QStringList({QStringLiteral("title")}));
+    EXPECT_EQ(v.selection.selection(), QList<TreeNode*>({m.title})) << "the hidden ID left the selection";
     v.list->setFilter(FilterOptions());
-    EXPECT_EQ(names(selectedNodes(*v.list)), QStringList({QStringLiteral("open"), QStringLiteral("title")}))
-        << "rows shown again are selected again";
+    EXPECT_EQ(names(selectedNodes(*v.list)), QStringList({QStringLiteral("title")}));
+    EXPECT_EQ(v.selection.selection(), QList<TreeNode*>({m.title})) << "and does not come back";
 
     v.selection.setSelection({m.menu});
     ASSERT_TRUE(selectedNodes(*v.list).isEmpty());

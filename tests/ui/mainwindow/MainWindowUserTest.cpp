@@ -12,10 +12,12 @@
 #include "support/QtPrinters.h"
 #include "ui/idtree/ConceptSidebar.h"
 #include "ui/idtree/ConceptTreeView.h"
+#include "ui/idtree/QuickFilterWidget.h"
 #include "ui/mainwindow/EditConceptTranslationsWidget.h"
 #include "ui/mainwindow/EditSingleTranslationWidget.h"
 #include "ui/mainwindow/QuickSearchWidget.h"
 #include "ui/mainwindow/TranslationEditor.h"
+#include "ui/mainwindow/TranslationFlagsWidget.h"
 #include "widgets/ResizingTextEdit.h"
 
 #include "model/ModelTestSupport.h"
@@ -402,4 +404,117 @@ TEST_F(MainWindowUserTest, AMissSaysSoAndOffersToSearchAllIds)
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_TRUE(bar->notFoundLabel()->isVisible());
     EXPECT_FALSE(bar->searchAllLink()->isVisible());
+}
+
+// The ID filter and the selection agree: an ID the filter hides leaves the
+// selection, and clearing the filter brings no hidden ID back into it.
+TEST_F(MainWindowUserTest, AnIdFilterTakesTheIdsItHidesOutOfTheSelection)
+{
+    ASSERT_TRUE(openDemoAndSelect(QStringLiteral("Welcome")));
+    TranslationEditor* editor = window->translationEditor();
+    ItemSelectionModel* selection = window->controller()->selectionModel().data();
+    // Every ID selected, as "Search all IDs" leaves it.
+    shownTreeView()->setFocus();
+    QTest::keySequence(shownTreeView(), QKeySequence(QStringLiteral("Ctrl+F")));
+    QTest::keyClicks(editor->quickSearch()->lineEdit(), QStringLiteral("Datei"));
+    QTest::keyClick(editor->quickSearch()->lineEdit(), Qt::Key_Return);
+    QLabel* link = editor->quickSearch()->searchAllLink();
+    ASSERT_TRUE(link->isVisible());
+    QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(selection->selectedConcepts().size(), 5);
+
+    shownTreeView()->setFocus();
+    QTest::keySequence(shownTreeView(), QKeySequence(QStringLiteral("Ctrl+D")));
+    QLineEdit* filter = window->conceptSidebar()->quickFilter()->lineEdit();
+    ASSERT_TRUE(filter->hasFocus());
+    QTest::keyClicks(filter, QStringLiteral("Open"));
+    QCoreApplication::processEvents();
+    ConceptTreeView* list = window->conceptSidebar()->listView();
+    ASSERT_EQ(shownTreeView(), list);
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    const QList<ConceptNode*> selected = selection->selectedConcepts();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_TRUE(selected.first()->name().startsWith(QStringLiteral("Open"))) << selected.first()->name().toStdString();
+    EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(editor->conceptWidgets().size(), 1) << "the editor shows only the ID the list shows";
+
+    // Escape empties the filter: every ID is listed, only the one stays selected.
+    QTest::keyClick(filter, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->model()->rowCount(), 5);
+    EXPECT_EQ(selection->selectedConcepts().size(), 1);
+    EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1);
+}
+
+// A language whose file did not read holds nothing of it: its fields are
+// read-only and say why, and texts the project gives it some other way are
+// written nowhere, so the window stays unsaved and closing asks.
+TEST_F(MainWindowUserTest, ALanguageWhoseFileDidNotReadIsReadOnlyAndItsTextsKeepTheWindowUnsaved)
+{
+    const QString folder = dir.filePath(QStringLiteral("demo"));
+    TestSupport::copyDirectory(TestSupport::sourcePath(QStringLiteral("examples/demo")), folder);
+    const QString german = folder + QStringLiteral("/po/de-DE.po");
+    const QByteArray broken = TestSupport::readBytes(german) + "\nmsgid \"unterminated\nmsgstr 12\n";
+    TestSupport::writeBytes(german, broken);
+    {
+        ModalAnswerer answerer; // the report of the file that did not read
+        ASSERT_TRUE(window->openFile(folder + QStringLiteral("/demo.verba")));
+    }
+    window->setFilePath(folder + QStringLiteral("/demo.verba"));
+    auto* welcome =
+        dynamic_cast<ConceptNode*>(window->project()->nodeAtPath({QStringLiteral("demo"), QStringLiteral("Welcome")}));
+    ASSERT_TRUE(welcome);
+    window->controller()->selectionModel()->setSelection({welcome});
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(window->isModified());
+
+    EditSingleTranslationWidget* row = this->row(QStringLiteral("de-DE"));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->textEdit()->isReadOnly());
+    EXPECT_FALSE(row->flagsWidget()->isEnabled());
+    const QString said = row->textEdit()->placeholderText();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Read-only, the file did not read: de-DE.po:")))
+        << "with the file and line: " << said.toStdString();
+    EXPECT_TRUE(row->textEdit()->toolTip().startsWith(
+        QStringLiteral("Read-only: the file of this language did not read, so nothing typed here could be saved.")));
+    EXPECT_TRUE(row->textEdit()->toolTip().endsWith(said.mid(said.indexOf(QStringLiteral("de-DE.po:")))));
+    EditSingleTranslationWidget* english = this->row(QStringLiteral("en-US"));
+    ASSERT_TRUE(english);
+    EXPECT_FALSE(english->textEdit()->isReadOnly()) << "the languages that read stay editable";
+
+    QTest::mouseClick(row->textEdit()->viewport(), Qt::LeftButton);
+    QTest::keyClicks(row->textEdit(), QStringLiteral("Willkommen"));
+    EXPECT_EQ(row->translation()->text(), QString()) << "typing reaches nothing";
+    EXPECT_FALSE(window->isModified());
+    saveScreenshot(window, QStringLiteral("unreadable-language.png"));
+
+    // A save without texts for it keeps the file and counts as saved.
+    {
+        ModalAnswerer answerer; // the warning that the file was left alone
+        window->activateWindow();
+        QTest::keySequence(window, QKeySequence::Save);
+    }
+    EXPECT_FALSE(window->isModified());
+    EXPECT_EQ(TestSupport::readBytes(german), broken);
+
+    // A text it got another way (an import, a pre-translation): Ctrl+S
+    // leaves the file alone and the window unsaved.
+    row->translation()->setText(QStringLiteral("Willkommen"), QStringLiteral("change translation"));
+    ASSERT_TRUE(window->isModified());
+    {
+        ModalAnswerer answerer;
+        window->activateWindow();
+        QTest::keySequence(window, QKeySequence::Save);
+    }
+    EXPECT_EQ(TestSupport::readBytes(german), broken);
+    EXPECT_TRUE(window->isModified()) << "the text is in no file";
+
+    ModalAnswerer answerer([](QWidget* modal) { clickButton(modal, QMessageBox::Cancel); });
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(window.isNull());
+    ASSERT_EQ(answerer.seen().size(), 1);
+    EXPECT_EQ(answerer.seen().first().text, QStringLiteral("Save changes to demo.verba?"));
+    EXPECT_TRUE(window->isVisible());
 }

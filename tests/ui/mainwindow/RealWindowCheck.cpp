@@ -482,6 +482,14 @@ TEST(RealWindow, DroppedProjectFoldersBecomeProjectsThatSaveAndReopen)
     TestSupport::writeBytes(dir.filePath("rails/Gemfile"), "source 'https://rubygems.org'\ngem 'rails', '~> 7.1'\n");
     TestSupport::writeBytes(dir.filePath("rails/config/locales/en.yml"), "en:\n  save: Save\n  open: Open\n");
     TestSupport::writeBytes(dir.filePath("rails/config/locales/de.yml"), "de:\n  save: Speichern\n  open: Öffnen\n");
+    // Rails locale files without their app: Rails by their content alone.
+    TestSupport::writeBytes(dir.filePath("rails-files/de.yml"),
+                            "---\nde:\n  save: Speichern\n  open: Öffnen\n  days:\n  - So\n  - Mo\n");
+    TestSupport::writeBytes(dir.filePath("rails-files/en.yml"),
+                            "# Files in the config/locales directory are used for internationalization.\n\nen:\n"
+                            "  save: Save\n  open: Open\n  days:\n  - Sun\n  - Mon\n");
+    TestSupport::writeBytes(dir.filePath("rails-files/ru.yml"),
+                            "ru:\n  save: Сохранить\n  open: Открыть\n  days:\n  - Вс\n  - Пн\n");
 
     struct Case
     {
@@ -525,6 +533,15 @@ TEST(RealWindow, DroppedProjectFoldersBecomeProjectsThatSaveAndReopen)
          false,
          "save",
          {{"de-DE", "Speichern"}, {"en-US", "Save"}}},
+        {"rails-files",
+         "rails-yaml",
+         {{".../de.yml", "de-DE"}, {".../en.yml", "en-US"}, {".../ru.yml", "ru-RU"}},
+         {"de-DE", "en-US", "ru-RU"},
+         {{"de-DE", "de.yml"}, {"en-US", "en.yml"}, {"ru-RU", "ru.yml"}},
+         "",
+         false,
+         "save",
+         {{"de-DE", "Speichern"}, {"en-US", "Save"}, {"ru-RU", "Сохранить"}}},
     };
 
     for (const Case& c : cases) {
@@ -588,6 +605,8 @@ TEST(RealWindow, DroppedProjectFoldersBecomeProjectsThatSaveAndReopen)
         ASSERT_TRUE(concept);
         const QMap<QString, QString> shown = editorTexts(window, concept);
         EXPECT_EQ(shown, c.texts);
+        QTest::qWait(50);
+        window->grab().save(TestSupport::buildPath(QStringLiteral("real-window-%1.png").arg(QLatin1String(c.folder))));
 
         QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(saved); }, 5000));

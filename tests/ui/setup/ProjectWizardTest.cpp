@@ -593,3 +593,55 @@ TEST_F(ProjectWizardTest, ExampleProjectOpensFromTheResources)
     EXPECT_EQ(eventCount("vx opened demo project"), 1);
     EXPECT_TRUE(reporter.errors.isEmpty()) << reporter.errors.join("\n").toStdString();
 }
+
+// Rails locale files dropped on the start page make a Rails project, by their
+// content; with plain YAML files beside them the user chooses.
+TEST_F(ProjectWizardTest, DroppedRailsLocaleFilesMakeARailsProject)
+{
+    const auto fixture = [](const char* name) {
+        return TestSupport::readBytes(
+            TestSupport::sourcePath(QStringLiteral("tests/frameworks/data/detector/") + QLatin1String(name)));
+    };
+    const QStringList files = {write("shop/de.yml", fixture("rails-de.yml")), write("shop/en.yml", fixture("rails-en.yml")),
+                               write("shop/ru.yml", fixture("rails-ru.yml"))};
+    write("app/config/locales/en.yml", fixture("rails-en.yml"));
+    write("app/config/locales/models/de.yml", fixture("rails-de.yml"));
+    write("app/config/locales/devise/devise.pt-BR.yml", fixture("rails-devise.pt-BR.yml"));
+    write("mixed/locales/de.yml", fixture("rails-de.yml"));
+    write("mixed/locales/messages.yml", fixture("plain-messages.yml"));
+
+    const struct
+    {
+        const char* name;
+        QStringList paths;
+        QStringList expectedSignals;
+        const char* framework;
+        const char* page;
+    } cases[] = {
+        {"three files", files, {"newProject", "filesDropped", "done(false)"}, "rails-yaml", "ProjectInfo"},
+        {"config/locales with nested folders", {home.filePath("app/config/locales")},
+         {"newProject", "filesDropped", "done(false)"}, "rails-yaml", "ProjectInfo"},
+        {"Rails and plain YAML", {home.filePath("mixed")}, {}, "", "FrameworkRefinement"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log = SignalLog();
+        wizard->start();
+        ASSERT_TRUE(drop(startPage(), c.paths));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !log.entries.isEmpty() || currentName() != QLatin1String("NewProject"); }, 3000));
+        EXPECT_EQ(log.entries, c.expectedSignals);
+        EXPECT_EQ(currentName(), QString::fromUtf8(c.page));
+        if (*c.framework) {
+            EXPECT_EQ(log.framework, QString::fromUtf8(c.framework));
+            EXPECT_EQ(log.droppedFiles, c.paths);
+        }
+    }
+    auto* choice = static_cast<FrameworkRefinementPage*>(wizard->currentPage());
+    QStringList offered;
+    for (QWidget* button : choice->buttons())
+        offered << static_cast<FrameworkButton*>(button)->frameworkId();
+    EXPECT_EQ(offered, (QStringList{"rails-yaml", "generic-yaml"}));
+    QTest::qWait(20);
+    wizard->grab().save(TestSupport::buildPath(QStringLiteral("wizard-rails-or-yaml.png")));
+}

@@ -53,6 +53,8 @@ struct SeenDialog
     QStringList filters;
     QFileDialog::Options options;
     QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
+    // What the name field offered before the answer.
+    QString proposedName;
 };
 
 ModalScript::Step answerFileDialog(SeenDialog* seen, const QString& answer)
@@ -64,6 +66,8 @@ ModalScript::Step answerFileDialog(SeenDialog* seen, const QString& answer)
         seen->filters = dialog->nameFilters();
         seen->options = dialog->options();
         seen->fileMode = dialog->fileMode();
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            seen->proposedName = name->text();
         if (answer.isEmpty()) {
             dialog->reject();
             return;
@@ -123,6 +127,45 @@ TEST(TranslationFileChooser, ProposalReplacesTheLanguageInTheLastSiblingPath)
         ChooserFixture f(QString::fromLatin1(c.framework));
         TranslationPackage* package = addTranslationPackage(f.project.data(), QStringLiteral("main"), c.urls);
         EXPECT_EQ(f.chooser.proposeTranslationPath(package, c.language), c.expected);
+    }
+}
+
+// Rails names a file after its language's code; "pt" is European Portuguese.
+TEST(TranslationFileChooser, ANewRailsFileIsNamedAfterTheFullCodeWhereTheBareLanguageIsAnother)
+{
+    QTemporaryDir dir;
+    const QString locales = dir.filePath(QStringLiteral("config/locales"));
+    for (const char* code : {"de", "en", "pt"}) {
+        TestSupport::writeBytes(locales + QStringLiteral("/%1.yml").arg(QLatin1String(code)),
+                                QByteArray(code) + ":\n  hello: x\n");
+    }
+    const struct
+    {
+        const char* name;
+        QString language;
+        QString proposedName;
+    } cases[] = {
+        {"a region the bare language does not name", QStringLiteral("pt-BR"), QStringLiteral("pt-BR.yml")},
+        {"a language whose bare code names it", QStringLiteral("fr-FR"), QStringLiteral("fr.yml")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChooserFixture f(QStringLiteral("rails-yaml"));
+        TranslationPackage* package =
+            addTranslationPackage(f.project.data(), QStringLiteral("main"),
+                                  {{QStringLiteral("de-DE"), locales + QStringLiteral("/de.yml")},
+                                   {QStringLiteral("en-US"), locales + QStringLiteral("/en.yml")},
+                                   {QStringLiteral("pt-PT"), locales + QStringLiteral("/pt.yml")},
+                                   {c.language, QString()}});
+        EXPECT_EQ(f.chooser.proposeTranslationPath(package, c.language), locales + QLatin1Char('/') + c.proposedName);
+
+        // "Set new file..." shows the name in its dialog.
+        SeenDialog seen;
+        ModalScript script;
+        script.then(answerFileDialog(&seen, QString()));
+        EXPECT_EQ(f.chooser.setTranslationFileName(QStringLiteral("main"), c.language), QString());
+        EXPECT_EQ(seen.title, QStringLiteral("Set translation file name"));
+        EXPECT_EQ(seen.proposedName, c.proposedName);
     }
 }
 
