@@ -217,6 +217,10 @@ TEST(NativeReaders, JsonReadsAndSavesAsTheScriptDoes)
         SCOPED_TRACE(c.name);
         JsonLayoutDocument document;
         EXPECT_EQ(document.read(QString::fromUtf8(c.text)), c.read);
+        EXPECT_EQ(JsonLayoutDocument::save(QString::fromUtf8(c.text), {{QStringLiteral("a")}}, {QStringLiteral("x")},
+                                           QStringLiteral("nested"), QStringLiteral("."), QStringLiteral("  "))
+                      .has_value(),
+                  c.read);
         const QString framework = QString::fromUtf8(c.framework);
         EXPECT_EQ(jsonRoad(framework, c.text, true), jsonRoad(framework, c.text, false));
     }
