@@ -19,10 +19,10 @@ class TranslationImporterObject;
 //
 // read() refuses what the modules would report or take differently (a file
 // that is no valid JSON, or that the program's JSON check refuses; a top
-// level that is no object) and save() what it does not take (a key given
-// twice in one object, an array index too large to lay out); the modules
-// then take the file through their script, so both roads give the same
-// texts, errors and saved bytes.
+// level that is no object; nesting deeper than 256) and save() what it does
+// not take (the same files, an array index too large to lay out); the
+// modules then take the file through their script, so both roads give the
+// same texts, errors and saved bytes.
 //
 // A plain value class; no thread affinity.
 class JsonLayoutDocument
@@ -104,7 +104,6 @@ public:
     Span tail() const { return m_tail; }
     // The file's indent unit: the white space before its first indented line.
     QString indentUnit() const;
-    bool hasRepeatedKeys() const { return m_repeatedKeys; }
 
 private:
     class Parser;
@@ -115,5 +114,4 @@ private:
     int m_root = -1;
     Span m_head;
     Span m_tail;
-    bool m_repeatedKeys = false;
 };
