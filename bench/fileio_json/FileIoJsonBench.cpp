@@ -10,10 +10,13 @@
 // In the project form (--project) the same happens to a project of 10
 // languages, one such file each: ProjectController::openProject, then
 // saveAs (which hands every text to the module again); node round-trips the
-// same 10 files.
+// same 10 files. --i18next gives the project the shape of a real i18next
+// app instead: a folder per language holding common.json with three levels
+// of keys (sections of 1,000 keys in groups of 20), a tenth of them plural
+// pairs (_one/_other), texts with {{name}} and escaped quotes.
 //
-//   bench_fileio_json [keys...]               (default 10000 50000 200000)
-//   bench_fileio_json --project [keys...]     (default 10000 50000)
+//   bench_fileio_json [keys...]                       (default 10000 50000 200000)
+//   bench_fileio_json --project [--i18next] [keys...] (default 10000 50000)
 
 #include "BenchTiming.h"
 #include "PrintingReporter.h"
@@ -36,6 +39,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -53,6 +57,39 @@ QByteArray nestedFile(int ids)
         json += lastInFolder ? "\n" : ",\n";
         if (lastInFolder)
             json += id == ids - 1 ? "  }\n" : "  },\n";
+    }
+    return json + "}\n";
+}
+
+// The i18next shape: ids texts below "section<s>" / "group<g>", each tenth a
+// plural pair.
+QByteArray threeLevelFile(int ids)
+{
+    QByteArray json = "{\n";
+    int id = 0;
+    while (id < ids) {
+        const int section = id / 1000;
+        json += "  \"section" + QByteArray::number(section) + "\": {\n";
+        const int sectionEnd = std::min(ids, (section + 1) * 1000);
+        while (id < sectionEnd) {
+            json += "    \"group" + QByteArray::number(id / 20) + "\": {\n";
+            const int groupEnd = std::min(sectionEnd, id + 20);
+            for (; id < groupEnd; ++id) {
+                const QByteArray key = "      \"key" + QByteArray::number(id);
+                if (id % 10 == 0 && id + 1 < groupEnd) {
+                    json += key + "_one\": \"{{count}} item of {{name}}\",\n";
+                    json += key + "_other\": \"{{count}} items of {{name}}\"";
+                    ++id;
+                } else if (id % 7 == 0) {
+                    json += key + "\": \"Say \\\"" + textOf(id).toUtf8() + "\\\" to {{name}}\"";
+                } else {
+                    json += key + "\": \"" + textOf(id).toUtf8() + "\"";
+                }
+                json += id + 1 < groupEnd ? ",\n" : "\n";
+            }
+            json += groupEnd < sectionEnd ? "    },\n" : "    }\n";
+        }
+        json += sectionEnd < ids ? "  },\n" : "  }\n";
     }
     return json + "}\n";
 }
@@ -92,6 +129,7 @@ const char s_nodeProjectScript[] = R"js(
 const fs = require("fs");
 const path = require("path");
 const start = process.hrtime.bigint();
+let written = 0;
 for (const file of process.argv.slice(3)) {
     const value = JSON.parse(fs.readFileSync(file, "utf8"));
     const paths = [];
@@ -115,7 +153,7 @@ for (const file of process.argv.slice(3)) {
             node = node[p[j]] || (node[p[j]] = {});
         node[p[p.length - 1]] = texts[i];
     }
-    fs.writeFileSync(path.join(process.argv[2], path.basename(file)), JSON.stringify(root, null, 2) + "\n");
+    fs.writeFileSync(path.join(process.argv[2], String(written++) + ".json"), JSON.stringify(root, null, 2) + "\n");
 }
 console.log((Number(process.hrtime.bigint() - start) / 1e6).toFixed(1));
 )js";
@@ -158,7 +196,7 @@ double ratio(double a, double b)
 } // namespace
 
 // The project form: open and save of 10 languages of ids keys each.
-int runProjectForm(const QList<int>& sizes, const QTemporaryDir& dir)
+int runProjectForm(const QList<int>& sizes, const QTemporaryDir& dir, bool i18next)
 {
     const QString script = dir.filePath(QStringLiteral("project-anchor.js"));
     {
@@ -175,20 +213,25 @@ int runProjectForm(const QList<int>& sizes, const QTemporaryDir& dir)
         QDir().mkpath(folder + QStringLiteral("/node"));
         QStringList languages;
         QStringList paths;
-        const QByteArray input = nestedFile(ids);
+        QStringList files;
+        const QByteArray input = i18next ? threeLevelFile(ids) : nestedFile(ids);
         for (const char* code : s_projectLanguages) {
-            const QString path = QDir(folder).filePath(QString::fromLatin1(code) + QStringLiteral(".json"));
+            const QString language = QString::fromLatin1(code);
+            const QString path = i18next ? QDir(folder).filePath(language + QStringLiteral("/common.json"))
+                                         : QDir(folder).filePath(language + QStringLiteral(".json"));
+            QDir().mkpath(QFileInfo(path).path());
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size())
                 return 1;
-            languages << QString::fromLatin1(code);
-            paths << path;
+            languages << language;
+            paths << (i18next ? QFileInfo(path).path() : path);
+            files << path;
         }
         const QString projectPath = QDir(folder).filePath(QStringLiteral("project.verba"));
         {
             PrintingReporter reporter;
             ProjectController controller(&reporter);
-            controller.newProject(QStringLiteral("generic-json"));
+            controller.newProject(i18next ? QStringLiteral("i18next") : QStringLiteral("generic-json"));
             for (const QString& language : languages) {
                 if (!controller.addLanguage(language))
                     return 1;
@@ -212,10 +255,16 @@ int runProjectForm(const QList<int>& sizes, const QTemporaryDir& dir)
         if (!controller.saveAs(QDir(folder).filePath(QStringLiteral("copy.verba"))))
             return 1;
         const double saveMs = BenchTiming::elapsedMs(timer);
+        int changed = 0;
+        for (const QString& path : files) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly) || file.readAll() != input)
+                ++changed;
+        }
         double nodeMs = -1;
         if (!node.isEmpty()) {
             QProcess process;
-            process.start(node, QStringList{script, folder + QStringLiteral("/node")} + paths);
+            process.start(node, QStringList{script, folder + QStringLiteral("/node")} + files);
             process.waitForFinished(600000);
             bool ok = false;
             nodeMs = QString::fromUtf8(process.readAllStandardOutput()).trimmed().toDouble(&ok);
@@ -223,8 +272,9 @@ int runProjectForm(const QList<int>& sizes, const QTemporaryDir& dir)
                 nodeMs = -1;
         }
         const double total = openMs + saveMs;
-        std::printf("10 x %d keys: open %.0f ms, save %.0f ms, open+save %.0f ms; node %.1f ms; ratio %.2f", ids,
-                    openMs, saveMs, total, nodeMs, ratio(total, nodeMs));
+        std::printf("10 x %d keys: open %.0f ms, save %.0f ms, open+save %.0f ms (%d files changed); node %.1f ms; "
+                    "ratio %.2f",
+                    ids, openMs, saveMs, total, changed, nodeMs, ratio(total, nodeMs));
         if (previousIds > 0)
             std::printf("; growth x%.2f (node x%.2f) for x%.1f keys", total / previous, ratio(nodeMs, previousNode),
                         double(ids) / previousIds);
@@ -244,15 +294,18 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     QList<int> sizes;
     bool projectForm = false;
+    bool i18next = false;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--project")
             projectForm = true;
+        else if (QByteArray(argv[i]) == "--i18next")
+            i18next = true;
         else
             sizes << QByteArray(argv[i]).toInt();
     }
     if (projectForm) {
         try {
-            return runProjectForm(sizes.isEmpty() ? QList<int>{10000, 50000} : sizes, dir);
+            return runProjectForm(sizes.isEmpty() ? QList<int>{10000, 50000} : sizes, dir, i18next);
         } catch (const Error& error) {
             std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
             return 1;

@@ -20,6 +20,10 @@ export const info = makeInfo({
     formats: ["arb"],
     "file-extensions": ["arb"],
     "enable-parameter-editor": true,
+    // Descriptions and placeholders come from the source language's file
+    // only: a new source language must be read again, or its next save
+    // drops them.
+    "requires-reload-on-source-language-change": true,
     "exclude-dirs": excludeDirs([".dart_tool"]),
     "source-scanner-rx": String.raw`\b(?:AppLocalizations\.of\([^)]*\)!?|S\.of\([^)]*\)|S\.current|l10n)\.%SIMPLEID%`,
     "sources-to-scan": ["*.dart"]
@@ -35,8 +39,9 @@ function isMessageAttributes(key) {
 
 // The "@key" object of a primary-language message, from the project's comment
 // and parameters. Attributes the project does not model stay where they are;
-// an empty description or placeholder list is left out. Null when nothing
-// is left to write.
+// an empty description or placeholder list is left out, unless the file
+// holds it empty already ("description": "", "placeholders": {}). Null when
+// nothing is left to write.
 function messageAttributes(metadata, old) {
     const oldObject = old && old.kind === "object" ? old : null;
     const comment = metadata.comment === undefined || metadata.comment === null ? "" : String(metadata.comment);
@@ -62,11 +67,11 @@ function messageAttributes(metadata, old) {
             const entry = oldObject.entries[i];
             if (entry.key === "description") {
                 hasDescription = true;
-                if (comment !== "")
+                if (comment !== "" || (entry.value.kind === "string" && entry.value.value === ""))
                     entries.push(makeEntry("description", stringNode(comment, entry.value), oldObject));
             } else if (entry.key === "placeholders") {
                 hasPlaceholders = true;
-                if (names.length > 0)
+                if (names.length > 0 || (entry.value.kind === "object" && entry.value.entries.length === 0))
                     entries.push(makeEntry("placeholders", placeholders(entry.value), oldObject));
             } else {
                 entries.push(entry);

@@ -142,3 +142,36 @@ QVariantMap LoaderNativeFunctions::readPhp(const QString& text)
             {QStringLiteral("texts"), texts},
             {QStringLiteral("empties"), empties}};
 }
+
+QVariantMap LoaderNativeFunctions::readJson(const QString& text, bool stringsOnly)
+{
+    if (!JsonLayoutDocument::enabled() || !m_json.read(text) || (stringsOnly && !m_json.rootHoldsOnlyStrings())) {
+        m_json = JsonLayoutDocument();
+        return {{QStringLiteral("ok"), false}};
+    }
+    QVariantList collections;
+    for (const bool collection : m_json.rootCollections())
+        collections << collection;
+    return {{QStringLiteral("ok"), true},
+            {QStringLiteral("rootKeys"), m_json.rootKeys()},
+            {QStringLiteral("collections"), collections}};
+}
+
+void LoaderNativeFunctions::deliverJson(const QString& format, const QString& delimiter, QObject* importer)
+{
+    m_json.deliver(format, delimiter, qobject_cast<TranslationImporterObject*>(importer));
+    // The file's text and nodes are not needed once delivered.
+    m_json = JsonLayoutDocument();
+}
+
+QJSValue LoaderNativeFunctions::saveJson(const QString& existing, const QString& format, const QString& delimiter,
+                                         const QString& indent)
+{
+    if (!JsonLayoutDocument::enabled())
+        return QJSValue(QJSValue::NullValue);
+    const std::optional<QString> saved =
+        JsonLayoutDocument::save(existing, m_idPaths, m_texts, format, delimiter, indent);
+    if (!saved)
+        return QJSValue(QJSValue::NullValue);
+    return QJSValue(*saved);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frameworks/JsonLayoutDocument.h"
 #include "frameworks/YamlBlockDocument.h"
 
 #include <QJSValue>
@@ -62,6 +63,19 @@ public:
     // leaf is an empty array).
     Q_INVOKABLE QVariantMap readPhp(const QString& text);
 
+    // Reads a key/value JSON file (JsonLayoutDocument) and keeps it for
+    // deliverJson. stringsOnly: every top-level value must be a string.
+    // Gives { ok: false } for anything else; else ok, rootKeys and
+    // collections (as readYaml).
+    Q_INVOKABLE QVariantMap readJson(const QString& text, bool stringsOnly);
+    // Hands every text of the file readJson last read to importer (a
+    // TranslationImporterObject) under its ID in the format.
+    Q_INVOKABLE void deliverJson(const QString& format, const QString& delimiter, QObject* importer);
+    // The save of the batch over existing, as the JSON key/value modules
+    // write it, or null where they must write it themselves.
+    Q_INVOKABLE QJSValue saveJson(const QString& existing, const QString& format, const QString& delimiter,
+                                  const QString& indent);
+
 private:
     QList<QStringList> m_idPaths;
     QStringList m_texts;
@@ -70,4 +84,5 @@ private:
     YamlBlockDocument m_yaml;
     bool m_yamlRead = false;
     bool m_rails = false;
+    JsonLayoutDocument m_json;
 };

@@ -10,8 +10,8 @@
 import { fileError } from "./file-errors.mjs";
 import { withKeptEntries } from "./kept-entries.mjs";
 import {
-    childNode, isEmptyValue, JsonSyntaxError, KeyMap, makeEntry, objectNode, parseCanonicalJson, parseCanonicalValue,
-    parseExisting, parseJson, scalarText, textNode, writeFile
+    arrayNode, childNode, isEmptyValue, JsonSyntaxError, KeyMap, makeEntry, objectNode, parseCanonicalJson,
+    parseCanonicalValue, parseExisting, parseJson, scalarText, textNode, withValue, writeFile
 } from "./json.mjs";
 
 // Folders of built output and installed packages, which hold copies of
@@ -312,15 +312,11 @@ function keptValue(node) {
         const kept = keptValue(node.entries[i].value);
         whole = whole && kept === node.entries[i].value;
         if (kept !== null)
-            entries.push(kept === node.entries[i].value ? node.entries[i] : keptEntry(node.entries[i], kept));
+            entries.push(kept === node.entries[i].value ? node.entries[i] : withValue(node.entries[i], kept));
     }
     if (whole)
         return node;
     return entries.length > 0 ? objectNode(entries, node) : null;
-}
-
-function keptEntry(entry, value) {
-    return { key: entry.key, rawKey: entry.rawKey, value: value, blank: entry.blank };
 }
 
 // The nodes of a tree of saved texts. An existing array stays an array while
@@ -356,7 +352,7 @@ function treeToNode(tree, existing, isRoot) {
             else
                 items.push((old && keptValue(old)) || { kind: "null", raw: "null" });
         }
-        return { kind: "array", items: items };
+        return arrayNode(items, existing);
     }
     const entries = [];
     const existingObject = existingKind === "object" ? existing : null;
@@ -364,7 +360,7 @@ function treeToNode(tree, existing, isRoot) {
         // Every entry saved again in its place: nothing to look up or keep.
         for (let i = 0; i < tree.keys.length; ++i) {
             const old = existingObject.entries[i];
-            entries.push({ key: old.key, rawKey: old.rawKey, value: treeToNode(tree.nodes[i], old.value), blank: old.blank });
+            entries.push(withValue(old, treeToNode(tree.nodes[i], old.value)));
         }
         return objectNode(entries, existingObject);
     }
@@ -376,13 +372,21 @@ function treeToNode(tree, existing, isRoot) {
         return objectNode(entries);
     const merged = withKeptEntries(entries, entryKey, existingObject.entries, entryKey, function (entry) {
         const kept = keptValue(entry.value);
-        return kept === null ? null : keptEntry(entry, kept);
+        return kept === null ? null : withValue(entry, kept);
     });
     return objectNode(merged, existingObject);
 }
 
 function entryKey(entry) {
     return entry.key;
+}
+
+// The program's native reader and writer of these files, or null where the
+// engine offers none. It reads and saves them as the script below does,
+// without the heap of a large file's objects, and declines what it does
+// not take, which the script then reads or saves.
+function nativeJson() {
+    return typeof fileioNative !== "undefined" && typeof fileioNative.readJson === "function" ? fileioNative : null;
 }
 
 // Builds a key/value fileio object.
@@ -430,6 +434,30 @@ export function createKeyFileio(options) {
         verbatrix.addTranslation(format === "plain" ? [path.join(delimiter)] : path, valueText(value));
     }
 
+    // The batch of a save as saveTranslation calls, once the native writer
+    // declined it (or the module is given single entries after it).
+    function takeBatch() {
+        save.batched = false;
+        const batch = fileioNative.batch();
+        const segments = batch.segments;
+        const counts = batch.counts;
+        const texts = batch.texts;
+        const nested = save.format === "nested";
+        let from = 0;
+        for (let i = 0; i < counts.length; ++i) {
+            const to = from + counts[i];
+            let node = save.tree;
+            if (nested) {
+                for (let j = from; j < to; ++j)
+                    node = node.child(segments[j]);
+            } else {
+                node = node.child(segments.slice(from, to).join(delimiter));
+            }
+            node.text = texts[i];
+            from = to;
+        }
+    }
+
     return {
         inspectFile: function (text) {
             const parsed = inspectTranslationFile(text);
@@ -444,6 +472,22 @@ export function createKeyFileio(options) {
         },
 
         importData: function (text, formatName) {
+            const native = nativeJson();
+            const read = native !== null ? native.readJson(text, options.stringsOnly === true) : null;
+            if (read !== null && read.ok) {
+                let format = formatName;
+                if (!format) {
+                    let hasCollection = false;
+                    for (let i = 0; i < read.collections.length && !hasCollection; ++i)
+                        hasCollection = read.collections[i];
+                    format = detectFormatOfKeys(read.rootKeys, hasCollection, delimiter);
+                    if (options.formats.indexOf(format) < 0)
+                        format = options.formats[0];
+                    verbatrix.setFileFormat(format);
+                }
+                native.deliverJson(format, delimiter, verbatrix);
+                return;
+            }
             // A usual pretty-printed file is delivered from JSON.parse's value;
             // lines, which only name messages that are no strings, need nodes.
             const canonical = options.stringsOnly ? null : parseCanonicalValue(text);
@@ -484,6 +528,8 @@ export function createKeyFileio(options) {
         saveTranslation: function (idPath, text) {
             if (!save)
                 throw new Error("saveTranslation called before prepareExport");
+            if (save.batched)
+                takeBatch();
             const segments = save.format === "nested" ? idPath : [idPath.join(delimiter)];
             let node = save.tree;
             for (let i = 0; i < segments.length; ++i)
@@ -491,35 +537,29 @@ export function createKeyFileio(options) {
             node.text = text;
         },
 
-        // The program's batch of saveTranslation calls (fileioNative), taken
-        // in one loop: a call into the module per entry costs more than
-        // what saveTranslation does with it.
+        // The program's batch of saveTranslation calls (fileioNative): kept
+        // there for the native writer, or taken in one loop, since a call
+        // into the module per entry costs more than what saveTranslation
+        // does with it.
         saveTranslationList: function () {
             if (!save)
                 throw new Error("saveTranslation called before prepareExport");
-            const batch = fileioNative.batch();
-            const segments = batch.segments;
-            const counts = batch.counts;
-            const texts = batch.texts;
-            const nested = save.format === "nested";
-            let from = 0;
-            for (let i = 0; i < counts.length; ++i) {
-                const to = from + counts[i];
-                let node = save.tree;
-                if (nested) {
-                    for (let j = from; j < to; ++j)
-                        node = node.child(segments[j]);
-                } else {
-                    node = node.child(segments.slice(from, to).join(delimiter));
-                }
-                node.text = texts[i];
-                from = to;
-            }
+            save.batched = true;
+            if (nativeJson() === null || save.tree.keys.length > 0)
+                takeBatch();
         },
 
         getSaveFile: function (existing) {
             if (!save)
                 throw new Error("getSaveFile called before prepareExport");
+            if (save.batched) {
+                const saved = fileioNative.saveJson(existing, save.format, delimiter, indent);
+                if (saved !== null) {
+                    save = null;
+                    return saved;
+                }
+                takeBatch();
+            }
             const parsed = readExistingFile(existing);
             const root = treeToNode(save.tree, parsed ? parsed.root : null, true);
             save = null;

@@ -1,18 +1,22 @@
 // A JSON reader and writer for translation files that keeps what JSON.parse
 // throws away: the order of keys (JavaScript objects put integer-like keys
 // first), the line of every value, the raw spelling of strings and numbers,
-// and the file's indent and final newline. A file saved without edits comes
-// back byte for byte when it has the usual pretty-printed layout.
+// and the white space between them. A file saved without edits comes back
+// byte for byte, whatever its layout.
 //
 // A parsed value is a node:
-//   { kind: "object", entries: [{ key, rawKey, value, line, blank }], line, blankEnd }
-//   { kind: "array", items: [node], line }
+//   { kind: "object", entries: [{ key, rawKey, value, line, lead, gap, trail }], line, close, inside }
+//   { kind: "array", items: [node], line, leads, trails, close, inside }
 //   { kind: "string", value, raw, line }   raw includes the quotes
 //   { kind: "number", raw, line }
 //   { kind: "boolean", raw, line }         raw is "true" or "false"
 //   { kind: "null", raw: "null", line }
-// Lines are 1-based; blank is the number of empty lines before an entry,
-// blankEnd before the closing brace. Nodes built for writing need neither.
+// Lines are 1-based. The layout is the file's white space: lead before a
+// key (or leads[i] before an item), gap from the end of a key to its value
+// (the colon included), trail after a value that a comma follows, close
+// before the closing bracket, inside an empty object or array. Nodes built
+// for writing need none of them: a member without its own layout takes
+// that of its neighbours (see stringifyJson).
 //
 // Runs in the program's script engine as well as in node, so it keeps to
 // what both know (no object spread, named groups, lookbehind or flat()).
@@ -77,17 +81,21 @@ export function isJsonNumber(text) {
 // Parses text into nodes. Throws JsonSyntaxError with the line of the fault.
 // Returns { root, indent, finalNewline }: indent is the file's indent unit
 // (empty when the file shows none), finalNewline whether it ends with "\n".
+// head and tail are the white space before and after the value.
 export function parseJson(text) {
     const parser = new Parser(text);
     parser.skipSpace();
     if (parser.pos >= text.length)
         throw JsonSyntaxError("the file holds no JSON value", parser.line);
+    const head = text.substring(0, parser.pos);
     const root = parser.parseValue();
+    const end = parser.pos;
     parser.skipSpace();
     if (parser.pos < text.length)
         throw JsonSyntaxError("garbage after the JSON value", parser.line);
     const finalNewline = text.length > 0 && text.charAt(text.length - 1) === "\n";
-    return { root: root, indent: detectIndent(text), finalNewline: finalNewline };
+    return { root: root, indent: detectIndent(text), finalNewline: finalNewline, head: head,
+             tail: text.substring(end) };
 }
 
 function Parser(text) {
@@ -144,19 +152,20 @@ Parser.prototype.parseValue = function () {
     return { kind: "number", raw: match[0], line: line };
 };
 
-// Skips white space and returns the number of empty lines in it.
-Parser.prototype.skipLines = function () {
-    const line = this.line;
+// Skips white space and returns it.
+Parser.prototype.space = function () {
+    const start = this.pos;
     this.skipSpace();
-    return this.line - line > 1 ? this.line - line - 1 : 0;
+    return this.text.substring(start, this.pos);
 };
 
 Parser.prototype.parseObject = function () {
-    const node = { kind: "object", entries: [], line: this.line, blankEnd: 0 };
+    const node = { kind: "object", entries: [], line: this.line };
     ++this.pos;
-    let blank = this.skipLines();
+    let lead = this.space();
     if (this.text.charAt(this.pos) === "}") {
         ++this.pos;
+        node.inside = lead;
         return node;
     }
     for (;;) {
@@ -164,44 +173,53 @@ Parser.prototype.parseObject = function () {
             this.fail(this.pos >= this.text.length ? "unterminated object" : "missing key");
         const line = this.line;
         const rawKey = this.scanString();
+        const keyEnd = this.pos;
         this.skipSpace();
         if (this.text.charAt(this.pos) !== ":")
             this.fail("missing name separator");
         ++this.pos;
         this.skipSpace();
+        const gap = this.text.substring(keyEnd, this.pos);
         const value = this.parseValue();
-        node.entries.push({ key: this.decode(rawKey), rawKey: rawKey, value: value, line: line, blank: blank });
-        const blankEnd = this.skipLines();
+        const entry = { key: this.decode(rawKey), rawKey: rawKey, value: value, line: line, lead: lead, gap: gap };
+        node.entries.push(entry);
+        const after = this.space();
         const c = this.text.charAt(this.pos);
         ++this.pos;
         if (c === "}") {
-            node.blankEnd = blankEnd;
+            node.close = after;
             return node;
         }
         if (c !== ",")
             this.fail(c === "" ? "unterminated object" : "missing value separator");
-        blank = this.skipLines();
+        entry.trail = after;
+        lead = this.space();
     }
 };
 
 Parser.prototype.parseArray = function () {
-    const node = { kind: "array", items: [], line: this.line };
+    const node = { kind: "array", items: [], line: this.line, leads: [], trails: [] };
     ++this.pos;
-    this.skipSpace();
+    let lead = this.space();
     if (this.text.charAt(this.pos) === "]") {
         ++this.pos;
+        node.inside = lead;
         return node;
     }
     for (;;) {
+        node.leads.push(lead);
         node.items.push(this.parseValue());
-        this.skipSpace();
+        const after = this.space();
         const c = this.text.charAt(this.pos);
         ++this.pos;
-        if (c === "]")
+        if (c === "]") {
+            node.close = after;
             return node;
+        }
         if (c !== ",")
             this.fail(c === "" ? "unterminated array" : "missing value separator");
-        this.skipSpace();
+        node.trails.push(after);
+        lead = this.space();
     }
 };
 
@@ -256,7 +274,8 @@ function decodeString(raw) {
 // lines. Null for any other file, even a valid one: parseJson reads that.
 export function parseCanonicalJson(text) {
     const parsed = parseCanonicalValue(text);
-    return parsed ? { root: nodeOfValue(parsed.value), indent: parsed.indent, finalNewline: parsed.finalNewline }
+    return parsed ? { root: nodeOfValue(parsed.value), indent: parsed.indent, finalNewline: parsed.finalNewline,
+                      head: "", tail: parsed.finalNewline ? "\n" : "" }
                   : null;
 }
 
@@ -301,8 +320,8 @@ function nodeOfValue(value) {
     const keys = Object.keys(value);
     const entries = new Array(keys.length);
     for (let i = 0; i < keys.length; ++i)
-        entries[i] = { key: keys[i], rawKey: JSON.stringify(keys[i]), value: nodeOfValue(value[keys[i]]), blank: 0 };
-    return { kind: "object", entries: entries, blankEnd: 0 };
+        entries[i] = { key: keys[i], rawKey: JSON.stringify(keys[i]), value: nodeOfValue(value[keys[i]]) };
+    return { kind: "object", entries: entries };
 }
 
 // The indent unit of a pretty-printed file: the white space before the first
@@ -420,18 +439,41 @@ export function textNode(text, existing) {
     return stringNode(text, existing);
 }
 
-// An object of entries; keeps the empty lines before the closing brace of
-// the existing object it replaces.
+// An object of entries; keeps the white space before the closing brace of
+// the existing object it replaces (or inside it, while both are empty).
 export function objectNode(entries, existing) {
-    const blankEnd = existing && existing.kind === "object" ? existing.blankEnd : 0;
-    return { kind: "object", entries: entries || [], blankEnd: blankEnd };
+    const node = { kind: "object", entries: entries || [] };
+    if (existing && existing.kind === "object") {
+        node.close = existing.close;
+        node.inside = existing.inside;
+    }
+    return node;
 }
 
-// An object entry for key; keeps the raw key spelling and the empty lines
-// before it of the existing object's entry of the same key.
+// An array of items; item i keeps the layout of the existing array's item i.
+export function arrayNode(items, existing) {
+    const node = { kind: "array", items: items };
+    if (existing && existing.kind === "array") {
+        node.leads = existing.leads;
+        node.trails = existing.trails;
+        node.close = existing.close;
+        node.inside = existing.inside;
+    }
+    return node;
+}
+
+// An object entry for key; keeps the raw key spelling and the layout of the
+// existing object's entry of the same key.
 export function makeEntry(key, value, existingObject) {
     const old = findEntry(existingObject, key);
-    return { key: key, rawKey: old ? old.rawKey : quoteString(key), value: value, blank: old ? old.blank : 0 };
+    if (!old)
+        return { key: key, rawKey: quoteString(key), value: value };
+    return withValue(old, value);
+}
+
+// The entry with another value, in the entry's place and layout.
+export function withValue(entry, value) {
+    return { key: entry.key, rawKey: entry.rawKey, value: value, lead: entry.lead, gap: entry.gap, trail: entry.trail };
 }
 
 // Whether a node holds nothing on purpose: an empty string, null, or an
@@ -470,7 +512,7 @@ export function fromValue(value, existing) {
         const items = [];
         for (let i = 0; i < value.length; ++i)
             items.push(fromValue(value[i], existing && existing.kind === "array" ? existing.items[i] : null));
-        return { kind: "array", items: items };
+        return arrayNode(items, existing);
     }
     const keys = orderedKeys(value, existing);
     const entries = [];
@@ -529,50 +571,105 @@ export function toValue(node) {
     }
 }
 
-// Writes a node the way JSON.stringify(value, null, indent) lays it out:
-// one entry per line, ": " after keys, empty objects and arrays as {} and [].
-// No final newline.
+// Writes a node with the layout it was read with. Where a node has none (it
+// is new, or was read from a file laid out as JSON.stringify lays it out),
+// a member takes the layout of the nearest member before it that has one,
+// else of the first after it, without the empty lines before that one;
+// members of an object or array none of whose members has a layout are
+// laid out as JSON.stringify(value, null, indent) lays them out: one per
+// line, one indent deeper than the line the object opens on, ": " after
+// keys (or the gap of the key holding it), {} and [] when empty. Inside a
+// member written on the line of the one before (a file on one line), new
+// objects stay on one line too. No final newline.
 export function stringifyJson(node, indent) {
     const parts = [];
-    writeNode(node, indent === undefined ? "  " : indent, "", parts);
+    writeNode(node, indent === undefined ? "  " : indent, "", true, ": ", parts);
     return parts.join("");
 }
 
-function writeNode(node, indent, current, parts) {
-    if (node.kind === "object") {
-        if (node.entries.length === 0) {
-            parts.push("{}");
-            return;
-        }
-        const inner = current + indent;
-        parts.push("{\n");
-        for (let i = 0; i < node.entries.length; ++i) {
-            const entry = node.entries[i];
-            if (entry.blank > 0)
-                parts.push("\n".repeat(entry.blank));
-            parts.push(inner, entry.rawKey, ": ");
-            writeNode(entry.value, indent, inner, parts);
-            parts.push(i + 1 < node.entries.length ? ",\n" : "\n");
-        }
-        if (node.blankEnd > 0)
-            parts.push("\n".repeat(node.blankEnd));
-        parts.push(current, "}");
-    } else if (node.kind === "array") {
-        if (node.items.length === 0) {
-            parts.push("[]");
-            return;
-        }
-        const inner = current + indent;
-        parts.push("[\n");
-        for (let i = 0; i < node.items.length; ++i) {
-            parts.push(inner);
-            writeNode(node.items[i], indent, inner, parts);
-            parts.push(i + 1 < node.items.length ? ",\n" : "\n");
-        }
-        parts.push(current, "]");
-    } else {
+// The lead a new member copies from a neighbour: its own line's indent, or
+// the neighbour's white space where it shares its line with the one before.
+function copiedLead(lead) {
+    const at = lead.lastIndexOf("\n");
+    return at < 0 ? lead : "\n" + lead.substring(at + 1);
+}
+
+// current is the indent of the line the node opens on; lines whether new
+// members go on lines of their own; gap what follows a new key.
+function writeNode(node, unit, current, lines, gap, parts) {
+    if (node.kind === "object")
+        writeObject(node, unit, current, lines, gap, parts);
+    else if (node.kind === "array")
+        writeArray(node, unit, current, lines, gap, parts);
+    else
         parts.push(node.raw);
+}
+
+function writeObject(node, unit, current, lines, gap, parts) {
+    const entries = node.entries;
+    if (entries.length === 0) {
+        parts.push("{", node.inside === undefined ? "" : node.inside, "}");
+        return;
     }
+    let lead = null;
+    let entryGap = gap;
+    for (let i = 0; i < entries.length && lead === null; ++i) {
+        if (entries[i].lead !== undefined) {
+            lead = copiedLead(entries[i].lead);
+            entryGap = entries[i].gap;
+        }
+    }
+    if (lead === null)
+        lead = lines ? "\n" + current + unit : "";
+    const ownLines = lead.indexOf("\n") >= 0;
+    parts.push("{");
+    for (let i = 0; i < entries.length; ++i) {
+        const entry = entries[i];
+        let written = lead;
+        if (entry.lead !== undefined) {
+            written = entry.lead;
+            lead = copiedLead(written);
+            entryGap = entry.gap;
+        }
+        parts.push(written, entry.rawKey, entryGap);
+        const at = written.lastIndexOf("\n");
+        writeNode(entry.value, unit, at < 0 ? current : written.substring(at + 1), at >= 0, entryGap, parts);
+        if (i + 1 < entries.length)
+            parts.push(entry.trail === undefined ? "" : entry.trail, ",");
+    }
+    parts.push(node.close !== undefined ? node.close : ownLines ? "\n" + current : "", "}");
+}
+
+function writeArray(node, unit, current, lines, gap, parts) {
+    const items = node.items;
+    if (items.length === 0) {
+        parts.push("[", node.inside === undefined ? "" : node.inside, "]");
+        return;
+    }
+    const leads = node.leads || [];
+    const trails = node.trails || [];
+    let lead = null;
+    for (let i = 0; i < items.length && lead === null; ++i) {
+        if (leads[i] !== undefined)
+            lead = copiedLead(leads[i]);
+    }
+    if (lead === null)
+        lead = lines ? "\n" + current + unit : "";
+    const ownLines = lead.indexOf("\n") >= 0;
+    parts.push("[");
+    for (let i = 0; i < items.length; ++i) {
+        let written = lead;
+        if (leads[i] !== undefined) {
+            written = leads[i];
+            lead = copiedLead(written);
+        }
+        parts.push(written);
+        const at = written.lastIndexOf("\n");
+        writeNode(items[i], unit, at < 0 ? current : written.substring(at + 1), at >= 0, gap, parts);
+        if (i + 1 < items.length)
+            parts.push(trails[i] === undefined ? "" : trails[i], ",");
+    }
+    parts.push(node.close !== undefined ? node.close : ownLines ? "\n" + current : "", "]");
 }
 
 // Parses the content a save starts from. Blank text gives null. A file that
@@ -594,16 +691,18 @@ export function parseExisting(existing) {
     }
 }
 
-// The finished file text: the layout of the existing file (its indent and
-// whether it ends with a newline), else the given default indent and a
-// final newline.
+// The finished file text: the layout of the existing file (its indent for
+// what is new, the white space before and after its value), else the given
+// default indent and a final newline.
 export function writeFile(root, existingParse, defaultIndent) {
     let indent = defaultIndent === undefined ? "  " : defaultIndent;
-    let finalNewline = true;
+    let head = "";
+    let tail = "\n";
     if (existingParse) {
         if (existingParse.indent !== "")
             indent = existingParse.indent;
-        finalNewline = existingParse.finalNewline;
+        head = existingParse.head;
+        tail = existingParse.tail;
     }
-    return stringifyJson(root, indent) + (finalNewline ? "\n" : "");
+    return head + stringifyJson(root, indent) + tail;
 }

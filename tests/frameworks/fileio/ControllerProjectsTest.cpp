@@ -117,6 +117,11 @@ const QByteArray s_jsonEn = "{\n  \"greeting\": \"Hello\",\n  \"list\": [\n    \
                             "  \"x\": \"X\"\n}\n";
 const QByteArray s_jsonDe = "{\n  \"greeting\": \"Hallo\",\n  \"list\": [\n    \"a\",\n    \"\",\n    \"c\"\n  ],\n"
                             "  \"x\": \"\"\n}\n";
+QByteArray jsonFixture(const char* name)
+{
+    return TestSupport::readBytes(TestSupport::dataPath(VX_TEST_DATA_DIR, QStringLiteral("json/") + QString::fromUtf8(name)));
+}
+
 const QByteArray s_phpEn = "<?php\n\nreturn [\n    'list' => ['A', 'B', 'C'],\n    // Custom attribute names\n"
                            "    'attributes' => [],\n    'toggle_sidebar' => 'Toggle',\n];\n";
 const QByteArray s_phpDe = "<?php\n\nreturn [\n    'list' => ['A', '', 'C'],\n    // Custom attribute names\n"
@@ -182,6 +187,15 @@ TEST_F(ControllerProjects, UneditedSaveKeepsEveryFile)
           {"pt-BR", "Strings.pt-BR.resx",
            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<root>\r\n  <data name=\"Title\" xml:space=\"preserve\">\r\n"
            "    <value>Bandeiras</value>\r\n  </data>\r\n</root>\r\n"}}},
+        // JSON as hands and other tools lay it out.
+        {"json spacing around colons, mixed indentation, one line", "generic-json",
+         {{"en-US", "en.json", jsonFixture("colon-spacing.json")},
+          {"de-DE", "de.json", jsonFixture("mixed-indent.json")},
+          {"fr-FR", "fr.json", jsonFixture("one-line.json")}}},
+        {"arb with empty descriptions, placeholders and blocks", "arb",
+         {{"en-US", "app_en.arb", jsonFixture("arb-empty-metadata.arb")},
+          {"de-DE", "app_de.arb", "{\n  \"@@locale\": \"de\",\n  \"hello\" : \"Hallo\",\n  \"@hello\": {\n"
+                                  "    \"placeholders\": {}\n  }\n}\n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -86,3 +86,38 @@ console.log(new IntlMessageFormat(text, "de").format({ count: 2, name: "Ann" }))
         EXPECT_EQ(runNode(script, {json.filePath(s_de), QString::fromUtf8(c.key)}).trimmed(), c.formatted);
     }
 }
+
+TEST(JsonNodeReaders, I18nextReadsFilesThatKeptTheirSpacing)
+{
+    if (!nodeAvailable())
+        GTEST_SKIP() << "node or the packages of tests/frameworks/fileio/node are missing (npm ci there)";
+    SourceModules modules;
+    struct Case {
+        const char* fixture;
+        QStringList edited;
+    };
+    const Case cases[] = {
+        {"colon-spacing.json", {QStringLiteral("nested"), QStringLiteral("deep"), QStringLiteral("leaf")}},
+        {"mixed-indent.json", {QStringLiteral("dialog"), QStringLiteral("ok")}},
+        {"one-line.json", {QStringLiteral("nested"), QStringLiteral("x")}},
+    };
+    const QString script = QStringLiteral(R"(
+import fs from "fs";
+import i18next from "i18next";
+const common = JSON.parse(fs.readFileSync(process.argv[1], "utf8"));
+await i18next.init({ lng: "de", ns: ["common"], showSupportNotice: false, resources: { de: { common } } });
+console.log(i18next.t("common:" + process.argv[2]) + "|" + i18next.t("common:added.text"));
+)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        JsonProject json(QStringLiteral("i18next"));
+        json.write(s_de, fixture(QStringLiteral("json/") + QString::fromUtf8(c.fixture)));
+        json.fileNode();
+        ASSERT_TRUE(json.load(s_de, QStringLiteral("nested")).isEmpty());
+        addText(json, c.edited, QStringLiteral("Edited \"text\""));
+        addText(json, {QStringLiteral("added"), QStringLiteral("text")}, QStringLiteral("Added"));
+        json.save(s_de);
+        EXPECT_EQ(runNode(script, {json.filePath(s_de), c.edited.join(QLatin1Char('.'))}).trimmed(),
+                  QStringLiteral("Edited \"text\"|Added"));
+    }
+}

@@ -52,6 +52,14 @@ TEST(JsonRoundTrip, UneditedFilesComeBackByteForByte)
         {"laravel-json", "laravel.json", {}},
         {"arb", "app_de.arb", {}},
         {"arb", "arb-markers.arb", {}},
+        {"arb", "arb-empty-metadata.arb", {}},
+        // Layouts other tools and hands leave: the spacing around colons,
+        // blocks indented deeper or shallower than their level, one line.
+        {"generic-json", "colon-spacing.json", {}},
+        {"i18next", "mixed-indent.json", {}},
+        {"vue-json", "mixed-indent.json", {}},
+        {"ngx-translate", "colon-spacing.json", {}},
+        {"generic-json", "one-line.json", {}},
     };
     SourceModules modules;
     for (const Case& c : cases) {
@@ -136,9 +144,8 @@ TEST(JsonRoundTrip, ArraysStayArraysAndIndexKeysBecomeArrays)
                                                         QStringLiteral("set translation text"));
     }
     json.save(s_de);
-    EXPECT_EQ(json.saved(s_de), QByteArray("{\n  \"l\": [\n    \"a\",\n    \"b\"\n  ],\n"
-                                          "  \"o\": {\n    \"0\": \"x\"\n  },\n"
-                                          "  \"n\": [\n    \"v0\",\n    \"v1\"\n  ]\n}\n"));
+    // The file on one line stays on one line.
+    EXPECT_EQ(json.saved(s_de), QByteArray("{\"l\":[\"a\",\"b\"],\"o\":{\"0\":\"x\"},\"n\":[\"v0\",\"v1\"]}\n"));
 }
 
 TEST(JsonRoundTrip, ExplicitEmptiesStayAndClearedTextsGo)
@@ -332,5 +339,55 @@ TEST(JsonRoundTrip, PrettyPrintedFilesReadAsHandLaidOutOnesDo)
         }
         EXPECT_EQ(saved[1].left(firstLineEnd) + saved[1].mid(firstLineEnd + 1), saved[0]);
         EXPECT_TRUE(saved[0].contains("\"edited \\\"text\\\"\"")) << saved[0].constData();
+    }
+}
+
+TEST(JsonRoundTrip, EditsKeepEachLinesLayoutAndNewKeysTakeTheirNeighbours)
+{
+    struct Case {
+        const char* fixture;
+        QList<QPair<QStringList, QString>> texts; // edited or new
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"mixed-indent.json",
+         {{{QStringLiteral("dialog"), QStringLiteral("ok")}, QStringLiteral("Okay")},
+          {{QStringLiteral("dialog"), QStringLiteral("help")}, QStringLiteral("Help")},
+          {{QStringLiteral("app"), QStringLiteral("menu"), QStringLiteral("close")}, QStringLiteral("Close")},
+          {{QStringLiteral("extra"), QStringLiteral("a")}, QStringLiteral("A")}},
+         "{\n  \"app\": {\n    \"name\": \"App\",\n    \"menu\": {\n          \"open\": \"Open\",\n"
+         "          \"save\": \"Save\",\n          \"close\": \"Close\"\n    }\n  },\n    \"dialog\": {\n"
+         "        \"ok\": \"Okay\",\n      \"cancel\": \"Cancel\",\n      \"help\": \"Help\"\n    },\n"
+         "  \"title\": \"Title\",\n  \"extra\": {\n    \"a\": \"A\"\n  }\n}\n"},
+        {"colon-spacing.json",
+         {{{QStringLiteral("key")}, QStringLiteral("Changed")},
+          {{QStringLiteral("nested"), QStringLiteral("more")}, QStringLiteral("More")}},
+         "{\n  \"ok\" : \"Ok\",\n  \"cancel\" : \"Cancel\",\n  \"key\":\"Changed\",\n  \"nested\":{\n"
+         "    \"title\":\"Title\",\n    \"deep\" :  {\n      \"leaf\": \"Leaf\"\n    },\n    \"more\" :  \"More\"\n"
+         "  }\n}\n"},
+        {"one-line.json",
+         {{{QStringLiteral("greeting")}, QStringLiteral("Hi")},
+          {{QStringLiteral("nested"), QStringLiteral("y")}, QStringLiteral("Y")},
+          {{QStringLiteral("new"), QStringLiteral("z")}, QStringLiteral("Z")}},
+         "{\"greeting\":\"Hi\",\"list\":[\"a\", \"b\"],\"nested\":{\"x\": \"X\",\"y\": \"Y\"}, \"empty\": { }, "
+         "\"new\": {\"z\": \"Z\"}}"},
+    };
+    SourceModules modules;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        JsonProject json(QStringLiteral("generic-json"));
+        json.write(s_de, fixture(QStringLiteral("json/") + QString::fromUtf8(c.fixture)));
+        ASSERT_TRUE(json.load(s_de, QStringLiteral("nested")).isEmpty());
+        for (const auto& text : c.texts) {
+            ConceptNode* concept =
+                TreeManipulator(json.project).findOrAddConcept(QStringList{QStringLiteral("main")} + text.first).value();
+            ASSERT_TRUE(concept);
+            Translation* translation = concept->translation(s_de, QString());
+            if (!translation)
+                translation = ModelTestSupport::addTranslation(concept, s_de, QString(), QString());
+            translation->setText(text.second, QStringLiteral("set translation text"));
+        }
+        json.save(s_de);
+        EXPECT_EQ(json.saved(s_de), c.expected);
     }
 }

@@ -1,0 +1,1034 @@
+#include "frameworks/JsonLayoutDocument.h"
+
+#include "frameworks/TranslationImporterObject.h"
+
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+bool s_enabled = true;
+
+// Deeper files go to the script, which reads them as it always did.
+constexpr int s_maxDepth = 256;
+// An array index beyond this is laid out by the script (it writes every
+// item up to the index).
+constexpr int s_maxIndex = 100000;
+
+bool isSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'\t' || u == u'\n' || u == u'\r';
+}
+
+bool isDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+// The length of the JSON number at from (the modules' number pattern), 0
+// for none.
+int numberLength(QStringView text, int from)
+{
+    const int size = int(text.size());
+    int at = from;
+    if (at < size && text[at] == u'-')
+        ++at;
+    if (at >= size || !isDigit(text[at]))
+        return 0;
+    if (text[at] == u'0') {
+        ++at;
+    } else {
+        while (at < size && isDigit(text[at]))
+            ++at;
+    }
+    if (at + 1 < size && text[at] == u'.' && isDigit(text[at + 1])) {
+        at += 2;
+        while (at < size && isDigit(text[at]))
+            ++at;
+    }
+    if (at < size && (text[at] == u'e' || text[at] == u'E')) {
+        int exponent = at + 1;
+        if (exponent < size && (text[exponent] == u'+' || text[exponent] == u'-'))
+            ++exponent;
+        if (exponent < size && isDigit(text[exponent])) {
+            at = exponent;
+            while (at < size && isDigit(text[at]))
+                ++at;
+        }
+    }
+    return at - from;
+}
+
+bool isJsonNumber(const QString& text)
+{
+    return !text.isEmpty() && numberLength(text, 0) == text.size();
+}
+
+bool isIndex(const QString& key)
+{
+    if (key.isEmpty() || (key.size() > 1 && key.at(0) == u'0'))
+        return false;
+    for (const QChar c : key) {
+        if (!isDigit(c))
+            return false;
+    }
+    return true;
+}
+
+// quoteString of lib/json.mjs: only the escapes JSON needs.
+QString quoteString(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'"';
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 32 && u != u'"' && u != u'\\') {
+            out += c;
+            continue;
+        }
+        switch (u) {
+        case u'"': out += QStringLiteral("\\\""); break;
+        case u'\\': out += QStringLiteral("\\\\"); break;
+        case 8: out += QStringLiteral("\\b"); break;
+        case 9: out += QStringLiteral("\\t"); break;
+        case 10: out += QStringLiteral("\\n"); break;
+        case 12: out += QStringLiteral("\\f"); break;
+        case 13: out += QStringLiteral("\\r"); break;
+        default: out += QStringLiteral("\\u") + QString::number(u, 16).rightJustified(4, u'0'); break;
+        }
+    }
+    out += u'"';
+    return out;
+}
+
+} // namespace
+
+bool JsonLayoutDocument::enabled()
+{
+    return s_enabled;
+}
+
+void JsonLayoutDocument::setEnabled(bool enabled)
+{
+    s_enabled = enabled;
+}
+
+// A recursive-descent reader of the grammar lib/json.mjs reads; any fault
+// ends the read (the script then reports it).
+class JsonLayoutDocument::Parser
+{
+public:
+    explicit Parser(JsonLayoutDocument& document)
+        : m_document(document)
+        , m_text(document.m_text)
+        , m_size(int(m_text.size()))
+    {
+    }
+
+    bool parseDocument()
+    {
+        skipSpace();
+        if (m_pos >= m_size)
+            return false;
+        m_document.m_head = {0, m_pos};
+        const int root = parseValue(0);
+        if (root < 0)
+            return false;
+        const int end = m_pos;
+        skipSpace();
+        if (m_pos < m_size)
+            return false;
+        m_document.m_root = root;
+        m_document.m_tail = {end, m_size - end};
+        return true;
+    }
+
+private:
+    void skipSpace()
+    {
+        while (m_pos < m_size && isSpace(m_text[m_pos]))
+            ++m_pos;
+    }
+
+    Span space()
+    {
+        const int start = m_pos;
+        skipSpace();
+        return {start, m_pos - start};
+    }
+
+    int addNode(Kind kind, int start)
+    {
+        Node node;
+        node.kind = kind;
+        node.start = start;
+        node.end = m_pos;
+        m_document.m_nodes.append(node);
+        return int(m_document.m_nodes.size()) - 1;
+    }
+
+    // Moves past the string at m_pos; false for one the script refuses
+    // (unterminated, a control character, an unknown escape).
+    bool scanString(bool& escaped)
+    {
+        escaped = false;
+        ++m_pos;
+        while (m_pos < m_size) {
+            const char16_t u = m_text[m_pos].unicode();
+            if (u == u'"') {
+                ++m_pos;
+                return true;
+            }
+            if (u < 32)
+                return false;
+            if (u == u'\\') {
+                escaped = true;
+                if (m_pos + 1 >= m_size)
+                    return false;
+                const char16_t next = m_text[m_pos + 1].unicode();
+                if (next == u'u') {
+                    if (m_pos + 5 >= m_size)
+                        return false;
+                    for (int i = 2; i < 6; ++i) {
+                        if (hexValue(m_text[m_pos + i]) < 0)
+                            return false;
+                    }
+                    m_pos += 6;
+                    continue;
+                }
+                if (next != u'"' && next != u'\\' && next != u'/' && next != u'b' && next != u'f' && next != u'n'
+                    && next != u'r' && next != u't')
+                    return false;
+                m_pos += 2;
+                continue;
+            }
+            ++m_pos;
+        }
+        return false;
+    }
+
+    int parseValue(int depth)
+    {
+        if (depth > s_maxDepth || m_pos >= m_size)
+            return -1;
+        const int start = m_pos;
+        const QChar c = m_text[m_pos];
+        if (c == u'{' || c == u'[')
+            return parseCollection(c == u'{', depth);
+        if (c == u'"') {
+            bool escaped = false;
+            if (!scanString(escaped))
+                return -1;
+            const int index = addNode(Kind::String, start);
+            m_document.m_nodes[index].escaped = escaped;
+            return index;
+        }
+        static const struct
+        {
+            const char16_t* word;
+            int length;
+            Kind kind;
+        } words[] = {{u"true", 4, Kind::Boolean}, {u"false", 5, Kind::Boolean}, {u"null", 4, Kind::Null}};
+        for (const auto& word : words) {
+            if (QStringView(m_text).mid(m_pos, word.length) == QStringView(word.word, word.length)) {
+                m_pos += word.length;
+                return addNode(word.kind, start);
+            }
+        }
+        const int length = numberLength(m_text, m_pos);
+        if (length == 0)
+            return -1;
+        m_pos += length;
+        return addNode(Kind::Number, start);
+    }
+
+    int parseCollection(bool isObject, int depth)
+    {
+        const int start = m_pos;
+        const char16_t closing = isObject ? u'}' : u']';
+        ++m_pos;
+        Span lead = space();
+        // The members are collected here and stored in one run when the
+        // collection ends, after those of the collections inside it.
+        std::vector<Member> members;
+        Span close;
+        Span inside;
+        if (m_pos < m_size && m_text[m_pos] == closing) {
+            ++m_pos;
+            inside = lead;
+        } else {
+            for (;;) {
+                Member member;
+                member.lead = lead;
+                if (isObject) {
+                    if (m_pos >= m_size || m_text[m_pos] != u'"')
+                        return -1;
+                    const int keyStart = m_pos;
+                    if (!scanString(member.keyEscaped))
+                        return -1;
+                    member.key = {keyStart, m_pos - keyStart};
+                    const int keyEnd = m_pos;
+                    skipSpace();
+                    if (m_pos >= m_size || m_text[m_pos] != u':')
+                        return -1;
+                    ++m_pos;
+                    skipSpace();
+                    member.gap = {keyEnd, m_pos - keyEnd};
+                }
+                member.value = parseValue(depth + 1);
+                if (member.value < 0)
+                    return -1;
+                const Span after = space();
+                if (m_pos >= m_size)
+                    return -1;
+                const QChar c = m_text[m_pos];
+                ++m_pos;
+                if (c == closing) {
+                    close = after;
+                    members.push_back(member);
+                    break;
+                }
+                if (c != u',')
+                    return -1;
+                member.trail = after;
+                members.push_back(member);
+                lead = space();
+            }
+        }
+        const int index = addNode(isObject ? Kind::Object : Kind::Array, start);
+        Node& node = m_document.m_nodes[index];
+        node.first = int(m_document.m_members.size());
+        node.count = int(members.size());
+        node.close = close;
+        node.inside = inside;
+        m_document.m_members.append(QList<Member>(members.begin(), members.end()));
+        return index;
+    }
+
+    JsonLayoutDocument& m_document;
+    const QString& m_text;
+    const int m_size;
+    int m_pos = 0;
+};
+
+bool JsonLayoutDocument::read(const QString& text)
+{
+    m_text = text;
+    m_nodes.clear();
+    m_members.clear();
+    m_root = -1;
+    m_nodes.reserve(text.size() / 24);
+    m_members.reserve(text.size() / 24);
+    Parser parser(*this);
+    bool ok = parser.parseDocument() && m_nodes.at(m_root).kind == Kind::Object;
+    if (ok) {
+        // The modules report what the program's JSON check refuses.
+        QJsonParseError error;
+        QJsonDocument::fromJson(text.toUtf8(), &error);
+        ok = error.error == QJsonParseError::NoError;
+    }
+    if (!ok) {
+        m_text.clear();
+        m_nodes.clear();
+        m_members.clear();
+        m_root = -1;
+    }
+    return ok;
+}
+
+QString JsonLayoutDocument::decoded(int start, int end, bool escaped) const
+{
+    if (!escaped)
+        return m_text.mid(start + 1, end - start - 2);
+    QString out;
+    out.reserve(end - start);
+    for (int at = start + 1; at < end - 1; ++at) {
+        const QChar c = m_text[at];
+        if (c != u'\\') {
+            out += c;
+            continue;
+        }
+        const char16_t next = m_text[++at].unicode();
+        switch (next) {
+        case u'b': out += QChar(8); break;
+        case u'f': out += QChar(12); break;
+        case u'n': out += QChar(10); break;
+        case u'r': out += QChar(13); break;
+        case u't': out += QChar(9); break;
+        case u'u': {
+            int value = 0;
+            for (int i = 1; i <= 4; ++i)
+                value = value * 16 + hexValue(m_text[at + i]);
+            out += QChar(char16_t(value));
+            at += 4;
+            break;
+        }
+        default: out += QChar(next); break;
+        }
+    }
+    return out;
+}
+
+QString JsonLayoutDocument::keyOf(const Member& member) const
+{
+    return decoded(member.key.start, member.key.start + member.key.length, member.keyEscaped);
+}
+
+QString JsonLayoutDocument::scalarText(const Node& node) const
+{
+    switch (node.kind) {
+    case Kind::String:
+        return decoded(node.start, node.end, node.escaped);
+    case Kind::Number:
+    case Kind::Boolean:
+        return m_text.mid(node.start, node.end - node.start);
+    default:
+        return QStringLiteral("");
+    }
+}
+
+QString JsonLayoutDocument::indentUnit() const
+{
+    // The first "\n" followed by blanks and then something that is no
+    // white space (detectIndent of lib/json.mjs).
+    const int size = int(m_text.size());
+    for (int at = int(m_text.indexOf(u'\n')); at >= 0; at = int(m_text.indexOf(u'\n', at + 1))) {
+        int end = at + 1;
+        while (end < size && (m_text[end] == u' ' || m_text[end] == u'\t'))
+            ++end;
+        if (end > at + 1 && end < size && !isSpace(m_text[end]))
+            return m_text.mid(at + 1, end - at - 1);
+    }
+    return QString();
+}
+
+QStringList JsonLayoutDocument::rootKeys() const
+{
+    QStringList keys;
+    if (m_root < 0)
+        return keys;
+    const Node& root = m_nodes.at(m_root);
+    keys.reserve(root.count);
+    for (int i = 0; i < root.count; ++i)
+        keys << keyOf(m_members.at(root.first + i));
+    return keys;
+}
+
+QList<bool> JsonLayoutDocument::rootCollections() const
+{
+    QList<bool> collections;
+    if (m_root < 0)
+        return collections;
+    const Node& root = m_nodes.at(m_root);
+    for (int i = 0; i < root.count; ++i) {
+        const Kind kind = m_nodes.at(m_members.at(root.first + i).value).kind;
+        collections << (kind == Kind::Object || kind == Kind::Array);
+    }
+    return collections;
+}
+
+bool JsonLayoutDocument::rootHoldsOnlyStrings() const
+{
+    if (m_root < 0)
+        return false;
+    const Node& root = m_nodes.at(m_root);
+    for (int i = 0; i < root.count; ++i) {
+        if (m_nodes.at(m_members.at(root.first + i).value).kind != Kind::String)
+            return false;
+    }
+    return true;
+}
+
+void JsonLayoutDocument::deliver(const QString& format, const QString& delimiter,
+                                 TranslationImporterObject* importer) const
+{
+    if (m_root < 0 || !importer)
+        return;
+    const bool flat = format == QLatin1String("flat");
+    const bool plain = format == QLatin1String("plain");
+    QStringList path;
+    // deliver() of lib/json-frameworks.mjs: a flat key splits at the
+    // delimiter, plain formats keep the whole key as one segment.
+    const auto walk = [&](const auto& self, int index) -> void {
+        const Node& node = m_nodes.at(index);
+        if (node.kind == Kind::Object || node.kind == Kind::Array) {
+            for (int i = 0; i < node.count; ++i) {
+                const Member& member = m_members.at(node.first + i);
+                const QString key = node.kind == Kind::Object ? keyOf(member) : QString::number(i);
+                const qsizetype depth = path.size();
+                if (flat)
+                    path += key.split(delimiter);
+                else
+                    path << key;
+                self(self, member.value);
+                path.resize(depth);
+            }
+            return;
+        }
+        importer->addTranslation(plain ? QStringList{path.join(delimiter)} : path, scalarText(node));
+    };
+    walk(walk, m_root);
+}
+
+namespace {
+
+using Document = JsonLayoutDocument;
+using Kind = JsonLayoutDocument::Kind;
+
+// The texts of a save as a tree of keys, in the order first given
+// (OrderedTree of lib/json-frameworks.mjs).
+struct SaveTree
+{
+    struct Node
+    {
+        QStringList keys;
+        QList<int> children;
+        QHash<QString, int> index; // key -> its place in keys
+        QString text;
+        bool hasText = false;
+        int lastChild = -1; // saves come in runs below one parent
+    };
+    std::vector<Node> nodes{Node()};
+
+    int child(int parent, const QString& key)
+    {
+        Node* node = &nodes[parent];
+        if (node->lastChild >= 0 && node->keys.at(node->lastChild) == key)
+            return node->children.at(node->lastChild);
+        const auto found = node->index.constFind(key);
+        if (found != node->index.constEnd()) {
+            node->lastChild = found.value();
+            return node->children.at(found.value());
+        }
+        const int created = int(nodes.size());
+        nodes.emplace_back();
+        node = &nodes[parent];
+        node->lastChild = int(node->keys.size());
+        node->index.insert(key, node->lastChild);
+        node->keys << key;
+        node->children << created;
+        return created;
+    }
+
+    // The child of that key, or -1.
+    int find(int parent, const QString& key) const
+    {
+        const int at = nodes[parent].index.value(key, -1);
+        return at < 0 ? -1 : nodes[parent].children.at(at);
+    }
+};
+
+// A value to write: an existing node as it stands in the file, a new
+// scalar, or an object or array built anew (layoutOf: the existing one
+// whose closing white space it keeps, -1 none).
+struct Out;
+
+struct OutMember
+{
+    QString key;
+    int memberOf = -1; // the existing member whose key spelling and layout it keeps
+    std::vector<Out> value; // one element
+};
+
+struct Out
+{
+    int existing = -1;
+    Kind kind = Kind::Null;
+    QString raw;
+    std::vector<OutMember> members;
+    int layoutOf = -1;
+
+    static Out of(int node)
+    {
+        Out out;
+        out.existing = node;
+        return out;
+    }
+    static Out scalar(Kind kind, const QString& raw)
+    {
+        Out out;
+        out.kind = kind;
+        out.raw = raw;
+        return out;
+    }
+};
+
+OutMember member(const QString& key, int memberOf, Out value)
+{
+    OutMember result;
+    result.key = key;
+    result.memberOf = memberOf;
+    result.value.push_back(std::move(value));
+    return result;
+}
+
+class Saver
+{
+public:
+    Saver(const Document* document, const SaveTree& tree)
+        : m_document(document)
+        , m_tree(tree)
+    {
+    }
+
+    bool declined = false;
+
+    Out treeToNode(int treeIndex, int existing, bool isRoot)
+    {
+        const SaveTree::Node& tree = m_tree.nodes[treeIndex];
+        if (tree.keys.isEmpty() && !isRoot)
+            return textNode(tree.hasText ? tree.text : QStringLiteral(""), existing);
+        const Document::Node* old = existing >= 0 ? &node(existing) : nullptr;
+        bool asArray = false;
+        if (!isRoot && old && old->kind == Kind::Array)
+            asArray = std::all_of(tree.keys.begin(), tree.keys.end(), isIndex);
+        else if (!isRoot && !(old && old->kind == Kind::Object))
+            asArray = isIndexSequence(tree.keys);
+        if (asArray)
+            return arrayOf(tree, old ? existing : -1, old && old->kind == Kind::Array);
+
+        const int existingObject = old && old->kind == Kind::Object ? existing : -1;
+        if (existingObject >= 0 && holdsKeysInOrder(*old, tree.keys)) {
+            // Every entry saved again in its place: nothing to look up or keep.
+            Out out;
+            out.kind = Kind::Object;
+            out.layoutOf = existingObject;
+            bool same = true;
+            for (int i = 0; i < tree.keys.size(); ++i) {
+                const int memberIndex = old->first + i;
+                const int value = members().at(memberIndex).value;
+                Out child = treeToNode(tree.children.at(i), value, false);
+                same = same && child.existing == value;
+                out.members.push_back(member(tree.keys.at(i), memberIndex, std::move(child)));
+            }
+            return same ? Out::of(existingObject) : out;
+        }
+        std::vector<OutMember> entries;
+        entries.reserve(tree.keys.size());
+        for (int i = 0; i < tree.keys.size(); ++i) {
+            const QString& key = tree.keys.at(i);
+            const int memberOf = existingObject >= 0 ? findEntry(existingObject, key) : -1;
+            Out child = treeToNode(tree.children.at(i), childNode(existing, key), false);
+            entries.push_back(member(key, memberOf, std::move(child)));
+        }
+        Out out;
+        out.kind = Kind::Object;
+        if (existingObject < 0) {
+            out.members = std::move(entries);
+            return out;
+        }
+        out.layoutOf = existingObject;
+        out.members = withKeptEntries(std::move(entries), *old);
+        return out;
+    }
+
+    // keptValue of lib/json-frameworks.mjs: what an existing value keeps
+    // when the project gives no text for it; nullopt when nothing stays.
+    std::optional<Out> keptValue(int index)
+    {
+        const Document::Node& value = node(index);
+        if (isEmptyValue(value))
+            return Out::of(index);
+        if (value.kind == Kind::Array) {
+            for (int i = 0; i < value.count; ++i) {
+                const int item = members().at(value.first + i).value;
+                const std::optional<Out> kept = keptValue(item);
+                if (!kept || kept->existing != item)
+                    return std::nullopt;
+            }
+            return Out::of(index);
+        }
+        if (value.kind != Kind::Object)
+            return std::nullopt;
+        Out out;
+        out.kind = Kind::Object;
+        out.layoutOf = index;
+        bool whole = true;
+        for (int i = 0; i < value.count; ++i) {
+            const int memberIndex = value.first + i;
+            const Document::Member& entry = members().at(memberIndex);
+            std::optional<Out> kept = keptValue(entry.value);
+            whole = whole && kept && kept->existing == entry.value;
+            if (kept)
+                out.members.push_back(member(m_document->keyOf(entry), memberIndex, std::move(*kept)));
+        }
+        if (whole)
+            return Out::of(index);
+        if (out.members.empty())
+            return std::nullopt;
+        return out;
+    }
+
+private:
+    const Document::Node& node(int index) const { return m_document->nodes().at(index); }
+    const QList<Document::Member>& members() const { return m_document->members(); }
+
+    static bool isIndexSequence(const QStringList& keys)
+    {
+        for (int i = 0; i < keys.size(); ++i) {
+            if (keys.at(i) != QString::number(i))
+                return false;
+        }
+        return !keys.isEmpty();
+    }
+
+    bool isEmptyValue(const Document::Node& value) const
+    {
+        switch (value.kind) {
+        case Kind::String:
+            return value.end - value.start == 2;
+        case Kind::Null:
+            return true;
+        case Kind::Object:
+        case Kind::Array:
+            return value.count == 0;
+        default:
+            return false;
+        }
+    }
+
+    bool sameText(const Document::Node& value, const QString& text) const
+    {
+        if (value.escaped)
+            return m_document->decoded(value.start, value.end, true) == text;
+        return QStringView(m_document->text()).mid(value.start + 1, value.end - value.start - 2) == text;
+    }
+
+    QStringView rawOf(const Document::Node& value) const
+    {
+        return QStringView(m_document->text()).mid(value.start, value.end - value.start);
+    }
+
+    // textNode of lib/json.mjs: a number, boolean or null keeps its type
+    // while the text is still one of that type; the rest become strings.
+    Out textNode(const QString& text, int existing)
+    {
+        if (existing >= 0) {
+            const Document::Node& old = node(existing);
+            switch (old.kind) {
+            case Kind::Number:
+                if (isJsonNumber(text))
+                    return rawOf(old) == text ? Out::of(existing) : Out::scalar(Kind::Number, text);
+                break;
+            case Kind::Boolean:
+                if (text == QLatin1String("true") || text == QLatin1String("false"))
+                    return rawOf(old) == text ? Out::of(existing) : Out::scalar(Kind::Boolean, text);
+                break;
+            case Kind::Null:
+                if (text.isEmpty())
+                    return Out::of(existing);
+                break;
+            case Kind::String:
+                if (sameText(old, text))
+                    return Out::of(existing);
+                break;
+            default:
+                break;
+            }
+        }
+        return Out::scalar(Kind::String, quoteString(text));
+    }
+
+    Out arrayOf(const SaveTree::Node& tree, int existing, bool existingIsArray)
+    {
+        int last = -1;
+        for (const QString& key : tree.keys) {
+            if (key.size() > 6 || key.toInt() > s_maxIndex) {
+                declined = true;
+                return Out();
+            }
+            last = std::max(last, key.toInt());
+        }
+        const Document::Node* old = existingIsArray ? &node(existing) : nullptr;
+        const int oldCount = old ? old->count : 0;
+        for (int i = last + 1; i < oldCount; ++i) {
+            if (keptValue(members().at(old->first + i).value))
+                last = i;
+        }
+        Out out;
+        out.kind = Kind::Array;
+        out.layoutOf = old ? existing : -1;
+        out.members.reserve(last + 1);
+        for (int i = 0; i <= last; ++i) {
+            const QString key = QString::number(i);
+            const int at = tree.index.value(key, -1);
+            const int child = at < 0 ? -1 : tree.children.at(at);
+            const int item = i < oldCount ? members().at(old->first + i).value : -1;
+            if (child >= 0) {
+                out.members.push_back(member(key, -1, treeToNode(child, item, false)));
+                continue;
+            }
+            std::optional<Out> kept = item >= 0 ? keptValue(item) : std::nullopt;
+            out.members.push_back(member(key, -1, kept ? std::move(*kept) : Out::scalar(Kind::Null, QStringLiteral("null"))));
+        }
+        return out;
+    }
+
+    bool holdsKeysInOrder(const Document::Node& object, const QStringList& keys) const
+    {
+        if (object.count != keys.size())
+            return false;
+        for (int i = 0; i < keys.size(); ++i) {
+            const Document::Member& entry = members().at(object.first + i);
+            if (entry.keyEscaped) {
+                if (m_document->keyOf(entry) != keys.at(i))
+                    return false;
+            } else if (QStringView(m_document->text()).mid(entry.key.start + 1, entry.key.length - 2) != keys.at(i)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The member of that key (the last when the key repeats), or -1.
+    int findEntry(int object, const QString& key)
+    {
+        auto found = m_indexes.find(object);
+        if (found == m_indexes.end()) {
+            QHash<QString, int> index;
+            const Document::Node& value = node(object);
+            for (int i = 0; i < value.count; ++i)
+                index.insert(m_document->keyOf(members().at(value.first + i)), value.first + i);
+            found = m_indexes.insert(object, index);
+        }
+        return found->value(key, -1);
+    }
+
+    int childNode(int existing, const QString& key)
+    {
+        if (existing < 0)
+            return -1;
+        const Document::Node& value = node(existing);
+        if (value.kind == Kind::Object) {
+            const int entry = findEntry(existing, key);
+            return entry >= 0 ? members().at(entry).value : -1;
+        }
+        if (value.kind == Kind::Array && isIndex(key)) {
+            bool ok = false;
+            const int at = key.toInt(&ok);
+            return ok && at < value.count ? members().at(value.first + at).value : -1;
+        }
+        return -1;
+    }
+
+    // withKeptEntries of lib/kept-entries.mjs over the existing object's
+    // entries: those that hold nothing on purpose stay after the saved
+    // entry they follow in the file.
+    std::vector<OutMember> withKeptEntries(std::vector<OutMember> saved, const Document::Node& object)
+    {
+        QHash<QString, int> savedKeys;
+        for (int i = 0; i < int(saved.size()); ++i)
+            savedKeys.insert(saved[i].key, i);
+        std::vector<OutMember> result;
+        std::vector<std::vector<OutMember>> after(saved.size());
+        int last = -1;
+        for (int i = 0; i < object.count; ++i) {
+            const int memberIndex = object.first + i;
+            const Document::Member& entry = members().at(memberIndex);
+            const QString key = m_document->keyOf(entry);
+            const auto found = savedKeys.constFind(key);
+            if (found != savedKeys.constEnd()) {
+                last = found.value();
+                continue;
+            }
+            std::optional<Out> kept = keptValue(entry.value);
+            if (!kept)
+                continue;
+            OutMember keptMember = member(key, memberIndex, std::move(*kept));
+            if (last < 0)
+                result.push_back(std::move(keptMember));
+            else
+                after[last].push_back(std::move(keptMember));
+        }
+        result.reserve(result.size() + saved.size());
+        for (int i = 0; i < int(saved.size()); ++i) {
+            result.push_back(std::move(saved[i]));
+            for (OutMember& kept : after[i])
+                result.push_back(std::move(kept));
+        }
+        return result;
+    }
+
+    const Document* m_document;
+    const SaveTree& m_tree;
+    QHash<int, QHash<QString, int>> m_indexes;
+};
+
+// stringifyJson of lib/json.mjs over the values of a save.
+class Writer
+{
+public:
+    Writer(const Document* document, const QString& unit, QString& out)
+        : m_document(document)
+        , m_unit(unit)
+        , m_out(out)
+    {
+    }
+
+    void write(const Out& value, QStringView current, bool lines, QStringView gap)
+    {
+        if (value.existing >= 0) {
+            const Document::Node& node = m_document->nodes().at(value.existing);
+            m_out += QStringView(m_document->text()).mid(node.start, node.end - node.start);
+            return;
+        }
+        if (value.kind != Kind::Object && value.kind != Kind::Array) {
+            m_out += value.raw;
+            return;
+        }
+        const bool isObject = value.kind == Kind::Object;
+        const Document::Node* layout = value.layoutOf >= 0 ? &m_document->nodes().at(value.layoutOf) : nullptr;
+        const std::vector<OutMember>& members = value.members;
+        if (members.empty()) {
+            m_out += isObject ? u'{' : u'[';
+            if (layout && !layout->inside.isNull())
+                m_out += m_document->view(layout->inside);
+            m_out += isObject ? u'}' : u']';
+            return;
+        }
+        // A member's own layout: an object's from the entry it keeps, an
+        // array's from the existing item at its index.
+        const auto ownMember = [&](int i) -> const Document::Member* {
+            if (isObject)
+                return members[i].memberOf >= 0 ? &m_document->members().at(members[i].memberOf) : nullptr;
+            return layout && i < layout->count ? &m_document->members().at(layout->first + i) : nullptr;
+        };
+        // The lead a new member copies: the last line break of its
+        // neighbour's lead and what follows it, a range of the file itself.
+        const auto copiedLead = [](QStringView lead) {
+            const qsizetype at = lead.lastIndexOf(u'\n');
+            return at < 0 ? lead : lead.mid(at);
+        };
+        QString defaultLead;
+        QStringView lead;
+        bool hasLead = false;
+        QStringView memberGap = gap;
+        for (int i = 0; i < int(members.size()) && !hasLead; ++i) {
+            if (const Document::Member* own = ownMember(i)) {
+                lead = copiedLead(m_document->view(own->lead));
+                if (isObject)
+                    memberGap = m_document->view(own->gap);
+                hasLead = true;
+            }
+        }
+        if (!hasLead) {
+            if (lines)
+                defaultLead = QStringLiteral("\n") + current.toString() + m_unit;
+            lead = defaultLead;
+        }
+        const bool ownLines = lead.contains(u'\n');
+        m_out += isObject ? u'{' : u'[';
+        for (int i = 0; i < int(members.size()); ++i) {
+            const Document::Member* own = ownMember(i);
+            QStringView written = lead;
+            if (own) {
+                written = m_document->view(own->lead);
+                lead = copiedLead(written);
+                if (isObject)
+                    memberGap = m_document->view(own->gap);
+            }
+            m_out += written;
+            if (isObject) {
+                if (own)
+                    m_out += m_document->view(own->key);
+                else
+                    m_out += quoteString(members[i].key);
+                m_out += memberGap;
+            }
+            const qsizetype at = written.lastIndexOf(u'\n');
+            write(members[i].value.front(), at < 0 ? current : written.mid(at + 1), at >= 0, memberGap);
+            if (i + 1 < int(members.size())) {
+                if (own && !own->trail.isNull())
+                    m_out += m_document->view(own->trail);
+                m_out += u',';
+            }
+        }
+        if (layout && !layout->close.isNull())
+            m_out += m_document->view(layout->close);
+        else if (ownLines)
+            m_out += QStringLiteral("\n") + current.toString();
+        m_out += isObject ? u'}' : u']';
+    }
+
+private:
+    const Document* m_document;
+    const QString& m_unit;
+    QString& m_out;
+};
+
+} // namespace
+
+std::optional<QString> JsonLayoutDocument::save(const QString& existing, const QList<QStringList>& idPaths,
+                                                const QStringList& texts, const QString& format,
+                                                const QString& delimiter, const QString& defaultIndent)
+{
+    JsonLayoutDocument document;
+    // The modules take a file of white space only as new; what counts as
+    // white space there differs from here beyond JSON's own four.
+    const bool isNew = std::all_of(existing.begin(), existing.end(), isSpace);
+    if (!isNew && existing.trimmed().isEmpty())
+        return std::nullopt;
+    if (!isNew) {
+        document.m_text = existing;
+        Parser parser(document);
+        document.m_nodes.reserve(existing.size() / 24);
+        document.m_members.reserve(existing.size() / 24);
+        if (!parser.parseDocument() || document.m_nodes.at(document.m_root).kind != Kind::Object)
+            return std::nullopt;
+    }
+
+    SaveTree tree;
+    const bool nested = format == QLatin1String("nested");
+    for (int i = 0; i < idPaths.size() && i < texts.size(); ++i) {
+        int at = 0;
+        if (nested) {
+            for (const QString& segment : idPaths.at(i))
+                at = tree.child(at, segment);
+        } else {
+            at = tree.child(at, idPaths.at(i).join(delimiter));
+        }
+        tree.nodes[at].text = texts.at(i);
+        tree.nodes[at].hasText = true;
+    }
+
+    Saver saver(&document, tree);
+    const Out root = saver.treeToNode(0, isNew ? -1 : document.m_root, true);
+    if (saver.declined)
+        return std::nullopt;
+
+    QString unit = defaultIndent;
+    if (!isNew) {
+        const QString fileUnit = document.indentUnit();
+        if (!fileUnit.isEmpty())
+            unit = fileUnit;
+    }
+    QString out;
+    out.reserve(existing.size() + existing.size() / 8 + 64);
+    if (!isNew)
+        out += document.view(document.m_head);
+    const QString gap = QStringLiteral(": ");
+    Writer(&document, unit, out).write(root, QStringView(), true, gap);
+    if (isNew)
+        out += u'\n';
+    else
+        out += document.view(document.m_tail);
+    return out;
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+class TranslationImporterObject;
+
+// The key/value JSON files of the JSON loader modules (lib/json-frameworks.mjs),
+// read and written without the script engine. A file reads to the texts
+// the modules' script reader delivers, and a save gives the bytes their
+// writer gives: the key order, every bit of white space between the tokens
+// (kept per line; new members take the layout of their neighbours), the
+// spelling of strings and numbers, texts that keep their JSON type, the
+// empty values a file holds on purpose, arrays by index.
+//
+// read() refuses what the modules would report or take differently (a file
+// that is no valid JSON, or that the program's JSON check refuses; a top
+// level that is no object; nesting deeper than 256) and save() what it does
+// not take (the same files, an array index too large to lay out); the
+// modules then take the file through their script, so both roads give the
+// same texts, errors and saved bytes.
+//
+// A plain value class; no thread affinity.
+class JsonLayoutDocument
+{
+public:
+    // False, leaving the document empty, when the file is refused.
+    bool read(const QString& text);
+
+    // The keys of the top-level object in file order and, for each, whether
+    // an object or an array is below it (what the modules detect the key
+    // format from).
+    QStringList rootKeys() const;
+    QList<bool> rootCollections() const;
+    // Whether every top-level value is a string (the modules that take
+    // strings only report anything else).
+    bool rootHoldsOnlyStrings() const;
+
+    // Hands every text to importer under its ID in the format ("nested",
+    // "flat" or "plain"), in file order.
+    void deliver(const QString& format, const QString& delimiter, TranslationImporterObject* importer) const;
+
+    // The saved file for the IDs and texts of a save in the format, over
+    // existing (blank: a new file, laid out with defaultIndent); nullopt
+    // where the modules' script must save it.
+    static std::optional<QString> save(const QString& existing, const QList<QStringList>& idPaths,
+                                       const QStringList& texts, const QString& format, const QString& delimiter,
+                                       const QString& defaultIndent);
+
+    // Whether the native road is taken; tests turn it off to compare it
+    // with the script's.
+    static bool enabled();
+    static void setEnabled(bool enabled);
+
+    enum class Kind : quint8 { Object, Array, String, Number, Boolean, Null };
+
+    // A range of the text; start -1: none.
+    struct Span
+    {
+        int start = -1;
+        int length = 0;
+        bool isNull() const { return start < 0; }
+    };
+
+    struct Node
+    {
+        Kind kind = Kind::Null;
+        bool escaped = false; // a string or key with a backslash
+        int start = 0;        // the value's range in the text
+        int end = 0;
+        int first = 0;        // the members, in m_members
+        int count = 0;
+        Span close;           // before the closing bracket of a non-empty object or array
+        Span inside;          // inside an empty one
+    };
+
+    // A member of an object (key set) or an array.
+    struct Member
+    {
+        Span key; // the raw key, quotes included
+        bool keyEscaped = false;
+        int value = 0;
+        Span lead;
+        Span gap;   // from the key's end to the value, the colon included
+        Span trail; // after the value, where a comma follows
+    };
+
+    const QString& text() const { return m_text; }
+    const QList<Node>& nodes() const { return m_nodes; }
+    const QList<Member>& members() const { return m_members; }
+    int root() const { return m_root; }
+    QStringView view(Span span) const { return QStringView(m_text).mid(span.start, span.length); }
+    // The text of a string node or a raw key (quotes off, escapes decoded).
+    QString decoded(int start, int end, bool escaped) const;
+    QString keyOf(const Member& member) const;
+    // What a translation shows for a scalar node.
+    QString scalarText(const Node& node) const;
+    // The white space before and after the top-level value.
+    Span head() const { return m_head; }
+    Span tail() const { return m_tail; }
+    // The file's indent unit: the white space before its first indented line.
+    QString indentUnit() const;
+
+private:
+    class Parser;
+
+    QString m_text;
+    QList<Node> m_nodes;
+    QList<Member> m_members;
+    int m_root = -1;
+    Span m_head;
+    Span m_tail;
+};
