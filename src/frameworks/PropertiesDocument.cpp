@@ -188,19 +188,10 @@ bool readsAsUtf8(const QString& text)
     return multiByte;
 }
 
-bool fitsLatin1(const QString& text)
+bool fitsLatin1(QStringView text)
 {
     for (const QChar c : text) {
         if (c.unicode() > 0xff)
-            return false;
-    }
-    return true;
-}
-
-bool fitsLatin1(const QStringList& lines)
-{
-    for (const QString& line : lines) {
-        if (!fitsLatin1(line))
             return false;
     }
     return true;
@@ -210,54 +201,61 @@ bool fitsLatin1(const QStringList& lines)
 
 void PropertiesDocument::read(const QString& text)
 {
+    m_text = text;
+    m_joined.clear();
+    m_lines.clear();
     m_entries.clear();
     m_byKey.clear();
     m_errors.clear();
-    m_trailer.clear();
+    m_trailerFrom = 0;
     m_finalNewline = true;
 
     // Lines end at CR LF, CR or LF.
-    QList<QStringView> lines;
     {
-        const QStringView all(text);
+        const QStringView all(m_text);
         qsizetype from = 0;
         for (qsizetype i = 0; i < all.size(); ++i) {
             const QChar c = all.at(i);
             if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
                 continue;
-            lines << all.mid(from, i - from);
+            m_lines << all.mid(from, i - from);
             if (c == QLatin1Char('\r') && i + 1 < all.size() && all.at(i + 1) == QLatin1Char('\n'))
                 ++i;
             from = i + 1;
         }
-        lines << all.mid(from);
+        m_lines << all.mid(from);
     }
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    if (!m_lines.isEmpty() && m_lines.last().isEmpty())
+        m_lines.removeLast();
     else
         m_finalNewline = false;
 
+    const QList<QStringView>& lines = m_lines;
     m_byKey.reserve(lines.size());
     m_entries.reserve(lines.size());
     bool replaced = false;
     QList<bool> gone;
-    QStringList pending;
+    int pending = 0;
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QStringView first = lines.at(n);
         const qsizetype start = skipWhite(first, 0);
         if (start == first.size() || first.at(start) == QLatin1Char('#') || first.at(start) == QLatin1Char('!')) {
-            pending << first.toString();
+            ++pending;
             continue;
         }
-        QStringList physical{first.toString()};
-        QString logical = first.mid(start).toString();
+        const qsizetype firstLine = n;
+        QStringView logical = first.mid(start);
         bool continued = endsWithOddBackslashes(logical);
-        while (continued && n + 1 < lines.size()) {
-            ++n;
-            physical << lines.at(n).toString();
-            logical.chop(1);
-            logical += lines.at(n).mid(skipWhite(lines.at(n), 0));
-            continued = endsWithOddBackslashes(logical);
+        if (continued && n + 1 < lines.size()) {
+            QString joined = logical.toString();
+            while (continued && n + 1 < lines.size()) {
+                ++n;
+                joined.chop(1);
+                joined += lines.at(n).mid(skipWhite(lines.at(n), 0));
+                continued = endsWithOddBackslashes(joined);
+            }
+            m_joined.append(std::move(joined));
+            logical = m_joined.last();
         }
         if (continued)
             logical.chop(1);
@@ -295,24 +293,31 @@ void PropertiesDocument::read(const QString& text)
             }
             ++valueStart;
         }
-        const QStringView rawKey = QStringView(logical).left(keyEnd);
-        const int line = int(n - physical.size() + 2);
+        const QStringView rawKey = logical.left(keyEnd);
+        const int lineCount = int(n - firstLine + 1);
+        const int line = int(firstLine + 1);
         const std::optional<QString> key = unescape(rawKey);
-        const std::optional<QString> value = key ? unescape(QStringView(logical).mid(valueStart)) : std::nullopt;
+        const std::optional<QString> value = key ? unescape(logical.mid(valueStart)) : std::nullopt;
         if (!value) {
             m_errors.append({QStringLiteral("Malformed \\uxxxx encoding"), line});
-            pending.clear();
+            pending = 0;
             continue;
         }
         Entry entry;
         entry.key = *key;
         entry.value = *value;
         entry.line = line;
-        entry.lines = std::move(physical);
-        entry.leading = std::move(pending);
-        pending.clear();
-        entry.prefix = first.left(start).toString() + rawKey.toString();
-        entry.separator = QStringView(logical).mid(keyEnd, valueStart - keyEnd).toString();
+        entry.firstLine = int(firstLine);
+        entry.lineCount = lineCount;
+        entry.leadingCount = pending;
+        pending = 0;
+        if (lineCount == 1) {
+            entry.prefix = first.left(start + keyEnd);
+        } else {
+            m_joined.append(first.left(start).toString() + rawKey.toString());
+            entry.prefix = m_joined.last();
+        }
+        entry.separator = logical.mid(keyEnd, valueStart - keyEnd);
         const auto earlier = m_byKey.find(entry.key);
         if (earlier != m_byKey.end()) {
             gone[*earlier] = true;
@@ -335,7 +340,7 @@ void PropertiesDocument::read(const QString& text)
         for (qsizetype i = 0; i < m_entries.size(); ++i)
             m_byKey.insert(m_entries.at(i).key, int(i));
     }
-    m_trailer = pending;
+    m_trailerFrom = int(lines.size()) - pending;
 }
 
 std::optional<QString> PropertiesDocument::save(const QString& existing, const QStringList& keys,
@@ -347,7 +352,8 @@ std::optional<QString> PropertiesDocument::save(const QString& existing, const Q
     // Raw Latin-1 letters only where the file has them: in a file whose
     // bytes are UTF-8 they would make it neither.
     const bool rawLatin1 = hasNonAscii(existing) && !(!utf8 && readsAsUtf8(existing));
-    const QString separator = m_entries.first().separator.isEmpty() ? QStringLiteral("=") : m_entries.first().separator;
+    const QString separator =
+        m_entries.first().separator.isEmpty() ? QStringLiteral("=") : m_entries.first().separator.toString();
 
     // The saved entries in their order, each followed by the file's entries
     // with an empty value that no saved entry has and that come after it in
@@ -403,8 +409,26 @@ std::optional<QString> PropertiesDocument::save(const QString& existing, const Q
         }
     }
 
-    QStringList out;
-    out.reserve(order.size() + m_trailer.size());
+    QString out;
+    out.reserve(existing.size() + existing.size() / 8 + 64);
+    bool any = false;
+    auto add = [&out, &any](QStringView line) {
+        if (any)
+            out += QLatin1Char('\n');
+        out += line;
+        any = true;
+    };
+    auto addLines = [this, &add](int from, int count) {
+        for (int i = from; i < from + count; ++i)
+            add(m_lines.at(i));
+    };
+    auto linesFitLatin1 = [this](int from, int count) {
+        for (int i = from; i < from + count; ++i) {
+            if (!fitsLatin1(m_lines.at(i)))
+                return false;
+        }
+        return true;
+    };
     QList<bool> written(m_entries.size(), false);
     QSet<QString> writtenNew;
     for (const Out& item : std::as_const(order)) {
@@ -413,27 +437,33 @@ std::optional<QString> PropertiesDocument::save(const QString& existing, const Q
             if (writtenNew.contains(*item.key))
                 continue;
             writtenNew.insert(*item.key);
-            out << escapeText(*item.key, true, utf8, rawLatin1) + separator
-                       + escapeText(*item.text, false, utf8, rawLatin1);
+            add(escapeText(*item.key, true, utf8, rawLatin1) + separator
+                + escapeText(*item.text, false, utf8, rawLatin1));
             continue;
         }
         if (written.at(*found))
             continue;
         written[*found] = true;
         const Entry& old = m_entries.at(*found);
-        out += old.leading;
-        if (old.value == *item.text && (utf8 || fitsLatin1(old.lines))) {
-            out += old.lines;
+        addLines(old.firstLine - old.leadingCount, old.leadingCount);
+        if (old.value == *item.text && (utf8 || linesFitLatin1(old.firstLine, old.lineCount))) {
+            addLines(old.firstLine, old.lineCount);
             continue;
         }
         const QString value = escapeText(*item.text, false, utf8, rawLatin1);
-        if (utf8 || fitsLatin1(old.prefix))
-            out << old.prefix + (old.separator.isEmpty() ? separator : old.separator) + value;
-        else
-            out << escapeText(*item.key, true, utf8, rawLatin1) + separator + value;
+        if (utf8 || fitsLatin1(old.prefix)) {
+            QString line = old.prefix.toString();
+            line += old.separator.isEmpty() ? QStringView(separator) : old.separator;
+            line += value;
+            add(line);
+        } else {
+            add(escapeText(*item.key, true, utf8, rawLatin1) + separator + value);
+        }
     }
-    out += m_trailer;
-    if (out.isEmpty())
+    addLines(m_trailerFrom, int(m_lines.size()) - m_trailerFrom);
+    if (!any)
         return QStringLiteral("");
-    return out.join(QLatin1Char('\n')) + (m_finalNewline || existing.isEmpty() ? QStringLiteral("\n") : QString());
+    if (m_finalNewline || existing.isEmpty())
+        out += QLatin1Char('\n');
+    return out;
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 
@@ -19,7 +20,7 @@
 // A save keeps each unchanged entry's lines as they were, the comment and
 // blank lines before an entry with it, and each entry's separator.
 //
-// A plain value class; no thread affinity.
+// A plain value class; no thread affinity. A copy shares the text it read.
 class PropertiesDocument
 {
 public:
@@ -27,11 +28,12 @@ public:
     {
         QString key;
         QString value;
-        int line = 0;        // 1-based, of its first physical line
-        QStringList lines;   // its physical lines
-        QStringList leading; // the comment and blank lines before it
-        QString prefix;      // its indent and key as written
-        QString separator;   // the blanks and "=" or ":" between key and value
+        int line = 0;         // 1-based, of its first physical line
+        int firstLine = 0;    // the index of its first physical line
+        int lineCount = 0;    // its physical lines
+        int leadingCount = 0; // the comment and blank lines right before it
+        QStringView prefix;   // its indent and key as written
+        QStringView separator; // the blanks and "=" or ":" between key and value
     };
 
     struct ReadError
@@ -54,9 +56,13 @@ public:
                                 const QString& encoding) const;
 
 private:
+    // The views of the entries and lines point into these.
+    QString m_text;
+    QList<QString> m_joined; // the logical lines that continue
+    QList<QStringView> m_lines;
     QList<Entry> m_entries;
     QHash<QString, int> m_byKey;
     QList<ReadError> m_errors;
-    QStringList m_trailer;
+    int m_trailerFrom = 0;
     bool m_finalNewline = true;
 };
