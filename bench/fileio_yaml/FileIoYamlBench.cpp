@@ -7,16 +7,26 @@
 // the nested hash, YAML.dump, write; timed inside ruby (the process start is
 // shown apart), skipped where ruby is not installed.
 //
-//   bench_fileio_yaml [keys...]      (default 10000 50000 200000)
+// --real takes the shape of real Rails locale files instead: two files
+// ("de", "fr") of the given keys each, with the date lists of Rails (a block
+// list and a flow list) and a tenth of the texts double-quoted with escapes;
+// the project saved is the one their load delivered.
+//
+// --script turns the native reader and writer off (LoaderNativeFunctions),
+// for the figures of the modules' script road.
+//
+//   bench_fileio_yaml [--real] [--script] [keys...]      (default 10000 50000 200000)
 
 #include "LoaderWorkload.h"
 
 #include "app/GApplicationAddons.h"
 #include "frameworks/FileLoaderFactory.h"
+#include "frameworks/LoaderNativeFunctions.h"
 #include "frameworks/TranslationImporterObject.h"
 #include "property/Error.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
@@ -29,6 +39,86 @@
 namespace {
 
 using namespace LoaderWorkload;
+
+// A text as Rails locale files write those that need quotes.
+QByteArray quotedTextOf(int id)
+{
+    return "\"Klick \\\"" + keyName(id).toUtf8() + "\\\" an:\\t" + textOf(id).toUtf8() + "\\n\"";
+}
+
+QByteArray realFile(const QByteArray& locale, int ids)
+{
+    QByteArray yaml = "---\n" + locale + ":\n  date:\n    abbr_day_names: [So, Mo, Di, Mi, Do, Fr, Sa]\n"
+                      "    day_names:\n";
+    for (const char* day : {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"})
+        yaml += QByteArray("    - ") + day + "\n";
+    yaml += "    month_names:\n    - ~\n";
+    for (const char* month : {"Januar", "Februar", "M\xc3\xa4rz", "April", "Mai", "Juni", "Juli", "August",
+                              "September", "Oktober", "November", "Dezember"})
+        yaml += QByteArray("    - ") + month + "\n";
+    for (int id = 0; id < ids; ++id) {
+        if (id % s_idsPerFolder == 0)
+            yaml += "  # Texts of " + folderName(id).toUtf8() + "\n  " + folderName(id).toUtf8() + ":\n";
+        yaml += "    " + keyName(id).toUtf8() + ": " + (id % 10 == 5 ? quotedTextOf(id) : textOf(id).toUtf8()) + "\n";
+    }
+    return yaml;
+}
+
+// Records what a load delivers, to build the project that saves it.
+class RecordingConsumer : public CountingConsumer
+{
+public:
+    void addTranslation(const QStringList& path, const QString& language, const QString& pluralForm,
+                        const QString& text) override
+    {
+        CountingConsumer::addTranslation(path, language, pluralForm, text);
+        paths << path;
+        texts << text;
+    }
+
+    QList<QStringList> paths;
+    QStringList texts;
+};
+
+// The project of one file's URL at path whose tree holds what consumer
+// recorded, in that order.
+ProjectPtr makeDeliveredProject(const QSharedPointer<IFileLoader>& loader, const QString& path,
+                                const QString& language, const RecordingConsumer& consumer, PackageNode** package)
+{
+    ProjectPtr project(new Project(loader));
+    project->editorConfiguration()->setDefaultConfiguration(project->frameworkInfo());
+    auto* code = new Language(project.data());
+    code->codeProperty()->setValue(language);
+    project->languages()->add(static_cast<Property*>(code));
+    auto* translationPackage = new TranslationPackage(project.data());
+    translationPackage->nameProperty()->setValue(QStringLiteral("main"));
+    auto* url = new TranslationUrl(project.data());
+    url->languageProperty()->setValue(language);
+    url->pathProperty()->setValue(GFileName(path));
+    translationPackage->translationUrls()->add(static_cast<Property*>(url));
+    project->translationPackages()->add(static_cast<Property*>(translationPackage));
+    *package = addNode<PackageNode>(project->folderNode(), QStringLiteral("main"));
+    QHash<QString, FolderNode*> folders;
+    for (int i = 0; i < consumer.paths.size(); ++i) {
+        const QStringList& idPath = consumer.paths.at(i);
+        FolderNode* folder = *package;
+        QString key;
+        for (int n = 0; n + 1 < idPath.size(); ++n) {
+            key += idPath.at(n) + QChar(0);
+            FolderNode*& child = folders[key];
+            if (!child)
+                child = addNode<FolderNode>(folder, idPath.at(n));
+            folder = child;
+        }
+        auto* concept = addNode<ConceptNode>(folder, idPath.last());
+        auto* translation = new Translation(project.data());
+        translation->languageProperty()->setValue(language);
+        translation->textProperty()->setValue(consumer.texts.at(i));
+        translation->setSortId(i);
+        concept->translationsProperty()->add(static_cast<Property*>(translation));
+    }
+    return project;
+}
 
 QByteArray railsFile(int ids)
 {
@@ -47,8 +137,9 @@ start = Process.clock_gettime(Process::CLOCK_MONOTONIC)
 value = YAML.safe_load(File.read(ARGV[0], encoding: "UTF-8"))
 pairs = []
 flatten = lambda do |object, path|
-  object.each do |key, child|
-    if child.is_a?(Hash)
+  children = object.is_a?(Array) ? object.each_with_index.map { |child, i| [i.to_s, child] } : object
+  children.each do |key, child|
+    if child.is_a?(Hash) || child.is_a?(Array)
       flatten.call(child, path + [key])
     else
       pairs << [path + [key], child.to_s]
@@ -106,8 +197,15 @@ int main(int argc, char** argv)
     setResourcesDirectoryOverride(QStringLiteral(VX_SOURCE_RESOURCES_DIR));
     QTemporaryDir dir;
     QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << QByteArray(argv[i]).toInt();
+    bool real = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--real")
+            real = true;
+        else if (QByteArray(argv[i]) == "--script")
+            LoaderNativeFunctions::setReadersEnabled(false);
+        else
+            sizes << QByteArray(argv[i]).toInt();
+    }
     if (sizes.isEmpty())
         sizes = {10000, 50000, 200000};
 
@@ -124,37 +222,64 @@ int main(int argc, char** argv)
         for (const int ids : sizes) {
             Figures figures;
             figures.ids = ids;
-            const QString path = dir.filePath(QStringLiteral("de.yml"));
-            const QByteArray input = railsFile(ids);
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size())
-                return 1;
-            file.close();
+            figures.rubyMs = 0;
+            figures.rubyProcessMs = 0;
+            const QStringList locales = real ? QStringList{QStringLiteral("de"), QStringLiteral("fr")}
+                                             : QStringList{QStringLiteral("de")};
+            int delivered = 0;
+            int errors = 0;
+            qint64 bytes = 0;
+            bool same = true;
+            for (const QString& locale : locales) {
+                const QString path = dir.filePath(locale + QStringLiteral(".yml"));
+                const QByteArray input = real ? realFile(locale.toUtf8(), ids) : railsFile(ids);
+                bytes += input.size();
+                QFile file(path);
+                if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size())
+                    return 1;
+                file.close();
 
-            PackageNode* package = nullptr;
-            const ProjectPtr project = makeProject(loader, path, &package, ids);
-            CountingConsumer consumer;
-            TranslationImporterObject importer(&consumer);
-            importer.setFilePath(path);
-            importer.setLanguage(QStringLiteral("de"), true);
-            QElapsedTimer timer;
-            timer.start();
-            loader->loadTranslationFile(path, QStringLiteral("nested"), &importer, QString());
-            figures.loadMs = timer.elapsed();
+                PackageNode* package = nullptr;
+                RecordingConsumer consumer;
+                TranslationImporterObject importer(&consumer);
+                importer.setFilePath(path);
+                importer.setLanguage(locale, true);
+                // The plain shape's project is made before the load, as it
+                // always was; the real one from what the load delivers.
+                ProjectPtr project;
+                if (!real)
+                    project = makeProject(loader, path, &package, ids);
+                QElapsedTimer timer;
+                timer.start();
+                loader->loadTranslationFile(path, QStringLiteral("nested"), &importer, QString());
+                figures.loadMs += timer.elapsed();
+                delivered += consumer.added;
+                errors += int(importer.errors().size());
+                if (real)
+                    project = makeDeliveredProject(loader, path, locale, consumer, &package);
 
-            timer.restart();
-            loader->saveTranslationFile(project, QStringLiteral("de"), package, nullptr);
-            figures.saveMs = timer.elapsed();
+                timer.restart();
+                loader->saveTranslationFile(project, locale, package, nullptr);
+                figures.saveMs += timer.elapsed();
 
-            QFile saved(path);
-            const bool same = saved.open(QIODevice::ReadOnly) && saved.readAll() == input;
-            runRuby(script, path, dir.filePath(QStringLiteral("ruby.yml")), figures);
-            std::printf("%d keys (%lld bytes): load %lld ms (%d delivered, %d errors), save %lld ms (%s), "
-                        "round trip %lld ms; ruby %.1f ms (process %lld ms); ratio %.2f\n",
-                        ids, static_cast<long long>(input.size()), static_cast<long long>(figures.loadMs),
-                        consumer.added, int(importer.errors().size()), static_cast<long long>(figures.saveMs),
-                        same ? "same bytes" : "bytes differ", static_cast<long long>(figures.loadMs + figures.saveMs),
-                        figures.rubyMs, static_cast<long long>(figures.rubyProcessMs),
+                QFile saved(path);
+                same = same && saved.open(QIODevice::ReadOnly) && saved.readAll() == input;
+                Figures ruby;
+                runRuby(script, path, dir.filePath(QStringLiteral("ruby.yml")), ruby);
+                if (ruby.rubyMs < 0 || figures.rubyMs < 0) {
+                    figures.rubyMs = -1;
+                } else {
+                    figures.rubyMs += ruby.rubyMs;
+                    figures.rubyProcessMs += ruby.rubyProcessMs;
+                }
+            }
+            std::printf("%s%d keys x %d files (%lld bytes): load %lld ms (%d delivered, %d errors), save %lld ms "
+                        "(%s), round trip %lld ms; ruby %.1f ms (process %lld ms); ratio %.2f\n",
+                        real ? "real shape, " : "", ids, int(locales.size()), static_cast<long long>(bytes),
+                        static_cast<long long>(figures.loadMs), delivered, errors,
+                        static_cast<long long>(figures.saveMs), same ? "same bytes" : "bytes differ",
+                        static_cast<long long>(figures.loadMs + figures.saveMs), figures.rubyMs,
+                        static_cast<long long>(figures.rubyProcessMs),
                         ratio(double(figures.loadMs + figures.saveMs), figures.rubyMs));
             std::fflush(stdout);
             results << figures;

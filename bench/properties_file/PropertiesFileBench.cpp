@@ -2,12 +2,16 @@
 // N keys, and the save of a project of the same N IDs into that file, at
 // 10,000, 50,000 and 200,000 keys. Every tenth text of the project differs
 // from the file's, so a save both keeps lines and writes new ones; the file
-// has comments, escapes and continuation lines, as real ones do. The anchor
+// has comments of both kinds, escapes, continuation lines, padded "key = value"
+// entries and the other separators, as real ones do. The anchor
 // is java.util.Properties loading the same file and storing it, timed
 // inside java (medians of the same number of runs), skipped where java is
 // not installed.
 //
-//   bench_properties_file [resources folder]
+//   bench_properties_file [--script] [resources folder]
+//
+// --script turns the native reader and writer off (LoaderNativeFunctions),
+// for the figures of the module's script road.
 //
 // The resources folder (default: the one beside the program) holds the
 // loader modules under fileio/.
@@ -15,6 +19,7 @@
 #include "app/GApplicationAddons.h"
 #include "frameworks/FileLoaderFactory.h"
 #include "frameworks/IFileLoader.h"
+#include "frameworks/LoaderNativeFunctions.h"
 #include "frameworks/TranslationImporterObject.h"
 #include "model/ConceptNode.h"
 #include "model/EditorConfiguration.h"
@@ -87,12 +92,18 @@ QByteArray fileOf(int ids)
     for (int id = 0; id < ids; ++id) {
         if (id % s_idsPerFolder == 0)
             out += "\n# " + folderName(id).toLatin1() + "\n";
+        if (id % s_idsPerFolder == 50)
+            out += "! " + keyName(id).toLatin1() + " and on\n";
         const QByteArray key = (folderName(id) + QLatin1Char('.') + keyName(id)).toLatin1();
         const QByteArray text = textOf(id).toLatin1();
         if (id % 50 == 7)
             out += key + " = caf\\u00e9 " + text + "\n";
         else if (id % 50 == 13)
             out += key + "=" + text.left(10) + " \\\n    " + text.mid(10) + "\n";
+        else if (id % 50 == 29)
+            out += key + ":" + text + "\n";
+        else if (id % 50 == 37)
+            out += "  " + key + "   " + text + "\n";
         else
             out += key + "=" + text + "\n";
     }
@@ -195,8 +206,12 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc > 1)
-        setResourcesDirectoryOverride(QString::fromLocal8Bit(argv[1]));
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--script")
+            LoaderNativeFunctions::setReadersEnabled(false);
+        else
+            setResourcesDirectoryOverride(QString::fromLocal8Bit(argv[i]));
+    }
     QTemporaryDir folder;
     const QString anchor = folder.filePath(QStringLiteral("Anchor.java"));
     if (!writeBytes(anchor, s_javaAnchor))

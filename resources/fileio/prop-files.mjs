@@ -308,8 +308,19 @@ function readProperties(text) {
 // plain when a key reads as text, splits into a blank segment or nests in
 // another key, else flat.
 function detectFormat(entries) {
-    const keys = entries.map(function (entry) { return entry.key; });
+    return detectFormatOfList(entries.map(function (entry) { return entry.key; }));
+}
+
+function detectFormatOfList(keys) {
     return detectFormatOfKeys(keys, false, delimiter) === "plain" ? "plain" : "flat";
+}
+
+// The program's native reader and writer of these files (fileioNative), or
+// null where the engine offers none. It reads and writes every file exactly
+// as the script below does, without a script object per line; where a save
+// is the script's to decide it gives null.
+function nativeProperties() {
+    return typeof fileioNative !== "undefined" ? fileioNative : null;
 }
 
 // --- writing ---------------------------------------------------------------
@@ -447,10 +458,24 @@ let save = null;
 
 export const fileio = {
     inspectFile: function (text) {
+        const native = nativeProperties();
+        if (native !== null && native.readProperties(text))
+            return { format: detectFormatOfList(native.propertiesKeys()) };
         return { format: detectFormat(readProperties(text).entries) };
     },
 
     importData: function (text, formatName) {
+        const native = nativeProperties();
+        if (native !== null && native.readProperties(text)) {
+            let nativeFormat = formats.indexOf(formatName) >= 0 ? formatName : null;
+            if (nativeFormat === null) {
+                nativeFormat = detectFormatOfList(native.propertiesKeys());
+                if (!formatName)
+                    verbatrix.setFileFormat(nativeFormat);
+            }
+            native.deliverProperties(nativeFormat, verbatrix);
+            return;
+        }
         const file = readProperties(text);
         for (let i = 0; i < file.errors.length; ++i)
             verbatrix.addError(file.errors[i].message, file.errors[i].line);
@@ -483,11 +508,35 @@ export const fileio = {
         save.entries.push({ key: idPath.join(delimiter), text: text });
     },
 
+    // The program's batch of saveTranslation calls, kept by fileioNative
+    // until getSaveFile: a large file's entries need never become script
+    // objects.
+    saveTranslationList: function () {
+        if (!save)
+            throw new Error("saveTranslation called before prepareExport");
+        save.batched = true;
+    },
+
     getSaveFile: function (existing) {
         if (!save)
             throw new Error("getSaveFile called before prepareExport");
         const current = save;
         save = null;
+
+        if (current.batched && current.entries.length === 0) {
+            const saved = fileioNative.saveProperties(existing, current.encoding);
+            if (saved !== null)
+                return saved;
+        }
+        if (current.batched) {
+            const batch = fileioNative.batch();
+            let from = 0;
+            for (let i = 0; i < batch.counts.length; ++i) {
+                current.entries.push({ key: batch.segments.slice(from, from + batch.counts[i]).join(delimiter),
+                                       text: batch.texts[i] });
+                from += batch.counts[i];
+            }
+        }
 
         const file = readProperties(existing);
         // The project lacks what could not be read: keep the file as it is.

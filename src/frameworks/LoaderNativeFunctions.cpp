@@ -5,9 +5,15 @@
 
 namespace {
 
+bool s_readersEnabled = true;
+int s_filesTaken = 0;
+
 bool holdsOneLocale(const YamlBlockDocument& document)
 {
     const QStringList roots = document.rootKeys();
+    // A locale holding a list is refused by the script reader.
+    if (roots.size() == 1 && document.entries().at(document.find({roots.first()})).sequence)
+        return false;
     return roots.size() == 1 && document.entries().at(document.find({roots.first()})).nested;
 }
 
@@ -28,6 +34,16 @@ LoaderNativeFunctions::LoaderNativeFunctions(QObject* parent)
 }
 
 LoaderNativeFunctions::~LoaderNativeFunctions() = default;
+
+void LoaderNativeFunctions::setReadersEnabled(bool enabled)
+{
+    s_readersEnabled = enabled;
+}
+
+int LoaderNativeFunctions::filesTaken()
+{
+    return s_filesTaken;
+}
 
 void LoaderNativeFunctions::setBatch(const QList<QStringList>& idPaths, const QStringList& texts,
                                      const QStringList& pluralIds, const QStringList& contexts)
@@ -60,10 +76,13 @@ QVariantMap LoaderNativeFunctions::batch() const
 
 QVariantMap LoaderNativeFunctions::readYaml(const QString& text, bool rails)
 {
+    if (!s_readersEnabled)
+        return {{QStringLiteral("ok"), false}};
     m_yamlRead = m_yaml.read(text) && (!rails || holdsOneLocale(m_yaml));
     m_rails = rails;
     if (!m_yamlRead)
         return {{QStringLiteral("ok"), false}};
+    ++s_filesTaken;
     QStringList base;
     if (rails)
         base << m_yaml.rootKeys().first();
@@ -93,6 +112,8 @@ QJSValue LoaderNativeFunctions::saveYaml(const QString& existing, bool rails, co
                                          const QString& language, const QJSValue& spellKey,
                                          const QJSValue& spellValue, const QJSValue& pluralCategories)
 {
+    if (!s_readersEnabled)
+        return QJSValue(QJSValue::NullValue);
     YamlBlockDocument document;
     if (!document.read(existing) || (rails && !holdsOneLocale(document)))
         return QJSValue(QJSValue::NullValue);
@@ -113,11 +134,14 @@ QJSValue LoaderNativeFunctions::saveYaml(const QString& existing, bool rails, co
     const std::optional<QString> saved = document.save(m_idPaths, m_texts, options);
     if (!saved)
         return QJSValue(QJSValue::NullValue);
+    ++s_filesTaken;
     return QJSValue(*saved);
 }
 
 QVariantMap LoaderNativeFunctions::readPhp(const QString& text)
 {
+    if (!s_readersEnabled)
+        return {{QStringLiteral("ok"), false}};
     PhpArrayReader reader;
     if (!reader.read(text))
         return {{QStringLiteral("ok"), false}};
@@ -173,5 +197,52 @@ QJSValue LoaderNativeFunctions::saveJson(const QString& existing, const QString&
         JsonLayoutDocument::save(existing, m_idPaths, m_texts, format, delimiter, indent);
     if (!saved)
         return QJSValue(QJSValue::NullValue);
+    return QJSValue(*saved);
+}
+
+bool LoaderNativeFunctions::readProperties(const QString& text)
+{
+    if (!s_readersEnabled)
+        return false;
+    m_properties.read(text);
+    ++s_filesTaken;
+    return true;
+}
+
+QStringList LoaderNativeFunctions::propertiesKeys() const
+{
+    QStringList keys;
+    keys.reserve(m_properties.entries().size());
+    for (const PropertiesDocument::Entry& entry : m_properties.entries())
+        keys << entry.key;
+    return keys;
+}
+
+void LoaderNativeFunctions::deliverProperties(const QString& format, QObject* importer)
+{
+    auto* target = qobject_cast<TranslationImporterObject*>(importer);
+    if (!target)
+        return;
+    for (const PropertiesDocument::ReadError& error : m_properties.errors())
+        target->addError(error.message, error.line);
+    const bool flat = format == QLatin1String("flat");
+    for (const PropertiesDocument::Entry& entry : m_properties.entries())
+        target->addTranslation(flat ? entry.key.split(QLatin1Char('.')) : QStringList{entry.key}, entry.value);
+}
+
+QJSValue LoaderNativeFunctions::saveProperties(const QString& existing, const QString& encoding)
+{
+    if (!s_readersEnabled)
+        return QJSValue(QJSValue::NullValue);
+    PropertiesDocument document;
+    document.read(existing);
+    QStringList keys;
+    keys.reserve(m_idPaths.size());
+    for (const QStringList& idPath : std::as_const(m_idPaths))
+        keys << idPath.join(QLatin1Char('.'));
+    const std::optional<QString> saved = document.save(existing, keys, m_texts, encoding);
+    if (!saved)
+        return QJSValue(QJSValue::NullValue);
+    ++s_filesTaken;
     return QJSValue(*saved);
 }

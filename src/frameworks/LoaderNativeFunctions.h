@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frameworks/JsonLayoutDocument.h"
+#include "frameworks/PropertiesDocument.h"
 #include "frameworks/YamlBlockDocument.h"
 
 #include <QJSValue>
@@ -28,6 +29,13 @@ class LoaderNativeFunctions : public QObject
 public:
     explicit LoaderNativeFunctions(QObject* parent = nullptr);
     ~LoaderNativeFunctions() override;
+
+    // Off, every reader and writer declines (the batch still works), so a
+    // test can compare each file's native road with the script road. On by
+    // default; process-wide, GUI thread only.
+    static void setReadersEnabled(bool enabled);
+    // How many files a native reader or writer took so far (process-wide).
+    static int filesTaken();
 
     // The program side of a batched save; the lists run in parallel.
     void setBatch(const QList<QStringList>& idPaths, const QStringList& texts, const QStringList& pluralIds,
@@ -75,6 +83,17 @@ public:
     // write it, or null where they must write it themselves.
     Q_INVOKABLE QJSValue saveJson(const QString& existing, const QString& format, const QString& delimiter,
                                   const QString& indent);
+    // Reads a .properties file (PropertiesDocument) and keeps it for
+    // deliverProperties and propertiesKeys. Takes every file.
+    Q_INVOKABLE bool readProperties(const QString& text);
+    // The keys of the file readProperties last read, in file order.
+    Q_INVOKABLE QStringList propertiesKeys() const;
+    // Hands the read errors, then every text under its ID in the format
+    // ("flat" splits keys at "."), to importer.
+    Q_INVOKABLE void deliverProperties(const QString& format, QObject* importer);
+    // The save of the batch over existing, as the module writes it, or null
+    // where the module's script must decide (PropertiesDocument::save).
+    Q_INVOKABLE QJSValue saveProperties(const QString& existing, const QString& encoding);
 
 private:
     QList<QStringList> m_idPaths;
@@ -82,6 +101,7 @@ private:
     QStringList m_pluralIds;
     QStringList m_contexts;
     YamlBlockDocument m_yaml;
+    PropertiesDocument m_properties;
     bool m_yamlRead = false;
     bool m_rails = false;
     JsonLayoutDocument m_json;

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <cstring>
+
 namespace {
 
 const QChar s_separator(0);
@@ -43,6 +45,12 @@ bool isRefused(const QString& text)
     return false;
 }
 
+bool isNullSpelling(const QString& plain)
+{
+    return plain == QLatin1String("~") || plain == QLatin1String("null") || plain == QLatin1String("Null")
+           || plain == QLatin1String("NULL");
+}
+
 // Strips blanks; nullopt where other whitespace would then stand at an end.
 std::optional<QString> stripped(const QString& text)
 {
@@ -73,28 +81,212 @@ bool readsAsItself(const QString& plain)
         return false;
     if (plain.endsWith(QLatin1Char(':')) || plain.endsWith(QLatin1Char(' ')))
         return false;
-    return plain != QLatin1String("null") && plain != QLatin1String("Null") && plain != QLatin1String("NULL");
+    return !isNullSpelling(plain);
 }
 
-// The text of a one-line scalar: plain as readsAsItself takes it,
-// single-quoted, or double-quoted without escapes, alone on its line.
+int hexValue(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// A quoted scalar starting at from; end receives the index after its
+// closing quote. The escapes of double quotes are YAML 1.2's (5.7), as the
+// modules' parser reads them; nullopt for any other escape, an escape to a
+// surrogate or beyond U+10FFFF, and a quote left open on the line.
+std::optional<QString> quotedScalar(const QString& text, qsizetype from, qsizetype* end)
+{
+    const QChar quote = text.at(from);
+    QString result;
+    for (qsizetype i = from + 1; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == quote) {
+            if (quote == QLatin1Char('\'') && i + 1 < text.size() && text.at(i + 1) == quote) {
+                result += quote;
+                ++i;
+                continue;
+            }
+            *end = i + 1;
+            return result;
+        }
+        if (c != QLatin1Char('\\') || quote == QLatin1Char('\'')) {
+            result += c;
+            continue;
+        }
+        if (++i >= text.size())
+            return std::nullopt;
+        const char e = text.at(i).unicode() < 0x80 ? char(text.at(i).unicode()) : '?';
+        static const char simple[] = "0abtnvfre \"/\\N_LP";
+        static const char16_t meaning[] = {0x00, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x1b,
+                                           0x20, 0x22, 0x2f, 0x5c, 0x85, 0xa0, 0x2028, 0x2029};
+        if (const char* found = e != 0 ? std::strchr(simple, e) : nullptr) {
+            result += QChar(meaning[found - simple]);
+            continue;
+        }
+        const int digits = e == 'x' ? 2 : e == 'u' ? 4 : e == 'U' ? 8 : 0;
+        if (digits == 0 || i + digits >= text.size())
+            return std::nullopt;
+        char32_t code = 0;
+        for (int d = 1; d <= digits; ++d) {
+            const int value = hexValue(text.at(i + d));
+            if (value < 0)
+                return std::nullopt;
+            code = (code << 4) | char32_t(value);
+        }
+        i += digits;
+        if ((code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff)
+            return std::nullopt;
+        result += QString::fromUcs4(&code, 1);
+    }
+    return std::nullopt;
+}
+
+// Whether what follows a scalar on its line is nothing or a comment.
+bool onlyComment(const QString& text, qsizetype from)
+{
+    if (from >= text.size())
+        return true;
+    if (text.at(from) != QLatin1Char(' '))
+        return false;
+    while (from < text.size() && text.at(from) == QLatin1Char(' '))
+        ++from;
+    return from >= text.size() || text.at(from) == QLatin1Char('#');
+}
+
+// The text of a one-line scalar (blanks stripped): plain as readsAsItself
+// takes it, a null, single- or double-quoted; each may be followed by a
+// comment.
+std::optional<QString> inlineScalar(const QString& value)
+{
+    if (value.startsWith(QLatin1Char('\'')) || value.startsWith(QLatin1Char('"'))) {
+        qsizetype end = 0;
+        std::optional<QString> text = quotedScalar(value, 0, &end);
+        if (!text || !onlyComment(value, end))
+            return std::nullopt;
+        return text;
+    }
+    QString plain = value;
+    const qsizetype comment = plain.indexOf(QLatin1String(" #"));
+    if (comment >= 0) {
+        plain.truncate(comment);
+        while (plain.endsWith(QLatin1Char(' ')))
+            plain.chop(1);
+    }
+    if (isNullSpelling(plain))
+        return QString();
+    if (!readsAsItself(plain))
+        return std::nullopt;
+    return plain;
+}
+
+// The items of a one-line flow sequence of scalars ("[a, 'b', ~]"),
+// followed by nothing or a comment.
+std::optional<QStringList> flowItems(const QString& value)
+{
+    QStringList items;
+    qsizetype i = 1;
+    for (;;) {
+        while (i < value.size() && value.at(i) == QLatin1Char(' '))
+            ++i;
+        if (i >= value.size())
+            return std::nullopt;
+        const QChar c = value.at(i);
+        QString item;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype end = 0;
+            const std::optional<QString> quoted = quotedScalar(value, i, &end);
+            if (!quoted)
+                return std::nullopt;
+            item = *quoted;
+            i = end;
+        } else {
+            qsizetype end = i;
+            while (end < value.size() && value.at(end) != QLatin1Char(',') && value.at(end) != QLatin1Char(']'))
+                ++end;
+            QString plain = value.mid(i, end - i);
+            while (plain.endsWith(QLatin1Char(' ')))
+                plain.chop(1);
+            // Flow indicators, comments and colons end a plain scalar there.
+            for (const QChar p : std::as_const(plain)) {
+                if (p == QLatin1Char('[') || p == QLatin1Char('{') || p == QLatin1Char('}') || p == QLatin1Char('#')
+                    || p == QLatin1Char(':'))
+                    return std::nullopt;
+            }
+            if (plain == QLatin1String("~") || isNullSpelling(plain))
+                item.clear();
+            else if (readsAsItself(plain))
+                item = plain;
+            else
+                return std::nullopt;
+            i = end;
+        }
+        items << item;
+        while (i < value.size() && value.at(i) == QLatin1Char(' '))
+            ++i;
+        if (i >= value.size())
+            return std::nullopt;
+        if (value.at(i) == QLatin1Char(']'))
+            return onlyComment(value, i + 1) ? std::optional<QStringList>(items) : std::nullopt;
+        if (value.at(i) != QLatin1Char(','))
+            return std::nullopt;
+        ++i;
+    }
+}
+
+// The text of a literal or folded block scalar ("|", "|-", ">", ">-") from
+// its further lines, as YAML 1.2 (8.1) reads it; nullopt for lines the
+// subset leaves to the script: one less indented than the first, a folded
+// line indented further, a line of blanks.
+std::optional<QString> blockScalar(const QString& header, const QStringList& lines)
+{
+    const bool folded = header.startsWith(QLatin1Char('>'));
+    const bool strip = header.size() == 2;
+    QString result;
+    int indent = -1;
+    int emptyLines = 0;
+    bool readContent = false;
+    for (const QString& line : lines) {
+        if (line.isEmpty()) {
+            ++emptyLines;
+            continue;
+        }
+        int col = 0;
+        while (col < line.size() && line.at(col) == QLatin1Char(' '))
+            ++col;
+        if (col == line.size())
+            return std::nullopt;
+        if (indent < 0)
+            indent = col;
+        if (col < indent || (folded && col > indent))
+            return std::nullopt;
+        if (folded && readContent && emptyLines == 0)
+            result += QLatin1Char(' ');
+        else
+            result += QString((!folded && readContent) ? emptyLines + 1 : emptyLines, QLatin1Char('\n'));
+        result += line.mid(indent);
+        readContent = true;
+        emptyLines = 0;
+    }
+    if (readContent && !strip)
+        result += QLatin1Char('\n');
+    return result;
+}
+
+// A one-line scalar (keys): plain as readsAsItself takes it, or quoted.
 std::optional<QString> lexicalScalar(const QString& text)
 {
-    if (text.startsWith(QLatin1Char('\''))) {
-        if (text.size() < 2 || !text.endsWith(QLatin1Char('\'')))
+    if (text.startsWith(QLatin1Char('\'')) || text.startsWith(QLatin1Char('"'))) {
+        qsizetype end = 0;
+        std::optional<QString> quoted = quotedScalar(text, 0, &end);
+        if (!quoted || end != text.size())
             return std::nullopt;
-        QString inner = text.mid(1, text.size() - 2);
-        if (QString(inner).remove(QLatin1String("''")).contains(QLatin1Char('\'')))
-            return std::nullopt;
-        return inner.replace(QLatin1String("''"), QLatin1String("'"));
-    }
-    if (text.startsWith(QLatin1Char('"'))) {
-        if (text.size() < 2 || !text.endsWith(QLatin1Char('"')))
-            return std::nullopt;
-        const QString inner = text.mid(1, text.size() - 2);
-        if (inner.contains(QLatin1Char('"')) || inner.contains(QLatin1Char('\\')))
-            return std::nullopt;
-        return inner;
+        return quoted;
     }
     if (!readsAsItself(text))
         return std::nullopt;
@@ -109,7 +301,7 @@ struct SplitKey
 };
 
 // A key line's key, as the modules' scan splits it; nullopt for any key
-// that is not plain, or quoted without escapes.
+// that is not plain or quoted.
 std::optional<SplitKey> splitKey(const QString& body)
 {
     if (body.isEmpty())
@@ -119,6 +311,10 @@ std::optional<SplitKey> splitKey(const QString& body)
     if (first == QLatin1Char('"') || first == QLatin1Char('\'')) {
         qsizetype close = -1;
         for (qsizetype i = 1; i < body.size(); ++i) {
+            if (first == QLatin1Char('"') && body.at(i) == QLatin1Char('\\')) {
+                ++i;
+                continue;
+            }
             if (body.at(i) != first)
                 continue;
             // A doubled quote stands for one inside single quotes.
@@ -158,17 +354,37 @@ std::optional<SplitKey> splitKey(const QString& body)
     const std::optional<QString> raw = stripped(result.part);
     if (!raw)
         return std::nullopt;
-    if (raw->startsWith(QLatin1Char('"')) || raw->startsWith(QLatin1Char('\''))) {
-        const std::optional<QString> quoted = lexicalScalar(*raw);
-        if (!quoted || raw->size() < 2 || raw->back() != raw->front())
-            return std::nullopt;
-        result.key = *quoted;
-    } else if (readsAsItself(*raw)) {
-        result.key = *raw;
-    } else {
+    const std::optional<QString> key = lexicalScalar(*raw);
+    if (!key)
         return std::nullopt;
-    }
+    result.key = *key;
     return result;
+}
+
+bool isDash(const QString& body)
+{
+    return body == QLatin1String("-") || body.startsWith(QLatin1String("- "));
+}
+
+// Whether an entry's value is nothing or a comment, so a collection may
+// follow on the lines below it.
+bool opens(const YamlBlockDocument::Entry& entry)
+{
+    if (entry.flow || !entry.cont.isEmpty())
+        return false;
+    const QString value = entry.rest.trimmed();
+    return value.isEmpty() || value.startsWith(QLatin1Char('#'));
+}
+
+bool isIndex(const QString& name)
+{
+    if (name.isEmpty() || (name.size() > 1 && name.at(0) == QLatin1Char('0')))
+        return false;
+    for (const QChar c : name) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
 }
 
 bool isPluralCategory(const QString& name)
@@ -201,21 +417,31 @@ struct TreeNode
 
 } // namespace
 
+bool YamlBlockDocument::add(Entry entry, const QStringList& parent)
+{
+    const QString entryKey = pathKey(entry.path);
+    if (m_byPath.contains(entryKey))
+        return false;
+    m_byPath.insert(entryKey, int(m_entries.size()));
+    m_children[pathKey(parent)] << entry.path.last();
+    m_entries.append(std::move(entry));
+    return true;
+}
+
 bool YamlBlockDocument::read(const QString& text)
 {
-    m_entries.clear();
-    m_byPath.clear();
-    m_children.clear();
-    m_trailer.clear();
-    m_indent = 0;
-    m_finalNewline = true;
     auto refuse = [this]() {
         m_entries.clear();
         m_byPath.clear();
         m_children.clear();
+        m_header.clear();
         m_trailer.clear();
+        m_indent = 0;
+        m_indentlessSequences = false;
         return false;
     };
+    refuse();
+    m_finalNewline = true;
     if (isRefused(text))
         return refuse();
 
@@ -229,11 +455,15 @@ bool YamlBlockDocument::read(const QString& text)
     {
         int col;
         QStringList path;
+        bool sequence;
+        int count;
     };
     QList<Frame> stack;
     QStringList pending;
     int last = -1;
-    for (const QString& line : lines) {
+    bool header = false;
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QString& line = lines.at(n);
         int col = 0;
         while (col < line.size() && line.at(col) == QLatin1Char(' '))
             ++col;
@@ -245,66 +475,133 @@ bool YamlBlockDocument::read(const QString& text)
         if (isScriptWhitespace(body.at(0)))
             return refuse();
         if (body.at(0) == QLatin1Char('#')) {
-            // A comment deeper than a text's key would be read as part of
-            // the text by the modules' scan.
-            if (last >= 0 && !m_entries.at(last).rest.trimmed().isEmpty() && col > m_entries.at(last).col)
-                return refuse();
             pending << line;
             continue;
         }
-        const std::optional<SplitKey> key = splitKey(body);
-        if (!key)
-            return refuse();
+        if (col == 0
+            && (body.startsWith(QLatin1String("---")) || body.startsWith(QLatin1String("..."))
+                || body.startsWith(QLatin1Char('%')))) {
+            // One document start before the content, kept as the file's header.
+            if (line != QLatin1String("---") || header || last >= 0)
+                return refuse();
+            header = true;
+            m_header = pending;
+            m_header << line;
+            pending.clear();
+            continue;
+        }
 
+        const bool dash = isDash(body);
         while (!stack.isEmpty() && stack.last().col > col)
             stack.removeLast();
+        // A sequence written at its key's column ends at the next key there.
+        if (!stack.isEmpty() && stack.last().col == col && stack.last().sequence && !dash)
+            stack.removeLast();
         if (stack.isEmpty()) {
-            if (last >= 0 || col != 0)
+            if (last >= 0 || col != 0 || dash)
                 return refuse();
-            stack.append(Frame{0, {}});
-        } else if (stack.last().col < col) {
-            // Opens the map of the key before, which must have been given
-            // no value.
+            stack.append(Frame{0, {}, false, 0});
+        } else if (stack.last().col < col
+                   || (!stack.last().sequence && dash && m_entries.at(last).col == col && opens(m_entries.at(last)))) {
+            // Opens the collection of the entry before, which must have been
+            // given no value.
             Entry& owner = m_entries[last];
-            if (owner.col >= col || !owner.rest.trimmed().isEmpty() || owner.nested)
+            if (owner.col > col || !opens(owner) || owner.nested || owner.item)
                 return refuse();
-            owner.nested = true;
-            if (m_indent == 0)
+            if (owner.col == col)
+                m_indentlessSequences = true;
+            else if (m_indent == 0)
                 m_indent = col - owner.col;
-            stack.append(Frame{col, owner.path});
+            owner.nested = true;
+            owner.sequence = dash;
+            stack.append(Frame{col, owner.path, dash, 0});
         }
+        Frame& frame = stack.last();
+        if (frame.sequence != dash)
+            return refuse();
         Entry entry;
-        entry.path = stack.last().path;
-        entry.path << key->key;
-        entry.keyPart = key->part;
-        entry.rest = key->rest;
+        entry.path = frame.path;
         entry.col = col;
+        if (dash) {
+            entry.item = true;
+            entry.path << QString::number(frame.count++);
+            entry.rest = body.mid(1);
+        } else {
+            const std::optional<SplitKey> key = splitKey(body);
+            if (!key)
+                return refuse();
+            entry.path << key->key;
+            entry.keyPart = key->part;
+            entry.rest = key->rest;
+        }
         entry.leading = pending;
         pending.clear();
+
         const std::optional<QString> value = stripped(entry.rest);
         if (!value)
             return refuse();
-        if (!value->isEmpty()) {
-            const std::optional<QString> scalar = lexicalScalar(*value);
+        QStringList items;
+        if (value->isEmpty() || value->startsWith(QLatin1Char('#'))) {
+            // Nothing, or a collection on the lines below.
+        } else if (value->startsWith(QLatin1Char('|')) || value->startsWith(QLatin1Char('>'))) {
+            if (*value != QLatin1String("|") && *value != QLatin1String("|-") && *value != QLatin1String(">")
+                && *value != QLatin1String(">-"))
+                return refuse();
+            // The further lines are those indented deeper, with the blank
+            // lines between them; blank lines after them belong to what follows.
+            qsizetype end = n;
+            qsizetype next = n + 1;
+            for (; next < lines.size(); ++next) {
+                const QString& further = lines.at(next);
+                int furtherCol = 0;
+                while (furtherCol < further.size() && further.at(furtherCol) == QLatin1Char(' '))
+                    ++furtherCol;
+                if (furtherCol == further.size()) {
+                    if (!further.isEmpty())
+                        return refuse();
+                    continue;
+                }
+                if (furtherCol <= col)
+                    break;
+                end = next;
+            }
+            entry.cont = lines.mid(n + 1, end - n);
+            const std::optional<QString> block = blockScalar(*value, entry.cont);
+            if (!block)
+                return refuse();
+            entry.text = *block;
+            n = end;
+        } else if (value->startsWith(QLatin1Char('['))) {
+            const std::optional<QStringList> flow = flowItems(*value);
+            if (!flow)
+                return refuse();
+            items = *flow;
+            entry.nested = true;
+            entry.sequence = true;
+            entry.flow = true;
+        } else {
+            const std::optional<QString> scalar = inlineScalar(*value);
             if (!scalar)
                 return refuse();
             entry.text = *scalar;
         }
-        const QString entryKey = pathKey(entry.path);
-        if (m_byPath.contains(entryKey))
-            return refuse();
-        m_byPath.insert(entryKey, int(m_entries.size()));
-        m_children[pathKey(stack.last().path)] << key->key;
+        const QStringList path = entry.path;
         last = int(m_entries.size());
-        m_entries.append(entry);
+        if (!add(std::move(entry), frame.path))
+            return refuse();
+        for (int i = 0; i < items.size(); ++i) {
+            Entry item;
+            item.path = path;
+            item.path << QString::number(i);
+            item.text = items.at(i);
+            item.col = col;
+            item.inFlow = true;
+            if (!add(std::move(item), path))
+                return refuse();
+        }
     }
     if (m_entries.isEmpty())
         return refuse();
-    // A key whose map never came holds null, which the modules read as "".
-    for (Entry& entry : m_entries) {
-        if (!entry.nested && entry.rest.trimmed().isEmpty())
-            entry.text.clear();
-    }
     m_trailer = pending;
     return true;
 }
@@ -345,7 +642,8 @@ std::optional<QString> YamlBlockDocument::save(const QList<QStringList>& idPaths
     QString locale;
     if (options.rails) {
         const QStringList roots = rootKeys();
-        if (roots.size() != 1 || !m_entries.at(find({roots.first()})).nested)
+        if (roots.size() != 1 || !m_entries.at(find({roots.first()})).nested
+            || m_entries.at(find({roots.first()})).sequence)
             return std::nullopt;
         locale = roots.first();
     }
@@ -528,63 +826,142 @@ std::optional<QString> YamlBlockDocument::save(const QList<QStringList>& idPaths
     }
 
     const int indent = m_indent > 0 ? m_indent : 2;
-    QStringList out;
-    bool sequence = false;
-    // Anchors and aliases are not kept by the modules' writer.
-    auto holdsAnchor = [](const QString& rest) {
+    QStringList out = m_header;
+    bool unsupported = false;
+    // Anchors and aliases are not kept by the modules' writer: an alias to an
+    // anchor no longer written would break the file. It looks for them after
+    // a blank, and in a flow collection also after its punctuation.
+    auto holdsAnchor = [](const QString& rest, bool flow) {
         for (qsizetype i = 0; i + 1 < rest.size(); ++i) {
             const QChar c = rest.at(i);
-            if ((c == QLatin1Char('&') || c == QLatin1Char('*')) && (i == 0 || rest.at(i - 1) == QLatin1Char(' ')
-                                                                      || rest.at(i - 1) == QLatin1Char('\t'))
-                && rest.at(i + 1) != QLatin1Char(' ') && rest.at(i + 1) != QLatin1Char('\t'))
+            if (c != QLatin1Char('&') && c != QLatin1Char('*'))
+                continue;
+            const QChar before = i > 0 ? rest.at(i - 1) : QLatin1Char(' ');
+            const bool after = before == QLatin1Char(' ') || before == QLatin1Char('\t')
+                               || (flow && (before == QLatin1Char(',') || before == QLatin1Char('[')
+                                            || before == QLatin1Char('{')));
+            if (after && rest.at(i + 1) != QLatin1Char(' ') && rest.at(i + 1) != QLatin1Char('\t'))
                 return true;
         }
         return false;
     };
-    std::function<void(int, const QStringList&, int)> writeMap = [&](int nodeIndex, const QStringList& keys,
-                                                                     int col) {
+    // An existing list stays a list while all its keys are indexes; a new
+    // map is written as one where its keys count from 0 in order.
+    auto isSequence = [&](int nodeIndex, const QStringList& keys) {
+        const TreeNode& node = tree.at(nodeIndex);
+        if (node.children.isEmpty())
+            return false;
+        bool ordered = true;
+        bool indexes = true;
+        for (int i = 0; i < node.children.size(); ++i) {
+            const QString& name = tree.at(node.children.at(i)).name;
+            ordered = ordered && name == QString::number(i);
+            indexes = indexes && isIndex(name);
+        }
+        const int old = find(keys);
+        if (old >= 0 && m_entries.at(old).sequence)
+            return indexes;
+        return old < 0 && ordered;
+    };
+    // Whether the tree below a node holds exactly the items of a flow list.
+    auto holdsItems = [&](int nodeIndex, int entryIndex) {
+        const TreeNode& node = tree.at(nodeIndex);
+        const QStringList items = childKeys(m_entries.at(entryIndex).path);
+        if (node.children.size() != items.size())
+            return false;
+        for (int i = 0; i < items.size(); ++i) {
+            const auto child = node.byName.constFind(QString::number(i));
+            if (child == node.byName.constEnd() || !tree.at(*child).children.isEmpty()
+                || tree.at(*child).text != m_entries.at(entryIndex + 1 + i).text)
+                return false;
+        }
+        return true;
+    };
+    auto writeLeaf = [&](const QString& prefix, const Entry* entry, const TreeNode& node, int col) {
+        const QString text = node.hasText ? node.text : QString();
+        if (entry && !entry->nested && entry->col == col && entry->text == text && !holdsAnchor(entry->rest, false)) {
+            out << prefix + entry->rest;
+            out += entry->cont;
+            return;
+        }
+        const QStringList lines = options.spellValue(text, indent);
+        out << prefix + QLatin1Char(' ') + lines.value(0);
+        for (int i = 1; i < lines.size(); ++i)
+            out << (lines.at(i).isEmpty() ? QString() : spaces(col) + lines.at(i));
+    };
+    std::function<void(int, const QStringList&, int)> writeCollection;
+    auto writeMap = [&](int nodeIndex, const QStringList& keys, int col) {
         const QList<int> children = tree.at(nodeIndex).children;
         for (const int childIndex : children) {
-            if (sequence)
+            if (unsupported)
                 return;
             const TreeNode& child = tree.at(childIndex);
             const QStringList path = keys + QStringList{child.name};
             const int found = find(path);
-            const Entry* entry = found >= 0 ? &m_entries.at(found) : nullptr;
+            const Entry* entry = found >= 0 && !m_entries.at(found).item && !m_entries.at(found).inFlow
+                                     ? &m_entries.at(found)
+                                     : nullptr;
             if (entry)
                 out += entry->leading;
             const QString keyText = spaces(col) + (entry ? entry->keyPart : options.spellKey(child.name))
                                     + QLatin1Char(':');
             if (child.children.isEmpty()) {
-                const QString text = child.hasText ? child.text : QString();
-                if (entry && !entry->nested && entry->col == col && entry->text == text
-                    && !holdsAnchor(entry->rest)) {
-                    out << keyText + entry->rest;
-                    continue;
-                }
-                const QStringList lines = options.spellValue(text, indent);
-                out << keyText + QLatin1Char(' ') + lines.value(0);
-                for (int i = 1; i < lines.size(); ++i)
-                    out << (lines.at(i).isEmpty() ? QString() : spaces(col) + lines.at(i));
+                writeLeaf(keyText, entry, child, col);
                 continue;
             }
-            out << keyText + (entry && entry->rest.trimmed().isEmpty() ? entry->rest : QString());
-            // A new map whose keys count from 0 is written as a list, which
-            // only the modules' general writer does.
-            if (found < 0) {
-                bool ordered = true;
-                for (int i = 0; i < child.children.size() && ordered; ++i)
-                    ordered = tree.at(child.children.at(i)).name == QString::number(i);
-                if (ordered) {
-                    sequence = true;
-                    return;
-                }
+            if (entry && entry->flow && entry->col == col && !holdsAnchor(entry->rest, true)
+                && holdsItems(childIndex, found)) {
+                out << keyText + entry->rest;
+                continue;
             }
-            writeMap(childIndex, path, col + indent);
+            out << keyText + (entry && opens(*entry) ? entry->rest : QString());
+            const bool sequence = isSequence(childIndex, path);
+            writeCollection(childIndex, path, sequence && m_indentlessSequences ? col : col + indent);
         }
     };
-    writeMap(0, {}, 0);
-    if (sequence)
+    // Items up to the last index written; an index that receives nothing is
+    // null, so the later items keep their indexes.
+    auto writeSequence = [&](int nodeIndex, const QStringList& keys, int col) {
+        const TreeNode& node = tree.at(nodeIndex);
+        int lastIndex = -1;
+        for (const int childIndex : node.children) {
+            bool ok = false;
+            const int index = tree.at(childIndex).name.toInt(&ok);
+            if (!ok || index > 2 * node.children.size() + 1000) {
+                unsupported = true;
+                return;
+            }
+            lastIndex = std::max(lastIndex, index);
+        }
+        for (int i = 0; i <= lastIndex && !unsupported; ++i) {
+            const auto found = node.byName.constFind(QString::number(i));
+            if (found == node.byName.constEnd()) {
+                out << spaces(col) + QStringLiteral("- ~");
+                continue;
+            }
+            const TreeNode& child = tree.at(*found);
+            const QStringList path = keys + QStringList{child.name};
+            const int index = find(path);
+            const Entry* entry = index >= 0 && m_entries.at(index).item ? &m_entries.at(index) : nullptr;
+            if (entry)
+                out += entry->leading;
+            // A collection inside a list is the modules' general writer's.
+            if (!child.children.isEmpty()) {
+                unsupported = true;
+                return;
+            }
+            writeLeaf(spaces(col) + QLatin1Char('-'), entry, child, col);
+        }
+    };
+    writeCollection = [&](int nodeIndex, const QStringList& keys, int col) {
+        // The top level is a map whatever its keys.
+        if (!keys.isEmpty() && isSequence(nodeIndex, keys))
+            writeSequence(nodeIndex, keys, col);
+        else
+            writeMap(nodeIndex, keys, col);
+    };
+    writeCollection(0, {}, 0);
+    if (unsupported)
         return std::nullopt;
     out += m_trailer;
     return out.join(QLatin1Char('\n')) + (m_finalNewline ? QStringLiteral("\n") : QString());

@@ -9,14 +9,17 @@
 #include <optional>
 
 // The YAML files most projects have, read and written without the script
-// engine: block maps of one-line scalars (plain, single-quoted, or
-// double-quoted without escapes), with comment and blank lines. read()
-// refuses everything else (sequences, flow collections, anchors, tags,
-// block and multi-line scalars, tabs, escapes, document markers, duplicate
-// keys, non-printable characters), and the YAML modules then take the file
-// through their script reader, so both roads give the same texts and the
-// same saved bytes: a file in this subset reads here exactly as the
-// modules' script parser reads it.
+// engine: block maps; block sequences and one-line flow sequences of
+// scalars; plain, single-quoted and double-quoted scalars (with their
+// escapes) alone on their line or before a comment; literal and folded
+// block scalars; comment and blank lines anywhere; a "---" first line.
+// read() refuses everything else (anchors, aliases and merge keys, tags,
+// maps inside sequences, flow maps, scalars over several lines, kept
+// trailing newlines, tabs, carriage returns, duplicate keys, non-printable
+// characters), and the YAML modules then take the file through their
+// script reader, so both roads give the same texts and the same saved
+// bytes: a file in this subset reads here exactly as the modules' script
+// parser reads it and saves as their writer saves it.
 //
 // A plain value class; no thread affinity.
 class YamlBlockDocument
@@ -24,13 +27,18 @@ class YamlBlockDocument
 public:
     struct Entry
     {
-        QStringList path;    // the keys from the top down to this one
-        QString keyPart;     // the key as written, before the colon
-        QString rest;        // what follows the colon
+        QStringList path;    // the keys from the top down to this one ("0", "1"... for items)
+        QString keyPart;     // the key as written, before the colon (empty for an item)
+        QString rest;        // what follows the colon or the dash
+        QStringList cont;    // the further lines of a block scalar
         QStringList leading; // the comment and blank lines before the entry
-        QString text;        // the scalar ("" for a key without value)
+        QString text;        // the scalar ("" for null)
         int col = 0;
-        bool nested = false; // a map is below it
+        bool nested = false;   // a map or a sequence is below it
+        bool sequence = false; // that collection is a sequence
+        bool flow = false;     // ... written in flow style on the entry's line
+        bool item = false;     // a block sequence item
+        bool inFlow = false;   // an item of a flow sequence, which has no line of its own
     };
 
     // False, leaving the document empty, when text is outside the subset.
@@ -59,7 +67,7 @@ public:
         std::function<std::optional<QStringList>(const QString&)> pluralCategories;
     };
     // The saved file, or nullopt where the save takes the modules' general
-    // writer (a new sequence, a file left with no texts).
+    // writer (a collection inside a sequence, a file left with no texts).
     std::optional<QString> save(const QList<QStringList>& idPaths, const QStringList& texts,
                                 const SaveOptions& options) const;
 
@@ -68,10 +76,14 @@ public:
     static QStringList idPathOf(const QStringList& keys, const QString& format);
 
 private:
+    bool add(Entry entry, const QStringList& parent);
+
     QList<Entry> m_entries;
     QHash<QString, int> m_byPath;
     QHash<QString, QStringList> m_children;
+    QStringList m_header;
     QStringList m_trailer;
     int m_indent = 0;
+    bool m_indentlessSequences = false;
     bool m_finalNewline = true;
 };

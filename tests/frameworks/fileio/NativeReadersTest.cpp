@@ -1,28 +1,62 @@
-// The YAML and PHP modules read most files natively and the rest with their
-// script parsers. Whichever road a file takes, it must read to the same texts
-// and errors: the expectations below are what the script parsers read.
+// The YAML, PHP and .properties modules read and write most files natively
+// and the rest with their script parsers and writers. Whichever road a file
+// takes, it must read to the same texts and errors and save to the same
+// bytes: every case runs on both roads (LoaderNativeFunctions off gives the
+// script road), and the read expectations below are what the script
+// parsers read.
 
 #include "TextModuleSupport.h"
 
 #include "frameworks/JsonLayoutDocument.h"
+#include "frameworks/LoaderNativeFunctions.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace TextModuleSupport;
 
 namespace {
+
+// Which road a case must take on its native run.
+enum class Road { Either, Native, Script };
 
 struct Case
 {
     const char* name;
     const char* text;
     const char* expected; // "path=text" lines, then "! message @line" of errors, "\n" between
+    Road road = Road::Either;
 };
 
-QString readLines(const QString& framework, const QString& path, const QString& fileNode)
+// Turns the native readers off for the life of the object.
+class ScriptRoad
 {
-    ModuleProject project(framework, QStringLiteral("de"), fileNode.isEmpty() ? path : QFileInfo(path).absolutePath(),
-                          fileNode);
+public:
+    ScriptRoad() { LoaderNativeFunctions::setReadersEnabled(false); }
+    ~ScriptRoad() { LoaderNativeFunctions::setReadersEnabled(true); }
+};
+
+struct Module
+{
+    QString framework;
+    QString fileName; // relative to the case's folder
+    QString fileNode; // for a language-dir framework
+    QString encoding; // the project's, empty for the default
+};
+
+ModuleProject makeProject(const Module& module, const QString& path)
+{
+    ModuleProject project(module.framework, QStringLiteral("de"),
+                          module.fileNode.isEmpty() ? path : QFileInfo(path).absolutePath(), module.fileNode);
+    if (!module.encoding.isEmpty())
+        project.project()->setEncoding(module.encoding);
+    return project;
+}
+
+QString readLines(const Module& module, const QString& path)
+{
+    ModuleProject project = makeProject(module, path);
     QStringList lines;
     try {
         const LoadResult result = project.load(path);
@@ -35,18 +69,92 @@ QString readLines(const QString& framework, const QString& path, const QString& 
     return lines.join(QLatin1Char('\n'));
 }
 
-void check(const QString& framework, const QString& fileName, const QString& fileNode, const Case* cases,
-           int count)
+void checkRoad(Road road, int taken)
+{
+    if (road == Road::Native) {
+        EXPECT_GT(taken, 0) << "the native reader declined the file";
+    } else if (road == Road::Script) {
+        EXPECT_EQ(taken, 0) << "the native reader took the file";
+    }
+}
+
+void check(const Module& module, const Case* cases, int count)
 {
     SourceModules modules;
     for (int i = 0; i < count; ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        const QString path = dir.filePath(fileName);
+        const QString path = dir.filePath(module.fileName);
         TestSupport::writeBytes(path, c.text);
-        EXPECT_EQ(readLines(framework, path, fileNode), QString::fromUtf8(c.expected));
+        const int before = LoaderNativeFunctions::filesTaken();
+        EXPECT_EQ(readLines(module, path), QString::fromUtf8(c.expected));
+        checkRoad(c.road, LoaderNativeFunctions::filesTaken() - before);
+        ScriptRoad script;
+        EXPECT_EQ(readLines(module, path), QString::fromUtf8(c.expected)) << "on the script road";
     }
+}
+
+struct SaveCase
+{
+    const char* name;
+    const char* text;
+    // "path=text" sets a text (an ID the file lacks is added), "-path"
+    // removes an ID; paths joined with "/".
+    std::vector<const char*> edits;
+    Road road = Road::Native; // of the save
+    const char* expected = nullptr; // without edits: the input unless given
+};
+
+// The bytes a save writes after loading text and making the edits.
+QByteArray savedBytes(const Module& module, const QString& path, const SaveCase& c, int* taken)
+{
+    TestSupport::writeBytes(path, c.text);
+    ModuleProject project = makeProject(module, path);
+    project.load(path);
+    for (const char* edit : c.edits) {
+        const QString line = QString::fromUtf8(edit);
+        if (line.startsWith(QLatin1Char('-'))) {
+            project.removeId(line.mid(1).split(QLatin1Char('/')));
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        project.setText(line.left(equals).split(QLatin1Char('/')), line.mid(equals + 1));
+    }
+    const int before = LoaderNativeFunctions::filesTaken();
+    project.save();
+    *taken = LoaderNativeFunctions::filesTaken() - before;
+    return TestSupport::readBytes(path);
+}
+
+// Saves every case on both roads into folder (one subfolder a case) and
+// returns the saved files' paths.
+QStringList checkSaves(const Module& module, const QTemporaryDir& folder, const SaveCase* cases, int count)
+{
+    SourceModules modules;
+    QStringList saved;
+    for (int i = 0; i < count; ++i) {
+        const SaveCase& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QStringLiteral("%1/%2").arg(i).arg(module.fileName));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        int taken = 0;
+        const QByteArray native = savedBytes(module, path, c, &taken);
+        checkRoad(c.road, taken);
+        int scriptTaken = 0;
+        QByteArray script;
+        {
+            ScriptRoad road;
+            script = savedBytes(module, path, c, &scriptTaken);
+        }
+        EXPECT_EQ(native, script);
+        if (c.edits.empty()) {
+            EXPECT_EQ(native, QByteArray(c.expected ? c.expected : c.text));
+        }
+        TestSupport::writeBytes(path, native);
+        saved << path;
+    }
+    return saved;
 }
 
 } // namespace
@@ -79,8 +187,36 @@ TEST(NativeReaders, YamlReadsAsTheScriptParserReads)
         {"locale without map", "de: x\n", "! The locale 'de' must hold a map of translations @1"},
         {"sequence", "de:\n  a:\n  - x\n  - y\n", "a/0=x\na/1=y"},
         {"no final newline", "de:\n  a: x", "a=x"},
+        {"lists", "de:\n  date:\n    day_names:\n    - Sonntag\n    - Montag\n    abbr: [So, Mo, 'Di', \"Mi\"]\n",
+         "date/day_names/0=Sonntag\ndate/day_names/1=Montag\ndate/abbr/0=So\ndate/abbr/1=Mo\ndate/abbr/2=Di\n"
+         "date/abbr/3=Mi",
+         Road::Native},
+        {"nulls in lists", "de:\n  months:\n    - ~\n    - Januar\n  flow: [ ~ , Feb ] # c\n  n: null\n  t: ~\n",
+         "months/0=\nmonths/1=Januar\nflow/0=\nflow/1=Feb\nn=\nt=", Road::Native},
+        {"escapes",
+         "de:\n  a: \"Klick \\\"Sichern\\\"\\tdann\\n\\u00e9\\x41\\\\ \\U0001F600\\/\\_\"\n  b: \"caf\\u00E9\" # c\n"
+         "  'k''s': 'x' # c\n  \"q\\\"k\": y\n",
+         "a=Klick \"Sichern\"\tdann\n\xc3\xa9" "A\\ \xf0\x9f\x98\x80/\xc2\xa0\nb=caf\xc3\xa9\nk's=x\nq\"k=y", Road::Native},
+        {"block scalars",
+         "de:\n  lit: |\n    line one\n\n      two # not a comment\n  folded: >\n    a\n    b\n\n    c\n  strip: |-\n"
+         "    x\n\n  fstrip: >-\n    y\n    z\n  empty: |\n  next: n\n",
+         "lit=line one\n\n  two # not a comment\n\nfolded=a b\nc\n\nstrip=x\nfstrip=y z\nempty=\nnext=n", Road::Native},
+        {"comments anywhere",
+         "# top\n---\nde:  # locale\n  a: x # note\n  b: # nothing\n  list:\n  # first\n  - eins # one\n\n  - zwei\n"
+         "    # deeper\n  c: y\n# end\n",
+         "a=x\nb=\nlist/0=eins\nlist/1=zwei\nc=y", Road::Native},
+        {"anchors and merge keys", "de:\n  base: &b\n    x: eins\n  other:\n    <<: *b\n    y: zwei\n",
+         "base/x=eins\nother/x=eins\nother/y=zwei", Road::Script},
+        {"kept final newlines", "de:\n  a: |+\n    x\n\n  b: y\n", "a=x\n\n\nb=y", Road::Script},
+        {"plain text over two lines", "de:\n  a: one\n    two\n", "a=one two", Road::Script},
+        {"map in a list", "de:\n  l:\n  - k: v\n", "l/0/k=v", Road::Script},
+        {"folded line indented further", "de:\n  a: >\n    x\n      y\n", "a=x\n  y\n", Road::Script},
+        {"unknown escape", "de:\n  a: \"\\q\"\n",
+         "! Failed to import translation file: unknown escape sequence @2", Road::Script},
+        {"locale holding a list", "de:\n- x\n", "! The locale 'de' must hold a map of translations @1",
+         Road::Script},
     };
-    check(QStringLiteral("rails-yaml"), QStringLiteral("de.yml"), QString(), cases, int(std::size(cases)));
+    check({QStringLiteral("rails-yaml"), QStringLiteral("de.yml"), QString(), QString()}, cases, int(std::size(cases)));
 }
 
 TEST(NativeReaders, PhpReadsAsTheScriptParserReads)
@@ -106,7 +242,7 @@ TEST(NativeReaders, PhpReadsAsTheScriptParserReads)
         {"upper-case return", "<?php\nRETURN ['a' => 'b'];\n", "a=b"},
         {"number", "<?php\nreturn ['a' => 3];\n", "a=3"},
     };
-    check(QStringLiteral("laravel"), QStringLiteral("lang/de/t.php"), QStringLiteral("t"), cases,
+    check({QStringLiteral("laravel"), QStringLiteral("lang/de/t.php"), QStringLiteral("t"), QString()}, cases,
           int(std::size(cases)));
 }
 
@@ -223,5 +359,148 @@ TEST(NativeReaders, JsonReadsAndSavesAsTheScriptDoes)
                   c.read);
         const QString framework = QString::fromUtf8(c.framework);
         EXPECT_EQ(jsonRoad(framework, c.text, true), jsonRoad(framework, c.text, false));
+TEST(NativeReaders, YamlSavesAsTheScriptWriterSaves)
+{
+    // Rails' own locale files write lists at their key's column.
+    const char* real = "# Deutsch\n---\nde:\n  date:\n    abbr_day_names: [So, Mo, Di]\n    day_names:\n"
+                       "    - Sonntag\n    - Montag\n    month_names:\n    - ~\n    - Januar\n  msg:\n"
+                       "    saved: \"\\\"%{name}\\\" gespeichert\\n\" # shown\n\n    # Help\n    help: |\n"
+                       "      Erste Zeile\n\n      Zweite\n    note: >-\n      lang\n      gefaltet\n    plain: Text\n";
+    const SaveCase cases[] = {
+        {"unedited", real, {}},
+        {"one text", real, {"msg/plain=Neu"}},
+        {"a list item", real, {"date/day_names/1=Mo."}},
+        {"a flow list item", real, {"date/abbr_day_names/2=Mi"}},
+        {"a block text", real, {"msg/help=Eins\nZwei\n"}},
+        {"an escaped text", real, {"msg/saved=\"%{name}\"\tgespeichert"}},
+        {"removed", real, {"-msg/saved", "-date/day_names/0"}},
+        {"added", real, {"msg/new=neu", "date/day_names/2=Dienstag", "date/month_names/0=kein Monat"}},
+        {"a new list", real, {"msg/list/0=eins", "msg/list/1=zwei"}},
+        {"indented lists", "de:\n  a:\n    - x\n    - \"y\\tz\"\n  b: [u, w]\n", {}},
+        {"indented lists edited", "de:\n  a:\n    - x\n    - \"y\\tz\"\n  b: [u, w]\n", {"a/0=xx", "b/1=ww"}},
+        // The writer writes every list at one column and spells a text
+        // holding what looks like an alias anew, on both roads.
+        {"lists at two columns", "de:\n  a:\n  - x\n  b:\n    - z\n", {}, Road::Native,
+         "de:\n  a:\n  - x\n  b:\n  - z\n"},
+        {"alias-like text", "de:\n  a: \"Save *all*\"\n", {}, Road::Native, "de:\n  a: Save *all*\n"},
+        {"anchors stay with the script", "de:\n  base: &b\n    x: eins\n  other:\n    <<: *b\n", {"other/x=zwei"},
+         Road::Script},
+    };
+    const Module module{QStringLiteral("rails-yaml"), QStringLiteral("de.yml"), QString(), QString()};
+    QTemporaryDir folder;
+    const QStringList saved = checkSaves(module, folder, cases, int(std::size(cases)));
+
+    // Ruby reads each saved file to the texts we read from it.
+    SourceModules modules;
+    for (const QString& path : saved) {
+        SCOPED_TRACE(path.toStdString());
+        const ToolResult read = runTool(
+            QStringLiteral("ruby"),
+            {QStringLiteral("-ryaml"), QStringLiteral("-e"),
+             QStringLiteral("out = []; walk = lambda do |o, p| "
+                            "if o.is_a?(Hash) then o.each { |k, v| walk.(v, p + [k.to_s]) } "
+                            "elsif o.is_a?(Array) then o.each_with_index { |v, i| walk.(v, p + [i.to_s]) } "
+                            "else out << p.drop(1).join('/') + '=' + o.to_s end end; "
+                            "walk.(YAML.load_file(ARGV[0], aliases: true), []); print out.join(\"\\n\")"),
+             path});
+        VX_REQUIRE_TOOL(read, "ruby");
+        ASSERT_EQ(read.exitCode, 0) << read.errors.constData();
+        EXPECT_EQ(QString::fromUtf8(read.output), readLines(module, path));
+    }
+}
+
+TEST(NativeReaders, PropertiesReadAsTheScriptParserReads)
+{
+    const Case cases[] = {
+        {"separators and padding", "a=1\nb:2\nc 3\nd = 4\ne\t:  5\nf\n  g =  7 \n",
+         "a=1\nb=2\nc=3\nd=4\ne=5\nf=\ng=7 ", Road::Native},
+        {"escapes in either case", "k\\=1\\:2=\\t\\n\\r\\f\\q\\\\ \\u20AC\\u20ac\nkey\\ a = Gr\\u00fc\\u00DFe\n",
+         "k=1:2=\t\n\r\fq\\ \xe2\x82\xac\xe2\x82\xac\nkey a=Gr\xc3\xbc\xc3\x9f" "e", Road::Native},
+        {"continued lines", "m=a\\\n    b\\\n\tc\nn=x\\\\\no=y\\", "m=abc\nn=x\\\no=y", Road::Native},
+        {"comments and blank lines", "# c\n! d\n  # e \\\n\n\fz=1\n", "z=1", Road::Native},
+        {"line ends of every kind", "a=1\r\nb=2\rc=3\n", "a=1\nb=2\nc=3", Road::Native},
+        {"the later of two equal keys wins", "a=1\nb=2\na=3\n", "b=2\na=3", Road::Native},
+        {"malformed escapes", "a=1\nb=\\u12G4\nc=3\nd=\\u12", "a=1\nc=3\n! Malformed \\uxxxx encoding @2\n"
+         "! Malformed \\uxxxx encoding @4", Road::Native},
+        {"a surrogate pair", "smile=\\uD83D\\uDE00\n", "smile=\xf0\x9f\x98\x80", Road::Native},
+        {"nested keys", "menu.file=Datei\nmenu.file.open=\xc3\x96" "ffnen\n", "menu.file=Datei\nmenu.file.open=\xc3\x96" "ffnen",
+         Road::Native},
+    };
+    check({QStringLiteral("prop-files"), QStringLiteral("messages_de.properties"), QString(), QStringLiteral("UTF-8")},
+          cases, int(std::size(cases)));
+}
+
+TEST(NativeReaders, PropertiesSaveAsTheScriptWriterSaves)
+{
+    const char* file = "# Messages\n\n! header\ngreeting = Hallo Welt\nfarewell:Tsch\\u00fcss\n"
+                       "long=eins \\\n    zwei\nempty=\n# kept\nquote\\ key=\\ x\n";
+    const SaveCase cases[] = {
+        {"unedited", file, {}},
+        {"one text", file, {"greeting=Hallo\\ du"}},
+        {"continued text", file, {"long=drei"}},
+        {"escaped key", file, {"quote key=neu: #!"}},
+        {"removed and added", file, {"-farewell", "new.key=f\xc3\xbcr alle \xe2\x82\xac\n", "new.blank= x"}},
+        {"a text for an empty entry", file, {"empty=voll"}},
+        {"duplicates", "a=1\nb=2\na=3\n", {"b=zwei"}},
+        {"CRLF and no final newline", "a=1\r\nb=2", {"a=eins"}},
+        {"a file without keys stays with the script", "# only a comment\n", {"x=1"}, Road::Script},
+    };
+    QTemporaryDir folder;
+    QStringList saved;
+    QStringList encodings;
+    for (const QString& encoding : {QStringLiteral("ISO-8859-1"), QStringLiteral("UTF-8")}) {
+        SCOPED_TRACE(encoding.toStdString());
+        const Module module{QStringLiteral("prop-files"), QStringLiteral("%1/messages_de.properties").arg(encoding),
+                            QString(), encoding};
+        // The cases are written as UTF-8; under Latin-1 their bytes are the
+        // file's Latin-1 characters, as a UTF-8 file read that way is.
+        const QStringList paths = checkSaves(module, folder, cases, int(std::size(cases)));
+        saved += paths;
+        for (int i = 0; i < paths.size(); ++i)
+            encodings << encoding;
+    }
+
+    // Java's Properties reads each saved file to the texts we read from it.
+    const QString checker = folder.filePath(QStringLiteral("Check.java"));
+    TestSupport::writeBytes(checker, R"java(
+import java.io.*;
+import java.nio.charset.Charset;
+import java.util.*;
+
+public class Check {
+    public static void main(String[] args) throws Exception {
+        PrintStream out = new PrintStream(System.out, true, "UTF-8");
+        for (int i = 0; i < args.length; i += 2) {
+            Properties properties = new Properties();
+            try (Reader in = new InputStreamReader(new FileInputStream(args[i]), Charset.forName(args[i + 1]))) {
+                properties.load(in);
+            }
+            List<String> lines = new ArrayList<>();
+            for (String key : properties.stringPropertyNames())
+                lines.add(key + "=" + properties.getProperty(key));
+            Collections.sort(lines);
+            out.print(String.join("\n", lines) + "\u001d");
+        }
+    }
+}
+)java");
+    QStringList arguments{checker};
+    for (int i = 0; i < saved.size(); ++i)
+        arguments << saved.at(i) << encodings.at(i);
+    const ToolResult read = runTool(QStringLiteral("java"), arguments);
+    VX_REQUIRE_TOOL(read, "java");
+    ASSERT_EQ(read.exitCode, 0) << read.errors.constData();
+    const QStringList javaTexts = QString::fromUtf8(read.output).split(QChar(0x1d));
+    ASSERT_EQ(javaTexts.size(), saved.size() + 1);
+    SourceModules modules;
+    for (int i = 0; i < saved.size(); ++i) {
+        SCOPED_TRACE(saved.at(i).toStdString());
+        const Module module{QStringLiteral("prop-files"), QString(), QString(), encodings.at(i)};
+        ModuleProject project = makeProject(module, saved.at(i));
+        QStringList ours;
+        for (const Delivered& delivered : project.load(saved.at(i)).texts)
+            ours << delivered.path.join(QLatin1Char('.')) + QLatin1Char('=') + delivered.text;
+        ours.sort();
+        EXPECT_EQ(javaTexts.at(i), ours.join(QLatin1Char('\n')));
     }
 }

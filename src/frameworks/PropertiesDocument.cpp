@@ -1,0 +1,469 @@
+#include "frameworks/PropertiesDocument.h"
+
+#include <QSet>
+
+namespace {
+
+const QString s_utf8 = QStringLiteral("UTF-8");
+
+bool isWhite(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\f');
+}
+
+qsizetype skipWhite(QStringView text, qsizetype from)
+{
+    while (from < text.size() && isWhite(text.at(from)))
+        ++from;
+    return from;
+}
+
+bool endsWithOddBackslashes(QStringView text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = text.size() - 1; i >= 0 && text.at(i) == QLatin1Char('\\'); --i)
+        ++count;
+    return count % 2 == 1;
+}
+
+int hexValue(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// The text of an escaped key or value; nullopt for a malformed \uXXXX.
+// Surrogate pairs come out joined, as they are UTF-16 units; a backslash
+// that ends the text is dropped.
+std::optional<QString> unescape(QStringView text)
+{
+    if (!text.contains(QLatin1Char('\\')))
+        return text.toString();
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\\')) {
+            result += c;
+            continue;
+        }
+        if (++i >= text.size())
+            break;
+        const QChar next = text.at(i);
+        if (next == QLatin1Char('u')) {
+            if (i + 4 >= text.size())
+                return std::nullopt;
+            int code = 0;
+            for (int d = 1; d <= 4; ++d) {
+                const int value = hexValue(text.at(i + d));
+                if (value < 0)
+                    return std::nullopt;
+                code = code * 16 + value;
+            }
+            result += QChar(char16_t(code));
+            i += 4;
+        } else if (next == QLatin1Char('t')) {
+            result += QLatin1Char('\t');
+        } else if (next == QLatin1Char('n')) {
+            result += QLatin1Char('\n');
+        } else if (next == QLatin1Char('r')) {
+            result += QLatin1Char('\r');
+        } else if (next == QLatin1Char('f')) {
+            result += QLatin1Char('\f');
+        } else {
+            result += next;
+        }
+    }
+    return result;
+}
+
+bool isPlainKey(QStringView text)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u <= 0x20 || u >= 0x7f || u == '!' || u == '#' || u == ':' || u == '=' || u == '\\')
+            return false;
+    }
+    return true;
+}
+
+bool isPlainValue(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const ushort u = text.at(i).unicode();
+        if (u < 0x20 || u >= 0x7f || u == '\\' || (i == 0 && u == 0x20))
+            return false;
+    }
+    return true;
+}
+
+void appendHex4(QString& out, ushort code)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    out += QLatin1String("\\u");
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += QLatin1Char(digits[(code >> shift) & 0xf]);
+}
+
+// Escapes a key (every blank, and = : # !) or a value (a leading blank) as
+// Properties.store does. Characters the file's encoding lacks become
+// \uXXXX, never a replacement character; with rawLatin1 false, so do
+// U+0080-U+00FF.
+QString escapeText(const QString& text, bool isKey, bool utf8, bool rawLatin1)
+{
+    if (isKey ? isPlainKey(text) : isPlainValue(text))
+        return text;
+    QString result;
+    result.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const ushort code = c.unicode();
+        if (code == '\\') {
+            result += QLatin1String("\\\\");
+        } else if (code == ' ') {
+            result += isKey || i == 0 ? QLatin1String("\\ ") : QLatin1String(" ");
+        } else if (isKey && (code == '=' || code == ':' || code == '#' || code == '!')) {
+            result += QLatin1Char('\\');
+            result += c;
+        } else if (code == '\t') {
+            result += QLatin1String("\\t");
+        } else if (code == '\n') {
+            result += QLatin1String("\\n");
+        } else if (code == '\r') {
+            result += QLatin1String("\\r");
+        } else if (code == '\f') {
+            result += QLatin1String("\\f");
+        } else if (code < 0x20 || (code >= 0x7f && code <= 0x9f)) {
+            appendHex4(result, code);
+        } else if (code > 0x7f && !utf8 && (code > 0xff || !rawLatin1)) {
+            appendHex4(result, code);
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+bool hasNonAscii(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() > 0x7f)
+            return true;
+    }
+    return false;
+}
+
+// Whether a text read as ISO-8859-1 is UTF-8 after all: its bytes form
+// valid multi-byte UTF-8 sequences, and nothing else above ASCII.
+bool readsAsUtf8(const QString& text)
+{
+    bool multiByte = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c < 0x80)
+            continue;
+        if (c > 0xff)
+            return false;
+        const int length = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (int j = 1; j < length; ++j) {
+            const ushort next = text.at(i + j).unicode();
+            if (next < 0x80 || next > 0xbf)
+                return false;
+        }
+        const ushort second = text.at(i + 1).unicode();
+        if ((c == 0xe0 && second < 0xa0) || (c == 0xed && second > 0x9f) || (c == 0xf0 && second < 0x90)
+            || (c == 0xf4 && second > 0x8f))
+            return false;
+        multiByte = true;
+        i += length - 1;
+    }
+    return multiByte;
+}
+
+bool fitsLatin1(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() > 0xff)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void PropertiesDocument::read(const QString& text)
+{
+    m_text = text;
+    m_joined.clear();
+    m_lines.clear();
+    m_entries.clear();
+    m_byKey.clear();
+    m_errors.clear();
+    m_trailerFrom = 0;
+    m_finalNewline = true;
+
+    // Lines end at CR LF, CR or LF.
+    {
+        const QStringView all(m_text);
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            const QChar c = all.at(i);
+            if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+                continue;
+            m_lines << all.mid(from, i - from);
+            if (c == QLatin1Char('\r') && i + 1 < all.size() && all.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            from = i + 1;
+        }
+        m_lines << all.mid(from);
+    }
+    if (!m_lines.isEmpty() && m_lines.last().isEmpty())
+        m_lines.removeLast();
+    else
+        m_finalNewline = false;
+
+    const QList<QStringView>& lines = m_lines;
+    m_byKey.reserve(lines.size());
+    m_entries.reserve(lines.size());
+    bool replaced = false;
+    QList<bool> gone;
+    int pending = 0;
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QStringView first = lines.at(n);
+        const qsizetype start = skipWhite(first, 0);
+        if (start == first.size() || first.at(start) == QLatin1Char('#') || first.at(start) == QLatin1Char('!')) {
+            ++pending;
+            continue;
+        }
+        const qsizetype firstLine = n;
+        QStringView logical = first.mid(start);
+        bool continued = endsWithOddBackslashes(logical);
+        if (continued && n + 1 < lines.size()) {
+            QString joined = logical.toString();
+            while (continued && n + 1 < lines.size()) {
+                ++n;
+                joined.chop(1);
+                joined += lines.at(n).mid(skipWhite(lines.at(n), 0));
+                continued = endsWithOddBackslashes(joined);
+            }
+            m_joined.append(std::move(joined));
+            logical = m_joined.last();
+        }
+        if (continued)
+            logical.chop(1);
+
+        // The key ends at the first unescaped "=", ":" or blank; blanks and
+        // one "=" or ":" after it separate it from the value.
+        qsizetype keyEnd = 0;
+        qsizetype valueStart = logical.size();
+        bool hasSeparator = false;
+        bool backslash = false;
+        for (; keyEnd < logical.size(); ++keyEnd) {
+            const QChar c = logical.at(keyEnd);
+            if (backslash) {
+                backslash = false;
+                continue;
+            }
+            if (c == QLatin1Char('=') || c == QLatin1Char(':')) {
+                valueStart = keyEnd + 1;
+                hasSeparator = true;
+                break;
+            }
+            if (isWhite(c)) {
+                valueStart = keyEnd + 1;
+                break;
+            }
+            backslash = c == QLatin1Char('\\');
+        }
+        while (valueStart < logical.size()) {
+            const QChar c = logical.at(valueStart);
+            if (!isWhite(c)) {
+                if (!hasSeparator && (c == QLatin1Char('=') || c == QLatin1Char(':')))
+                    hasSeparator = true;
+                else
+                    break;
+            }
+            ++valueStart;
+        }
+        const QStringView rawKey = logical.left(keyEnd);
+        const int lineCount = int(n - firstLine + 1);
+        const int line = int(firstLine + 1);
+        const std::optional<QString> key = unescape(rawKey);
+        const std::optional<QString> value = key ? unescape(logical.mid(valueStart)) : std::nullopt;
+        if (!value) {
+            m_errors.append({QStringLiteral("Malformed \\uxxxx encoding"), line});
+            pending = 0;
+            continue;
+        }
+        Entry entry;
+        entry.key = *key;
+        entry.value = *value;
+        entry.line = line;
+        entry.firstLine = int(firstLine);
+        entry.lineCount = lineCount;
+        entry.leadingCount = pending;
+        pending = 0;
+        if (lineCount == 1) {
+            entry.prefix = first.left(start + keyEnd);
+        } else {
+            m_joined.append(first.left(start).toString() + rawKey.toString());
+            entry.prefix = m_joined.last();
+        }
+        entry.separator = logical.mid(keyEnd, valueStart - keyEnd);
+        const auto earlier = m_byKey.find(entry.key);
+        if (earlier != m_byKey.end()) {
+            gone[*earlier] = true;
+            replaced = true;
+            *earlier = int(m_entries.size());
+        } else {
+            m_byKey.insert(entry.key, int(m_entries.size()));
+        }
+        m_entries.append(std::move(entry));
+        gone.append(false);
+    }
+    if (replaced) {
+        QList<Entry> kept;
+        for (qsizetype i = 0; i < m_entries.size(); ++i) {
+            if (!gone.at(i))
+                kept.append(std::move(m_entries[i]));
+        }
+        m_entries = std::move(kept);
+        m_byKey.clear();
+        for (qsizetype i = 0; i < m_entries.size(); ++i)
+            m_byKey.insert(m_entries.at(i).key, int(i));
+    }
+    m_trailerFrom = int(lines.size()) - pending;
+}
+
+std::optional<QString> PropertiesDocument::save(const QString& existing, const QStringList& keys,
+                                                const QStringList& texts, const QString& encoding) const
+{
+    if (!m_errors.isEmpty() || m_entries.isEmpty())
+        return std::nullopt;
+    const bool utf8 = encoding == s_utf8;
+    // Raw Latin-1 letters only where the file has them: in a file whose
+    // bytes are UTF-8 they would make it neither.
+    const bool rawLatin1 = hasNonAscii(existing) && !(!utf8 && readsAsUtf8(existing));
+    const QString separator =
+        m_entries.first().separator.isEmpty() ? QStringLiteral("=") : m_entries.first().separator.toString();
+
+    // The saved entries in their order, each followed by the file's entries
+    // with an empty value that no saved entry has and that come after it in
+    // the file (up to the next saved one); those before every saved one
+    // come first. The file holds them on purpose, and the project cannot
+    // tell them from a text nobody has written yet.
+    struct Out
+    {
+        const QString* key;
+        const QString* text;
+    };
+    static const QString s_empty;
+    QList<Out> order;
+    order.reserve(keys.size());
+    bool anyEmpty = false;
+    for (const Entry& entry : m_entries)
+        anyEmpty = anyEmpty || entry.value.isEmpty();
+    if (!anyEmpty) {
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            order.append(Out{&keys.at(i), &texts.at(i)});
+    } else {
+        QList<bool> saved(m_entries.size(), false);
+        for (const QString& key : keys) {
+            const auto found = m_byKey.constFind(key);
+            if (found != m_byKey.constEnd())
+                saved[*found] = true;
+        }
+        QHash<int, QList<int>> after;
+        int last = -1;
+        for (qsizetype i = 0; i < m_entries.size(); ++i) {
+            if (saved.at(i)) {
+                last = int(i);
+                continue;
+            }
+            if (!m_entries.at(i).value.isEmpty())
+                continue;
+            if (last < 0)
+                order.append(Out{&m_entries.at(i).key, &s_empty});
+            else
+                after[last].append(int(i));
+        }
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            order.append(Out{&keys.at(i), &texts.at(i)});
+            const auto found = m_byKey.constFind(keys.at(i));
+            if (found == m_byKey.constEnd())
+                continue;
+            const auto kept = after.find(*found);
+            if (kept == after.end())
+                continue;
+            for (const int index : std::as_const(*kept))
+                order.append(Out{&m_entries.at(index).key, &s_empty});
+            after.erase(kept);
+        }
+    }
+
+    QString out;
+    out.reserve(existing.size() + existing.size() / 8 + 64);
+    bool any = false;
+    auto add = [&out, &any](QStringView line) {
+        if (any)
+            out += QLatin1Char('\n');
+        out += line;
+        any = true;
+    };
+    auto addLines = [this, &add](int from, int count) {
+        for (int i = from; i < from + count; ++i)
+            add(m_lines.at(i));
+    };
+    auto linesFitLatin1 = [this](int from, int count) {
+        for (int i = from; i < from + count; ++i) {
+            if (!fitsLatin1(m_lines.at(i)))
+                return false;
+        }
+        return true;
+    };
+    QList<bool> written(m_entries.size(), false);
+    QSet<QString> writtenNew;
+    for (const Out& item : std::as_const(order)) {
+        const auto found = m_byKey.constFind(*item.key);
+        if (found == m_byKey.constEnd()) {
+            if (writtenNew.contains(*item.key))
+                continue;
+            writtenNew.insert(*item.key);
+            add(escapeText(*item.key, true, utf8, rawLatin1) + separator
+                + escapeText(*item.text, false, utf8, rawLatin1));
+            continue;
+        }
+        if (written.at(*found))
+            continue;
+        written[*found] = true;
+        const Entry& old = m_entries.at(*found);
+        addLines(old.firstLine - old.leadingCount, old.leadingCount);
+        if (old.value == *item.text && (utf8 || linesFitLatin1(old.firstLine, old.lineCount))) {
+            addLines(old.firstLine, old.lineCount);
+            continue;
+        }
+        const QString value = escapeText(*item.text, false, utf8, rawLatin1);
+        if (utf8 || fitsLatin1(old.prefix)) {
+            QString line = old.prefix.toString();
+            line += old.separator.isEmpty() ? QStringView(separator) : old.separator;
+            line += value;
+            add(line);
+        } else {
+            add(escapeText(*item.key, true, utf8, rawLatin1) + separator + value);
+        }
+    }
+    addLines(m_trailerFrom, int(m_lines.size()) - m_trailerFrom);
+    if (!any)
+        return QStringLiteral("");
+    if (m_finalNewline || existing.isEmpty())
+        out += QLatin1Char('\n');
+    return out;
+}
