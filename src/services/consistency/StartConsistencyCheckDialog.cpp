@@ -258,7 +258,7 @@ QString StartConsistencyCheckDialog::instructions() const
 
 void StartConsistencyCheckDialog::requestCostEstimate()
 {
-    m_checkService->requestEstimate(
+    m_latestEstimate = m_checkService->requestEstimate(
         {m_project->primaryLanguageProperty()->value(), languageToCheck(), conceptsToCheck(), instructions()});
 }
 
@@ -286,8 +286,10 @@ void StartConsistencyCheckDialog::accountInfoReceived(const AccountInfo& info)
     }
 }
 
-void StartConsistencyCheckDialog::costEstimated(int credits, const QString& warning)
+void StartConsistencyCheckDialog::costEstimated(int credits, const QString& warning, int estimate)
 {
+    if (estimate != m_latestEstimate)
+        return;
     m_estimatedCredits = credits;
     m_warningLabel->setText(warning);
     m_warningLabel->setVisible(!warning.isEmpty());

@@ -301,6 +301,27 @@ TEST_F(StartCheck, ShowsTheEstimateAgainstTheCreditsLeft)
     }
 }
 
+// A slow answer for the scope the user left never overwrites the estimate
+// of the scope that is chosen now.
+TEST_F(StartCheck, ShowsOnlyTheEstimateOfTheLatestScope)
+{
+    server.setAccount(account(1000, 400));
+    const QByteArray path = OnlineServiceStandIn::apiPath("consistency-check-estimate");
+    HttpAnswer slow = OnlineServiceStandIn::ok({{QStringLiteral("estimated_quota"), 111},
+                                                {QStringLiteral("warning"), QStringLiteral("old scope")}});
+    slow.delayMs = 600;
+    server.route("POST", path, QList<HttpAnswer>{slow, OnlineServiceStandIn::ok({{QStringLiteral("estimated_quota"), 222}})});
+    auto dialog = open(p.concepts.mid(0, 3));
+    ASSERT_TRUE(waitForEstimates(1));
+    child<QCheckBox>(dialog.get(), "checkSelectedOnly")->click();
+    ASSERT_TRUE(waitForEstimates(2));
+    const QString latest = QStringLiteral("<small>Estimated credits required: 222 / 600</small>");
+    ASSERT_TRUE(waitForStatus(dialog.get(), latest));
+    QTest::qWait(900);
+    EXPECT_EQ(status(dialog.get())->text(), latest);
+    EXPECT_FALSE(child<QLabel>(dialog.get(), "mWarningLabel")->isVisible());
+}
+
 // An estimate of nothing leaves the line alone; a warning shows its box until
 // an estimate comes without one. The warning is the service's text.
 TEST_F(StartCheck, WarningsShowUntilAnEstimateComesWithoutOne)
