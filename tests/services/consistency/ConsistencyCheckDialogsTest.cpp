@@ -322,6 +322,21 @@ TEST_F(StartCheck, ShowsOnlyTheEstimateOfTheLatestScope)
     EXPECT_FALSE(child<QLabel>(dialog.get(), "mWarningLabel")->isVisible());
 }
 
+// A sheet stays a sheet and opens centred over the window it belongs to.
+TEST_F(StartCheck, OpensCentredOverItsWindow)
+{
+    QWidget window;
+    window.setGeometry(120, 90, 900, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    StartConsistencyCheckDialog dialog(&window, p.project, p.concepts.mid(0, 3));
+    EXPECT_EQ(dialog.windowType(), Qt::Sheet);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint offset = dialog.frameGeometry().center() - window.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+}
+
 // An estimate of nothing leaves the line alone; a warning shows its box until
 // an estimate comes without one. The warning is the service's text.
 TEST_F(StartCheck, WarningsShowUntilAnEstimateComesWithoutOne)
