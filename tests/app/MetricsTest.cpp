@@ -122,6 +122,7 @@ TEST(Metrics, FirstStartIsTrackedOnceWhenStatisticsAreSwitchedOnDuringTheFirstRu
     Metrics::instance()->setEnabled(true);
     EXPECT_EQ(countOf(firstStart), 1);
     const QList<Metrics::Event>& events = Metrics::instance()->queuedEvents();
+    ASSERT_FALSE(events.isEmpty());
     EXPECT_EQ(events.last().name, firstStart);
     EXPECT_EQ(events.last().properties.value(QStringLiteral("version")).toString(),
               QCoreApplication::applicationVersion());
