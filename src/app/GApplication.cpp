@@ -379,8 +379,10 @@ void GApplication::delayedLaunchAsync()
 
 void GApplication::launchAsync()
 {
-    GSettings().checkFirstStart();
+    const bool firstRun = GSettings().checkFirstStart();
     Metrics::trackStart();
+    if (firstRun)
+        Metrics::beginFirstRun();
     if (m_services.reportPendingCrashLogs)
         m_services.reportPendingCrashLogs();
 }

@@ -1,6 +1,7 @@
 #include "app/Metrics.h"
 
 #include "app/GApplicationAddons.h"
+#include "app/GLogStream.h"
 #include "app/GSettings.h"
 #include "app/GUrlProvider.h"
 #include "app/IMetricsTransport.h"
@@ -101,14 +102,17 @@ void Metrics::setEnabled(bool enabled)
 {
     // Only a change is announced: a start with "--disable-tracking" must not
     // report a user who never opted in.
-    const bool changed = enabled != m_enabled;
-    m_enabled = enabled;
+    const bool changed = enabled != m_enabled.exchange(enabled);
     GSettings().setSendStatisticsEnabled(enabled);
     if (!changed)
         return;
     QJsonObject message = messageHead();
     message.insert(QStringLiteral("opt"), enabled ? QStringLiteral("in") : QStringLiteral("out"));
     sendMessage(message);
+    if (enabled && m_firstRun && !m_firstStartTracked) {
+        m_firstStartTracked = true;
+        trackFirstStart();
+    }
 }
 
 void Metrics::trackEvent(const QString& event, const QVariantHash& properties)
@@ -150,6 +154,9 @@ void Metrics::record(const QString& event, const QJsonObject& properties)
                          QJsonObject{{QStringLiteral("name"), properties.begin().key()},
                                      {QStringLiteral("value"), properties.begin().value()}}});
     }
+    // A long session tracks without end; readers want the recent events.
+    if (m_events.size() > maxRecordedEvents)
+        m_events.remove(0, m_events.size() - maxRecordedEvents);
 }
 
 double Metrics::nextTimestamp()
@@ -261,6 +268,18 @@ void Metrics::trackFirstStart()
                      {QStringLiteral("tk user id"), g_metrics->m_userId}});
 }
 
+void Metrics::beginFirstRun()
+{
+    Metrics* metrics = g_metrics;
+    if (!metrics)
+        return;
+    metrics->m_firstRun = true;
+    if (metrics->m_enabled && !metrics->m_firstStartTracked) {
+        metrics->m_firstStartTracked = true;
+        trackFirstStart();
+    }
+}
+
 void Metrics::addSystemInfo(QVariantHash& properties)
 {
     SystemInquiry* system = SystemInquiry::instance();
@@ -296,7 +315,16 @@ QString Metrics::decorateLink(const QString& link) const
 
 void Metrics::openDecoratedLink(const QString& link)
 {
-    QDesktopServices::openUrl(QUrl(decorateLink(link)));
+    // Callers pass web pages; a file, script or custom-scheme address must
+    // not reach the desktop's handlers through here.
+    const QUrl url(decorateLink(link));
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        gWarning() << "refused to open" << link;
+        return;
+    }
+    QDesktopServices::openUrl(url);
 }
 
 QString Metrics::bucket(int value, const QList<int>& bounds)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantHash>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -60,7 +61,7 @@ public:
     // Stores the choice; when it changes, sends the opt message ("in" or
     // "out") even though statistics may now be off.
     void setEnabled(bool enabled);
-    bool isEnabled() const { return m_enabled; }
+    bool isEnabled() const { return m_enabled.load(std::memory_order_relaxed); }
 
     QString siteId() const { return m_siteId; }
     QString userId() const { return m_userId; }
@@ -81,6 +82,10 @@ public:
     // "first start" with the version, then "tracking session" "new-user" and
     // "tk user id" as a property message.
     static void trackFirstStart();
+    // Called by the start-up when this is the program's first run: tracks
+    // the first start now when statistics are on, else once the user
+    // switches them on during this run; at most once per run.
+    static void beginFirstRun();
     // Creates the network side (once) and posts the queue in order.
     static void startNetwork();
     bool isNetworkStarted() const { return m_networkStarted; }
@@ -102,8 +107,10 @@ public:
     // "&"; else the link unchanged.
     QString decorateLink(const QString& link) const;
 
-    // The tracked events, oldest first (see Event).
+    // The tracked events, oldest first (see Event); only the last
+    // maxRecordedEvents are kept.
     const QList<Event>& queuedEvents() const { return m_events; }
+    static constexpr int maxRecordedEvents = 1000;
     // Messages built before the network side started, not yet posted.
     int unsentCount() const { return int(m_queue.size()); }
 
@@ -111,6 +118,8 @@ signals:
     void threadSafeSubmit(const QString& event, const QJsonObject& properties);
 
 public slots:
+    // Opens the decorated link on the desktop; only http and https links
+    // leave the program, anything else is logged and dropped.
     void openDecoratedLink(const QString& link);
     void submit(const QString& event, const QJsonObject& properties);
 
@@ -128,8 +137,11 @@ private:
     QString m_userId;
     qint64 m_lastSecond = -1;
     int m_counter = 0;
-    bool m_enabled = false;
+    // Read by isTracking from any thread.
+    std::atomic<bool> m_enabled{false};
     bool m_networkStarted = false;
+    bool m_firstRun = false;
+    bool m_firstStartTracked = false;
     std::unique_ptr<IMetricsTransport> m_transport;
     QList<QPair<QNetworkRequest, QByteArray>> m_queue;
     QList<Event> m_events;

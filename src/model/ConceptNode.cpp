@@ -125,15 +125,22 @@ QString ConceptNode::translationText(const QString& pluralForm, const QString& l
     if (code.isEmpty())
         return QString();
     const QList<Translation*> ofLanguage = translations(code);
-    for (const Translation* candidate : ofLanguage) {
-        if (candidate->pluralForm() == pluralForm)
-            return candidate->text();
+    const Translation* shown = translationForPluralForm(ofLanguage.constData(), ofLanguage.size(), pluralForm);
+    return shown ? shown->text() : QString();
+}
+
+const Translation* ConceptNode::translationForPluralForm(const Translation* const* ofLanguage, qsizetype count,
+                                                         const QString& pluralForm)
+{
+    for (qsizetype i = 0; i < count; ++i) {
+        if (ofLanguage[i]->pluralForm() == pluralForm)
+            return ofLanguage[i];
     }
-    if (ofLanguage.isEmpty())
-        return QString();
-    if (ofLanguage.size() == 1 || pluralForm.isEmpty())
-        return ofLanguage.constFirst()->text();
-    return ofLanguage.at(1)->text();
+    if (count == 0)
+        return nullptr;
+    if (count == 1 || pluralForm.isEmpty())
+        return ofLanguage[0];
+    return ofLanguage[1];
 }
 
 bool ConceptNode::joinsPluralTexts() const

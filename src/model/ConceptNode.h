@@ -59,6 +59,10 @@ public:
     // exact form, the base text when the language has only it or pluralForm
     // is empty, else the text of the first plural form.
     QString translationText(const QString& pluralForm, const QString& language) const;
+    // translationText's choice among the count translations of one language
+    // at ofLanguage, in list order; null when count is 0.
+    static const Translation* translationForPluralForm(const Translation* const* ofLanguage, qsizetype count,
+                                                       const QString& pluralForm);
 
     // Frameworks that keep plural texts together (gettext) show them as one
     // text: each text with backslashes and vertical bars escaped, joined with

@@ -11,6 +11,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QShortcut>
 #include <QSlider>
 #include <QTextEdit>
@@ -203,4 +204,20 @@ void highlightChildWidget(QObject* parent, const QString& name)
         label->setText(QLatin1Char(' ') + label->text() + QLatin1Char(' '));
         setThemedStyleSheet(label, highlight);
     }
+}
+
+void centreOverParentWindow(QWidget* window)
+{
+    const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (!parent || !parent->isVisible())
+        return;
+    const QRect over = parent->frameGeometry();
+    const QSize size = window->frameGeometry().size();
+    QPoint topLeft(over.center().x() - size.width() / 2, over.center().y() - size.height() / 2);
+    if (const QScreen* screen = parent->screen()) {
+        const QRect area = screen->availableGeometry();
+        topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+        topLeft.setY(std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+    }
+    window->move(topLeft);
 }

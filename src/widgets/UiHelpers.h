@@ -60,3 +60,9 @@ void scaleFont(QWidget* widget, double factor);
 // name + "Label" with a highlight colour that follows the theme. Names that
 // match nothing change nothing. Call it between construction and exec.
 void highlightChildWidget(QObject* parent, const QString& name);
+
+// Moves the window so that its frame stands centred over its parent's
+// window, kept inside the parent's screen. For sheet dialogs, which some
+// window managers place at the screen's corner: call it from showEvent.
+// Without a parent nothing moves.
+void centreOverParentWindow(QWidget* window);

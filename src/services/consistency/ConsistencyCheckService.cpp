@@ -29,9 +29,11 @@ QString ConsistencyCheckService::registryName()
     return QStringLiteral("ProjectUiActions::ConsistencyCheckService");
 }
 
-void ConsistencyCheckService::requestEstimate(const ConsistencyCheckRequest& request)
+int ConsistencyCheckService::requestEstimate(const ConsistencyCheckRequest& request)
 {
-    m_estimateReplies.append(m_adapter.requestConsistencyCheckEstimate(request));
+    const int estimate = ++m_lastEstimate;
+    m_estimateReplies.insert(m_adapter.requestConsistencyCheckEstimate(request), estimate);
+    return estimate;
 }
 
 void ConsistencyCheckService::startCheck(const ConsistencyCheckRequest& request)
@@ -63,12 +65,13 @@ void ConsistencyCheckService::abort()
 
 void ConsistencyCheckService::requestFinished(QNetworkReply* reply)
 {
-    if (m_estimateReplies.removeOne(reply)) {
+    if (m_estimateReplies.contains(reply)) {
+        const int number = m_estimateReplies.take(reply);
         const ErrorOr<ConsistencyCheckEstimate> estimate = m_adapter.parseConsistencyCheckEstimate(reply);
         if (estimate.isError())
             emit checkFailed(estimate.error().toString());
         else
-            emit estimatedCost(estimate.value().estimatedQuota, estimate.value().warning);
+            emit estimatedCost(estimate.value().estimatedQuota, estimate.value().warning, number);
     } else if (m_startReplies.removeOne(reply)) {
         const ErrorOr<ConsistencyCheckJob> job = m_adapter.parseConsistencyCheckJob(reply);
         if (job.isError()) {

@@ -32,7 +32,9 @@ public:
     // The registry name under which the run command looks its service up.
     static QString registryName();
 
-    void requestEstimate(const ConsistencyCheckRequest& request);
+    // The estimate's number, counting from 1 for each service; estimatedCost
+    // names it, since answers may come in any order.
+    int requestEstimate(const ConsistencyCheckRequest& request);
     virtual void startCheck(const ConsistencyCheckRequest& request);
     // Cancels every running job and drops the status requests in flight.
     // While a start has not been answered, it retries every 2000 ms, since
@@ -40,7 +42,7 @@ public:
     virtual void abort();
 
 signals:
-    void estimatedCost(int quota, const QString& warning);
+    void estimatedCost(int quota, const QString& warning, int estimate);
     void estimatedExecutionTime(int seconds);
     void resultAvailable(const ConsistencyCheckResultList& result);
     void checkFailed(const QString& errorMessage);
@@ -54,7 +56,8 @@ private:
     void handleStatusReply(QNetworkReply* reply, const QString& jobId);
 
     VerbatrixOnlineAdapter m_adapter;
-    QList<QNetworkReply*> m_estimateReplies;
+    QHash<QNetworkReply*, int> m_estimateReplies;
+    int m_lastEstimate = 0;
     QList<QNetworkReply*> m_startReplies;
     QStringList m_runningJobIds;
     QHash<QNetworkReply*, QString> m_pollReplies;

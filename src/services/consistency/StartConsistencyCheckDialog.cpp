@@ -15,6 +15,7 @@
 #include "services/translation/TranslationService.h"
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/GLinkDispatcher.h"
+#include "widgets/UiHelpers.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QtNumeric>
@@ -110,6 +112,15 @@ StartConsistencyCheckDialog::~StartConsistencyCheckDialog()
     m_checkService->disconnect(this);
     delete m_translationService;
     delete m_checkService;
+}
+
+void StartConsistencyCheckDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A sheet outside macOS is a plain window to the window manager, which
+    // may put it at the screen's corner, away from the project it checks.
+    if (!event->spontaneous())
+        centreOverParentWindow(this);
 }
 
 void StartConsistencyCheckDialog::setupUi()
@@ -258,7 +269,7 @@ QString StartConsistencyCheckDialog::instructions() const
 
 void StartConsistencyCheckDialog::requestCostEstimate()
 {
-    m_checkService->requestEstimate(
+    m_latestEstimate = m_checkService->requestEstimate(
         {m_project->primaryLanguageProperty()->value(), languageToCheck(), conceptsToCheck(), instructions()});
 }
 
@@ -286,8 +297,10 @@ void StartConsistencyCheckDialog::accountInfoReceived(const AccountInfo& info)
     }
 }
 
-void StartConsistencyCheckDialog::costEstimated(int credits, const QString& warning)
+void StartConsistencyCheckDialog::costEstimated(int credits, const QString& warning, int estimate)
 {
+    if (estimate != m_latestEstimate)
+        return;
     m_estimatedCredits = credits;
     m_warningLabel->setText(warning);
     m_warningLabel->setVisible(!warning.isEmpty());

@@ -23,11 +23,11 @@ struct AccountInfo;
 // it never starts a check: after Accepted the caller reads the three answers.
 // The dialog owns a TranslationService (the account, asked once) and a
 // ConsistencyCheckService (the estimates, one per change of the language or
-// the scope, the latest reply shown); replies after it closed only update the
-// hidden dialog, and destroying it drops the pending ones. "Run checks" is
-// enabled only while a language is chosen and the account's reply left
-// credits. Texts from the server are escaped or shown as plain text, and the
-// status line's links only reach the desktop through
+// the scope, only the answer to the latest one shown); replies after it
+// closed only update the hidden dialog, and destroying it drops the pending
+// ones. "Run checks" is enabled only while a language is chosen and the
+// account's reply left credits. Texts from the server are escaped or shown
+// as plain text, and the status line's links only reach the desktop through
 // GLinkDispatcher::contentLinkActivated. The selected concepts are the
 // current selection with folders expanded; they and the project must outlive
 // the dialog. GUI thread only.
@@ -47,11 +47,14 @@ public:
     // Plain text, empty unless the user typed some.
     QString instructions() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private slots:
     void scopeChanged();
     void accountInfoReceived(const AccountInfo& info);
     void showServiceError(const QString& message);
-    void costEstimated(int credits, const QString& warning);
+    void costEstimated(int credits, const QString& warning, int estimate);
 
 private:
     void setupUi();
@@ -66,6 +69,9 @@ private:
     int m_remainingCredits = -1;
     // -1 until the first estimate arrives.
     int m_estimatedCredits = -1;
+    // The number of the estimate asked for last: only its answer is shown,
+    // so a slow answer for an earlier scope never overwrites it.
+    int m_latestEstimate = 0;
     bool m_creditsLeft = false;
     GLinkDispatcher* m_linkDispatcher = nullptr;
 

@@ -17,15 +17,8 @@ const QString s_canceled = QStringLiteral("Operation canceled");
 // translations of one language in list order.
 QString sourceTextOf(const QVarLengthArray<const Translation*, 4>& source, const QString& pluralForm)
 {
-    for (const Translation* candidate : source) {
-        if (candidate->pluralFormProperty()->value() == pluralForm)
-            return candidate->textProperty()->value();
-    }
-    if (source.isEmpty())
-        return QString();
-    if (source.size() == 1 || pluralForm.isEmpty())
-        return source.first()->textProperty()->value();
-    return source.at(1)->textProperty()->value();
+    const Translation* shown = ConceptNode::translationForPluralForm(source.constData(), source.size(), pluralForm);
+    return shown ? shown->textProperty()->value() : QString();
 }
 
 // Every translation the run may fill, with the source text of its plural form.
@@ -67,6 +60,17 @@ void forEachEligible(const QList<ConceptNode*>& nodes, const QStringList& target
 
 } // namespace
 
+qint64 preTranslationCharacters(const QList<ConceptNode*>& nodes, const QStringList& targetLanguages,
+                                const QString& sourceLanguage, bool overwriteExisting)
+{
+    qint64 characters = 0;
+    forEachEligible(nodes, targetLanguages, sourceLanguage, overwriteExisting,
+                    [&](ConceptNode*, const QString&, Translation*, const QString&, const QString& sourceText) {
+                        characters += sourceText.size();
+                    });
+    return characters;
+}
+
 AutoTranslator::AutoTranslator(const QString& sourceLanguage, const QString& origin, const QString& formality,
                                const QString& context, const QHash<QString, QString>& languageCodeMap)
     : m_sourceLanguage(sourceLanguage)
@@ -95,16 +99,6 @@ void AutoTranslator::setMaxParallelBatches(int maxParallelBatches)
 QString AutoTranslator::mappedCode(const QString& code) const
 {
     return m_languageCodeMap.value(code, code);
-}
-
-qint64 AutoTranslator::estimateCharacters(const QList<ConceptNode*>& nodes, const QStringList& targetLanguages) const
-{
-    qint64 characters = 0;
-    forEachEligible(nodes, targetLanguages, m_sourceLanguage, m_overwriteExisting,
-                    [&](ConceptNode*, const QString&, Translation*, const QString&, const QString& sourceText) {
-                        characters += sourceText.size();
-                    });
-    return characters;
 }
 
 void AutoTranslator::start(const QList<ConceptNode*>& nodes, const QStringList& targetLanguages)

@@ -12,6 +12,14 @@
 
 class ConceptNode;
 
+// The UTF-16 code units of the source texts that AutoTranslator::start would
+// send for the same IDs, languages and options (an empty sourceLanguage
+// means each ID's project primary language). A plain walk over the model,
+// for the pre-translation dialog's estimate on every click: it builds no
+// service client. GUI thread.
+qint64 preTranslationCharacters(const QList<ConceptNode*>& nodes, const QStringList& targetLanguages,
+                                const QString& sourceLanguage, bool overwriteExisting);
+
 // One pre-translation run: fills the empty (or, with overwriteExisting, all)
 // translations of the given IDs and languages with machine translations, one
 // request per translation and plural form, sent as one batch through a
@@ -37,8 +45,6 @@ public:
     // may send nothing would never end.
     void setMaxParallelBatches(int maxParallelBatches);
 
-    // UTF-16 code units start would send for the same arguments.
-    qint64 estimateCharacters(const QList<ConceptNode*>& nodes, const QStringList& targetLanguages) const;
     // translationFinished may come before this returns (nothing to send).
     void start(const QList<ConceptNode*>& nodes, const QStringList& targetLanguages);
 

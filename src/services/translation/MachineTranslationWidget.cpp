@@ -20,9 +20,16 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString s_sourceLanguageLink = QStringLiteral("verbatrix://show-source-language-dialog");
+
+// A failed translators request is asked again on a later refresh, but no
+// more often than this: every focus move refreshes.
+constexpr int s_defaultTranslatorsRetryMs = 30000;
+int s_translatorsRetryOverrideMs = 0;
 
 } // namespace
 
@@ -123,6 +130,11 @@ void MachineTranslationWidget::updateInfoAcceptedFlag()
     }
 }
 
+void MachineTranslationWidget::setTranslatorsRetryIntervalOverride(int milliseconds)
+{
+    s_translatorsRetryOverrideMs = std::max(0, milliseconds);
+}
+
 void MachineTranslationWidget::requestTranslators()
 {
     if (!m_project || !m_infoAccepted)
@@ -132,6 +144,7 @@ void MachineTranslationWidget::requestTranslators()
         return;
     m_waitingForTranslators = true;
     m_translatorsError.clear();
+    m_translatorsRequested.start();
     m_service->requestAvailableTranslators(machineTranslationCode(source));
 }
 
@@ -202,6 +215,11 @@ void MachineTranslationWidget::refresh()
 {
     if (!m_infoAccepted || !isVisible())
         return;
+    const int retryMs = s_translatorsRetryOverrideMs > 0 ? s_translatorsRetryOverrideMs : s_defaultTranslatorsRetryMs;
+    if (!m_translatorsError.isEmpty() && m_translatorsRequested.isValid()
+        && m_translatorsRequested.hasExpired(retryMs)) {
+        requestTranslators();
+    }
     m_service->cancel();
     if (!m_project || !m_focusedConcept || !m_focusedTranslation) {
         showMessage(QString());
@@ -288,7 +306,10 @@ void MachineTranslationWidget::onTranslationAvailable(const TranslationResult& r
         return;
     }
     Translation* target = m_focusedTranslation;
-    for (int i = 0; i < result.translationCount(); ++i) {
+    // One button each, built here on the GUI thread: a service that answers
+    // with hundreds would stall the window for a list nobody reads.
+    const int shown = std::min(result.translationCount(), maxSuggestions);
+    for (int i = 0; i < shown; ++i) {
         const QString text = result.translation(i);
         auto* button = new SuggestionButton(m_content, i, text, result.origin(), SuggestionButton::MachineTranslationForm());
         m_column->insertWidget(m_column->count() - 1, button);

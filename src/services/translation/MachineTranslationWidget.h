@@ -3,6 +3,7 @@
 #include "property/Observer.h"
 #include "services/translation/Translators.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -19,8 +20,10 @@ class Translation;
 class QVBoxLayout;
 
 // The panel of online translation suggestions for the focused translation:
-// the chosen service's texts, one button each; a click (or Ctrl+1 for the
-// first) writes one into the focused translation as one undo step.
+// the chosen service's texts (the first ten), one button each; a click (or
+// Ctrl+1 for the first) writes one into the focused translation as one undo
+// step. A failed translators request is asked again on a later refresh, at
+// most once per 30 s.
 //
 // Nothing goes to the online service before the user accepted the
 // suggestions agreement, nor while the panel is hidden. At most one
@@ -49,6 +52,12 @@ public:
     // target language code (as the project or the service names it) to the
     // sorted ids of the services that translate into it.
     const QHash<QString, QStringList>& translatorsTable() const { return m_translators; }
+
+    // Most suggestions shown for one text.
+    static constexpr int maxSuggestions = 10;
+    // After a failed translators request, a refresh asks again once this
+    // long has passed since the last request (30 s); 0 restores that.
+    static void setTranslatorsRetryIntervalOverride(int milliseconds);
 
 public slots:
     // Reads the consent setting again; consent given since the last look
@@ -92,4 +101,7 @@ private:
     // The failure of the last translators request, shown instead of an
     // endless wait until a later request succeeds.
     QString m_translatorsError;
+    // Since the last translators request; a refresh after a failure asks
+    // again once the retry interval has passed.
+    QElapsedTimer m_translatorsRequested;
 };

@@ -81,35 +81,136 @@ qsizetype pieceEnd(const QString& text, qsizetype c, const QRegularExpression& b
     return -1;
 }
 
-// The marker expression "\s?\{(\d+)\}\s?" matched at c by hand, as PCRE
-// would without options (ASCII whitespace and digits): unmasking runs for
-// every text of a batch. Returns the end of the match, or -1; number gets
-// the marker's number, -1 when it does not fit in 64 bits.
-qsizetype markerEnd(const QString& text, qsizetype c, qsizetype& number)
+bool isAsciiSpace(QChar ch)
 {
-    const auto isSpace = [](QChar ch) {
-        return ch == QLatin1Char(' ') || (ch.unicode() >= 0x09 && ch.unicode() <= 0x0D);
-    };
+    return ch == QLatin1Char(' ') || (ch.unicode() >= 0x09 && ch.unicode() <= 0x0D);
+}
+
+// A marker as unmasking sees it: "( )?\{(\d+)\}( )?", matched at c by hand
+// (unmasking runs for every text of a batch). Only a U+0020 blank counts as
+// the marker's own: a line break or tab next to it is the translation's.
+struct MarkerMatch
+{
+    qsizetype end = -1;   // behind the match; -1: no marker at c
+    qsizetype number = -1; // -1 when it does not fit in 64 bits
+    bool blankBefore = false;
+    bool blankAfter = false;
+};
+
+MarkerMatch matchMarker(const QString& text, qsizetype c)
+{
     const auto isDigit = [](QChar ch) { return ch.unicode() >= '0' && ch.unicode() <= '9'; };
+    const QChar blank(QLatin1Char(' '));
+    MarkerMatch match;
     const qsizetype size = text.size();
     qsizetype i = c;
-    if (i < size && isSpace(text.at(i)) && i + 1 < size && text.at(i + 1) == QLatin1Char('{'))
+    if (i + 1 < size && text.at(i) == blank && text.at(i + 1) == QLatin1Char('{')) {
+        match.blankBefore = true;
         ++i;
+    }
     if (i >= size || text.at(i) != QLatin1Char('{'))
-        return -1;
+        return MarkerMatch();
     const qsizetype digits = ++i;
     while (i < size && isDigit(text.at(i)))
         ++i;
     if (i == digits || i >= size || text.at(i) != QLatin1Char('}'))
-        return -1;
+        return MarkerMatch();
     bool ok = false;
-    number = text.mid(digits, i - digits).toLongLong(&ok);
+    match.number = text.mid(digits, i - digits).toLongLong(&ok);
     if (!ok)
-        number = -1;
+        match.number = -1;
     ++i;
-    if (i < size && isSpace(text.at(i)))
+    if (i < size && text.at(i) == blank) {
+        match.blankAfter = true;
         ++i;
-    return i;
+    }
+    match.end = i;
+    return match;
+}
+
+// What stands next to a piece or a marker on one side, outside it: the end
+// of the text, whitespace, or a visible character.
+enum class Neighbour
+{
+    Edge,
+    Space,
+    Visible,
+};
+
+Neighbour neighbourOf(QChar ch)
+{
+    return isAsciiSpace(ch) ? Neighbour::Space : Neighbour::Visible;
+}
+
+// In the source, outside each piece (a piece that took the source's
+// whitespace on a side carries it itself).
+struct SourceSides
+{
+    Neighbour before = Neighbour::Space;
+    Neighbour after = Neighbour::Space;
+};
+
+// The sides of every piece, read off the masked source: mask writes each
+// marker as exactly " {n} ", and every other "{digits}" of the source went
+// into a piece, so each such run there is a marker.
+std::vector<SourceSides> sourceSides(const QString& masked, const QStringList& placeholders)
+{
+    std::vector<SourceSides> sides(size_t(placeholders.size()));
+    qsizetype previous = -1; // the number of the last marker
+    qsizetype previousEnd = -1;
+    qsizetype c = 0;
+    const auto closePrevious = [&](Neighbour after) {
+        if (previous >= 0)
+            sides[size_t(previous)].after = after;
+    };
+    while (c < masked.size()) {
+        const MarkerMatch marker = matchMarker(masked, c);
+        if (marker.end < 0 || !marker.blankBefore || !marker.blankAfter || marker.number < 0
+            || marker.number >= placeholders.size()) {
+            ++c;
+            continue;
+        }
+        SourceSides& own = sides[size_t(marker.number)];
+        if (c == 0) {
+            own.before = Neighbour::Edge;
+        } else if (previousEnd == c) {
+            // Right behind another marker: the two pieces touched in the source.
+            own.before = neighbourOf(placeholders.at(previous).back());
+            closePrevious(neighbourOf(placeholders.at(marker.number).front()));
+        } else {
+            own.before = neighbourOf(masked.at(c - 1));
+        }
+        if (previousEnd >= 0 && previousEnd != c)
+            closePrevious(neighbourOf(masked.at(previousEnd)));
+        previous = marker.number;
+        previousEnd = marker.end;
+        c = marker.end;
+    }
+    if (previous >= 0)
+        closePrevious(previousEnd < masked.size() ? neighbourOf(masked.at(previousEnd)) : Neighbour::Edge);
+    return sides;
+}
+
+// The whitespace that goes on one side of an unmasked piece. own is the
+// source's whitespace that the piece took on that side (null: none); blank
+// whether the translation has the marker's blank there; beyond what the
+// translation has past that blank; source what the source had past the piece.
+QString sideWhitespace(QChar own, bool blank, Neighbour beyond, Neighbour source)
+{
+    if (!own.isNull()) {
+        // Services drop blanks: the source's comes back next to a visible
+        // character. At the translation's end it stays only where the
+        // source's piece stood at its end too.
+        if (blank ? beyond != Neighbour::Edge || source == Neighbour::Edge : beyond == Neighbour::Visible)
+            return QString(own);
+        return QString();
+    }
+    // Masking added this blank. Beside a visible character of the
+    // translation it is the translation's own, unless the source had the
+    // piece right against a character on that side.
+    if (blank && beyond == Neighbour::Visible && source != Neighbour::Visible)
+        return QStringLiteral(" ");
+    return QString();
 }
 
 } // namespace
@@ -142,27 +243,48 @@ QString PlaceholderMarkers::mask(const QString& text, QStringList& placeholders)
     return result;
 }
 
-QString PlaceholderMarkers::unmask(const QString& received, QStringList placeholders) const
+QString PlaceholderMarkers::unmask(const QString& received, QStringList placeholders, const QString& maskedSource) const
 {
     if (placeholders.isEmpty())
         return received;
+    const std::vector<SourceSides> sides = sourceSides(maskedSource, placeholders);
     std::vector<bool> used(size_t(placeholders.size()), false);
     QString result;
     result.reserve(received.size() + 16);
     qsizetype c = 0;
     while (c < received.size()) {
-        qsizetype number = -1;
-        const qsizetype end = markerEnd(received, c, number);
-        if (end < 0) {
+        const MarkerMatch marker = matchMarker(received, c);
+        if (marker.end < 0) {
             result += received.at(c);
             ++c;
             continue;
         }
+        const qsizetype number = marker.number;
         if (number < 0 || number >= placeholders.size() || used[size_t(number)])
             return QString();
         used[size_t(number)] = true;
-        result += placeholders.at(number);
-        c = end;
+
+        // The translation's spacing wins: the source's whitespace around the
+        // piece is only a fallback for blanks the service dropped.
+        QString piece = placeholders.at(number);
+        QChar before;
+        QChar after;
+        if (isAsciiSpace(piece.front())) {
+            before = piece.front();
+            piece.remove(0, 1);
+        }
+        if (!piece.isEmpty() && isAsciiSpace(piece.back())) {
+            after = piece.back();
+            piece.chop(1);
+        }
+        const Neighbour beyondBefore = c > 0 ? neighbourOf(received.at(c - 1)) : Neighbour::Edge;
+        const Neighbour beyondAfter =
+            marker.end < received.size() ? neighbourOf(received.at(marker.end)) : Neighbour::Edge;
+        const SourceSides& source = sides[size_t(number)];
+        result += sideWhitespace(before, marker.blankBefore, beyondBefore, source.before);
+        result += piece;
+        result += sideWhitespace(after, marker.blankAfter, beyondAfter, source.after);
+        c = marker.end;
     }
     for (bool wasUsed : used) {
         if (!wasUsed)

@@ -7,8 +7,8 @@
 // behind numbered markers (" {0} ", " {1} " ...) before it goes to a
 // translation service, and puts them back into what comes back. Services keep
 // a marker that looks like a tiny placeholder of their own far more reliably
-// than markup they would try to translate. Holds no state besides its two
-// fixed texts; build one where needed. Any thread.
+// than markup they would try to translate. Holds no state besides its fixed
+// marker format; build one where needed. Any thread.
 class PlaceholderMarkers
 {
 public:
@@ -17,12 +17,23 @@ public:
     QString mask(const QString& text, QStringList& placeholders) const;
     // The received text with every marker replaced by its piece, or a null
     // QString when a marker is missing, repeated or names an unknown number.
-    // Without placeholders the text comes back unchanged.
-    QString unmask(const QString& received, QStringList placeholders) const;
+    // Without placeholders the text comes back unchanged. maskedSource is
+    // what mask returned for these placeholders.
+    //
+    // A marker is "{n}" with at most one blank (U+0020, never a line break
+    // or tab) on each side, and on each side the translation's spacing wins:
+    // - the marker's blank stays, unless masking added it: the piece holds
+    //   no whitespace on that side and either the source had it right
+    //   against a character there, or the blank stands at the translation's
+    //   start or end or next to other whitespace;
+    // - where the piece holds whitespace on that side, a blank at the
+    //   translation's start or end goes too, unless the source's piece stood
+    //   at its start or end as well;
+    // - without a blank, next to a character, the source's whitespace of
+    //   that side comes back (services drop blanks).
+    QString unmask(const QString& received, QStringList placeholders, const QString& maskedSource) const;
 
 private:
-    // A marker comes back when it matches "\s?\{(\d+)\}\s?": the service may
-    // drop or move the blanks around it.
     const QString m_markerFormat = QStringLiteral(" {%1} ");
 };
 

@@ -35,8 +35,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QtNumeric>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -384,7 +386,11 @@ void PreTranslateDialog::setAccountInfo(const AccountInfo& info)
     if (info.quotaUsed < info.quota) {
         m_waiting = false;
         m_translateButton->setEnabled(!m_languages->selectedLanguages().isEmpty());
-        m_remainingCredits = std::max<qint64>(0, info.quota - info.quotaUsed);
+        // The account's figures come from the server: any two qint64s.
+        qint64 remaining = 0;
+        if (qSubOverflow(info.quota, info.quotaUsed, &remaining))
+            remaining = std::numeric_limits<qint64>::max();
+        m_remainingCredits = std::max<qint64>(0, remaining);
         updateCreditEstimate();
     } else {
         m_statusLabel->setText(creditLimitNotice(info));
@@ -445,10 +451,6 @@ QStringList PreTranslateDialog::languagesToTranslate() const
 
 qint64 PreTranslateDialog::estimateCharacters() const
 {
-    EditorConfiguration* configuration = m_project->editorConfiguration();
-    AutoTranslator translator(m_project->primaryLanguageProperty()->value(), m_serviceId,
-                              configuration->machineTranslationFormality(), configuration->machineTranslationContext(),
-                              m_machineTranslationCodes);
-    translator.setOverwriteExisting(m_overwriteExisting->isChecked());
-    return translator.estimateCharacters(conceptsToTranslate(), languagesToTranslate());
+    return preTranslationCharacters(conceptsToTranslate(), languagesToTranslate(),
+                                    m_project->primaryLanguageProperty()->value(), m_overwriteExisting->isChecked());
 }

@@ -12,7 +12,7 @@ TranslationResult::TranslationResult(const TranslationRequest& request)
 void TranslationResult::addTranslation(const QString& received)
 {
     const QString repaired = restorePercentSigns(adjustFirstLetterCase(received), maskedText());
-    const QString text = PlaceholderMarkers().unmask(repaired, placeholders());
+    const QString text = PlaceholderMarkers().unmask(repaired, placeholders(), maskedText());
     if (!text.isNull())
         m_translations.append(text);
 }

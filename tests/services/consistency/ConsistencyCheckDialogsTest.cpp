@@ -301,6 +301,42 @@ TEST_F(StartCheck, ShowsTheEstimateAgainstTheCreditsLeft)
     }
 }
 
+// A slow answer for the scope the user left never overwrites the estimate
+// of the scope that is chosen now.
+TEST_F(StartCheck, ShowsOnlyTheEstimateOfTheLatestScope)
+{
+    server.setAccount(account(1000, 400));
+    const QByteArray path = OnlineServiceStandIn::apiPath("consistency-check-estimate");
+    HttpAnswer slow = OnlineServiceStandIn::ok({{QStringLiteral("estimated_quota"), 111},
+                                                {QStringLiteral("warning"), QStringLiteral("old scope")}});
+    slow.delayMs = 600;
+    server.route("POST", path, QList<HttpAnswer>{slow, OnlineServiceStandIn::ok({{QStringLiteral("estimated_quota"), 222}})});
+    auto dialog = open(p.concepts.mid(0, 3));
+    ASSERT_TRUE(waitForEstimates(1));
+    child<QCheckBox>(dialog.get(), "checkSelectedOnly")->click();
+    ASSERT_TRUE(waitForEstimates(2));
+    const QString latest = QStringLiteral("<small>Estimated credits required: 222 / 600</small>");
+    ASSERT_TRUE(waitForStatus(dialog.get(), latest));
+    QTest::qWait(900);
+    EXPECT_EQ(status(dialog.get())->text(), latest);
+    EXPECT_FALSE(child<QLabel>(dialog.get(), "mWarningLabel")->isVisible());
+}
+
+// A sheet stays a sheet and opens centred over the window it belongs to.
+TEST_F(StartCheck, OpensCentredOverItsWindow)
+{
+    QWidget window;
+    window.setGeometry(120, 90, 900, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    StartConsistencyCheckDialog dialog(&window, p.project, p.concepts.mid(0, 3));
+    EXPECT_EQ(dialog.windowType(), Qt::Sheet);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint offset = dialog.frameGeometry().center() - window.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+}
+
 // An estimate of nothing leaves the line alone; a warning shows its box until
 // an estimate comes without one. The warning is the service's text.
 TEST_F(StartCheck, WarningsShowUntilAnEstimateComesWithoutOne)

@@ -162,12 +162,14 @@ TEST_F(AutoTranslatorTest, EligibilityAndCharacterEstimate)
     ConceptNode* noTarget = addPathNode<ConceptNode>(package, QStringLiteral("notarget"));
     addTranslation(noTarget, QStringLiteral("en-US"), QString(), QStringLiteral("no record"));
 
-    std::unique_ptr<AutoTranslator> estimator = runner();
+    const QString source = QStringLiteral("en-US");
     const QList<ConceptNode*> nodes{filled, emptySource, wide, noTarget};
-    EXPECT_EQ(estimator->estimateCharacters(nodes, {QStringLiteral("gsw")}), 3) << "a non-BMP character counts 2";
-    estimator->setOverwriteExisting(true);
-    EXPECT_EQ(estimator->estimateCharacters(nodes, {QStringLiteral("gsw"), QStringLiteral("fr")}),
+    EXPECT_EQ(preTranslationCharacters(nodes, {QStringLiteral("gsw")}, source, false), 3)
+        << "a non-BMP character counts 2";
+    EXPECT_EQ(preTranslationCharacters(nodes, {QStringLiteral("gsw"), QStringLiteral("fr")}, source, true),
               3 + QStringLiteral("estimate: Filled").size());
+    EXPECT_EQ(preTranslationCharacters(nodes, {QStringLiteral("gsw")}, QString(), false), 3)
+        << "the project's primary language";
 
     std::unique_ptr<AutoTranslator> idle = runner();
     QSignalSpy finished(idle.get(), &AutoTranslator::translationFinished);
@@ -179,6 +181,78 @@ TEST_F(AutoTranslatorTest, EligibilityAndCharacterEstimate)
     QTest::qWait(20);
     EXPECT_TRUE(standIn.received.isEmpty());
     EXPECT_EQ(filled->translations(QStringLiteral("gsw")).first()->text(), QStringLiteral("Da"));
+}
+
+// A service that moves a placeholder: the run writes the translation's
+// spacing, not the source's.
+TEST_F(AutoTranslatorTest, WritesMovedPlaceholdersWithTheTranslationsSpacing)
+{
+    struct Case
+    {
+        const char* name;
+        QString source;
+        QString received;
+        QString written;
+    } const cases[] = {
+        {"moved into a sentence", QStringLiteral("{count} files"), QStringLiteral("Es gibt {0} Dateien"),
+         QStringLiteral("Es gibt {count} Dateien")},
+        {"blank before a colon", QStringLiteral("{name}:"), QStringLiteral("Hallo {0} :"), QStringLiteral("Hallo {name}:")},
+        {"moved to the start", QStringLiteral("Hello {name}!"), QStringLiteral("{0} , hallo!"),
+         QStringLiteral("{name}, hallo!")},
+        {"line break behind", QStringLiteral("Hello {name}\nBye"), QStringLiteral("Hallo {0}\nTschuess"),
+         QStringLiteral("Hallo {name}\nTschuess")},
+    };
+    OnlineServiceStandIn::BatchJob job;
+    QList<ConceptNode*> nodes;
+    for (const Case& c : cases) {
+        ConceptNode* node = concept(QString::fromLatin1(c.name), c.source);
+        nodes << node;
+        job.translations.append(QJsonObject{{QStringLiteral("id"), node->translationId(0)},
+                                            {QStringLiteral("text"), c.received},
+                                            {QStringLiteral("language"), QStringLiteral("de")},
+                                            {QStringLiteral("origin"), QStringLiteral("google")}});
+    }
+    standIn.setBatchJob(job);
+    std::unique_ptr<AutoTranslator> autoTranslator = runner();
+    QSignalSpy finished(autoTranslator.get(), &AutoTranslator::translationFinished);
+    autoTranslator->start(nodes, {QStringLiteral("gsw")});
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_FALSE(autoTranslator->hasErrors());
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(nodes.at(i)->translations(QStringLiteral("gsw")).first()->text(), cases[i].written);
+    }
+}
+
+// A plural form the source lacks is sent with the text the editor shows for
+// it, and the estimate counts that same text.
+TEST_F(AutoTranslatorTest, MissingSourcePluralFormsFallBackAsTheEditorShowsThem)
+{
+    ConceptNode* node = addPathNode<ConceptNode>(package, QStringLiteral("fallback"));
+    addTranslation(node, QStringLiteral("en-US"), QString(), QStringLiteral("fallback: base"));
+    addTranslation(node, QStringLiteral("en-US"), QStringLiteral("one"), QStringLiteral("fallback: one"));
+    addTranslation(node, QStringLiteral("en-US"), QStringLiteral("other"), QStringLiteral("fallback: other"));
+    for (const char* form : {"", "few", "other"})
+        addTranslation(node, QStringLiteral("gsw"), QString::fromLatin1(form), QString());
+    QStringList expected;
+    qint64 characters = 0;
+    for (const char* form : {"", "few", "other"}) {
+        const QString text = node->translationText(QString::fromLatin1(form), QStringLiteral("en-US"));
+        expected << text;
+        characters += text.size();
+    }
+    EXPECT_EQ(expected, (QStringList{QStringLiteral("fallback: base"), QStringLiteral("fallback: one"),
+                                     QStringLiteral("fallback: other")}));
+    EXPECT_EQ(preTranslationCharacters({node}, {QStringLiteral("gsw")}, QStringLiteral("en-US"), false), characters);
+
+    std::unique_ptr<AutoTranslator> autoTranslator = runner();
+    QSignalSpy finished(autoTranslator.get(), &AutoTranslator::translationFinished);
+    autoTranslator->start({node}, {QStringLiteral("gsw")});
+    ASSERT_TRUE(finished.wait(5000));
+    QStringList sent;
+    for (const QJsonValue& text : submission().value(QLatin1String("texts")).toArray())
+        sent << text.toObject().value(QLatin1String("text")).toString();
+    EXPECT_EQ(sent, expected);
 }
 
 TEST_F(AutoTranslatorTest, CancelDuringTheJobIsNoError)

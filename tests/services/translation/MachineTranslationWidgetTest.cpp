@@ -92,6 +92,7 @@ protected:
 
     void TearDown() override
     {
+        MachineTranslationWidget::setTranslatorsRetryIntervalOverride(0);
         panel.reset();
         selection.setFocus(nullptr, nullptr, 0, 0);
     }
@@ -433,6 +434,48 @@ TEST_F(MachineTranslationPanel, ShowsServiceErrorsAsTextAndStopsWaitingWhenTrans
     EXPECT_TRUE(message().contains(hostile.toHtmlEscaped()));
     EXPECT_EQ(lastTranslateBody().value(QLatin1String("formality")).toString(), QStringLiteral("formal"));
     EXPECT_EQ(other->translation(QStringLiteral("de"), QString())->text(), QString());
+}
+
+// A failed translators request is asked again by a later refresh, but not
+// more often than the retry interval allows.
+TEST_F(MachineTranslationPanel, AsksForTranslatorsAgainOnALaterRefreshAfterAFailure)
+{
+    ConceptNode* open = add(QStringLiteral("open"), QStringLiteral("Retry later"));
+    ConceptNode* other = add(QStringLiteral("other"), QStringLiteral("Retry again"));
+    server.route("GET", translatorsPath(),
+                 QList<HttpAnswer>{OnlineServiceStandIn::errorReply(500, QStringLiteral("down")),
+                                   OnlineServiceStandIn::ok({{QStringLiteral("languages"), server.translators()}})});
+    MachineTranslationWidget::setTranslatorsRetryIntervalOverride(400);
+    createPanel();
+    focus(open, QStringLiteral("de"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return message().contains(QStringLiteral("down")); }, 5000));
+    ASSERT_EQ(server.requestsTo("GET", translatorsPath()).size(), 1);
+
+    focus(other, QStringLiteral("de"));
+    QTest::qWait(50);
+    EXPECT_EQ(server.requestsTo("GET", translatorsPath()).size(), 1) << "asked again within the interval";
+    EXPECT_TRUE(message().contains(QStringLiteral("down")));
+
+    QTest::qWait(450);
+    focus(open, QStringLiteral("de"));
+    ASSERT_TRUE(waitForButtons(1));
+    EXPECT_EQ(server.requestsTo("GET", translatorsPath()).size(), 2);
+    EXPECT_EQ(lastTranslateBody().value(QLatin1String("text")).toString(), QStringLiteral("Retry later"));
+}
+
+TEST_F(MachineTranslationPanel, ShowsAtMostTenSuggestions)
+{
+    ConceptNode* open = add(QStringLiteral("open"), QStringLiteral("Many answers"));
+    QJsonArray answers;
+    for (int i = 0; i < 200; ++i)
+        answers.append(text(QStringLiteral("Antwort %1").arg(i)));
+    server.setTranslations(answers);
+    createPanel();
+    focus(open, QStringLiteral("de"));
+    ASSERT_TRUE(waitForButtons(MachineTranslationWidget::maxSuggestions));
+    EXPECT_EQ(buttons().size(), 10);
+    EXPECT_EQ(buttons().first()->suggestionText(), QStringLiteral("Antwort 0"));
+    EXPECT_EQ(buttons().last()->suggestionText(), QStringLiteral("Antwort 9"));
 }
 
 #include "MachineTranslationWidgetTest.moc"

@@ -63,27 +63,41 @@ TEST(PlaceholderMarkers, MasksPlaceholdersTagsEntitiesAndNamedParameters)
 
 TEST(PlaceholderMarkers, UnmasksOnlyTextsWithEveryMarkerOnce)
 {
-    const QStringList two{s(u" <b>"), s(u"</b>")};
+    const QString tags = s(u"Click <b>here</b>");
     struct Case
     {
         const char* name;
+        QString source; // masked for the placeholders and the masked text
         QString received;
-        QStringList placeholders;
         QString expected; // null: dropped
     } const cases[] = {
-        {"marker with its blanks", s(u"Hallo {0} !"), {s(u" {name}")}, s(u"Hallo {name}!")},
-        {"marker without blanks", s(u"Hallo{0}!"), {s(u" {name}")}, s(u"Hallo {name}!")},
-        {"two markers in another order", s(u"Klicke {1} hier {0} "), two, s(u"Klicke</b>hier <b>")},
-        {"marker 1 twice", s(u" {0} a {1} b {1} "), two, QString()},
-        {"marker 2 of two", s(u" {0} {1} {2} "), two, QString()},
-        {"marker 0 missing", s(u"a {1} "), two, QString()},
-        {"empty text with placeholders", s(u""), two, QString()},
-        {"huge marker number", s(u" {99999999999999999999} "), two, QString()},
-        {"no placeholders: unchanged", s(u"keep {0} as is"), {}, s(u"keep {0} as is")},
+        {"marker with its blanks", s(u"Hello {name}!"), s(u"Hallo {0} !"), s(u"Hallo {name}!")},
+        {"marker without blanks", s(u"Hello {name}!"), s(u"Hallo{0}!"), s(u"Hallo {name}!")},
+        {"moved into a sentence", s(u"{count} files"), s(u"Es gibt {0} Dateien"), s(u"Es gibt {count} Dateien")},
+        {"blank before a glued character", s(u"{name}:"), s(u"Hallo {0} :"), s(u"Hallo {name}:")},
+        {"moved to the start", s(u"Hello {name}!"), s(u"{0} , hallo!"), s(u"{name}, hallo!")},
+        {"line break behind the marker", s(u"Hello {name}\nBye"), s(u"Hallo {0}\nTschuess"),
+         s(u"Hallo {name}\nTschuess")},
+        {"marker blank before a line break", s(u"Hello {name}\nBye"), s(u"Hallo {0} \nTschuess"),
+         s(u"Hallo {name}\nTschuess")},
+        {"tab behind the source's piece", s(u"{a}\tb"), s(u" {0} \tb"), s(u"{a}\tb")},
+        {"source's blank at the end stays", s(u"Hello {name} "), s(u"Hallo {0} "), s(u"Hallo {name} ")},
+        {"pieces that touched", s(u"{a}{b}"), s(u" {0}  {1} "), s(u"{a}{b}")},
+        {"pieces a blank apart", s(u"{a} {b}"), s(u" {0}  {1} "), s(u"{a} {b}")},
+        {"source's line break comes back", s(u"a\n{x}"), s(u"b {0} "), s(u"b\n{x}")},
+        {"two markers in another order", tags, s(u"Klicke {1} hier {0} "), s(u"Klicke</b> hier <b>")},
+        {"marker 1 twice", tags, s(u" {0} a {1} b {1} "), QString()},
+        {"marker 2 of two", tags, s(u" {0} {1} {2} "), QString()},
+        {"marker 0 missing", tags, s(u"a {1} "), QString()},
+        {"empty text with placeholders", tags, s(u""), QString()},
+        {"huge marker number", tags, s(u" {99999999999999999999} "), QString()},
+        {"no placeholders: unchanged", s(u"keep as is"), s(u"keep {0} as is"), s(u"keep {0} as is")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString result = PlaceholderMarkers().unmask(c.received, c.placeholders);
+        QStringList placeholders;
+        const QString masked = PlaceholderMarkers().mask(c.source, placeholders);
+        const QString result = PlaceholderMarkers().unmask(c.received, placeholders, masked);
         EXPECT_EQ(result.isNull(), c.expected.isNull());
         EXPECT_EQ(result, c.expected);
     }

@@ -1,5 +1,6 @@
 #include "services/translation/PreTranslateDialog.h"
 
+#include "app/DependencyRegistry.h"
 #include "app/GlobalSettings.h"
 #include "languages/LanguageSelectionWidget.h"
 #include "model/ModelTestSupport.h"
@@ -7,6 +8,7 @@
 #include "project/ItemSelectionModel.h"
 #include "property/GUndoStack.h"
 #include "services/translation/TranslationCache.h"
+#include "services/translation/TranslationServiceAdapterFactory.h"
 #include "services/translation/VerbatrixOnlineAdapter.h"
 
 #include "support/ErrorDialogRecorder.h"
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 using namespace ModelTestSupport;
@@ -85,6 +88,25 @@ QJsonObject account(qint64 quota, qint64 used, const QString& link = QStringLite
                        {QStringLiteral("increase_quota_link"), link},
                        {QStringLiteral("max_parallel_connections"), 2}};
 }
+
+// Counts the service clients made while it is registered.
+class CountingConstructor : public Constructor<TranslationServiceAdapter>
+{
+public:
+    explicit CountingConstructor(int& made)
+        : Constructor<TranslationServiceAdapter>(ConstructorBase::classNameOf(typeid(VerbatrixOnlineAdapter)))
+        , m_made(made)
+    {
+    }
+    QSharedPointer<TranslationServiceAdapter> create() override
+    {
+        ++m_made;
+        return QSharedPointer<VerbatrixOnlineAdapter>::create();
+    }
+
+private:
+    int& m_made;
+};
 
 // A project in "en" (primary), "de" and "fr" with two IDs whose German and
 // French texts are empty; the caches are cold (they live for the process).
@@ -223,6 +245,41 @@ TEST_F(PreTranslation, EstimatesTheCharactersAgainstTheCreditsLeft)
     EXPECT_TRUE(translateButton(dialog.get())->isEnabled());
     dialog->findChild<LanguageSelectionWidget*>(QStringLiteral("mLanguages"))->setAllChecked(false);
     EXPECT_FALSE(translateButton(dialog.get())->isEnabled());
+}
+
+// The estimate counts on every click; it builds no service client for it.
+TEST_F(PreTranslation, EstimatesWithoutAServiceClientPerClick)
+{
+    int made = 0;
+    DependencyRegistry::instance()->setEntry(translationServiceAdapterKey, std::make_unique<CountingConstructor>(made));
+    const auto restore = qScopeGuard([] { DependencyRegistry::instance()->removeEntry(translationServiceAdapterKey); });
+    auto dialog = openDialog({first});
+    ASSERT_TRUE(waitForStatus(dialog.get(),
+                              QStringLiteral("<small>Estimated credits required: 8 / 99750 characters</small>")));
+    const int afterOpening = made;
+    EXPECT_GE(afterOpening, 1);
+    auto* selectedOnly = dialog->findChild<QCheckBox*>(QStringLiteral("translateSelectedOnly"));
+    for (int i = 0; i < 4; ++i)
+        selectedOnly->click();
+    dialog->findChild<QCheckBox*>(QStringLiteral("overwriteExisting"))->click();
+    EXPECT_EQ(status(dialog.get())->text(),
+              QStringLiteral("<small>Estimated credits required: 8 / 99750 characters</small>"));
+    EXPECT_EQ(made, afterOpening);
+}
+
+// The account's figures are any two 64-bit numbers: the credits left never
+// wrap around.
+TEST_F(PreTranslation, CreditsLeftDoNotOverflow)
+{
+    server.setAccount(QJsonObject{{QStringLiteral("quota"), std::numeric_limits<qint64>::max()},
+                                  {QStringLiteral("quota_used"), qint64(-10)},
+                                  {QStringLiteral("max_parallel_connections"), 2}});
+    auto dialog = openDialog({first});
+    EXPECT_TRUE(waitForStatus(dialog.get(),
+                              QStringLiteral("<small>Estimated credits required: 8 / 9223372036854775807 "
+                                             "characters</small>")))
+        << status(dialog.get())->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return translateButton(dialog.get())->isEnabled(); }, 5000));
 }
 
 TEST_F(PreTranslation, UsedUpCreditsLinkOnlyToAnHttpsPage)

@@ -294,7 +294,8 @@ TEST_F(VerbatrixOnlineAdapterTest, ReadsTranslatorsAccountAndTranslations)
     ASSERT_TRUE(translationReply);
     const ErrorOr<TranslationResult> result = adapter.parseTranslation(hello, translationReply.get());
     ASSERT_FALSE(result.isError());
-    EXPECT_EQ(result.value().translations(), (QStringList{QStringLiteral("Hallo {name}!"), QStringLiteral(" {name}zuletzt")}));
+    // The marker's blanks where the source had none are masking's own.
+    EXPECT_EQ(result.value().translations(), (QStringList{QStringLiteral("Hallo {name}!"), QStringLiteral("{name}zuletzt")}));
     EXPECT_EQ(result.value().id(), QStringLiteral("a"));
 }
 
