@@ -37,6 +37,15 @@
 
 namespace {
 
+// Ends the main event loop once the last window is gone. Not quit(): in a
+// widget application a quit request first closes every top-level widget and
+// is dropped when one stays visible, which left the program running with no
+// window at all. The windows that count have closed already.
+void leaveEventLoop()
+{
+    QCoreApplication::exit(0);
+}
+
 class ActiveWindowExporterName : public IExporterNameSource
 {
 public:
@@ -235,8 +244,9 @@ void GApplication::removeWindow(GMainWindow* window)
     if (m_windows.isEmpty() && m_openFileList.isEmpty())
         m_openFileList = QStringList{window->filePath()};
     if (m_quitWhenLastWindowRemoved && m_windows.isEmpty())
-        QCoreApplication::quit();
+        leaveEventLoop();
 }
+
 
 void GApplication::openQueuedFiles()
 {
@@ -339,7 +349,7 @@ bool GApplication::closeAllWindowsAndQuit()
     m_openFileList = collected;
     m_quitWhenLastWindowRemoved = true;
     if (m_windows.isEmpty())
-        QCoreApplication::quit();
+        leaveEventLoop();
     return true;
 }
 
