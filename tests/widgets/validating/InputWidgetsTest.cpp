@@ -157,7 +157,8 @@ TEST_F(InputWidgetsTest, CheckBoxIconFollowsTheBoxIntoALayout)
     auto* box = new GCheckBox(nullptr);
     box->setText(QStringLiteral("Keep backups"));
     EXPECT_EQ(box->popupIcon()->parentWidget(), box);
-    layout->addWidget(box);
+    // Left-aligned at its own width, so the window has room for the icon.
+    layout->addWidget(box, 0, Qt::AlignLeft);
     layout->addStretch();
     EXPECT_EQ(box->popupIcon()->parentWidget(), &window);
     window.resize(300, 200);
