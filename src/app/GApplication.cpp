@@ -37,13 +37,18 @@
 
 namespace {
 
-// Ends the main event loop once the last window is gone. Not quit(): in a
-// widget application a quit request first closes every top-level widget and
+// Set while the application asks to quit after its last window went: a
+// widget application's quit request first closes every top-level widget and
 // is dropped when one stays visible, which left the program running with no
-// window at all. The windows that count have closed already.
+// window at all. The windows that count have closed already, so that request
+// goes straight to the event loop (GApplication::event).
+bool s_leavingAfterLastWindow = false;
+
 void leaveEventLoop()
 {
-    QCoreApplication::exit(0);
+    s_leavingAfterLastWindow = true;
+    QCoreApplication::quit();
+    s_leavingAfterLastWindow = false;
 }
 
 class ActiveWindowExporterName : public IExporterNameSource
@@ -500,6 +505,10 @@ bool GApplication::event(QEvent* event)
         closeAllWindowsAndQuit();
         event->ignore();
         return true;
+    case QEvent::Quit:
+        if (s_leavingAfterLastWindow)
+            return QCoreApplication::event(event);
+        break;
     case QEvent::ApplicationPaletteChange:
         emit paletteChanged();
         break;
