@@ -37,6 +37,20 @@
 
 namespace {
 
+// Set while the application asks to quit after its last window went: a
+// widget application's quit request first closes every top-level widget and
+// is dropped when one stays visible, which left the program running with no
+// window at all. The windows that count have closed already, so that request
+// goes straight to the event loop (GApplication::event).
+bool s_leavingAfterLastWindow = false;
+
+void leaveEventLoop()
+{
+    s_leavingAfterLastWindow = true;
+    QCoreApplication::quit();
+    s_leavingAfterLastWindow = false;
+}
+
 class ActiveWindowExporterName : public IExporterNameSource
 {
 public:
@@ -235,8 +249,9 @@ void GApplication::removeWindow(GMainWindow* window)
     if (m_windows.isEmpty() && m_openFileList.isEmpty())
         m_openFileList = QStringList{window->filePath()};
     if (m_quitWhenLastWindowRemoved && m_windows.isEmpty())
-        QCoreApplication::quit();
+        leaveEventLoop();
 }
+
 
 void GApplication::openQueuedFiles()
 {
@@ -339,7 +354,7 @@ bool GApplication::closeAllWindowsAndQuit()
     m_openFileList = collected;
     m_quitWhenLastWindowRemoved = true;
     if (m_windows.isEmpty())
-        QCoreApplication::quit();
+        leaveEventLoop();
     return true;
 }
 
@@ -492,6 +507,10 @@ bool GApplication::event(QEvent* event)
         closeAllWindowsAndQuit();
         event->ignore();
         return true;
+    case QEvent::Quit:
+        if (s_leavingAfterLastWindow)
+            return QCoreApplication::event(event);
+        break;
     case QEvent::ApplicationPaletteChange:
         emit paletteChanged();
         break;

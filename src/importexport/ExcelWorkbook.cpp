@@ -10,6 +10,8 @@
 
 #include <private/qzipwriter_p.h>
 
+#include <optional>
+
 namespace {
 
 const char* const mainNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -54,8 +56,9 @@ int columnIndex(const QString& reference)
 }
 
 // Characters outside XML 1.0's Char production (2.2) cannot be stored in a
-// sheet; returns the first one, or 0 when the text has none.
-char32_t firstCharacterXmlCannotHold(const QString& text)
+// sheet; returns the first one, or nothing when the text has none (NUL is one
+// of them, so 0 cannot mean "none").
+std::optional<char32_t> firstCharacterXmlCannotHold(const QString& text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text.at(i).unicode();
@@ -66,7 +69,7 @@ char32_t firstCharacterXmlCannotHold(const QString& text)
         if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || QChar::isSurrogate(u) || u == 0xFFFE || u == 0xFFFF)
             return u;
     }
-    return 0;
+    return std::nullopt;
 }
 
 QByteArray sheetXml(const QList<QStringList>& rows)
@@ -144,8 +147,8 @@ void checkExportable(const QList<QStringList>& rows)
             throw exportFailed(ExcelWorkbook::tr("The sheet would have more than %1 columns.").arg(s_maxColumns));
         cells += row.size();
         for (int c = 0; c < row.size(); ++c) {
-            if (const char32_t bad = firstCharacterXmlCannotHold(row.at(c))) {
-                const QString code = QString::number(uint(bad), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+            if (const std::optional<char32_t> bad = firstCharacterXmlCannotHold(row.at(c))) {
+                const QString code = QString::number(uint(*bad), 16).toUpper().rightJustified(4, QLatin1Char('0'));
                 //: %1 is a cell reference such as "B7", %2 a character code such as "FFFE"
                 throw exportFailed(ExcelWorkbook::tr("Cell %1 holds a character a workbook cannot store (U+%2).")
                                        .arg(columnName(c) + QString::number(r + 1), code));

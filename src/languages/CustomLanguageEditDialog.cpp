@@ -3,6 +3,7 @@
 #include "model/EditorConfiguration.h"
 #include "model/Language.h"
 #include "model/Project.h"
+#include "property/PropertyValues.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -122,6 +123,16 @@ void CustomLanguageEditDialog::validate()
 
 void CustomLanguageEditDialog::applyChanges()
 {
+    if (m_isNew) {
+        // Not in the list yet, so no undo step may point at its fields: the
+        // caller's adding is the one step, and undoing it takes the language
+        // with its values away.
+        m_language->nameProperty()->setValue(m_nameEdit->text());
+        m_language->codeProperty()->setValue(m_codeEdit->text());
+        m_language->codeForSpellcheckerProperty()->setValue(m_spellcheckerEdit->currentText());
+        m_language->codeForMachineTranslationProperty()->setValue(m_machineTranslationEdit->currentText());
+        return;
+    }
     m_language->update(m_nameEdit->text(), m_codeEdit->text(), m_spellcheckerEdit->currentText(),
                        m_machineTranslationEdit->currentText());
 }

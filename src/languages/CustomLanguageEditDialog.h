@@ -19,10 +19,10 @@ using ProjectPtr = QSharedPointer<Project>;
 // code be typed, and a code the catalogue already knows in any letter case,
 // also as an alias, is refused. OK needs a name and a code.
 //
-// On acceptance the language is updated in one undo step before exec
-// returns; Cancel changes nothing. The caller keeps the language alive while
-// the dialog runs and, for a new one, adds it to the list afterwards. Modal,
-// GUI thread only.
+// On acceptance the language is updated before exec returns: an existing one
+// in one undo step, a new one without any (the caller's adding it to the list
+// afterwards is the step). Cancel changes nothing. The caller keeps the
+// language alive while the dialog runs. Modal, GUI thread only.
 class CustomLanguageEditDialog : public QDialog
 {
     Q_OBJECT

@@ -42,11 +42,27 @@ wait_for_windows() {
     done
 }
 
+# Prints the backtrace of every thread of a process that did not end, so the
+# failure shows where it waits; gdb attaches only for the dump.
+dump_threads() {
+    local pid=$1
+    if ! command -v gdb >/dev/null; then
+        echo "$check_name: gdb is missing, no backtraces of process $pid" >&2
+        return
+    fi
+    echo "$check_name: the threads of process $pid:" >&2
+    timeout 120 gdb -p "$pid" -batch -nx -ex 'set pagination off' -ex 'set print thread-events off' \
+        -ex 'thread apply all bt' </dev/null >&2 2>&1
+}
+
 # Waits until the process ends; fails unless it ends with exit code 0.
 wait_for_clean_exit() {
     local pid=$1 what=$2 deadline=$((SECONDS + deadline_seconds)) status
     while kill -0 "$pid" 2>/dev/null; do
-        ((SECONDS > deadline)) && fail "$what did not end"
+        if ((SECONDS > deadline)); then
+            dump_threads "$pid"
+            fail "$what did not end"
+        fi
         sleep 0.2
     done
     wait "$pid"

@@ -461,6 +461,12 @@ TEST(ExcelWorkbook, ExportAndImportAreInverse)
          QStringLiteral("Excel import/export failed: Cell B2 holds a character a workbook cannot store (U+FFFE).")},
         {"control character", {{QStringLiteral("a\x01")}},
          QStringLiteral("Excel import/export failed: Cell A1 holds a character a workbook cannot store (U+0001).")},
+        // NUL is refused like the other control characters, also ahead of
+        // another character a sheet cannot store.
+        {"NUL", {{QString::fromUtf16(u"A\0B\uFFFF", 4)}},
+         QStringLiteral("Excel import/export failed: Cell A1 holds a character a workbook cannot store (U+0000).")},
+        {"U+FFFF", {{QStringLiteral("1\uFFFF")}},
+         QStringLiteral("Excel import/export failed: Cell A1 holds a character a workbook cannot store (U+FFFF).")},
         {"lone surrogate", {{QString(QChar(0xD800))}},
          QStringLiteral("Excel import/export failed: Cell A1 holds a character a workbook cannot store (U+D800).")},
         {"a column too many", {widest + QStringList{QString()}},

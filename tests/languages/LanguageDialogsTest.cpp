@@ -240,7 +240,7 @@ TEST(CustomLanguageEditDialog, NewLanguageNeedsANameAndAnUnknownCode)
     }
 }
 
-TEST(CustomLanguagesDialog, NewLanguageIsAddedInTwoStepsAndSelected)
+TEST(CustomLanguagesDialog, NewLanguageIsAddedInOneStepAndSelected)
 {
     const ProjectPtr project = projectWith({QStringLiteral("de-DE")});
     addCustomLanguage(project, QStringLiteral("x-zulu"), QStringLiteral("Zulu Custom"));
@@ -266,9 +266,28 @@ TEST(CustomLanguagesDialog, NewLanguageIsAddedInTwoStepsAndSelected)
     ASSERT_EQ(languages->count(), 2);
     EXPECT_EQ(languages->at(1)->code(), QStringLiteral("x-klingon")) << "appended to the list";
     EXPECT_EQ(languages->at(1)->codeForSpellchecker(), QString());
-    ASSERT_EQ(project->undoStack()->count(), steps + 2);
-    EXPECT_EQ(project->undoStack()->command(steps)->text(), QStringLiteral("Update user-defined language"));
-    EXPECT_EQ(project->undoStack()->command(steps + 1)->text(), QStringLiteral("add new language"));
+    // One step: no step of its own points into the language, which only the
+    // adding step owns while it is undone.
+    EXPECT_EQ(project->undoStack()->count(), steps + 1);
+    EXPECT_EQ(project->undoStack()->undoText(), QStringLiteral("add new language"));
+    project->undoStack()->undo();
+    EXPECT_EQ(languages->count(), 1);
+    project->undoStack()->redo();
+    ASSERT_EQ(languages->count(), 2);
+    EXPECT_EQ(languages->at(1)->name(), QStringLiteral("Klingon"));
+    EXPECT_EQ(languages->at(1)->code(), QStringLiteral("x-klingon"));
+
+    // Undone, then another edit drops the undone step and the language with
+    // it; undoing all the way back touches nothing of it.
+    project->undoStack()->undo();
+    answerEdit(QStringLiteral("Vulcan"), QStringLiteral("x-vulcan"), true);
+    QTest::mouseClick(child<QPushButton>(&dialog, "newButton"), Qt::LeftButton);
+    ASSERT_EQ(languages->count(), 2);
+    EXPECT_EQ(languages->at(1)->code(), QStringLiteral("x-vulcan"));
+    while (project->undoStack()->index() > steps)
+        project->undoStack()->undo();
+    EXPECT_EQ(languages->count(), 1);
+    EXPECT_EQ(languages->at(0)->code(), QStringLiteral("x-zulu"));
 
     QTest::mouseClick(child<QPushButton>(&dialog, "closeButton"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);

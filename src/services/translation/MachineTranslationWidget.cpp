@@ -73,8 +73,8 @@ MachineTranslationWidget::MachineTranslationWidget(QWidget* parent, ItemSelectio
     connect(m_service, &TranslationService::translationError, this, &MachineTranslationWidget::showError);
     connect(m_service, &TranslationService::availableTranslators, this, &MachineTranslationWidget::setTranslators);
     if (m_selectionModel) {
-        connect(m_selectionModel, &ItemSelectionModel::focusChanged, this,
-                &MachineTranslationWidget::setFocusedTranslation);
+        m_focusConnection = connect(m_selectionModel, &ItemSelectionModel::focusChanged, this,
+                                    &MachineTranslationWidget::setFocusedTranslation);
     }
     connect(m_titleBar, &MachineTranslationTitleBar::translationServiceChanged, this,
             &MachineTranslationWidget::translatorChanged);
@@ -84,10 +84,17 @@ MachineTranslationWidget::MachineTranslationWidget(QWidget* parent, ItemSelectio
 
 MachineTranslationWidget::~MachineTranslationWidget()
 {
+    // This panel may hold the project's last reference, and the focused
+    // translation leaves the focus as it goes: the panel stops listening
+    // (the selection model may be gone already, so the connection itself is
+    // cut) and lets go while it is whole.
+    disconnect(m_focusConnection);
     observeProject(false);
     // Its pending replies end with it; nothing may reach the half-destroyed panel.
     m_service->disconnect(this);
     delete m_service;
+    m_service = nullptr;
+    m_project.reset();
 }
 
 void MachineTranslationWidget::setProject(const QSharedPointer<Project>& project)

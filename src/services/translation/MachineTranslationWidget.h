@@ -91,6 +91,7 @@ private:
     QList<QWidget*> m_shownWidgets;
     QSharedPointer<Project> m_project;
     ItemSelectionModel* const m_selectionModel;
+    QMetaObject::Connection m_focusConnection;
     Translation* m_focusedTranslation = nullptr;
     ConceptNode* m_focusedConcept = nullptr;
     GLinkDispatcher* const m_linkDispatcher;

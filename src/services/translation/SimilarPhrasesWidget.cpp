@@ -33,13 +33,22 @@ SimilarPhrasesWidget::SimilarPhrasesWidget(QWidget* parent, ItemSelectionModel* 
     connect(&m_similarPhrases, &SimilarPhrases::similarPhrasesFound, this,
             &SimilarPhrasesWidget::onSimilarPhrasesFound);
     if (m_selectionModel) {
-        connect(m_selectionModel, &ItemSelectionModel::focusChanged, this,
-                &SimilarPhrasesWidget::setFocusedTranslation);
+        m_focusConnection = connect(m_selectionModel, &ItemSelectionModel::focusChanged, this,
+                                    &SimilarPhrasesWidget::setFocusedTranslation);
     }
     connect(&m_displayTimer, &QTimer::timeout, this, [this] { showText(m_pendingText); });
 }
 
-SimilarPhrasesWidget::~SimilarPhrasesWidget() = default;
+SimilarPhrasesWidget::~SimilarPhrasesWidget()
+{
+    // This panel may hold the project's last reference, and the focused
+    // translation leaves the focus as it goes: the panel stops listening
+    // (the selection model may be gone already, so the connection itself is
+    // cut) and lets go while it is whole.
+    disconnect(m_focusConnection);
+    m_similarPhrases.setProject(ProjectPtr());
+    m_project.reset();
+}
 
 void SimilarPhrasesWidget::setupUi()
 {

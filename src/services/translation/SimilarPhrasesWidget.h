@@ -56,6 +56,7 @@ private:
     void onSimilarPhrasesFound(const QList<ConceptNode*>& similarConcepts);
 
     ItemSelectionModel* const m_selectionModel;
+    QMetaObject::Connection m_focusConnection;
     QLabel* m_title = nullptr;
     QList<QWidget*> m_resultWidgets;
     QVBoxLayout* m_column = nullptr;

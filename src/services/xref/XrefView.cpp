@@ -87,7 +87,16 @@ XrefView::XrefView(QWidget* parent, bool panel)
     showHint(QStringLiteral("No translation ID selected."), false);
 }
 
-XrefView::~XrefView() = default;
+XrefView::~XrefView()
+{
+    // This view may hold the project's last reference, and its nodes leave
+    // the selection and the focus as they go: the view stops listening (the
+    // selection model may be gone already, so the connections themselves are
+    // cut) and lets go while it is whole.
+    for (const QMetaObject::Connection& connection : std::as_const(m_selectionConnections))
+        disconnect(connection);
+    m_project.reset();
+}
 
 void XrefView::setProject(const QSharedPointer<Project>& project, XrefDatabase* xrefDatabase)
 {
@@ -102,13 +111,15 @@ void XrefView::setProject(const QSharedPointer<Project>& project, XrefDatabase* 
 
 void XrefView::setSelectionModel(ItemSelectionModel* selectionModel)
 {
-    if (m_selectionModel)
-        disconnect(m_selectionModel, nullptr, this, nullptr);
+    for (const QMetaObject::Connection& connection : std::as_const(m_selectionConnections))
+        disconnect(connection);
+    m_selectionConnections.clear();
     m_selectionModel = selectionModel;
     if (!m_selectionModel)
         return;
-    connect(m_selectionModel, &ItemSelectionModel::selectionChanged, this, &XrefView::onSelectionChanged);
-    connect(m_selectionModel, &ItemSelectionModel::focusChanged, this, &XrefView::onFocusChanged);
+    m_selectionConnections
+        << connect(m_selectionModel, &ItemSelectionModel::selectionChanged, this, &XrefView::onSelectionChanged)
+        << connect(m_selectionModel, &ItemSelectionModel::focusChanged, this, &XrefView::onFocusChanged);
 }
 
 void XrefView::showReferences(const QString& id)

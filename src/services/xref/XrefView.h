@@ -109,6 +109,7 @@ private:
     QSharedPointer<Project> m_project;
     XrefDatabase* m_xrefDatabase = nullptr;
     ItemSelectionModel* m_selectionModel = nullptr;
+    QList<QMetaObject::Connection> m_selectionConnections;
     QToolButton* m_hideButton = nullptr;
     QString m_shownId;
     QList<Xreference> m_currentReferences;

@@ -80,6 +80,8 @@ ConceptSidebar::ConceptSidebar(QWidget* parent, ItemSelectionModel* itemSelectio
 ConceptSidebar::~ConceptSidebar()
 {
     ChangeManager::instance()->detachObserver(this);
+    // Let go while whole: the views may answer the project's end.
+    m_project.reset();
 }
 
 void ConceptSidebar::connectView(ConceptTreeView* view)

@@ -44,8 +44,8 @@ ConceptTreeView::ConceptTreeView(QWidget* parent, ItemSelectionModel* itemSelect
     sortByColumn(0, Qt::AscendingOrder);
     setUniformRowHeights(true);
 
-    connect(m_itemSelectionModel, &ItemSelectionModel::selectionChanged, this,
-            &ConceptTreeView::nodeSelectionChanged);
+    m_selectionConnection = connect(m_itemSelectionModel, &ItemSelectionModel::selectionChanged, this,
+                                    &ConceptTreeView::nodeSelectionChanged);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ConceptTreeView::itemSelectionChanged);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &ConceptTreeView::onCustomContextMenu);
@@ -55,8 +55,16 @@ ConceptTreeView::ConceptTreeView(QWidget* parent, ItemSelectionModel* itemSelect
 
 ConceptTreeView::~ConceptTreeView()
 {
+    // This view may hold the project's last reference, and its nodes leave the
+    // shared selection as they go: the view stops listening before it lets go,
+    // and lets go while it is whole. The selection model may be gone already,
+    // so the connection itself is cut.
+    disconnect(m_selectionConnection);
     // The proxy, a child, outlives the members: let it forget the model first.
     m_proxy->setSourceModel(nullptr);
+    m_model.reset();
+    m_spec.reset();
+    m_project.reset();
 }
 
 void ConceptTreeView::setupShortcuts()

@@ -113,6 +113,7 @@ private:
     ConceptSortFilterProxy* m_proxy = nullptr;
     ConceptTreeViewRenderer* m_renderer = nullptr;
     ItemSelectionModel* const m_itemSelectionModel;
+    QMetaObject::Connection m_selectionConnection;
     bool m_updatingFromModel = false;
     bool m_updatingToModel = false;
     DragDropHelper m_dropHelper;

@@ -5,6 +5,7 @@
 #include "model/ConceptNode.h"
 #include "model/ModelConstants.h"
 #include "model/Translation.h"
+#include "property/ChangeManager.h"
 #include "ui/mainwindow/EditCommentWidget.h"
 #include "ui/mainwindow/EditConceptHeader.h"
 #include "ui/mainwindow/EditSingleTranslationWidget.h"
@@ -53,7 +54,11 @@ EditConceptTranslationsWidget::EditConceptTranslationsWidget(QWidget* parent, co
 
 EditConceptTranslationsWidget::~EditConceptTranslationsWidget()
 {
+    // The project may end with the references let go here: nothing of it
+    // reaches this block any more.
+    ChangeManager::instance()->detachObserver(this);
     qDeleteAll(m_rows);
+    m_project.reset();
 }
 
 void EditConceptTranslationsWidget::observeConcept(bool observe)

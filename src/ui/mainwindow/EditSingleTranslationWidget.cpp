@@ -5,6 +5,7 @@
 #include "model/EditorConfiguration.h"
 #include "model/Language.h"
 #include "model/Translation.h"
+#include "property/ChangeManager.h"
 #include "property/PropertyValues.h"
 #include "ui/mainwindow/Highlighter.h"
 #include "ui/mainwindow/TextEditTools.h"
@@ -38,10 +39,14 @@ EditSingleTranslationWidget::EditSingleTranslationWidget(QWidget* parent, const 
 
 EditSingleTranslationWidget::~EditSingleTranslationWidget()
 {
+    // The project may end with this row's reference: nothing of it reaches
+    // the row any more.
+    ChangeManager::instance()->detachObserver(this);
     // The decorator and the highlighter work on the editor: they go first.
     delete m_spellCheckDecorator;
     delete m_highlighter;
     delete m_textEdit;
+    m_project.reset();
 }
 
 void EditSingleTranslationWidget::observeTranslation(bool observe)

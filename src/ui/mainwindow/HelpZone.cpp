@@ -41,6 +41,7 @@ HelpZone::HelpZone(QWidget* parent, GLinkDispatcher* linkDispatcher)
 HelpZone::~HelpZone()
 {
     detachFromProject();
+    m_project.reset();
 }
 
 void HelpZone::detachFromProject()

@@ -10,6 +10,7 @@
 #include "model/Translation.h"
 #include "model/TreeNodeList.h"
 #include "project/ItemSelectionModel.h"
+#include "property/ChangeManager.h"
 #include "property/PropertyValues.h"
 #include "services/xref/UsageHint.h"
 #include "ui/mainwindow/EditConceptTranslationsWidget.h"
@@ -32,10 +33,6 @@
 
 namespace {
 
-// A rebuild stops making blocks after this long, so a huge selection never
-// freezes the window.
-constexpr qint64 s_rebuildBudgetMs = 5000;
-
 QString selectionHintText()
 {
     QString keys = QStringLiteral("\nShift+Click | Range selection\nCtrl+Click  | Multi selection");
@@ -57,8 +54,9 @@ TranslationEditor::TranslationEditor(QWidget* parent, ItemSelectionModel* select
     : QStackedWidget(parent)
     , m_selectionModel(selectionModel)
 {
-    connect(m_selectionModel, &ItemSelectionModel::selectionChanged, this, &TranslationEditor::selectionChanged);
-    connect(m_selectionModel, &ItemSelectionModel::focusChanged, this, &TranslationEditor::modelFocusChanged);
+    m_selectionConnections
+        << connect(m_selectionModel, &ItemSelectionModel::selectionChanged, this, &TranslationEditor::selectionChanged)
+        << connect(m_selectionModel, &ItemSelectionModel::focusChanged, this, &TranslationEditor::modelFocusChanged);
 
     m_usageHint = new UsageHint(this);
     addWidget(m_usageHint);
@@ -105,6 +103,17 @@ TranslationEditor::TranslationEditor(QWidget* parent, ItemSelectionModel* select
 
 TranslationEditor::~TranslationEditor()
 {
+    // This pane or one of its blocks may hold the project's last reference,
+    // and its nodes leave the selection and the focus as they go: the pane
+    // stops listening to the selection (which may be gone already, so the
+    // connections themselves are cut), the project and the blocks before it
+    // lets go, and lets go while it is whole.
+    for (const QMetaObject::Connection& connection : std::as_const(m_selectionConnections))
+        disconnect(connection);
+    ChangeManager::instance()->detachObserver(this);
+    for (EditConceptTranslationsWidget* block : findChildren<EditConceptTranslationsWidget*>())
+        block->disconnect(this);
+    m_project.reset();
     // The spacer is the layout's while it holds it.
     if (m_contentLayout->indexOf(m_spacer) < 0)
         delete m_spacer;
@@ -301,7 +310,7 @@ void TranslationEditor::updateConceptWidgets()
     }
     QElapsedTimer timer;
     timer.start();
-    while (m_conceptWidgets.size() < n && timer.elapsed() < s_rebuildBudgetMs) {
+    while (m_conceptWidgets.size() < n && timer.elapsed() < m_rebuildBudgetMs) {
         auto* block = new EditConceptTranslationsWidget(m_content, m_project, &m_textEditTools);
         m_contentLayout->addWidget(block);
         m_conceptWidgets.append(block);

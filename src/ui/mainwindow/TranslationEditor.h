@@ -58,6 +58,10 @@ public:
     QWidget* editorPage() const { return m_editorPage; }
     QVBoxLayout* contentLayout() const { return m_contentLayout; }
     int maxShownConcepts() const { return m_maxShownConcepts; }
+    // A rebuild stops making blocks after this long (5 s by default), so a
+    // huge selection never freezes the window; the shown limit falls to the
+    // blocks made. Tests on slow machines raise it.
+    void setRebuildBudget(qint64 milliseconds) { m_rebuildBudgetMs = milliseconds; }
     // The field that shows the last hit; null before the first hit and once
     // that field is gone.
     ResizingTextEdit* matchField() const;
@@ -89,6 +93,7 @@ private:
     void updateUsageHints();
 
     ItemSelectionModel* const m_selectionModel;
+    QList<QMetaObject::Connection> m_selectionConnections;
     ProjectPtr m_project;
     QList<ConceptNode*> m_concepts;
     TranslationEditorTitleBar* m_titleBar = nullptr;
@@ -100,6 +105,7 @@ private:
     QList<EditConceptTranslationsWidget*> m_conceptWidgets;
     QSpacerItem* m_spacer = nullptr;
     int m_maxShownConcepts = InitialShownConcepts;
+    qint64 m_rebuildBudgetMs = 5000;
     TextEditTools m_textEditTools;
     QuickSearchWidget* m_quickSearch = nullptr;
     SearchTool m_searchTool;

@@ -2,6 +2,7 @@
 
 #include "app/Theme.h"
 #include "model/Translation.h"
+#include "property/ChangeManager.h"
 #include "property/PropertyValues.h"
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/IconTools.h"
@@ -54,7 +55,13 @@ TranslationFlagsWidget::TranslationFlagsWidget(QWidget* parent, const ProjectPtr
     m_project->embeddedSourceTextsProperty()->addObserver(this);
 }
 
-TranslationFlagsWidget::~TranslationFlagsWidget() = default;
+TranslationFlagsWidget::~TranslationFlagsWidget()
+{
+    // The project may end with this reference: nothing of it reaches the
+    // half-destroyed widget.
+    ChangeManager::instance()->detachObserver(this);
+    m_project.reset();
+}
 
 QPushButton* TranslationFlagsWidget::makeFlagButton(const QIcon& icon, const QString& uncheckedTip,
                                                     const QString& checkedTip)

@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QPoint>
 #include <QPointF>
+#include <QPointer>
 #include <QSet>
 
 class EditorScene;
@@ -19,8 +20,9 @@ class QRubberBand;
 // flipped), Alt+wheel and pinch zoom about the cursor, wheel scrolling, Space
 // or middle-button panning, five interaction modes including a selection mode
 // of its own, optional automatic fitting, and a ZoomWidget kept in step.
-// Neither the scene nor the zoom widget is owned; both must outlive their
-// connections or be disconnected. GUI thread only.
+// Neither the scene nor the zoom widget is owned; the scene may be deleted
+// at any time, the zoom widget must outlive its connections or be
+// disconnected. GUI thread only.
 class EditorGraphicsView : public QGraphicsView
 {
     Q_OBJECT
@@ -88,7 +90,8 @@ private:
     void updateRubberBand(QMouseEvent* event);
     void endRubberBand();
 
-    EditorScene* m_editorScene = nullptr;
+    // Null once the scene is deleted, as scene() is.
+    QPointer<EditorScene> m_editorScene;
     double m_currentScale = 1.0;
     QPoint m_anchorViewPos;
     QPointF m_anchorScenePos;

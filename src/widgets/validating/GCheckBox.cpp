@@ -77,6 +77,20 @@ void GCheckBox::wheelEvent(QWheelEvent* event)
     event->ignore();
 }
 
+void GCheckBox::changeEvent(QEvent* event)
+{
+    QCheckBox::changeEvent(event);
+    if (event->type() != QEvent::ParentChange)
+        return;
+    QWidget* owner = parentWidget() ? parentWidget() : this;
+    if (m_popupIcon->parentWidget() == owner)
+        return;
+    m_popupIcon->setParent(owner);
+    // A new parent hides the icon; the display shows it again where it
+    // belongs when it has something to say.
+    updateValidationDisplay();
+}
+
 void GCheckBox::moveEvent(QMoveEvent* event)
 {
     QCheckBox::moveEvent(event);

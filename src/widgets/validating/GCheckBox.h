@@ -12,8 +12,9 @@ class GPopupIcon;
 // checked, 2 checked) and writes the property, unless a rule found an error
 // or the box is disabled; a partially checked box writes true. The popup
 // icon is a sibling to the right of the box, owned by the box's parent (by
-// the box itself while it has none). The wheel changes nothing. GUI thread
-// only.
+// the box itself while it has none, where it would be clipped); it follows
+// the box to a new parent, as adding the box to a layout gives it one. The
+// wheel changes nothing. GUI thread only.
 class GCheckBox : public QCheckBox, public GPluggableValidator<int>, public GPropertyWidget
 {
     Q_OBJECT
@@ -45,6 +46,7 @@ protected slots:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -134,8 +135,11 @@ void ZoomWidget::switchAutoFitOff()
 void ZoomWidget::showZoom(double zoom)
 {
     m_currentZoom = zoom;
+    // Bounded to the editor's range before the conversion: a factor past
+    // the int range (a view fitted to a tiny rectangle) has no int value.
+    const double percent = std::clamp(zoom * 100, m_zoomLevels.first() * 100, m_zoomLevels.last() * 100);
     m_updatingEdit = true;
-    m_zoomEdit->setValue(int(zoom * 100));
+    m_zoomEdit->setValue(int(percent));
     m_updatingEdit = false;
 }
 

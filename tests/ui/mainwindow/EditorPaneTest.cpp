@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 using namespace EditorTestSupport;
@@ -432,6 +433,9 @@ TEST(TranslationEditorPane, LargeSelectionsGrowTwentyAtATime)
     Metrics::instance()->setEnabled(true);
     PaneWindow w(100);
     ASSERT_TRUE(w.active);
+    // The steps counted here, not the time budget: a slow machine (valgrind)
+    // builds fewer blocks in 5 s.
+    w.pane->setRebuildBudget(std::numeric_limits<qint64>::max());
     w.select(100);
     EXPECT_EQ(w.blocks(), 40);
     for (const int expected : {60, 80, 100, 100}) {

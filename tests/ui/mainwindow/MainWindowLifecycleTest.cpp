@@ -1,3 +1,4 @@
+#include "EditorTestSupport.h"
 #include "WindowTestSupport.h"
 
 #include "app/GlobalSettings.h"
@@ -6,9 +7,16 @@
 #include "model/PackageNode.h"
 #include "model/Translation.h"
 #include "property/GUndoStack.h"
+#include "services/translation/MachineTranslationWidget.h"
+#include "services/translation/SimilarPhrasesWidget.h"
+#include "services/xref/XrefView.h"
 #include "support/ErrorDialogRecorder.h"
 #include "support/QtPrinters.h"
+#include "ui/idtree/ConceptSidebar.h"
+#include "ui/idtree/ConceptTreeView.h"
+#include "ui/mainwindow/TranslationEditor.h"
 #include "ui/setup/wizard/FrameworkButton.h"
+#include "widgets/GLinkDispatcher.h"
 #include "widgets/GRecentFileProvider.h"
 
 #include <QFile>
@@ -19,6 +27,9 @@
 #include <QFileDialog>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include <functional>
 
 using namespace WindowTestSupport;
 
@@ -365,4 +376,109 @@ TEST_F(MainWindowLifecycleTest, AMissingTranslationFileIsReportedOnceWithItsLink
                                                          QDir(folder).filePath(QStringLiteral("po/fr-FR.po"))));
     window->controller()->reloadTranslationFiles();
     EXPECT_EQ(errors.showings.size(), 1) << errors.showings.last().text.toStdString();
+}
+
+// The window lets its controller and its own reference go first, so its
+// views hold the project's last references when it goes: the nodes then
+// leave the selection and the focus while the views are destroyed.
+TEST_F(MainWindowLifecycleTest, AWindowWhoseViewsHoldTheLastReferenceGoesCleanly)
+{
+    openDemo();
+    ItemSelectionModel* selection = window->controller()->selectionModel().data();
+    selection->selectAll();
+    QCoreApplication::processEvents();
+    ConceptNode* focused = selection->selectedConcepts().value(0);
+    ASSERT_TRUE(focused);
+    ASSERT_FALSE(focused->translations(QStringLiteral("de-DE")).isEmpty());
+    selection->setFocus(focused, focused->translations(QStringLiteral("de-DE")).first(), 0, 0);
+    const QWeakPointer<Project> project = window->project();
+    window->project()->undoStack()->setClean();
+    delete window;
+    window = nullptr;
+    EXPECT_FALSE(project) << "the window's views let the project go";
+}
+
+// Each holder alone in a window, holding the project's last reference with
+// a selection and a focus in it.
+TEST(ProjectHolders, AWindowWhoseHolderHoldsTheLastReferenceGoesCleanly)
+{
+    using Make = std::function<QWidget*(QWidget*, ItemSelectionModel*, const ProjectPtr&)>;
+    GLinkDispatcher links(nullptr);
+    const struct
+    {
+        const char* name;
+        Make make;
+    } holders[] = {
+        {"ID panel",
+         [](QWidget* parent, ItemSelectionModel* selection, const ProjectPtr& project) {
+             auto* sidebar = new ConceptSidebar(parent, selection, nullptr, nullptr);
+             sidebar->setProject(project);
+             return sidebar;
+         }},
+        {"ID list",
+         [](QWidget* parent, ItemSelectionModel* selection, const ProjectPtr& project) {
+             auto* view = new ConceptTreeView(parent, selection, nullptr, ConceptTreeView::ListMode);
+             view->projectChanged(project);
+             return view;
+         }},
+        {"editor pane",
+         [](QWidget* parent, ItemSelectionModel* selection, const ProjectPtr& project) {
+             auto* pane = new TranslationEditor(parent, selection);
+             pane->setProject(project);
+             return pane;
+         }},
+        {"source references",
+         [](QWidget* parent, ItemSelectionModel* selection, const ProjectPtr& project) {
+             auto* view = new XrefView(parent, true);
+             view->setSelectionModel(selection);
+             view->setProject(project, nullptr);
+             return view;
+         }},
+        {"machine translations",
+         [&links](QWidget* parent, ItemSelectionModel* selection, const ProjectPtr& project) {
+             auto* panel = new MachineTranslationWidget(parent, selection, &links);
+             panel->setProject(project);
+             return panel;
+         }},
+        {"similar phrases",
+         [](QWidget* parent, ItemSelectionModel* selection, const ProjectPtr& project) {
+             auto* panel = new SimilarPhrasesWidget(parent, selection);
+             panel->setProject(project);
+             return panel;
+         }},
+    };
+    for (const auto& holder : holders) {
+        SCOPED_TRACE(holder.name);
+        // As the window's keeper makes it, the selection outlives the panels.
+        ItemSelectionModel selection;
+        auto* window = new QWidget;
+        auto* layout = new QVBoxLayout(window);
+        QWeakPointer<Project> project;
+        {
+            EditorTestSupport::EditorProject p;
+            QList<TreeNode*> nodes;
+            for (const char* name : {"first", "second", "third"}) {
+                ConceptNode* concept = p.addConcept(QString::fromLatin1(name));
+                ModelTestSupport::addTranslation(concept, QStringLiteral("en-US"), QString(), QString::fromLatin1(name));
+                ModelTestSupport::addTranslation(concept, QStringLiteral("de-DE"), QString(), QStringLiteral("Ziel"));
+                nodes << concept;
+            }
+            selection.setProject(p.project.data());
+            layout->addWidget(holder.make(window, &selection, p.project));
+            window->resize(600, 500);
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            selection.setSelection(nodes);
+            auto* focused = static_cast<ConceptNode*>(nodes.at(1));
+            selection.setFocus(focused, focused->translations(QStringLiteral("de-DE")).first(), 0, 0);
+            QCoreApplication::processEvents();
+            project = p.project;
+        }
+        ASSERT_TRUE(project) << "held by the panel alone";
+        delete window;
+        EXPECT_FALSE(project);
+        EXPECT_TRUE(selection.selection().isEmpty());
+        EXPECT_FALSE(selection.focusedTranslation());
+        selection.setProject(nullptr);
+    }
 }

@@ -446,6 +446,16 @@ TEST(RealWindow, DroppedProjectFoldersBecomeProjectsThatSaveAndReopen)
     // Inside the home folder, where the framework detector stops climbing.
     QTemporaryDir dir(QDir::home().filePath(QStringLiteral("fixtures-XXXXXX")));
     ASSERT_TRUE(dir.isValid());
+    // The launch step's empty window goes first: left open, it would still
+    // hold its project and script engine when the leak check runs at exit.
+    auto* application = qobject_cast<GApplication*>(QCoreApplication::instance());
+    ASSERT_TRUE(application);
+    ASSERT_TRUE(QTest::qWaitFor([application] { return !application->windows().isEmpty(); }, 10000));
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* launched = qobject_cast<MainWindow*>(widget))
+            closeWindow(launched);
+    }
+    ASSERT_TRUE(application->windows().isEmpty());
     QCoreApplication::processEvents();
 
     // Sentences, so the files read as plain-text IDs in a language one can tell.

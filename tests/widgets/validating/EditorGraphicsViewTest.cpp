@@ -1,6 +1,7 @@
 #include "widgets/validating/EditorGraphicsView.h"
 
 #include "support/TestSupport.h"
+#include "widgets/GIntEdit.h"
 #include "widgets/validating/EditorScene.h"
 #include "widgets/validating/ZoomWidget.h"
 
@@ -408,4 +409,60 @@ TEST(EditorGraphicsView, KeepsEarlierScenesAndZoomBarsConnected)
     bar.zoomIn();
     EXPECT_EQ(changes.count(), 2);
     EXPECT_EQ(view.transform().m11(), 1.5);
+}
+
+// The view does not own its scene: once the scene is deleted, pointer
+// entering and leaving and resizes reach nothing.
+TEST(EditorGraphicsView, OutlivesItsScene)
+{
+    struct CountingScene : EditorScene
+    {
+        explicit CountingScene(int* calls)
+            : calls(calls)
+        {
+        }
+        void viewportResized(const QSize&) override { ++*calls; }
+        void viewportEntered(QEvent*) override { ++*calls; }
+        void viewportLeft(QEvent*) override { ++*calls; }
+        int* calls;
+    };
+    int calls = 0;
+    EditorGraphicsView view(nullptr, true);
+    auto* scene = new CountingScene(&calls);
+    view.setScene(scene);
+    view.setAutoFit(true);
+    view.resize(300, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(view.viewport()->mapToGlobal(QPoint(10, 10))));
+    QCoreApplication::sendEvent(view.viewport(), &enter);
+    EXPECT_GT(calls, 0);
+
+    delete scene;
+    EXPECT_EQ(view.scene(), nullptr);
+    calls = 0;
+    QCoreApplication::sendEvent(view.viewport(), &enter);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(view.viewport(), &leave);
+    view.resize(400, 350);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(std::isfinite(view.transform().m11()));
+}
+
+// A view fitted to a tiny rectangle reports a factor far past the bar's
+// range: the bar shows its top and a step in goes nowhere.
+TEST(EditorGraphicsView, AFitToATinyRectangleShowsTheTopOfTheBar)
+{
+    Fixture f;
+    ZoomWidget bar(nullptr, false);
+    f.view.setZoomWidget(&bar);
+    f.scene.setSceneRect(0, 0, 1e-6, 1e-6);
+    f.view.fitInView();
+    f.view.viewport()->repaint();
+    ASSERT_GT(bar.zoomValue(), 1e7);
+    EXPECT_EQ(bar.findChild<GIntEdit*>()->value(), 1000);
+    const double fitted = f.view.transform().m11();
+    bar.zoomIn();
+    EXPECT_EQ(f.view.transform().m11(), fitted) << "Zoom In must not zoom out";
 }

@@ -148,6 +148,34 @@ TEST_F(InputWidgetsTest, CheckBoxWritesUnlessARuleRefusesOrItIsDisabled)
     EXPECT_TRUE(box->popupIcon()->hasValidationStates());
 }
 
+// The usual order: the box is made without a parent, then a layout gives it
+// one; its icon goes along and shows next to it.
+TEST_F(InputWidgetsTest, CheckBoxIconFollowsTheBoxIntoALayout)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new GCheckBox(nullptr);
+    box->setText(QStringLiteral("Keep backups"));
+    EXPECT_EQ(box->popupIcon()->parentWidget(), box);
+    // Left-aligned at its own width, so the window has room for the icon.
+    layout->addWidget(box, 0, Qt::AlignLeft);
+    layout->addStretch();
+    EXPECT_EQ(box->popupIcon()->parentWidget(), &window);
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    box->setError(GValidationState::warningList(QStringLiteral("w"), QStringLiteral("from outside")));
+    EXPECT_TRUE(box->popupIcon()->isVisible());
+    EXPECT_EQ(box->popupIcon()->x(), box->x() + box->width() + 5);
+    EXPECT_TRUE(window.rect().contains(box->popupIcon()->geometry())) << "inside the window, not clipped by the box";
+
+    // Taken out of the window again, the box keeps its icon.
+    box->setParent(nullptr);
+    EXPECT_EQ(box->popupIcon()->parentWidget(), box);
+    delete box;
+}
+
 TEST_F(InputWidgetsTest, SliderAndSpinBoxesWriteTheirProperty)
 {
     Options options;

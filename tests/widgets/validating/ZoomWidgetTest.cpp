@@ -116,6 +116,35 @@ TEST(ZoomWidget, RefusesFactorsAViewCannotTake)
         EXPECT_EQ(shownPercent(widget), 200);
         EXPECT_EQ(recorder.events, QStringList());
     }
+
+    // Far past the range, as a view fitted to a tiny rectangle reports: kept,
+    // shown at the range's end, and the steps go on from there.
+    const struct
+    {
+        const char* name;
+        bool extended;
+        double factor;
+        int shown;
+        std::function<void(ZoomWidget&)> step;
+        QStringList events;
+    } extreme[] = {
+        {"3e7 in", false, 3e7, 1000, &ZoomWidget::zoomIn, {}},
+        {"3e7 out", false, 3e7, 1000, &ZoomWidget::zoomOut, {"zoom 9 Controls"}},
+        {"1e300 extended in", true, 1e300, 5000, &ZoomWidget::zoomIn, {}},
+        {"1e-300 in", false, 1e-300, 10, &ZoomWidget::zoomIn, {"zoom 0.2 Controls"}},
+        {"denormal out", false, std::numeric_limits<double>::denorm_min(), 10, &ZoomWidget::zoomOut,
+         {"zoom 0.1 Controls"}},
+    };
+    for (const auto& c : extreme) {
+        SCOPED_TRACE(c.name);
+        ZoomWidget widget(nullptr, c.extended);
+        widget.setZoom(c.factor);
+        EXPECT_EQ(widget.zoomValue(), c.factor);
+        EXPECT_EQ(shownPercent(widget), c.shown);
+        Recorder recorder(widget);
+        c.step(widget);
+        EXPECT_EQ(recorder.events, c.events);
+    }
 }
 
 TEST(ZoomWidget, EveryUserStepSwitchesAutoZoomOffFirst)
