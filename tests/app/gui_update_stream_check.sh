@@ -70,7 +70,8 @@ check_alive_and_small() {
     kill -0 "$pid" 2>/dev/null || fail "the program ended while the update feed streamed"
     peak=$(peak_kb "$pid")
     ((${peak:-0} < limit_kb)) || fail "the program grew to $((peak / 1024)) MB"
-    [[ -n "$(xdotool search --onlyvisible --pid "$pid" --name 'Exception' 2>/dev/null)" ]] \
+    # Every condition must hold (xdotool's default is any of them).
+    [[ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name 'Exception' 2>/dev/null)" ]] \
         && fail "an exception box is shown"
     return 0
 }

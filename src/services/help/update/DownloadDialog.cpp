@@ -246,7 +246,8 @@ void DownloadDialog::replyFinished(QNetworkReply* reply)
 
 void DownloadDialog::verifyAndSave()
 {
-    m_progressLabel->setText(tr("Verifying..."));
+    // Busy while the worker reads the file; the label keeps the sizes.
+    m_progressBar->setRange(0, 0);
     const QString path = m_file->fileName();
     const QString publicKey = m_publicKey;
     const QString signature = m_signature;
