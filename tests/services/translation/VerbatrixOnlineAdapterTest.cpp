@@ -710,7 +710,9 @@ TEST_F(VerbatrixOnlineAdapterTest, RedirectsStayWithTheService)
     ASSERT_TRUE(loop);
     EXPECT_EQ(adapter.parseAccount(loop.get()).error().message(),
               QStringLiteral("Server request redirected too often (path: /api/v1/user)"));
-    EXPECT_EQ(service.received.size() - before, 6);
+    // Five followed; Qt may send one of them again on a fresh connection.
+    EXPECT_GE(service.received.size() - before, 6);
+    EXPECT_LE(service.received.size() - before, 7);
 }
 
 TEST_F(VerbatrixOnlineAdapterTest, UnconfiguredServiceSendsNothing)
