@@ -109,8 +109,9 @@ TEST_F(BoundedReplies, UpdateFeedStopsAtOneMebibyte)
         ASSERT_TRUE(finished.wait(20000));
         QTest::qWait(20);
         EXPECT_EQ(failed.size(), background ? 0 : 1);
-        if (!background && !failed.isEmpty())
+        if (!background && !failed.isEmpty()) {
             EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("Can't read app cast feed. (Larger than 1 MiB)"));
+        }
         expectResponsive(watch);
     }
 }

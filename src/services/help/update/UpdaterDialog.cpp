@@ -146,8 +146,9 @@ void UpdaterDialog::onInstallUpdateButtonClicked()
 void UpdaterDialog::replyFinished(QNetworkReply* reply)
 {
     reply->deleteLater();
-    if (replyTooLarge(reply))
+    if (replyTooLarge(reply)) {
         G_LOG_CAT(GLogLevels::Warning, "UpdaterDialog::replyFinished") << "release notes larger than 1 MiB, dropped";
+    }
     // A failed fetch leaves an empty body and so an empty browser.
     const QString notes = QString::fromUtf8(reply->readAll());
     if (Qt::mightBeRichText(notes))
