@@ -41,6 +41,12 @@ int main(int argc, char** argv)
     DependencyRegistry::instance()->registerConstructor<GUrlProvider, GUrlProvider, QString>(
         QStringLiteral("GApplication::UrlProvider"));
     registerBuiltInResources();
+#ifdef VERBATRIX_BASES_FROM_ENVIRONMENT
+    // The checks' copy of the program only: a check aims the web and
+    // download bases (update feed, news, feedback) at a server of its own.
+    GUrlProvider::setBaseUrlOverride(qEnvironmentVariable("VERBATRIX_CHECK_WEB_BASE_URL"),
+                                     qEnvironmentVariable("VERBATRIX_CHECK_DOWNLOAD_BASE_URL"));
+#endif
 
     auto application = std::make_unique<VerbatrixApplication>(argc, argv);
     if (application->handedOff()) {

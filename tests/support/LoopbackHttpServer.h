@@ -72,6 +72,12 @@ struct HttpAnswer
     int delayMs = 0;      // before the first byte
     int pieces = 1;       // the body in this many pieces ...
     int pieceDelayMs = 0; // ... this far apart, the first right behind the headers
+    // A streamed body instead of body: streamPiece sent streamCount times
+    // (0: without end), pieceDelayMs apart and each once the socket has
+    // passed most of the last one on, without Content-Length, so the body
+    // ends with the connection. The server never holds more than a piece.
+    QByteArray streamPiece;
+    qint64 streamCount = 0;
 
     static HttpAnswer json(int status, const QByteArray& body)
     {
@@ -86,6 +92,16 @@ struct HttpAnswer
         HttpAnswer answer;
         answer.status = status;
         answer.headers = {{"Location", location}};
+        return answer;
+    }
+    static HttpAnswer stream(const QByteArray& piece, qint64 count, int pieceDelayMs,
+                             const QByteArray& contentType = "application/json")
+    {
+        HttpAnswer answer;
+        answer.headers = {{"Content-Type", contentType}};
+        answer.streamPiece = piece;
+        answer.streamCount = count;
+        answer.pieceDelayMs = pieceDelayMs;
         return answer;
     }
     static HttpAnswer close()
@@ -187,6 +203,8 @@ public:
     // Each request's raw bytes, and its parsed form, in arrival order.
     QList<QByteArray> requests;
     QList<HttpRequest> received;
+    // The bytes of streamed bodies written so far, all answers together.
+    qint64 streamedBytes = 0;
 
 private:
     struct Connection
@@ -289,6 +307,11 @@ private:
         QByteArray head = "HTTP/1.1 " + QByteArray::number(answer->status) + ' ' + reason(answer->status) + "\r\n";
         for (const auto& [name, value] : answer->headers)
             head += name + ": " + value + "\r\n";
+        if (!answer->streamPiece.isEmpty()) {
+            target->write(head + "Connection: close\r\n\r\n");
+            streamPiece(target, answer, 0);
+            return;
+        }
         head += "Content-Length: " + QByteArray::number(answer->body.size()) + "\r\n";
         head += closeAfter ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
         target->write(head);
@@ -308,6 +331,24 @@ private:
             return;
         }
         finish(target, closeAfter);
+    }
+
+    void streamPiece(QPointer<QTcpSocket> target, std::shared_ptr<const HttpAnswer> answer, qint64 sent)
+    {
+        if (!target || target->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (answer->streamCount > 0 && sent >= answer->streamCount) {
+            target->disconnectFromHost();
+            return;
+        }
+        // A client that reads slowly holds the stream back.
+        if (target->bytesToWrite() > 2 * answer->streamPiece.size()) {
+            QTimer::singleShot(2, target.data(), [=] { streamPiece(target, answer, sent); });
+            return;
+        }
+        target->write(answer->streamPiece);
+        streamedBytes += answer->streamPiece.size();
+        QTimer::singleShot(answer->pieceDelayMs, target.data(), [=] { streamPiece(target, answer, sent + 1); });
     }
 
     void finish(QTcpSocket* socket, bool closeAfter)

@@ -3,6 +3,7 @@
 #include "app/GApplicationAddons.h"
 #include "app/GSettings.h"
 #include "app/GUrlProvider.h"
+#include "app/NetworkReplies.h"
 #include "app/SystemInquiry.h"
 #include "serialization/SimpleXmlWriter.h"
 #include "widgets/GMessageBox.h"
@@ -21,8 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int s_maxRedirects = 5;
 
 QSharedPointer<GUrlProvider> urlProvider()
 {
@@ -162,7 +161,10 @@ QNetworkReply* ConsistencyCheckFeedbackDialog::post(const QUrl& url)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
     // Followed by hand, see waitForFeedbackReply.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    return m_networkManager.post(request, m_document);
+    QNetworkReply* reply = m_networkManager.post(request, m_document);
+    watchTransfer(reply);
+    limitReplySize(reply, maxShortAnswerBytes);
+    return reply;
 }
 
 void waitForFeedbackReply(ConsistencyCheckFeedbackDialog* dialog, QNetworkReply* reply)
@@ -189,20 +191,24 @@ void waitForFeedbackReply(ConsistencyCheckFeedbackDialog* dialog, QNetworkReply*
     const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
     if (reply->error() == QNetworkReply::NoError && target.isValid() && !target.isEmpty()) {
         const QUrl next = reply->url().resolved(target);
-        const bool sameOrigin = next.scheme() == reply->url().scheme()
-                                && next.host().compare(reply->url().host(), Qt::CaseInsensitive) == 0
-                                && next.port() == reply->url().port();
-        if (sameOrigin && ++dialog->m_redirects <= s_maxRedirects) {
+        const RedirectVerdict verdict = checkRedirect(reply->url(), next, dialog->m_redirects);
+        if (verdict == RedirectVerdict::Follow) {
+            ++dialog->m_redirects;
             waitForFeedbackReply(dialog, dialog->post(next));
             return;
         }
-        answer = sameOrigin ? ConsistencyCheckFeedbackDialog::tr("Too many redirects")
-                            : ConsistencyCheckFeedbackDialog::tr("The server sent the report on to another address (%1).")
-                                  .arg(next.toString());
+        answer = verdict == RedirectVerdict::TooMany
+                     ? ConsistencyCheckFeedbackDialog::tr("Too many redirects")
+                     : ConsistencyCheckFeedbackDialog::tr("The server sent the report on to another address (%1).")
+                           .arg(next.toString());
+    } else if (replyTooLarge(reply)) {
+        answer = ConsistencyCheckFeedbackDialog::tr("The server's answer is too large.");
+    } else if (replyTimedOut(reply)) {
+        answer = ConsistencyCheckFeedbackDialog::tr("The server did not answer in time.");
     } else if (reply->error() != QNetworkReply::NoError) {
         answer = reply->errorString();
     } else {
-        answer = QString::fromUtf8(reply->readAll()).trimmed();
+        answer = shownAnswer(reply->readAll());
         if (answer.isEmpty() || answer == QLatin1String("OK")) {
             dialog->QDialog::accept();
             return;

@@ -54,9 +54,11 @@ private:
 // Shows the modal "Sending feedback" box until the reply has finished, then
 // closes the dialog as accepted on an empty or "OK" answer, or shows
 // "Sending message failed" with the reason. A redirect is followed by hand,
-// at most 5 times and only to the same scheme and host, since the document
-// carries the user's address. Closing the box early aborts the reply and
-// counts as a failure.
+// at most 5 times and only to the same scheme, host and port, since the
+// document carries the user's address. An answer longer than 64 KiB or a
+// transfer silent for 30 s is a failure, and the box shows at most 4,096
+// characters of an answer. Closing the box early aborts the reply and counts
+// as a failure.
 void waitForFeedbackReply(ConsistencyCheckFeedbackDialog* dialog, QNetworkReply* reply);
 
 // One element with that text and no attributes.

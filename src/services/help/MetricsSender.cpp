@@ -1,5 +1,7 @@
 #include "services/help/MetricsSender.h"
 
+#include "app/NetworkReplies.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -15,7 +17,12 @@ MetricsSender::~MetricsSender() = default;
 
 void MetricsSender::post(const QNetworkRequest& request, const QByteArray& body)
 {
-    m_pending.insert(m_network->post(request, body));
+    QNetworkReply* reply = m_network->post(request, body);
+    // The answer is never read, but Qt keeps it in memory until the reply
+    // goes: an endless one is cut off, a silent one given up.
+    watchTransfer(reply);
+    limitReplySize(reply, maxShortAnswerBytes);
+    m_pending.insert(reply);
 }
 
 void MetricsSender::replyFinished(QNetworkReply* reply)

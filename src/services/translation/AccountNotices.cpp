@@ -2,6 +2,7 @@
 
 #include "app/GLogStream.h"
 #include "services/translation/AccountInfo.h"
+#include "services/translation/VerbatrixOnlineAdapter.h"
 
 #include <QUrl>
 
@@ -24,5 +25,8 @@ QString creditLimitNotice(const AccountInfo& info)
 
 QString serviceErrorNotice(const QString& message)
 {
+    // Not an error of the user's or the service's: this build has none.
+    if (message == VerbatrixOnlineAdapter::unavailableServiceText())
+        return QStringLiteral("<div>%1</div>").arg(message.toHtmlEscaped());
     return QStringLiteral("<div style='color:red'>Error: %1</div>").arg(message.toHtmlEscaped());
 }

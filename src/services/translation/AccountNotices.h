@@ -15,5 +15,6 @@ struct AccountInfo;
 // steer what a click opens.
 QString creditLimitNotice(const AccountInfo& info);
 
-// The service's message in red, escaped: its words, never markup.
+// The service's message in red, escaped: its words, never markup. The
+// sentence of a build without a service stands plain, without "Error:".
 QString serviceErrorNotice(const QString& message);

@@ -1,6 +1,7 @@
 #include "services/translation/VerbatrixOnlineAdapter.h"
 
 #include "app/GLogStream.h"
+#include "app/NetworkReplies.h"
 #include "app/Version.h"
 #include "model/ConceptNode.h"
 #include "model/Translation.h"
@@ -11,7 +12,6 @@
 #include <QJsonValue>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -22,9 +22,50 @@ namespace {
 
 constexpr int s_defaultReplyTimeoutMs = 30000;
 int s_replyTimeoutOverrideMs = 0;
+// Long enough for the largest consistency check to go up a slow line; a
+// reply that trickles a byte now and then ends here.
+constexpr int s_defaultReplyDeadlineMs = 120000;
+int s_replyDeadlineOverrideMs = 0;
+// Accounts, translator lists and suggestions are a few kilobytes.
+constexpr qint64 s_defaultReplySizeLimit = 4 * 1024 * 1024;
+qint64 s_replySizeLimitOverride = 0;
+// A job's result carries each posted text back with its translation or
+// explanation: a multiple of what was posted.
+constexpr qint64 s_jobReplyFactor = 8;
 
-// Set on a reply the watchdog aborted, to tell it from a caller's abort.
-const char* const s_timedOutProperty = "verbatrixTimedOut";
+// Set on a reply that was never sent.
+const char* const s_unsentProperty = "verbatrixUnsent";
+
+// Stands for a request that is not sent: it ends with an error on the next
+// turn of the event loop, so callers see it like any failed reply.
+class UnsentReply : public QNetworkReply
+{
+public:
+    UnsentReply(QObject* parent, const QNetworkRequest& request, QNetworkAccessManager::Operation operation)
+        : QNetworkReply(parent)
+    {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(operation);
+        setProperty(s_unsentProperty, true);
+        open(QIODevice::ReadOnly);
+        setError(QNetworkReply::ProtocolUnknownError, VerbatrixOnlineAdapter::unavailableServiceText());
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                setFinished(true);
+                emit errorOccurred(error());
+                emit finished();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void abort() override {}
+    qint64 bytesAvailable() const override { return 0; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+};
 
 QString modeName(int mode)
 {
@@ -91,6 +132,7 @@ struct VerbatrixOnlineAdapter::CheckedReply
     QString errorText;
     QString path;
     int httpStatus = 0;
+    QByteArray body;
 };
 
 VerbatrixOnlineAdapter::VerbatrixOnlineAdapter()
@@ -111,6 +153,40 @@ int VerbatrixOnlineAdapter::replyTimeout()
     return s_replyTimeoutOverrideMs > 0 ? s_replyTimeoutOverrideMs : s_defaultReplyTimeoutMs;
 }
 
+void VerbatrixOnlineAdapter::setReplyDeadlineOverride(int milliseconds)
+{
+    s_replyDeadlineOverrideMs = std::max(0, milliseconds);
+}
+
+int VerbatrixOnlineAdapter::replyDeadline()
+{
+    return s_replyDeadlineOverrideMs > 0 ? s_replyDeadlineOverrideMs : s_defaultReplyDeadlineMs;
+}
+
+void VerbatrixOnlineAdapter::setReplySizeLimitOverride(qint64 bytes)
+{
+    s_replySizeLimitOverride = std::max<qint64>(0, bytes);
+}
+
+qint64 VerbatrixOnlineAdapter::replySizeLimit()
+{
+    return s_replySizeLimitOverride > 0 ? s_replySizeLimitOverride : s_defaultReplySizeLimit;
+}
+
+bool VerbatrixOnlineAdapter::isServiceConfigured()
+{
+    // ".invalid" never resolves (RFC 2606): the placeholder of a build
+    // without a service.
+    const QString host = QUrl(UrlProvider().apiBaseUrl()).host();
+    return !(host.endsWith(QLatin1String(".invalid"), Qt::CaseInsensitive)
+             || host.compare(QLatin1String("invalid"), Qt::CaseInsensitive) == 0);
+}
+
+QString VerbatrixOnlineAdapter::unavailableServiceText()
+{
+    return tr("The online service is not available in this build.");
+}
+
 QString VerbatrixOnlineAdapter::jobPath(const QString& collection, const QString& jobId)
 {
     return collection + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(jobId));
@@ -122,51 +198,93 @@ QNetworkRequest VerbatrixOnlineAdapter::jsonRequest(const QUrl& url) const
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("X-Verbatrix-Version", VERBATRIX_VERSION);
+    // The requests carry the user's texts and account.
+    keepRedirectsAtOrigin(request);
     return request;
 }
 
-QNetworkReply* VerbatrixOnlineAdapter::watched(QNetworkReply* reply)
+QNetworkReply* VerbatrixOnlineAdapter::watched(QNetworkReply* reply, qint64 maxBytes)
 {
-    auto* watchdog = new QTimer(reply);
-    watchdog->setSingleShot(true);
-    watchdog->setInterval(replyTimeout());
-    connect(watchdog, &QTimer::timeout, reply, [reply] {
-        reply->setProperty(s_timedOutProperty, true);
-        reply->abort();
-    });
-    const auto restart = [watchdog] { watchdog->start(); };
-    connect(reply, &QNetworkReply::uploadProgress, watchdog, restart);
-    connect(reply, &QNetworkReply::downloadProgress, watchdog, restart);
-    connect(reply, &QNetworkReply::finished, watchdog, &QTimer::stop);
-    watchdog->start();
+    watchTransfer(reply, replyTimeout());
+    // A server that sends a byte before each watchdog turn still ends here.
+    limitReplyTime(reply, replyDeadline());
+    limitReplySize(reply, maxBytes);
+    return reply;
+}
+
+QNetworkReply* VerbatrixOnlineAdapter::unsent(const QNetworkRequest& request, QNetworkAccessManager::Operation operation)
+{
+    // A child of the manager, so it goes with the adapter like any reply.
+    QNetworkReply* reply = new UnsentReply(&m_manager, request, operation);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { emit TranslationServiceAdapter::finished(reply); });
     return reply;
 }
 
 QNetworkReply* VerbatrixOnlineAdapter::get(const QString& path, const QMap<QString, QString>& queryItems)
 {
-    return watched(m_manager.get(jsonRequest(m_urlProvider.apiUrl(path, queryItems))));
+    const QNetworkRequest request = jsonRequest(m_urlProvider.apiUrl(path, queryItems));
+    if (!isServiceConfigured())
+        return unsent(request, QNetworkAccessManager::GetOperation);
+    return watched(m_manager.get(request), replySizeLimit());
+}
+
+QNetworkReply* VerbatrixOnlineAdapter::getLimited(const QString& path, qint64 maxBytes)
+{
+    const QNetworkRequest request = jsonRequest(m_urlProvider.apiUrl(path));
+    if (!isServiceConfigured())
+        return unsent(request, QNetworkAccessManager::GetOperation);
+    return watched(m_manager.get(request), maxBytes);
 }
 
 QNetworkReply* VerbatrixOnlineAdapter::post(const QString& path, const QJsonObject& body)
 {
-    const QByteArray data = QJsonDocument(body).toJson(QJsonDocument::Indented);
+    return postData(path, QJsonDocument(body).toJson(QJsonDocument::Indented), replySizeLimit());
+}
+
+QNetworkReply* VerbatrixOnlineAdapter::postData(const QString& path, const QByteArray& data, qint64 maxBytes)
+{
     QNetworkRequest request = jsonRequest(m_urlProvider.apiUrl(path));
     request.setHeader(QNetworkRequest::ContentLengthHeader, data.size());
-    return watched(m_manager.post(request, data));
+    if (!isServiceConfigured())
+        return unsent(request, QNetworkAccessManager::PostOperation);
+    return watched(m_manager.post(request, data), maxBytes);
+}
+
+qint64 VerbatrixOnlineAdapter::expectJobFor(const QByteArray& data)
+{
+    m_jobReplyLimit = std::max(m_jobReplyLimit, replySizeLimit() + s_jobReplyFactor * data.size());
+    return m_jobReplyLimit;
 }
 
 QNetworkReply* VerbatrixOnlineAdapter::deleteResource(const QString& path)
 {
     QNetworkRequest request(m_urlProvider.apiUrl(path));
     request.setRawHeader("X-Verbatrix-Version", VERBATRIX_VERSION);
-    return watched(m_manager.deleteResource(request));
+    keepRedirectsAtOrigin(request);
+    if (!isServiceConfigured())
+        return unsent(request, QNetworkAccessManager::DeleteOperation);
+    return watched(m_manager.deleteResource(request), replySizeLimit());
 }
 
 QJsonObject VerbatrixOnlineAdapter::checkReply(const ReplyFacts& facts, QString& errorText)
 {
     errorText.clear();
+    if (facts.unsent) {
+        errorText = unavailableServiceText();
+        return QJsonObject();
+    }
     if (facts.timedOut) {
         errorText = QStringLiteral("Server request timed out (path: %1)").arg(facts.path);
+        return QJsonObject();
+    }
+    if (facts.tooLarge) {
+        errorText = QStringLiteral("Server reply too large (path: %1, more than %2 bytes)").arg(facts.path).arg(facts.sizeLimit);
+        return QJsonObject();
+    }
+    if (facts.redirectedAway || facts.redirectedTooOften) {
+        errorText = facts.redirectedAway
+                        ? QStringLiteral("Server request redirected to another address (path: %1)").arg(facts.path)
+                        : QStringLiteral("Server request redirected too often (path: %1)").arg(facts.path);
         return QJsonObject();
     }
     if (!facts.hasHttpStatus) {
@@ -198,19 +316,27 @@ QJsonObject VerbatrixOnlineAdapter::checkReply(const ReplyFacts& facts, QString&
 VerbatrixOnlineAdapter::CheckedReply VerbatrixOnlineAdapter::checked(QNetworkReply* reply)
 {
     ReplyFacts facts;
-    facts.path = reply->url().path(QUrl::FullyDecoded);
+    // A refused redirect names the request, not the address refused.
+    const bool refused = refusedRedirect(reply) != RedirectVerdict::Follow;
+    facts.path = (refused ? reply->request().url() : reply->url()).path(QUrl::FullyDecoded);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     facts.hasHttpStatus = status.isValid();
     facts.httpStatus = status.toInt();
     facts.networkError = int(reply->error());
     facts.networkErrorText = reply->errorString();
-    facts.timedOut = reply->property(s_timedOutProperty).toBool();
+    facts.timedOut = replyTimedOut(reply);
+    facts.tooLarge = replyTooLarge(reply);
+    facts.sizeLimit = ::replySizeLimit(reply);
+    facts.redirectedAway = refusedRedirect(reply) == RedirectVerdict::OtherOrigin;
+    facts.redirectedTooOften = refusedRedirect(reply) == RedirectVerdict::TooMany;
+    facts.unsent = reply->property(s_unsentProperty).toBool();
     if (reply->isReadable())
         facts.body = reply->readAll();
     CheckedReply result;
     result.object = checkReply(facts, result.errorText);
     result.path = facts.path;
     result.httpStatus = facts.httpStatus;
+    result.body = std::move(facts.body);
     return result;
 }
 
@@ -318,12 +444,14 @@ QNetworkReply* VerbatrixOnlineAdapter::requestBatchTranslation(const QList<Trans
     body.insert(QLatin1String("texts"), texts);
     body.insert(QLatin1String("formality"), first.formality());
     body.insert(QLatin1String("context"), first.context());
-    return post(QStringLiteral("batch-translate"), body);
+    // A job without a wait answers the submission with its result.
+    const QByteArray data = QJsonDocument(body).toJson(QJsonDocument::Indented);
+    return postData(QStringLiteral("batch-translate"), data, expectJobFor(data));
 }
 
 QNetworkReply* VerbatrixOnlineAdapter::requestBatchStatus(const QString& jobId)
 {
-    return get(jobPath(QStringLiteral("batch-translate"), jobId));
+    return getLimited(jobPath(QStringLiteral("batch-translate"), jobId), std::max(m_jobReplyLimit, replySizeLimit()));
 }
 
 ErrorOr<BatchTranslationResult> VerbatrixOnlineAdapter::parseBatchStatus(const QList<TranslationRequest>& requests,
@@ -353,8 +481,7 @@ ErrorOr<BatchTranslationResult> VerbatrixOnlineAdapter::parseBatchStatus(const Q
     }
     if (!result.hasResults()) {
         G_LOG_CAT(GLogLevels::Warning, "VerbatrixOnlineAdapter")
-            << "no valid translations found in server reply:\n"
-            << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+            << "no valid translations found in server reply of" << replyExcerpt(checkedReply.body);
     }
     return result;
 }
@@ -427,7 +554,9 @@ ErrorOr<ConsistencyCheckEstimate> VerbatrixOnlineAdapter::parseConsistencyCheckE
 
 QNetworkReply* VerbatrixOnlineAdapter::requestConsistencyCheck(const ConsistencyCheckRequest& request)
 {
-    return post(QStringLiteral("consistency-check"), consistencyCheckBody(request));
+    const QByteArray data = QJsonDocument(consistencyCheckBody(request)).toJson(QJsonDocument::Indented);
+    expectJobFor(data);
+    return postData(QStringLiteral("consistency-check"), data, replySizeLimit());
 }
 
 ErrorOr<ConsistencyCheckJob> VerbatrixOnlineAdapter::parseConsistencyCheckJob(QNetworkReply* reply)
@@ -450,15 +579,16 @@ QNetworkReply* VerbatrixOnlineAdapter::cancelConsistencyCheck(const QString& job
 
 QNetworkReply* VerbatrixOnlineAdapter::requestConsistencyCheckStatus(const QString& jobId)
 {
-    return get(jobPath(QStringLiteral("consistency-check"), jobId));
+    return getLimited(jobPath(QStringLiteral("consistency-check"), jobId),
+                      std::max(m_jobReplyLimit, replySizeLimit()));
 }
 
 ErrorOr<ConsistencyCheckResultList> VerbatrixOnlineAdapter::parseConsistencyCheckResult(QNetworkReply* reply)
 {
-    QString errorText;
-    const QJsonObject object = parseReply(reply, errorText);
-    if (!errorText.isEmpty())
-        return serviceError(errorText);
+    const CheckedReply checkedReply = checked(reply);
+    if (!checkedReply.errorText.isEmpty())
+        return serviceError(checkedReply.errorText);
+    const QJsonObject& object = checkedReply.object;
     ConsistencyCheckResultList list(object.value(QLatin1String("quota_used")).toInt(0),
                                     object.value(QLatin1String("warning")).toString());
     const QJsonArray changes = object.value(QLatin1String("changes")).toArray();
@@ -468,8 +598,7 @@ ErrorOr<ConsistencyCheckResultList> VerbatrixOnlineAdapter::parseConsistencyChec
         const QString language = change.value(QLatin1String("language")).toString();
         if (translationId.isEmpty() || language.isEmpty()) {
             G_LOG_CAT(GLogLevels::Warning, "ConsistencyCheck")
-                << "received incomplete result:"
-                << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+                << "received incomplete result of" << replyExcerpt(checkedReply.body);
             return serviceError(QStringLiteral("received incomplete result from server"));
         }
         list.add(ConsistencyCheckResult(translationId, language, change.value(QLatin1String("plural_form")).toString(),

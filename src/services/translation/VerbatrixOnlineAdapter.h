@@ -21,10 +21,16 @@ struct ConsistencyCheckRequest;
 // adapter has its own network manager; any number of requests may run at
 // once, and destroying the adapter destroys the replies still pending.
 //
-// Every reply gets an inactivity watchdog: a reply that neither sends nor
-// receives anything for 30 s is aborted and reads as "Server request timed
-// out", so a silent server never leaves a caller waiting for good. GUI thread
-// only.
+// Every reply gets an inactivity watchdog and a deadline: a reply that
+// neither sends nor receives anything for 30 s, or that has not ended after
+// 120 s, is aborted and reads as "Server request timed out", so a silent or
+// trickling server never leaves a caller waiting for good. A reply body is
+// capped (4 MiB; a batch or consistency-check result 4 MiB and eight times
+// the request that started its job) and a longer one is aborted and reads as
+// "Server reply too large". Redirects are followed only to the same scheme,
+// host and port. While the API base is this build's placeholder (its host
+// ends in ".invalid"), nothing is sent: every reply ends at once with
+// unavailableServiceText(). GUI thread only.
 class VerbatrixOnlineAdapter : public TranslationServiceAdapter
 {
     Q_OBJECT
@@ -85,7 +91,12 @@ public:
         int httpStatus = 0;
         int networkError = 0;     // QNetworkReply::NetworkError
         QString networkErrorText;
-        bool timedOut = false;    // aborted by the watchdog
+        bool timedOut = false;    // aborted by the watchdog or the deadline
+        bool tooLarge = false;    // aborted past sizeLimit
+        qint64 sizeLimit = 0;
+        bool redirectedAway = false;  // aborted at a redirect to another origin
+        bool redirectedTooOften = false;
+        bool unsent = false;      // never sent: the service is not configured
         QByteArray body;
     };
     static QJsonObject checkReply(const ReplyFacts& facts, QString& errorText);
@@ -98,13 +109,35 @@ public:
     // the whole process; 0 returns to 30,000 ms. Tests shorten it.
     static void setReplyTimeoutOverride(int milliseconds);
     static int replyTimeout();
+    // The deadline of every reply created from now on, likewise; 0 returns
+    // to 120,000 ms.
+    static void setReplyDeadlineOverride(int milliseconds);
+    static int replyDeadline();
+    // The cap of a reply body without a job result, likewise; 0 returns to
+    // 4 MiB.
+    static void setReplySizeLimitOverride(qint64 bytes);
+    static qint64 replySizeLimit();
+
+    // Whether the API base names a real service: false for this build's
+    // placeholder address, whose host ends in ".invalid".
+    static bool isServiceConfigured();
+    // The error text of every request while the service is not configured.
+    static QString unavailableServiceText();
 
 private:
     struct CheckedReply;
     CheckedReply checked(QNetworkReply* reply);
     QNetworkRequest jsonRequest(const QUrl& url) const;
-    QNetworkReply* watched(QNetworkReply* reply);
+    QNetworkReply* watched(QNetworkReply* reply, qint64 maxBytes);
+    QNetworkReply* unsent(const QNetworkRequest& request, QNetworkAccessManager::Operation operation);
+    QNetworkReply* getLimited(const QString& path, qint64 maxBytes);
+    QNetworkReply* postData(const QString& path, const QByteArray& data, qint64 maxBytes);
+    // Raises the cap of job results to what a job posted with data may answer.
+    qint64 expectJobFor(const QByteArray& data);
 
     QNetworkAccessManager m_manager;
     UrlProvider m_urlProvider;
+    // The cap of batch and consistency-check status replies: grows with the
+    // largest job this adapter posted.
+    qint64 m_jobReplyLimit = 0;
 };

@@ -4,7 +4,10 @@
 #include "app/GUrlProvider.h"
 #include "app/SystemInquiry.h"
 
+#include "app/NetworkReplies.h"
+
 #include "services/help/MessageBoxRecorder.h"
+#include "support/EventLoopWatch.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsSandbox.h"
@@ -48,7 +51,11 @@ protected:
         QCoreApplication::setApplicationVersion(QStringLiteral("5.7.0"));
         GUrlProvider::setBaseUrlOverride(server.baseUrl(), QString());
     }
-    void TearDown() override { GUrlProvider::setBaseUrlOverride(QString(), QString()); }
+    void TearDown() override
+    {
+        GUrlProvider::setBaseUrlOverride(QString(), QString());
+        setTransferTimeoutOverride(0);
+    }
 
     struct Sent
     {
@@ -260,3 +267,34 @@ TEST_F(ConsistencyCheckFeedback, RedirectsStayAtTheSameOrigin)
     }
 }
 
+
+// An answer that never ends, a long one and none at all: each fails in a box
+// of a few lines, and the window keeps running.
+TEST_F(ConsistencyCheckFeedback, AnswersAreCappedShortenedAndTimed)
+{
+    setTransferTimeoutOverride(500);
+    const QString failed = QStringLiteral("Sending message failed|");
+    const struct
+    {
+        const char* name;
+        HttpAnswer answer;
+        QString details;
+    } cases[] = {
+        {"endless", HttpAnswer::stream(QByteArray(256 * 1024, 'x'), 640, 1, "text/plain"),
+         QStringLiteral("The server's answer is too large.")},
+        {"long", text(QByteArray(10000, 'y')), QString(4096, QLatin1Char('y')) + QStringLiteral("...")},
+        {"silent", HttpAnswer::hold(), QStringLiteral("The server did not answer in time.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route("POST", "/api/feedback", QList<HttpAnswer>{c.answer});
+        EventLoopWatch watch;
+        ConsistencyCheckFeedbackDialog dialog(nullptr, QString());
+        child<QTextEdit>(dialog, "mFeedbackText")->setPlainText(QStringLiteral("hello"));
+        const Sent sent = send(dialog);
+        EXPECT_EQ(sent.result, -1);
+        EXPECT_EQ(sent.boxes, QStringList{failed + c.details});
+        EXPECT_LT(watch.peakMiB(), 100);
+        EXPECT_LT(watch.longestGapMs(), 3000);
+    }
+}

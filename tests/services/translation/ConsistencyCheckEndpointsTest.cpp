@@ -390,17 +390,17 @@ TEST_F(ConsistencyCheckEndpoints, FailedResultsCarryTheExactText)
     }
 }
 
-TEST_F(ConsistencyCheckEndpoints, IncompleteResultIsLoggedWholeAsIndentedJson)
+TEST_F(ConsistencyCheckEndpoints, IncompleteResultIsLoggedAsItsSizeAndStart)
 {
     LogCapture log;
     const QByteArray body = R"({"status":"ok","quota_used":2,"changes":[{"language":"de-DE","text":"x"}]})";
     ReplyPtr reply = statusReply(body);
     ASSERT_TRUE(reply);
     EXPECT_TRUE(adapter.parseConsistencyCheckResult(reply.get()).isError());
-    const QString indented = QString::fromUtf8(QJsonDocument::fromJson(body).toJson(QJsonDocument::Indented));
     QStringList messages = logMessages(log.text());
     for (QString& message : messages)
         message = message.trimmed();
-    EXPECT_EQ(messages, QStringList{QStringLiteral("ConsistencyCheck received incomplete result: \"") + indented
-                                    + QLatin1Char('"')});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("ConsistencyCheck received incomplete result of \"%1 bytes: %2\"")
+                                        .arg(body.size())
+                                        .arg(QString::fromUtf8(body))});
 }

@@ -1,5 +1,9 @@
 #include "services/translation/VerbatrixOnlineAdapter.h"
 
+#include "app/NetworkReplies.h"
+#include "services/consistency/ConsistencyCheckRequest.h"
+
+#include "support/EventLoopWatch.h"
 #include "support/LogCapture.h"
 #include "support/OnlineServiceStandIn.h"
 #include "support/QtPrinters.h"
@@ -7,13 +11,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -91,7 +99,12 @@ class VerbatrixOnlineAdapterTest : public ::testing::Test
 {
 protected:
     void SetUp() override { qRegisterMetaType<QNetworkReply*>(); }
-    void TearDown() override { VerbatrixOnlineAdapter::setReplyTimeoutOverride(0); }
+    void TearDown() override
+    {
+        VerbatrixOnlineAdapter::setReplyTimeoutOverride(0);
+        VerbatrixOnlineAdapter::setReplyDeadlineOverride(0);
+        VerbatrixOnlineAdapter::setReplySizeLimitOverride(0);
+    }
 
     ErrorOr<BatchTranslationResult> batchStatus(const QList<TranslationRequest>& requests, const HttpAnswer& answer)
     {
@@ -381,8 +394,9 @@ TEST_F(VerbatrixOnlineAdapterTest, BatchStatusTellsRunningFromFinishedJobs)
     ASSERT_FALSE(nothing.isError());
     EXPECT_FALSE(nothing.value().isRunning());
     EXPECT_TRUE(nothing.value().results().isEmpty());
-    const QString warning = QStringLiteral("no valid translations found in server reply:\n \"%1\"")
-                                .arg(QString::fromUtf8(QJsonDocument(empty).toJson(QJsonDocument::Indented)));
+    // The size and the start of the reply, never a reformatted copy of it.
+    const QString warning = QStringLiteral("no valid translations found in server reply of \"%1\"")
+                                .arg(replyExcerpt(QJsonDocument(empty).toJson(QJsonDocument::Compact)));
     EXPECT_TRUE(log.text().contains(QStringLiteral("VerbatrixOnlineAdapter")));
     const QStringList messages = logMessages(log.text());
     EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
@@ -568,4 +582,175 @@ TEST_F(VerbatrixOnlineAdapterTest, StandInRunsAScriptedBatchJob)
     adapter.parseReply(cancel.get(), error);
     EXPECT_EQ(error, QStringLiteral("Server request failed (path: /api/v1/batch-translate/job 1, status: 500)"));
     EXPECT_EQ(service.requestsTo("GET", "/api/v1/batch-translate/job%201").size(), 2);
+}
+
+TEST_F(VerbatrixOnlineAdapterTest, RepliesPastTheirCapEndAsTooLarge)
+{
+    // 160 MiB in 256 KiB pieces: far past the cap and past what the test may
+    // hold.
+    const HttpAnswer flood = HttpAnswer::stream(QByteArray(256 * 1024, ' '), 640, 1);
+    const QList<TranslationRequest> requests{request(QStringLiteral("a"), QStringLiteral("Hello"))};
+    ConsistencyCheckRequest check;
+    check.sourceLanguage = QStringLiteral("en");
+    check.languageToCheck = QStringLiteral("de");
+    const struct
+    {
+        const char* name;
+        QByteArray method;
+        QByteArray path;
+        std::function<QNetworkReply*()> send;
+    } cases[] = {
+        {"translators", "GET", "available-translators",
+         [&] { return adapter.requestAvailableTranslators(QStringLiteral("en")); }},
+        {"account", "GET", "user", [&] { return adapter.requestAccount(); }},
+        {"translate", "POST", "translate", [&] { return adapter.requestTranslation(requests.first()); }},
+        {"batch", "POST", "batch-translate", [&] { return adapter.requestBatchTranslation(requests); }},
+        {"batch status", "GET", "batch-translate/J", [&] { return adapter.requestBatchStatus(QStringLiteral("J")); }},
+        {"estimate", "POST", "consistency-check-estimate",
+         [&] { return adapter.requestConsistencyCheckEstimate(check); }},
+        {"check status", "GET", "consistency-check/J",
+         [&] { return adapter.requestConsistencyCheckStatus(QStringLiteral("J")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.route(c.method, OnlineServiceStandIn::apiPath(c.path), QList<HttpAnswer>{flood});
+        EventLoopWatch watch;
+        ReplyPtr reply = finished(c.send(), 30000);
+        ASSERT_TRUE(reply);
+        QString error;
+        adapter.parseReply(reply.get(), error);
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Server reply too large (path: /api/v1/%1, more than ")
+                                         .arg(QString::fromLatin1(c.path))))
+            << error.toStdString();
+        EXPECT_LT(watch.peakMiB(), 100);
+        EXPECT_LT(watch.longestGapMs(), 3000);
+    }
+}
+
+TEST_F(VerbatrixOnlineAdapterTest, JobResultsMayGrowWithTheirRequest)
+{
+    // A small cap for plain replies; a batch of large texts still gets its
+    // result, which is larger than that cap.
+    VerbatrixOnlineAdapter::setReplySizeLimitOverride(64 * 1024);
+    VerbatrixOnlineAdapter limited;
+    QList<TranslationRequest> requests;
+    for (int i = 0; i < 50; ++i)
+        requests << request(QStringLiteral("id%1").arg(i), QString(2000, QLatin1Char('t')));
+    ReplyPtr submission = finished(limited.requestBatchTranslation(requests));
+    ASSERT_TRUE(submission);
+    const ErrorOr<BatchTranslationResult> result = limited.parseBatchStatus(requests, submission.get());
+    ASSERT_FALSE(result.isError()) << result.error().message().toStdString();
+    EXPECT_EQ(result.value().results().size(), 50);
+
+    // The same size as a single suggestion is refused.
+    service.setTranslations(QJsonArray{QJsonObject{{QStringLiteral("text"), QString(100000, QLatin1Char('t'))},
+                                                   {QStringLiteral("score"), 1}}});
+    ReplyPtr single = finished(limited.requestTranslation(requests.first()));
+    ASSERT_TRUE(single);
+    EXPECT_EQ(limited.parseTranslation(requests.first(), single.get()).error().message(),
+              QStringLiteral("Server reply too large (path: /api/v1/translate, more than 65536 bytes)"));
+}
+
+TEST_F(VerbatrixOnlineAdapterTest, WarningsQuoteOnlyTheStartOfAReply)
+{
+    LogCapture log;
+    // A result whose changes lack their IDs, and a batch result without one
+    // usable translation, each a few megabytes.
+    const QString filler(1000000, QLatin1Char('f'));
+    service.route("GET", OnlineServiceStandIn::consistencyCheckPath(QStringLiteral("J")),
+                  QList<HttpAnswer>{OnlineServiceStandIn::ok(
+                      {{QStringLiteral("changes"),
+                        QJsonArray{OnlineServiceStandIn::change(QString(), QStringLiteral("de"), QString(), filler,
+                                                                 filler)}}})});
+    ReplyPtr check = finished(adapter.requestConsistencyCheckStatus(QStringLiteral("J")));
+    ASSERT_TRUE(check);
+    EXPECT_EQ(adapter.parseConsistencyCheckResult(check.get()).error().message(),
+              QStringLiteral("received incomplete result from server"));
+    const ErrorOr<BatchTranslationResult> batch = batchStatus(
+        {request(QStringLiteral("a"), QStringLiteral("x"))},
+        OnlineServiceStandIn::ok({{QStringLiteral("translations"), QJsonArray{item(QStringLiteral("b"), filler)}}}));
+    ASSERT_FALSE(batch.isError());
+    const QString text = log.text();
+    EXPECT_LT(text.size(), 10000);
+    EXPECT_TRUE(text.contains(QStringLiteral("received incomplete result of \"2000")));
+    EXPECT_TRUE(text.contains(QStringLiteral("no valid translations found in server reply of \"10000")));
+}
+
+TEST_F(VerbatrixOnlineAdapterTest, DeadlineEndsATricklingReply)
+{
+    VerbatrixOnlineAdapter::setReplyTimeoutOverride(1000);
+    VerbatrixOnlineAdapter::setReplyDeadlineOverride(2000);
+    VerbatrixOnlineAdapter watched;
+    // A byte every 200 ms for 10 s: never silent long enough for the
+    // watchdog.
+    service.route("GET", OnlineServiceStandIn::apiPath("user"), QList<HttpAnswer>{HttpAnswer::stream("x", 50, 200)});
+    ReplyPtr reply = finished(watched.requestAccount(), 8000);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(watched.parseAccount(reply.get()).error().message(),
+              QStringLiteral("Server request timed out (path: /api/v1/user)"));
+}
+
+TEST_F(VerbatrixOnlineAdapterTest, RedirectsStayWithTheService)
+{
+    LoopbackHttpServer elsewhere;
+    elsewhere.route("POST", "/take", QList<HttpAnswer>{OnlineServiceStandIn::ok({})});
+    service.route("POST", OnlineServiceStandIn::apiPath("translate"),
+                  QList<HttpAnswer>{HttpAnswer::redirect(elsewhere.baseUrl().toUtf8() + "/take", 307)});
+    const TranslationRequest secret = request(QStringLiteral("a"), QStringLiteral("my secret text"));
+    ReplyPtr away = finished(adapter.requestTranslation(secret));
+    ASSERT_TRUE(away);
+    EXPECT_EQ(adapter.parseTranslation(secret, away.get()).error().message(),
+              QStringLiteral("Server request redirected to another address (path: /api/v1/translate)"));
+    EXPECT_TRUE(elsewhere.received.isEmpty());
+
+    // Within the service: followed five times, then refused.
+    service.route("GET", OnlineServiceStandIn::apiPath("user"),
+                  QList<HttpAnswer>{HttpAnswer::redirect("/api/v1/user", 302)});
+    const qsizetype before = service.received.size();
+    ReplyPtr loop = finished(adapter.requestAccount());
+    ASSERT_TRUE(loop);
+    EXPECT_EQ(adapter.parseAccount(loop.get()).error().message(),
+              QStringLiteral("Server request redirected too often (path: /api/v1/user)"));
+    // Five followed; Qt may send one of them again on a fresh connection.
+    EXPECT_GE(service.received.size() - before, 6);
+    EXPECT_LE(service.received.size() - before, 7);
+}
+
+TEST_F(VerbatrixOnlineAdapterTest, UnconfiguredServiceSendsNothing)
+{
+    // Whatever is sent reaches the stand-in, as the proxy of every request.
+    const QNetworkProxy oldProxy = QNetworkProxy::applicationProxy();
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), quint16(QUrl(service.baseUrl()).port())));
+    ASSERT_TRUE(GUrlProvider::setApiBaseUrlOverride(QStringLiteral("https://service.verbatrix.invalid/api/v1")));
+    const auto restore = qScopeGuard([&] {
+        QNetworkProxy::setApplicationProxy(oldProxy);
+        GUrlProvider::setApiBaseUrlOverride(service.apiBaseUrl());
+    });
+    EXPECT_FALSE(VerbatrixOnlineAdapter::isServiceConfigured());
+
+    VerbatrixOnlineAdapter unconfigured;
+    QSignalSpy announced(&unconfigured, &TranslationServiceAdapter::finished);
+    const QList<TranslationRequest> requests{request(QStringLiteral("a"), QStringLiteral("Hello"))};
+    const QList<std::function<QNetworkReply*()>> sends{
+        [&] { return unconfigured.requestAvailableTranslators(QStringLiteral("en")); },
+        [&] { return unconfigured.requestTranslation(requests.first()); },
+        [&] { return unconfigured.requestBatchTranslation(requests); },
+        [&] { return unconfigured.cancelBatch(QStringLiteral("J")); },
+        [&] { return unconfigured.requestConsistencyCheckStatus(QStringLiteral("J")); },
+    };
+    for (const auto& send : sends) {
+        QNetworkReply* sent = send();
+        ASSERT_TRUE(sent);
+        // Never inside the call that asked.
+        EXPECT_FALSE(sent->isFinished());
+        ReplyPtr reply = finished(sent);
+        ASSERT_TRUE(reply);
+        QString error;
+        unconfigured.parseReply(reply.get(), error);
+        EXPECT_EQ(error, QStringLiteral("The online service is not available in this build."));
+    }
+    EXPECT_EQ(announced.size(), sends.size());
+    QTest::qWait(50);
+    EXPECT_TRUE(service.received.isEmpty());
 }

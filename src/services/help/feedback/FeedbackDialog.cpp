@@ -4,6 +4,7 @@
 #include "app/GLogStream.h"
 #include "app/GSettings.h"
 #include "app/GUrlProvider.h"
+#include "app/NetworkReplies.h"
 #include "app/SystemInquiry.h"
 #include "serialization/SimpleXmlWriter.h"
 #include "services/help/feedback/FeedbackPage.h"
@@ -33,10 +34,6 @@
 
 namespace {
 
-// A redirected report is sent again by hand, so the e-mail address it
-// carries never leaves the origin the user sent it to.
-constexpr int s_maxRedirects = 5;
-
 enum Tab { QuickFeedback, SupportQuestion, FeatureRequest, BugReport };
 
 QSharedPointer<GUrlProvider> urlProvider()
@@ -60,11 +57,6 @@ QLineEdit* lineEdit(QWidget* parent, const char* name)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     return edit;
-}
-
-bool sameOrigin(const QUrl& a, const QUrl& b)
-{
-    return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
 }
 
 } // namespace
@@ -269,6 +261,11 @@ void FeedbackDialog::currentTabChanged(int)
 
 void FeedbackDialog::updateSendButton()
 {
+    // A second click while a report is on its way would post it again.
+    if (m_currentReply) {
+        m_sendButton->setEnabled(false);
+        return;
+    }
     if (isCrashReport()) {
         m_sendButton->setEnabled(true);
         return;
@@ -354,6 +351,8 @@ QByteArray FeedbackDialog::report(const QString& mail) const
 
 void FeedbackDialog::accept()
 {
+    if (m_currentReply)
+        return;
     m_redirects = 0;
     sendFeedback(urlProvider()->feedbackUrl());
 }
@@ -384,9 +383,13 @@ void FeedbackDialog::sendFeedback(const QUrl& url)
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    // Redirections are followed by hand, see replyFinished.
+    // A redirected report is sent again by hand (see replyFinished), so the
+    // e-mail address it carries never leaves the origin the user sent it to.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     m_currentReply = m_network->post(request, xml);
+    watchTransfer(m_currentReply);
+    limitReplySize(m_currentReply, maxShortAnswerBytes);
+    updateSendButton();
 }
 
 void FeedbackDialog::showSendingWindow(bool shown)
@@ -420,30 +423,41 @@ void FeedbackDialog::replyFinished(QNetworkReply* reply)
     if (reply != m_currentReply)
         return;
     m_currentReply = nullptr;
+    updateSendButton();
 
     const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-    if (target.isValid() && !target.isEmpty()) {
+    if (reply->error() == QNetworkReply::NoError && target.isValid() && !target.isEmpty()) {
         const QUrl next = reply->url().resolved(target);
-        if (!sameOrigin(next, reply->url())) {
+        switch (checkRedirect(reply->url(), next, m_redirects)) {
+        case RedirectVerdict::OtherOrigin:
             showSendingWindow(false);
             fail(tr("The server sent the report on to another address (%1).").arg(next.toString()));
             return;
-        }
-        if (++m_redirects > s_maxRedirects) {
+        case RedirectVerdict::TooMany:
             showSendingWindow(false);
             fail(tr("Too many redirects"));
             return;
+        case RedirectVerdict::Follow:
+            ++m_redirects;
+            sendFeedback(next);
+            return;
         }
-        sendFeedback(next);
-        return;
     }
 
     showSendingWindow(false);
+    if (replyTooLarge(reply)) {
+        fail(tr("The server's answer is too large."));
+        return;
+    }
+    if (replyTimedOut(reply)) {
+        fail(tr("The server did not answer in time."));
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         fail(reply->errorString());
         return;
     }
-    const QString answer = QString::fromUtf8(reply->readAll()).trimmed();
+    const QString answer = shownAnswer(reply->readAll());
     if (answer.isEmpty() || answer == QLatin1String("OK")) {
         done(QDialog::Accepted);
         return;

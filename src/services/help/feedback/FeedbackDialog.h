@@ -29,8 +29,10 @@ class QWidget;
 // answers "OK" or nothing on success, which closes the dialog; anything else,
 // a network or TLS error, or a redirection to another origin (the report
 // carries the e-mail address) is shown as "Sending message failed", and the
-// dialog keeps everything the user typed. Only "feedBack.mail" outlives it.
-// Modal; GUI thread only.
+// dialog keeps everything the user typed. An answer longer than 64 KiB or a
+// transfer silent for 30 s fails too; a box shows at most the first 4,096
+// characters of an answer. "Send" stays disabled while a report is on its
+// way. Only "feedBack.mail" outlives it. Modal; GUI thread only.
 class FeedbackDialog : public QDialog
 {
     Q_OBJECT

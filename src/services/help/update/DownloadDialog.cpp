@@ -1,6 +1,7 @@
 #include "services/help/update/DownloadDialog.h"
 
 #include "app/BaseUrls.h"
+#include "app/NetworkReplies.h"
 #include "property/Error.h"
 #include "services/help/update/Ed25519.h"
 #include "widgets/GMessageBox.h"
@@ -18,10 +19,19 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
+
+// Far above any installer of ours; a longer body is no installer.
+constexpr qint64 s_defaultMaximumSize = qint64(1) << 30;
+qint64 s_maximumSizeOverride = 0;
+// What the network layer may hold of the body before it goes to the file,
+// so a slow disk holds the transfer back instead of filling memory.
+constexpr qint64 s_readBufferBytes = 1024 * 1024;
 
 bool isWebAddress(const QUrl& url)
 {
@@ -69,6 +79,7 @@ DownloadDialog::DownloadDialog(const QString& url, const QString& publicKey, con
 
     connect(m_abortButton, &QPushButton::clicked, this, &DownloadDialog::abortClicked);
     connect(&m_network, &QNetworkAccessManager::finished, this, &DownloadDialog::replyFinished);
+    connect(&m_verification, &QFutureWatcher<bool>::finished, this, [this] { verified(m_verification.result()); });
     download(QUrl(url));
 }
 
@@ -79,6 +90,18 @@ DownloadDialog::~DownloadDialog()
         m_reply->disconnect(this);
         m_reply->abort();
     }
+    // The worker reads the file that goes with the folder.
+    m_verification.waitForFinished();
+}
+
+void DownloadDialog::setMaximumSizeOverride(qint64 bytes)
+{
+    s_maximumSizeOverride = std::max<qint64>(0, bytes);
+}
+
+qint64 DownloadDialog::maximumSize()
+{
+    return s_maximumSizeOverride > 0 ? s_maximumSizeOverride : s_defaultMaximumSize;
 }
 
 QNetworkRequest DownloadDialog::downloadRequest(const QUrl& url)
@@ -111,9 +134,48 @@ void DownloadDialog::download(const QUrl& fileToLoad)
         QTimer::singleShot(0, this, [this] { fail(tr("Only http and https addresses can be downloaded.")); });
         return;
     }
+    if (!openPartFile()) {
+        QTimer::singleShot(0, this, [this] { failToSave(QDir::temp().filePath(installerFileName(m_url))); });
+        return;
+    }
     m_reply = m_network.get(downloadRequest(fileToLoad));
+    m_reply->setReadBufferSize(s_readBufferBytes);
+    watchTransfer(m_reply);
+    limitReplySize(m_reply, maximumSize());
+    connect(m_reply, &QNetworkReply::readyRead, this, &DownloadDialog::writeArrived);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &DownloadDialog::downloadProgress);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &DownloadDialog::error);
+}
+
+bool DownloadDialog::openPartFile()
+{
+    // A folder of our own (owner-only), so nobody else can swap the file
+    // between its check and the installer's start. Until it is verified the
+    // file carries ".part" and the folder goes when the dialog does.
+    m_folder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("verbatrix-update-XXXXXX")));
+    if (m_folder->isValid()) {
+        m_file = std::make_unique<QFile>(QDir(m_folder->path()).filePath(installerFileName(m_url) + QStringLiteral(".part")));
+        if (m_file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        m_file.reset();
+    }
+    m_folder.reset();
+    return false;
+}
+
+void DownloadDialog::writeArrived()
+{
+    if (!m_reply || !m_file || m_failed)
+        return;
+    const QByteArray data = m_reply->readAll();
+    if (m_file->write(data) == data.size())
+        return;
+    // The box first: once it has marked the failure, the abort's own error
+    // shows nothing.
+    QPointer<QNetworkReply> reply = m_reply;
+    failToSave(QDir(m_folder->path()).filePath(installerFileName(m_url)));
+    if (reply)
+        reply->abort();
 }
 
 void DownloadDialog::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
@@ -132,7 +194,16 @@ void DownloadDialog::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 void DownloadDialog::error(QNetworkReply::NetworkError)
 {
     auto* reply = qobject_cast<QNetworkReply*>(sender());
-    fail(reply ? reply->errorString() : QString());
+    if (reply && replyTooLarge(reply)) {
+        //: %1 the largest download accepted, such as "1 GiB"
+        fail(tr("The download is larger than %1.")
+                 .arg(locale().formattedDataSize(maximumSize(), 0, QLocale::DataSizeIecFormat)));
+    } else if (reply && replyTimedOut(reply)) {
+        //: %1 a number of seconds
+        fail(tr("The server sent nothing for %1 s.").arg(transferTimeoutMs() / 1000));
+    } else {
+        fail(reply ? reply->errorString() : QString());
+    }
 }
 
 void DownloadDialog::fail(const QString& reason)
@@ -144,29 +215,58 @@ void DownloadDialog::fail(const QString& reason)
     end(QDialog::Rejected);
 }
 
+void DownloadDialog::failToSave(const QString& path)
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    GMessageBox::critical(tr("Failed to save update"),
+                          tr("Failed to write update to %1").arg(QDir::toNativeSeparators(path)));
+    end(QDialog::Rejected);
+}
+
 void DownloadDialog::replyFinished(QNetworkReply* reply)
 {
     reply->deleteLater();
     if (reply != m_reply)
         return;
     m_reply = nullptr;
-    if (reply->error() != QNetworkReply::NoError || m_failed) {
+    if (reply->error() != QNetworkReply::NoError || m_failed || !m_file) {
         end(QDialog::Rejected);
         return;
     }
-    verifyAndSave(reply->readAll());
+    const QByteArray rest = reply->readAll();
+    if (m_file->write(rest) != rest.size() || !m_file->flush()) {
+        failToSave(QDir(m_folder->path()).filePath(installerFileName(m_url)));
+        return;
+    }
+    m_file->close();
+    verifyAndSave();
 }
 
-void DownloadDialog::verifyAndSave(const QByteArray& body)
+void DownloadDialog::verifyAndSave()
 {
-    bool verified = false;
-    // A key or signature of the wrong form can only mean the download is not
-    // the one the maker signed.
-    try {
-        verified = ed25519VerifyBase64(body, m_publicKey, m_signature);
-    } catch (const Error&) {
-        verified = false;
-    }
+    // Busy while the worker reads the file; the label keeps the sizes.
+    m_progressBar->setRange(0, 0);
+    const QString path = m_file->fileName();
+    const QString publicKey = m_publicKey;
+    const QString signature = m_signature;
+    // Reading up to a gigabyte takes seconds: the window keeps painting.
+    m_verification.setFuture(QtConcurrent::run([path, publicKey, signature] {
+        // A key or signature of the wrong form can only mean the download is
+        // not the one the maker signed.
+        try {
+            return ed25519VerifyFileBase64(path, publicKey, signature);
+        } catch (const Error&) {
+            return false;
+        }
+    }));
+}
+
+void DownloadDialog::verified(bool verified)
+{
+    if (m_ended)
+        return;
     if (!verified) {
         GMessageBox::critical(tr("Failed to verify download"),
                               tr("Please try again later. If it continues to fail please contact %1.")
@@ -174,29 +274,12 @@ void DownloadDialog::verifyAndSave(const QByteArray& body)
         end(QDialog::Rejected);
         return;
     }
-
-    // A folder of our own (owner-only), so nobody else can swap the verified
-    // file before the installer reads it.
-    QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("verbatrix-update-XXXXXX")));
-    QString path;
-    bool saved = false;
-    if (folder.isValid()) {
-        folder.setAutoRemove(false);
-        path = QDir(folder.path()).filePath(installerFileName(m_url));
-        QFile file(path);
-        saved = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(body) == body.size()
-                && file.flush();
-        if (!saved)
-            file.remove();
-    }
-    if (!saved) {
-        if (path.isEmpty())
-            path = QDir::temp().filePath(installerFileName(m_url));
-        GMessageBox::critical(tr("Failed to save update"),
-                              tr("Failed to write update to %1").arg(QDir::toNativeSeparators(path)));
-        end(QDialog::Rejected);
+    const QString path = QDir(m_folder->path()).filePath(installerFileName(m_url));
+    if (!m_file->rename(path)) {
+        failToSave(path);
         return;
     }
+    m_folder->setAutoRemove(false);
     emit downloadFinished(QDir::toNativeSeparators(path));
     end(QDialog::Accepted);
 }
@@ -215,5 +298,11 @@ void DownloadDialog::end(int result)
     if (m_ended)
         return;
     m_ended = true;
+    if (result != QDialog::Accepted) {
+        // Nothing unverified stays behind, not even for the dialog's life.
+        m_verification.waitForFinished();
+        m_file.reset();
+        m_folder.reset();
+    }
     done(result);
 }

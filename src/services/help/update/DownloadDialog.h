@@ -1,23 +1,31 @@
 #pragma once
 
 #include <QDialog>
+#include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
+class QFile;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTemporaryDir;
 class QUrl;
 
-// Downloads an update, verifies its Ed25519 signature against the public key
-// and saves it in a private temporary folder of its own, which is kept. A
-// transfer error, "Abort", or a signature that does not verify (a missing or
-// malformed key or signature included) ends in a message box and the dialog
-// rejected; nothing unverified is ever written. Redirections are followed by
-// the network layer, at most 10 and never to a less safe scheme; the saved
-// file is named after the first URL. Starts at construction. GUI thread only.
+// Downloads an update into a private temporary folder of its own (owner
+// only), streaming the body to a file there as it arrives, then verifies the
+// file's Ed25519 signature against the public key on a worker thread. A
+// verified file gets its final name and the folder is kept. A transfer error,
+// a body past 1 GiB, a transfer silent for 30 s, "Abort", or a signature that
+// does not verify (a missing or malformed key or signature included) ends in
+// a message box and the dialog rejected, and the folder is removed with what
+// it held: no unverified file is left. Redirections are followed by the
+// network layer, at most 10 and never to a less safe scheme; the saved file
+// is named after the first URL. Starts at construction. GUI thread only.
 class DownloadDialog : public QDialog
 {
     Q_OBJECT
@@ -34,6 +42,11 @@ public:
     // with ".", so a server cannot choose a hidden file.
     static QString installerFileName(const QString& url);
 
+    // The cap of a download, for the whole process; 0 returns to 1 GiB.
+    // Tests lower it.
+    static void setMaximumSizeOverride(qint64 bytes);
+    static qint64 maximumSize();
+
 signals:
     void downloadFinished(const QString& installerFile);
 
@@ -45,12 +58,19 @@ private slots:
     void abortClicked();
 
 private:
+    bool openPartFile();
+    void writeArrived();
     void fail(const QString& reason);
-    void verifyAndSave(const QByteArray& body);
+    void failToSave(const QString& path);
+    void verifyAndSave();
+    void verified(bool verified);
     void end(int result);
 
     QNetworkAccessManager m_network;
     QPointer<QNetworkReply> m_reply;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<QFile> m_file;
+    QFutureWatcher<bool> m_verification;
     QString m_url;
     QString m_publicKey;
     QString m_signature;

@@ -3,6 +3,7 @@
 #include "property/Error.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <sodium.h>
 
@@ -49,6 +50,29 @@ bool ed25519VerifyBase64(const QByteArray& data, const QString& publicKey, const
     const QByteArray sig = decodeKey(signature, crypto_sign_BYTES, QT_TR_NOOP("Signature has invalid length"));
     initSodium();
     return crypto_sign_verify_detached(bytesOf(sig), bytesOf(data), quint64(data.size()), bytesOf(key)) == 0;
+}
+
+bool ed25519VerifyFileBase64(const QString& path, const QString& publicKey, const QString& signature)
+{
+    const QByteArray key = decodeKey(publicKey, crypto_sign_PUBLICKEYBYTES, QT_TR_NOOP("Public key has invalid length"));
+    const QByteArray sig = decodeKey(signature, crypto_sign_BYTES, QT_TR_NOOP("Signature has invalid length"));
+    initSodium();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    if (size == 0) {
+        static const unsigned char nothing = 0;
+        return crypto_sign_verify_detached(bytesOf(sig), &nothing, 0, bytesOf(key)) == 0;
+    }
+    // Pure Ed25519 needs the whole message at once: mapped, the file is
+    // read from the page cache instead of being copied onto the heap.
+    const uchar* data = file.map(0, size);
+    if (!data)
+        return false;
+    const bool verified = crypto_sign_verify_detached(bytesOf(sig), data, quint64(size), bytesOf(key)) == 0;
+    file.unmap(const_cast<uchar*>(data));
+    return verified;
 }
 
 Ed25519KeyPair ed25519CreateKeyPairBase64()

@@ -19,6 +19,11 @@ struct Ed25519KeyPair
 // is not 64; otherwise whether the signature holds for the data under the key.
 bool ed25519VerifyBase64(const QByteArray& data, const QString& publicKey, const QString& signature);
 
+// The same check over the bytes of a file, which is mapped, not read into
+// memory. Throws like ed25519VerifyBase64; false also when the file cannot be
+// opened or mapped.
+bool ed25519VerifyFileBase64(const QString& path, const QString& publicKey, const QString& signature);
+
 // A fresh random key pair. Throws Error "Failed to create ED25529 seed." when
 // the system gives no randomness.
 Ed25519KeyPair ed25519CreateKeyPairBase64();

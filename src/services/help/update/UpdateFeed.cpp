@@ -4,6 +4,7 @@
 #include "app/GLogStream.h"
 #include "app/GSettings.h"
 #include "app/GUrlProvider.h"
+#include "app/NetworkReplies.h"
 #include "app/Version.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,9 @@ namespace {
 
 // The request attribute that carries a check's mode to its reply.
 constexpr auto s_interactiveAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
+// An app cast lists a few releases; like the news feed, a larger reply is
+// no feed.
+constexpr qint64 s_maxFeedBytes = 1024 * 1024;
 
 QList<int> versionPieces(const QString& version)
 {
@@ -70,15 +74,29 @@ void UpdateFeed::check(bool background)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(s_interactiveAttribute, !background);
-    m_network->post(request, QByteArray());
+    QNetworkReply* reply = m_network->post(request, QByteArray());
+    watchTransfer(reply);
+    limitReplySize(reply, s_maxFeedBytes);
 }
 
 void UpdateFeed::replyFinished(QNetworkReply* reply)
 {
     reply->deleteLater();
-    // The body decides: a failed request leaves an empty or foreign body,
-    // which the parse reports like any unreadable feed.
-    parseXML(reply->readAll(), reply->request().attribute(s_interactiveAttribute).toBool());
+    const bool interactive = reply->request().attribute(s_interactiveAttribute).toBool();
+    if (replyTimedOut(reply) || replyTooLarge(reply)) {
+        G_LOG_CAT(GLogLevels::Warning, "UpdateFeed::replyFinished")
+            << (replyTooLarge(reply) ? "update feed larger than 1 MiB, dropped" : "update check timed out");
+        if (!interactive)
+            return;
+        if (replyTooLarge(reply))
+            emit checkFailed(tr("Can't read app cast feed. (Larger than 1 MiB)"));
+        else
+            emit checkFailed(tr("The update server did not answer in time."));
+        return;
+    }
+    // Otherwise the body decides: a failed request leaves an empty or
+    // foreign body, which the parse reports like any unreadable feed.
+    parseXML(reply->readAll(), interactive);
 }
 
 void UpdateFeed::parseXML(const QByteArray& data, bool interactiveMode)
@@ -87,7 +105,7 @@ void UpdateFeed::parseXML(const QByteArray& data, bool interactiveMode)
     // Without namespace processing, so "sparkle:version" is matched as written.
     if (!document.setContent(data, false)) {
         if (interactiveMode) {
-            gWarning() << QStringLiteral("Update check failed, can't parse XML: \"%1\"").arg(QString::fromUtf8(data));
+            gWarning() << QStringLiteral("Update check failed, can't parse XML: \"%1\"").arg(replyExcerpt(data));
             emit checkFailed(tr("Can't read app cast feed. (No XML)"));
         }
         return;

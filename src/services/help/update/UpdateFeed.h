@@ -18,8 +18,10 @@ int compareVersions(const QString& a, const QString& b);
 // A check is interactive (asked for by the user) or runs in the background;
 // each reply is reported in the mode of the check that sent it, so several
 // checks may be in flight. Background checks report only an available
-// version the user has not skipped. Shows no window itself: the owner turns
-// the interactive outcomes into message boxes. GUI thread only.
+// version the user has not skipped. A reply is read up to 1 MiB and a
+// transfer silent for 30 s is given up; an interactive check reports either
+// through checkFailed. Shows no window itself: the owner turns the
+// interactive outcomes into message boxes. GUI thread only.
 class UpdateFeed : public QObject
 {
     Q_OBJECT
@@ -41,8 +43,9 @@ public:
 signals:
     // A newer release is offered; for a background check, one not skipped.
     void updateAvailable(bool interactiveMode);
-    // Interactive checks only: the feed could not be read; details is the
-    // text the user is shown ("Can't read app cast feed. (No XML)").
+    // Interactive checks only: the feed could not be read, or the server did
+    // not answer in time; details is the text the user is shown ("Can't read
+    // app cast feed. (No XML)").
     void checkFailed(const QString& details);
     // Interactive checks only: nothing newer than the running version.
     void noUpdateAvailable();

@@ -1,6 +1,8 @@
 #include "services/help/update/UpdaterDialog.h"
 
+#include "app/GLogStream.h"
 #include "app/GSettings.h"
+#include "app/NetworkReplies.h"
 #include "app/Theme.h"
 #include "services/help/update/UpdateFeed.h"
 #include "widgets/GLinkDispatcher.h"
@@ -18,6 +20,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Release notes are a page of text; like the feed, a larger reply is none.
+constexpr qint64 s_maxNotesBytes = 1024 * 1024;
 
 QLabel* boldLabel(QWidget* parent)
 {
@@ -113,7 +118,9 @@ UpdaterDialog::UpdaterDialog(const UpdateFeed& feed, QWidget* parent)
         QNetworkRequest request(notesUrl);
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
         request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-        m_network->post(request, QByteArray());
+        QNetworkReply* reply = m_network->post(request, QByteArray());
+        watchTransfer(reply);
+        limitReplySize(reply, s_maxNotesBytes);
     }
 }
 
@@ -139,6 +146,9 @@ void UpdaterDialog::onInstallUpdateButtonClicked()
 void UpdaterDialog::replyFinished(QNetworkReply* reply)
 {
     reply->deleteLater();
+    if (replyTooLarge(reply)) {
+        G_LOG_CAT(GLogLevels::Warning, "UpdaterDialog::replyFinished") << "release notes larger than 1 MiB, dropped";
+    }
     // A failed fetch leaves an empty body and so an empty browser.
     const QString notes = QString::fromUtf8(reply->readAll());
     if (Qt::mightBeRichText(notes))

@@ -11,7 +11,8 @@ class QTextBrowser;
 class UpdateFeed;
 
 // Offers the release a check found: its version against the running one and
-// its release notes, fetched at construction. The user skips the version
+// its release notes, fetched at construction (up to 1 MiB; a longer or stalled
+// fetch leaves the notes empty). The user skips the version
 // (remembered in "updater/skippedversions"), is reminded at the next check or
 // has it installed. Links in the notes come from the server and go through
 // the link dispatcher's content rules. Copies what it needs of the feed, which
