@@ -14,11 +14,14 @@ class Project;
 class QLabel;
 class QVBoxLayout;
 class Translation;
+class TreeNode;
 
 // The panel of IDs whose primary-language text resembles the focused ID's,
 // listing what they say in the focused translation's language: up to eight
 // buttons, Ctrl+2 to Ctrl+9, each writing its text into the translation
-// focused at the time of the click as one undo step. A hidden panel does not
+// focused at the time of the click as one undo step. While no translation has
+// the keyboard, the single selected ID is searched instead and the similar
+// IDs are listed by their primary-language text. A hidden panel does not
 // search; showing it searches for the current focus. "searching..." shows
 // only for searches slower than half a second. The selection model is not
 // owned and must outlive the panel; the panel owns its search service. GUI
@@ -44,6 +47,7 @@ signals:
 private slots:
     void setFocusedTranslation(ConceptNode* previousConcept, Translation* previousTranslation,
                                ConceptNode* focusedConcept, Translation* focusedTranslation);
+    void setSelection(const QList<TreeNode*>& previousSelection, const QList<TreeNode*>& selection);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,6 +55,8 @@ protected:
 private:
     void setupUi();
     void searchFocused();
+    // The focused ID while a translation is focused, else the selected one.
+    ConceptNode* searchedConcept() const;
     void showText(const QString& text);
     void clearResults();
     void onSimilarPhrasesFound(const QList<ConceptNode*>& similarConcepts);
@@ -65,5 +71,6 @@ private:
     QSharedPointer<Project> m_project;
     Translation* m_focusedTranslation = nullptr;
     ConceptNode* m_focusedConcept = nullptr;
+    ConceptNode* m_selectedConcept = nullptr;
     SimilarPhrases m_similarPhrases;
 };
