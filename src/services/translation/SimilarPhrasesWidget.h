@@ -47,7 +47,6 @@ signals:
 private slots:
     void setFocusedTranslation(ConceptNode* previousConcept, Translation* previousTranslation,
                                ConceptNode* focusedConcept, Translation* focusedTranslation);
-    void setSelection(const QList<TreeNode*>& previousSelection, const QList<TreeNode*>& selection);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -55,6 +54,7 @@ protected:
 private:
     void setupUi();
     void searchFocused();
+    void setSelection(const QList<TreeNode*>& previousSelection, const QList<TreeNode*>& selection);
     // The focused ID while a translation is focused, else the selected one.
     ConceptNode* searchedConcept() const;
     void showText(const QString& text);

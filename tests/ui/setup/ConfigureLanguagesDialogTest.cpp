@@ -349,7 +349,8 @@ ModalScript::Step answerName(QString* proposed, const QString& answer)
         auto* edit = w->findChild<QLineEdit*>(QStringLiteral("packageNameEdit"));
         ASSERT_NE(edit, nullptr);
         *proposed = w->windowTitle() + QLatin1Char('|') + edit->text();
-        if (answer.isNull()) {
+        // An empty name cannot be given (OK waits for one): it stands for Cancel.
+        if (answer.isEmpty()) {
             qobject_cast<QDialog*>(w)->reject();
             return;
         }
