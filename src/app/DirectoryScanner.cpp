@@ -158,19 +158,34 @@ bool isWithin(const QString& root, const QString& path)
 
 bool DirectoryScanner::LinkGuard::enter(const QFileInfo& directory)
 {
-    const QString real = directory.canonicalFilePath();
-    if (!directory.isSymLink()) {
-        if (!real.isEmpty())
-            entered.insert(real);
-        return true;
+    if (directory.isSymLink()) {
+        links << directory;
+        return false;
     }
-    // A link is followed once per real folder, and only into the root's own
-    // subtree: folders that link to each other would otherwise multiply the
-    // listing without end, and a link must not carry a scan out of the tree.
-    if (real.isEmpty() || !isWithin(root, real) || entered.contains(real))
+    const QString real = directory.canonicalFilePath();
+    if (real.isEmpty())
+        return true;
+    if (entered.contains(real))
         return false;
     entered.insert(real);
     return true;
+}
+
+bool DirectoryScanner::LinkGuard::nextLink(QFileInfo* link)
+{
+    // A link is followed once per real folder, and only into the root's own
+    // subtree: folders that link to each other would otherwise multiply the
+    // listing without end, and a link must not carry a scan out of the tree.
+    while (!links.isEmpty()) {
+        const QFileInfo candidate = links.takeFirst();
+        const QString real = candidate.canonicalFilePath();
+        if (real.isEmpty() || !isWithin(root, real) || entered.contains(real))
+            continue;
+        entered.insert(real);
+        *link = candidate;
+        return true;
+    }
+    return false;
 }
 
 QList<QFileInfo> DirectoryScanner::findFileInfosRecursive(const QString& directory) const
@@ -180,6 +195,9 @@ QList<QFileInfo> DirectoryScanner::findFileInfosRecursive(const QString& directo
     guard.root = QFileInfo(directory).canonicalFilePath();
     guard.entered.insert(guard.root);
     findRecursive(directory, guard, result);
+    QFileInfo link;
+    while (guard.nextLink(&link))
+        findRecursive(link.filePath(), guard, result);
     return result;
 }
 
@@ -252,5 +270,10 @@ QStringList DirectoryScanner::allSubdirectories(const QString& directory)
     guard.root = QFileInfo(directory).canonicalFilePath();
     guard.entered.insert(guard.root);
     collectSubdirectories(directory, guard, result);
+    QFileInfo link;
+    while (guard.nextLink(&link)) {
+        result << link.absoluteFilePath();
+        collectSubdirectories(link.absoluteFilePath(), guard, result);
+    }
     return result;
 }

@@ -63,12 +63,19 @@ public:
     static QRegularExpression patternToExpression(const QString& pattern);
 
 private:
-    // The real folders a walk has entered, below its root's real path.
+    // The real folders a walk has entered, below its root's real path. Links
+    // are put aside and followed once the direct walk is done, so a folder
+    // reached directly and through a link is listed once, under its own path.
     struct LinkGuard {
         QString root;
         QSet<QString> entered;
-        // False for a link to skip; records what is entered.
+        QList<QFileInfo> links;
+        // True for a folder to enter now (recorded); false for one entered
+        // before and for a link, which is kept for nextLink.
         bool enter(const QFileInfo& directory);
+        // The next kept link into the root's tree whose real folder was not
+        // entered yet (recorded); false when none is left.
+        bool nextLink(QFileInfo* link);
     };
     void findRecursive(const QString& directory, LinkGuard& guard, QList<QFileInfo>& result) const;
     static void collectSubdirectories(const QString& directory, LinkGuard& guard, QStringList& result);

@@ -333,6 +333,8 @@ void GMainWindow::saveAs()
     m_saveFailedBeyondTheDocument = false;
     for (;;) {
         QString start = m_filePath;
+        if (start.isEmpty())
+            start = proposedSaveFolder();
         if (start.isEmpty()) {
             const QString recent = GRecentFileProvider::instance()->mostRecentFile();
             if (!recent.isEmpty())

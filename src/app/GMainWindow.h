@@ -53,6 +53,9 @@ public:
     // After saveFile failed: whether the document's own file was written all
     // the same, so the window takes the new name.
     virtual bool documentWrittenDespiteFailure() const { return false; }
+    // Where Save As starts for a document that has no file yet; empty: the
+    // folder of the most recent file.
+    virtual QString proposedSaveFolder() const { return QString(); }
 
     // Adds "Open recent" to the menu.
     Q_SLOT void createRecentFileMenu(QMenu* fileMenu);

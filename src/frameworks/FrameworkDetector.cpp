@@ -1,6 +1,7 @@
 #include "frameworks/FrameworkDetector.h"
 
 #include "app/FileTools.h"
+#include "app/WorkPulse.h"
 #include "frameworks/TranslationFileFinder.h"
 #include "languages/LanguageCatalog.h"
 #include "property/Error.h"
@@ -234,6 +235,7 @@ void FrameworkDetector::countFiles(const QStringList& paths)
     const QStringList markers = skippedConfigFileMarkers();
     const QStringList files = findFilesRecursively(paths, QStringLiteral("*"), defaultSkippedDirectories());
     for (const QString& file : files) {
+        WorkPulse::beat();
         // Unlike the translation-file search, only the end of the path counts here.
         const bool isConfigFile = std::any_of(markers.cbegin(), markers.cend(), [&](const QString& marker) {
             return file.endsWith(marker, Qt::CaseSensitive);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -43,7 +44,8 @@ CustomLanguageEditDialog::CustomLanguageEditDialog(QWidget* parent, CustomLangua
 {
     setObjectName(QStringLiteral("CustomLanguageEditDialog"));
     resize(349, 234);
-    setWindowTitle(tr("Dialog"));
+    // The form's generic "Dialog" told the user nothing about the window.
+    setWindowTitle(tr("Custom language"));
 
     auto* title = new QLabel(tr("<b>Define custom language code</b>"), this);
     title->setObjectName(QStringLiteral("title"));
@@ -56,8 +58,6 @@ CustomLanguageEditDialog::CustomLanguageEditDialog(QWidget* parent, CustomLangua
     m_machineTranslationEdit->setObjectName(QStringLiteral("machineTranslationEdit"));
     m_machineTranslationEdit->setEditable(true);
     m_errorLabel->setObjectName(QStringLiteral("errorLabel"));
-    m_errorLabel->setText(tr("<html><head/><body><p><span style=\" font-size:10pt; color:#ff2600;\">Language code "
-                             "already exists!</span></p></body></html>"));
     m_buttonBox->setObjectName(QStringLiteral("buttonBox"));
 
     auto* form = new QFormLayout;
@@ -115,10 +115,27 @@ CustomLanguageEditDialog::~CustomLanguageEditDialog() = default;
 
 void CustomLanguageEditDialog::validate()
 {
-    const bool empty = m_nameEdit->text().isEmpty() || m_codeEdit->text().isEmpty();
-    const bool exists = m_isNew && !m_catalog.normalizedLanguageCode(m_codeEdit->text()).isEmpty();
-    m_errorLabel->setVisible(exists);
-    m_buttonBox->button(QDialogButtonBox::Ok)->setEnabled(!empty && !exists);
+    const QString code = m_codeEdit->text();
+    const bool empty = m_nameEdit->text().isEmpty() || code.isEmpty();
+    QString error;
+    if (m_isNew && !code.isEmpty()) {
+        // A code names files, folders and settings and is matched as one
+        // word; "none" is the language pickers' entry for no language.
+        static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_@.-]*$"));
+        if (!m_catalog.normalizedLanguageCode(code).isEmpty())
+            error = tr("Language code already exists!");
+        else if (code.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+            error = tr("\"none\" stands for no language and cannot be a language code.");
+        else if (!word.match(code).hasMatch())
+            error = tr("A language code holds letters, digits, '-', '_', '.' and '@' only.");
+    }
+    if (!error.isEmpty()) {
+        m_errorLabel->setText(QStringLiteral("<html><head/><body><p><span style=\" font-size:10pt; "
+                                             "color:#ff2600;\">%1</span></p></body></html>")
+                                  .arg(error.toHtmlEscaped()));
+    }
+    m_errorLabel->setVisible(!error.isEmpty());
+    m_buttonBox->button(QDialogButtonBox::Ok)->setEnabled(!empty && error.isEmpty());
 }
 
 void CustomLanguageEditDialog::applyChanges()

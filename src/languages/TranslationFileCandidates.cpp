@@ -1,6 +1,7 @@
 #include "languages/TranslationFileCandidates.h"
 
 #include "app/FileTools.h"
+#include "app/WorkPulse.h"
 #include "frameworks/IFileLoader.h"
 #include "frameworks/IFrameworkInfo.h"
 #include "frameworks/TranslationFileFinder.h"
@@ -61,8 +62,10 @@ void TranslationFileCandidates::addFiles(const QStringList& paths)
             m_filesInProjectDisplay << elidePath(path, root);
         }
     }
-    for (const QString& path : std::as_const(offered))
+    for (const QString& path : std::as_const(offered)) {
+        WorkPulse::beat();
         m_candidates.append(inspectFile(path, root));
+    }
     std::sort(m_candidates.begin(), m_candidates.end(),
               [](const TranslationFileCandidate& a, const TranslationFileCandidate& b) {
                   if (a.score != b.score)

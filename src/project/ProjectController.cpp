@@ -576,8 +576,11 @@ bool ProjectController::saveAs(const QString& path)
             markSaved();
         return saved;
     } catch (const Error& error) {
-        // The project file is what another name could help with.
-        m_lastSaveFailure = SaveFailure::ProjectFile;
+        // The project file is what another name could help with, unless the
+        // translation files failed before it: then the word above holds, and
+        // no Save As is offered that could not help.
+        if (m_lastSaveFailure != SaveFailure::TranslationFiles)
+            m_lastSaveFailure = SaveFailure::ProjectFile;
         m_errorReporter->reportError(VerbaError(error));
         return false;
     }

@@ -51,6 +51,16 @@ public:
     void startBulkOperation();
     void finishBulkOperation();
 
+    // One bulk operation for the lifetime of a scope, finished also when an
+    // exception leaves it.
+    class BulkScope
+    {
+    public:
+        BulkScope() { ChangeManager::instance()->startBulkOperation(); }
+        ~BulkScope() { ChangeManager::instance()->finishBulkOperation(); }
+        Q_DISABLE_COPY_MOVE(BulkScope)
+    };
+
     int bulkDepth() const { return m_bulkDepth; }
     // Detaches since the last purge of the lazily removed entries.
     int deletedEntries() const { return m_deletedEntries; }

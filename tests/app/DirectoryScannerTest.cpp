@@ -147,11 +147,18 @@ TEST(DirectoryScanner, SkipsALinkBackToADirectoryOnTheDescent)
     ASSERT_TRUE(QFile::link(tree.path(), tree.path(QStringLiteral("a/up"))));
     ASSERT_TRUE(QFile::link(tree.path(QStringLiteral("a")), tree.path(QStringLiteral("a/self"))));
     ASSERT_TRUE(QFile::link(tree.path(QStringLiteral("b")), tree.path(QStringLiteral("a/to-b"))));
-    // A link to a sibling is followed; links back up are not.
+    // Links back up are not followed, and a link to a sibling that the walk
+    // reaches anyway lists nothing twice: each file under its own path.
     EXPECT_EQ(tree.relative(DirectoryScanner().findFilesRecursive(tree.path())),
-              QStringList({QStringLiteral("a/f.txt"), QStringLiteral("a/to-b/g.txt"), QStringLiteral("b/g.txt")}));
+              QStringList({QStringLiteral("a/f.txt"), QStringLiteral("b/g.txt")}));
     EXPECT_EQ(tree.relative(DirectoryScanner::allSubdirectories(tree.path())),
-              QStringList({QStringLiteral("a"), QStringLiteral("a/to-b"), QStringLiteral("b")}));
+              QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+    // A folder that only a link reaches (its name is excluded) is still
+    // walked once, after the direct walk.
+    DirectoryScanner scanner;
+    scanner.setExcludedDirectoryNames({QStringLiteral("b")});
+    EXPECT_EQ(tree.relative(scanner.findFilesRecursive(tree.path())),
+              QStringList({QStringLiteral("a/f.txt"), QStringLiteral("a/to-b/g.txt")}));
 }
 
 TEST(DirectoryScanner, FollowsALinkOncePerRealFolderAndNeverOutOfTheRoot)

@@ -203,7 +203,7 @@ TEST(CustomLanguageEditDialog, NewLanguageNeedsANameAndAnUnknownCode)
         const char* name;
         QString typedName;
         QString typedCode;
-        bool exists;
+        bool refused;
         bool ok;
     } cases[] = {
         {"built-in code in another case", QStringLiteral("German"), QStringLiteral("DE-de"), true, false},
@@ -213,6 +213,12 @@ TEST(CustomLanguageEditDialog, NewLanguageNeedsANameAndAnUnknownCode)
         {"empty name", QString(), QStringLiteral("x-vulcan"), false, false},
         {"blank name is a name", QStringLiteral(" "), QStringLiteral("x-vulcan"), false, true},
         {"unknown code", QStringLiteral("Vulcan"), QStringLiteral("x-vulcan"), false, true},
+        // "none" is the pickers' entry for no language; codes are one word.
+        {"none", QStringLiteral("Nothing"), QStringLiteral("none"), true, false},
+        {"None in another case", QStringLiteral("Nothing"), QStringLiteral("None"), true, false},
+        {"a blank inside", QStringLiteral("Vulcan"), QStringLiteral("x y"), true, false},
+        {"a slash", QStringLiteral("Vulcan"), QStringLiteral("x/y"), true, false},
+        {"script and variant forms", QStringLiteral("Vulcan"), QStringLiteral("x-vul_Latn@old"), false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,6 +229,7 @@ TEST(CustomLanguageEditDialog, NewLanguageNeedsANameAndAnUnknownCode)
         CustomLanguageEditDialog dialog(nullptr, language.data(), project);
         show(&dialog);
         EXPECT_TRUE(dialog.isNew());
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Custom language"));
         auto* error = child<QLabel>(&dialog, "errorLabel");
         EXPECT_FALSE(okButton(&dialog)->isEnabled()) << "a new language starts without name and code";
         EXPECT_FALSE(error->isVisible());
@@ -231,7 +238,7 @@ TEST(CustomLanguageEditDialog, NewLanguageNeedsANameAndAnUnknownCode)
         EXPECT_EQ(spellchecker->count(), LanguageCatalog(project).languageCodes().size());
 
         type(&dialog, c.typedName, c.typedCode);
-        EXPECT_EQ(error->isVisible(), c.exists);
+        EXPECT_EQ(error->isVisible(), c.refused);
         EXPECT_EQ(okButton(&dialog)->isEnabled(), c.ok);
         QTest::keyClick(&dialog, Qt::Key_Escape);
         EXPECT_EQ(dialog.result(), QDialog::Rejected);

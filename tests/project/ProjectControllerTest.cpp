@@ -586,6 +586,24 @@ TEST_F(ProjectControllerTest, SaveWhoseTranslationFilesAllFailLeavesTheProjectFi
     }
 }
 
+// One translation file fails and the project file cannot be written either:
+// the warning says another name does not help, so no Save As is offered.
+TEST_F(ProjectControllerTest, AFailedTranslationFileOutweighsAFailedProjectFile)
+{
+    makeGreetingProject();
+    concept(p({"main", "greeting"}))->translations(de).first()->setText(QStringLiteral("Servus"), QString());
+    concept(p({"main", "greeting"}))->translations(en).first()->setText(QStringLiteral("Hi"), QString());
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("de-DE.po"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("de-DE.po"))));
+    // A project file below a plain file cannot be made.
+    TestSupport::writeBytes(path(QStringLiteral("plain")), "x");
+
+    EXPECT_FALSE(controller->saveAs(path(QStringLiteral("plain/project.verba"))));
+    EXPECT_EQ(controller->lastSaveFailure(), ProjectController::SaveFailure::TranslationFiles);
+    EXPECT_FALSE(controller->lastSaveWroteProjectFile());
+    EXPECT_TRUE(controller->hasUnsavedChanges());
+}
+
 // Files already at the new path are not deleted when the path is set: they
 // stay until a save writes over them.
 TEST_F(ProjectControllerTest, SetTranslationFileKeepsTheFileAtTheNewPath)

@@ -35,6 +35,8 @@ SimilarPhrasesWidget::SimilarPhrasesWidget(QWidget* parent, ItemSelectionModel* 
     if (m_selectionModel) {
         m_focusConnection = connect(m_selectionModel, &ItemSelectionModel::focusChanged, this,
                                     &SimilarPhrasesWidget::setFocusedTranslation);
+        m_selectionConnection = connect(m_selectionModel, &ItemSelectionModel::selectionChanged, this,
+                                        &SimilarPhrasesWidget::setSelection);
     }
     connect(&m_displayTimer, &QTimer::timeout, this, [this] { showText(m_pendingText); });
 }
@@ -46,6 +48,7 @@ SimilarPhrasesWidget::~SimilarPhrasesWidget()
     // (the selection model may be gone already, so the connection itself is
     // cut) and lets go while it is whole.
     disconnect(m_focusConnection);
+    disconnect(m_selectionConnection);
     m_similarPhrases.setProject(ProjectPtr());
     m_project.reset();
 }
@@ -91,6 +94,21 @@ void SimilarPhrasesWidget::setFocusedTranslation(ConceptNode*, Translation*, Con
     searchFocused();
 }
 
+void SimilarPhrasesWidget::setSelection(const QList<TreeNode*>&, const QList<TreeNode*>& selection)
+{
+    ConceptNode* selected = selection.size() == 1 ? dynamic_cast<ConceptNode*>(selection.first()) : nullptr;
+    if (selected == m_selectedConcept)
+        return;
+    m_selectedConcept = selected;
+    if (!m_focusedTranslation)
+        searchFocused();
+}
+
+ConceptNode* SimilarPhrasesWidget::searchedConcept() const
+{
+    return m_focusedTranslation ? m_focusedConcept : m_selectedConcept;
+}
+
 void SimilarPhrasesWidget::showEvent(QShowEvent* event)
 {
     if (layout())
@@ -103,8 +121,8 @@ void SimilarPhrasesWidget::searchFocused()
 {
     // The old list stays until the timer fires or results arrive, so a
     // quick search replaces it without a flash of "searching...".
-    if (isVisible() && m_project && m_focusedConcept && m_focusedTranslation
-        && m_similarPhrases.search(m_focusedConcept)) {
+    ConceptNode* concept = searchedConcept();
+    if (isVisible() && m_project && concept && m_similarPhrases.search(concept)) {
         m_pendingText = tr("<i>searching...</i>");
         m_displayTimer.start(s_searchingDelayMs);
     } else {
@@ -139,6 +157,13 @@ void SimilarPhrasesWidget::showText(const QString& text)
 void SimilarPhrasesWidget::onSimilarPhrasesFound(const QList<ConceptNode*>& similarConcepts)
 {
     m_displayTimer.stop();
+    // A search that was under way when the focus and the selection went
+    // away answers for nothing shown any more.
+    if (!searchedConcept()) {
+        clearResults();
+        emit newResultAvailable(QString());
+        return;
+    }
     if (similarConcepts.isEmpty()) {
         showText(tr("<i>no similar phrases found</i>"));
         emit newResultAvailable(QString());
@@ -147,10 +172,12 @@ void SimilarPhrasesWidget::onSimilarPhrasesFound(const QList<ConceptNode*>& simi
     clearResults();
 
     QStringList texts;
-    if (m_focusedTranslation && m_project && m_project->hasPrimaryLanguage()) {
+    if (searchedConcept() && m_project && m_project->hasPrimaryLanguage()) {
         const QString primary = m_project->primaryLanguageProperty()->value();
-        const QString language = m_focusedTranslation->language();
-        const QString pluralForm = m_focusedTranslation->pluralForm();
+        // Without a focused translation the IDs are shown by their source
+        // text, which is what made them similar.
+        const QString language = m_focusedTranslation ? m_focusedTranslation->language() : primary;
+        const QString pluralForm = m_focusedTranslation ? m_focusedTranslation->pluralForm() : QString();
         QSet<QPair<QString, QString>> listed;
         int number = 1;
         for (ConceptNode* concept : similarConcepts) {
@@ -161,7 +188,8 @@ void SimilarPhrasesWidget::onSimilarPhrasesFound(const QList<ConceptNode*>& simi
                 continue;
             listed.insert(pair);
             texts << QStringLiteral("%1 (%2)").arg(candidate, source);
-            auto* button = new SuggestionButton(m_content, number, candidate, source);
+            auto* button =
+                new SuggestionButton(m_content, number, candidate, m_focusedTranslation ? source : QString());
             // The translation focused at the click, not at the search: the
             // list is offered for whatever the user is editing now.
             connect(button, &QPushButton::clicked, this, [this, candidate] {

@@ -14,11 +14,14 @@ class Project;
 class QLabel;
 class QVBoxLayout;
 class Translation;
+class TreeNode;
 
 // The panel of IDs whose primary-language text resembles the focused ID's,
 // listing what they say in the focused translation's language: up to eight
 // buttons, Ctrl+2 to Ctrl+9, each writing its text into the translation
-// focused at the time of the click as one undo step. A hidden panel does not
+// focused at the time of the click as one undo step. While no translation has
+// the keyboard, the single selected ID is searched instead and the similar
+// IDs are listed by their primary-language text. A hidden panel does not
 // search; showing it searches for the current focus. "searching..." shows
 // only for searches slower than half a second. The selection model is not
 // owned and must outlive the panel; the panel owns its search service. GUI
@@ -51,12 +54,16 @@ protected:
 private:
     void setupUi();
     void searchFocused();
+    void setSelection(const QList<TreeNode*>& previousSelection, const QList<TreeNode*>& selection);
+    // The focused ID while a translation is focused, else the selected one.
+    ConceptNode* searchedConcept() const;
     void showText(const QString& text);
     void clearResults();
     void onSimilarPhrasesFound(const QList<ConceptNode*>& similarConcepts);
 
     ItemSelectionModel* const m_selectionModel;
     QMetaObject::Connection m_focusConnection;
+    QMetaObject::Connection m_selectionConnection;
     QLabel* m_title = nullptr;
     QList<QWidget*> m_resultWidgets;
     QVBoxLayout* m_column = nullptr;
@@ -66,5 +73,6 @@ private:
     QSharedPointer<Project> m_project;
     Translation* m_focusedTranslation = nullptr;
     ConceptNode* m_focusedConcept = nullptr;
+    ConceptNode* m_selectedConcept = nullptr;
     SimilarPhrases m_similarPhrases;
 };

@@ -1,5 +1,6 @@
 #include "ui/mainwindow/MainWindow.h"
 
+#include "app/FileTools.h"
 #include "app/GApplication.h"
 #include "app/GlobalSettings.h"
 #include "app/Metrics.h"
@@ -50,6 +51,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSplitter>
@@ -738,6 +740,21 @@ bool MainWindow::anotherNameCouldHelp() const
 bool MainWindow::documentWrittenDespiteFailure() const
 {
     return m_projectController->lastSaveWroteProjectFile();
+}
+
+QString MainWindow::proposedSaveFolder() const
+{
+    const QStringList paths = m_project ? m_project->translationFilePaths() : QStringList();
+    if (paths.isEmpty())
+        return QString();
+    QStringList absolute;
+    for (const QString& path : paths)
+        absolute << QFileInfo(path).absoluteFilePath();
+    QString folder = FileTools::commonPathPrefix(absolute);
+    const QFileInfo info(folder);
+    if (info.isFile())
+        folder = info.absolutePath();
+    return QFileInfo(folder).isDir() ? folder : QString();
 }
 
 void MainWindow::saveAs()

@@ -56,6 +56,9 @@ public:
     // another project file name is no help.
     bool anotherNameCouldHelp() const override;
     bool documentWrittenDespiteFailure() const override;
+    // The folder the project's translation files share: a project made from
+    // dropped files is saved beside them.
+    QString proposedSaveFolder() const override;
 
     void observableChanged(Observable* observable) override;
 

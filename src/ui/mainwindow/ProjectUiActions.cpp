@@ -232,7 +232,18 @@ void ProjectUiActions::addLanguageFiles(const QStringList& files, const QString&
     if (!project)
         return;
     TranslationFileCandidates candidates(project);
-    const QStringList found = candidates.collectTranslationFiles(files);
+    QStringList found;
+    try {
+        // Each offered file is read to tell its language: ten catalogs of
+        // 20,000 messages take seconds, under a dialog that repaints and
+        // cancels.
+        const ProjectWorkProgress progress(m_mainWindow, nullptr, ProjectWorkProgress::Kind::Inspect);
+        found = candidates.collectTranslationFiles(files);
+        if (!found.isEmpty())
+            candidates.addFiles(found);
+    } catch (const WorkPulse::Cancelled&) {
+        return;
+    }
     if (found.isEmpty()) {
         const IFrameworkInfo* framework = project->frameworkInfo();
         const QStringList extensions = framework ? framework->fileExtensions() : QStringList();
@@ -241,7 +252,6 @@ void ProjectUiActions::addLanguageFiles(const QStringList& files, const QString&
                                                              extensions.join(QStringLiteral("/.")));
         return;
     }
-    candidates.addFiles(found);
     if (project->isFileFormatUndecided()) {
         const QString format = candidates.mostCommonFormatVariant();
         if (!format.isEmpty())

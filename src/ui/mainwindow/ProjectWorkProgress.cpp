@@ -11,6 +11,7 @@ namespace {
 int s_openDelayMs = 150;
 int s_saveDelayMs = 150;
 int s_reloadDelayMs = 500;
+int s_inspectDelayMs = 150;
 
 int delayOf(ProjectWorkProgress::Kind kind)
 {
@@ -19,6 +20,8 @@ int delayOf(ProjectWorkProgress::Kind kind)
         return s_openDelayMs;
     case ProjectWorkProgress::Kind::Save:
         return s_saveDelayMs;
+    case ProjectWorkProgress::Kind::Inspect:
+        return s_inspectDelayMs;
     case ProjectWorkProgress::Kind::Reload:
         break;
     }
@@ -32,6 +35,8 @@ QString textOf(ProjectWorkProgress::Kind kind)
         return QCoreApplication::translate("ProjectWorkProgress", "Opening project...");
     case ProjectWorkProgress::Kind::Save:
         return QCoreApplication::translate("ProjectWorkProgress", "Saving project...");
+    case ProjectWorkProgress::Kind::Inspect:
+        return QCoreApplication::translate("ProjectWorkProgress", "Reading translation files...");
     case ProjectWorkProgress::Kind::Reload:
         break;
     }
@@ -44,17 +49,19 @@ ProjectWorkProgress::ProjectWorkProgress(QWidget* parent, ProjectController* con
     : m_parent(parent)
     , m_controller(controller)
     , m_kind(kind)
-    , m_cancellable(kind == Kind::Open)
+    , m_cancellable(kind == Kind::Open || kind == Kind::Inspect)
     , m_pulse([this] { pulse(); })
 {
     m_timer.start();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_controller->setLoadProgress([this](int done, int total) { step(done, total); });
+    if (m_controller)
+        m_controller->setLoadProgress([this](int done, int total) { step(done, total); });
 }
 
 ProjectWorkProgress::~ProjectWorkProgress()
 {
-    m_controller->setLoadProgress({});
+    if (m_controller)
+        m_controller->setLoadProgress({});
     QApplication::restoreOverrideCursor();
 }
 
@@ -69,6 +76,9 @@ void ProjectWorkProgress::setDelay(Kind kind, int milliseconds)
         break;
     case Kind::Reload:
         s_reloadDelayMs = milliseconds;
+        break;
+    case Kind::Inspect:
+        s_inspectDelayMs = milliseconds;
         break;
     }
 }

@@ -21,16 +21,20 @@ class QWidget;
 // only the dialog, and what waits for no modal window (a file opened from
 // outside, the check for changed files) leaves the project alone.
 //
-// Only an open can be cancelled, until endCancellation: Cancel makes the next
-// beat (or load step) throw WorkPulse::Cancelled, which the controller turns
-// into a failed open that restores the previous project. A save or reload shows Cancel disabled: a save
-// stopped halfway would leave some files written and others not.
-// Lives on the stack around one controller call; neither the parent nor the
-// controller is owned, and both outlive it. GUI thread only.
+// Only an open and an inspection can be cancelled, an open until
+// endCancellation: Cancel makes the next beat (or load step) throw
+// WorkPulse::Cancelled, which the controller turns into a failed open that
+// restores the previous project, and which the caller of an inspection (the
+// reading of dropped or offered files before they join a project) catches to
+// drop what it read. A save or reload shows Cancel disabled: a save stopped
+// halfway would leave some files written and others not.
+// Lives on the stack around one controller call or one inspection; neither
+// the parent nor the controller is owned, and both outlive it; an inspection
+// needs no controller (null). GUI thread only.
 class ProjectWorkProgress
 {
 public:
-    enum class Kind { Open, Save, Reload };
+    enum class Kind { Open, Save, Reload, Inspect };
 
     ProjectWorkProgress(QWidget* parent, ProjectController* controller, Kind kind);
     ~ProjectWorkProgress();
@@ -40,9 +44,9 @@ public:
     // the controller's open, which nobody would catch.
     void endCancellation();
 
-    // How long each kind runs before its dialog shows: 150 ms for open and
-    // save (so a stall never reaches a fifth of a second), 500 ms for the
-    // reload; for every instance.
+    // How long each kind runs before its dialog shows: 150 ms for open, save
+    // and inspection (so a stall never reaches a fifth of a second), 500 ms
+    // for the reload; for every instance.
     static void setDelay(Kind kind, int milliseconds);
 
 private:

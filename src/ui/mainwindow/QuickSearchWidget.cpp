@@ -17,7 +17,10 @@ namespace {
 // The validating fields show a rejected text on a red background; a miss
 // looks the same. A sheet rather than the palette: the bar's sheet styles
 // the field, and a styled field ignores its palette's background.
-const char* const s_missedFieldStyleSheet = "QLineEdit { background-color: #ff0000 }";
+// A miss shows as a red frame around a pale red field: the typed text stays
+// dark on light and readable, in either theme.
+const char* const s_missedFieldStyleSheet =
+    "QLineEdit { background-color: #ffe0e0; color: #000000; border: 2px solid #e00000; border-radius: 3px }";
 
 } // namespace
 

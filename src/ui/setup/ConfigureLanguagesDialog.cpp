@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -48,6 +49,11 @@ QString askPackageName(QWidget* parent, const QString& title, const QString& pro
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    // An empty name is no answer: OK waits for one.
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    const auto enableOk = [ok](const QString& text) { ok->setEnabled(!text.trimmed().isEmpty()); };
+    QObject::connect(edit, &QLineEdit::textChanged, ok, enableOk);
+    enableOk(proposal);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(label);
     layout->addWidget(edit);
@@ -176,11 +182,37 @@ ConfigureLanguagesDialog::~ConfigureLanguagesDialog()
 void ConfigureLanguagesDialog::observableChanged(Observable* observable)
 {
     Q_UNUSED(observable)
-    refresh();
+    scheduleRefresh();
+}
+
+void ConfigureLanguagesDialog::scheduleRefresh()
+{
+    // One operation of the controller sends a notice for every property it
+    // touches (adding a language to 40 packages sends hundreds); rebuilding
+    // the panels for each froze the dialog for seconds. The panels follow once
+    // the operation is over, when control is back in the event loop.
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_refreshPending)
+                refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+void ConfigureLanguagesDialog::flushRefresh()
+{
+    // The dialog's own operations show their outcome at once.
+    if (m_refreshPending)
+        refresh();
 }
 
 void ConfigureLanguagesDialog::refresh()
 {
+    m_refreshPending = false;
     SourceLanguageDialog::updateDescription(m_sourceLanguageHint, m_project);
     const bool hasLanguages = m_project && m_project->hasLanguages();
     int emptyPaths = 0;
@@ -216,6 +248,8 @@ void ConfigureLanguagesDialog::refresh()
 
 void ConfigureLanguagesDialog::reject()
 {
+    // Whether the dialog may close follows from the project as it is now.
+    flushRefresh();
     if (!m_closeable)
         return;
     QDialog::reject();
@@ -227,6 +261,7 @@ void ConfigureLanguagesDialog::reject()
 
 void ConfigureLanguagesDialog::addPackageClicked()
 {
+    const auto refreshed = qScopeGuard([this] { flushRefresh(); });
     if (!m_project)
         return;
     int n = m_project->translationPackages()->count() + 1;
@@ -244,6 +279,7 @@ void ConfigureLanguagesDialog::addPackageClicked()
 
 void ConfigureLanguagesDialog::renamePackageClicked(const QString& currentPackageName)
 {
+    const auto refreshed = qScopeGuard([this] { flushRefresh(); });
     if (!m_project || currentPackageName.isEmpty())
         return;
     const QString name = askPackageName(this, tr("Rename package"), currentPackageName);
@@ -258,6 +294,7 @@ void ConfigureLanguagesDialog::renamePackageClicked(const QString& currentPackag
 
 void ConfigureLanguagesDialog::removePackageClicked(const QString& package)
 {
+    const auto refreshed = qScopeGuard([this] { flushRefresh(); });
     if (package.isEmpty())
         return;
     // The box shows plain text, so the name needs no escaping.
@@ -268,6 +305,7 @@ void ConfigureLanguagesDialog::removePackageClicked(const QString& package)
 
 void ConfigureLanguagesDialog::addLanguageClicked()
 {
+    const auto refreshed = qScopeGuard([this] { flushRefresh(); });
     if (!m_project)
         return;
     SelectLanguageDialog dialog(this, m_project);
@@ -283,6 +321,7 @@ void ConfigureLanguagesDialog::addLanguageClicked()
 
 void ConfigureLanguagesDialog::removeLanguageClicked()
 {
+    const auto refreshed = qScopeGuard([this] { flushRefresh(); });
     if (!m_project)
         return;
     SelectExistingLanguageDialog dialog(this, m_project);
@@ -297,6 +336,7 @@ void ConfigureLanguagesDialog::removeLanguageClicked()
 
 void ConfigureLanguagesDialog::setExistingFileClicked(const QString& package, const QString& language)
 {
+    const auto refreshed = qScopeGuard([this] { flushRefresh(); });
     trackAddLanguage(QStringLiteral("existing file"));
     const TranslationUrl* url = m_project ? m_project->translationUrl(package, language) : nullptr;
     if (!url)
@@ -317,6 +357,7 @@ void ConfigureLanguagesDialog::setExistingFileClicked(const QString& package, co
 
 void ConfigureLanguagesDialog::setNewFileClicked(const QString& package, const QString& language)
 {
+    const auto refreshed = qScopeGuard([this] { flushRefresh(); });
     trackAddLanguage(QStringLiteral("new file"));
     const TranslationUrl* url = m_project ? m_project->translationUrl(package, language) : nullptr;
     if (!url)
@@ -329,6 +370,7 @@ void ConfigureLanguagesDialog::setNewFileClicked(const QString& package, const Q
 
 void ConfigureLanguagesDialog::setDirectoryClicked(const QString& package, const QString& language)
 {
+    const auto refreshed = qScopeGuard([this] { flushRefresh(); });
     trackAddLanguage(QStringLiteral("multi file"));
     const TranslationUrl* url = m_project ? m_project->translationUrl(package, language) : nullptr;
     if (!url)
@@ -341,6 +383,7 @@ void ConfigureLanguagesDialog::setDirectoryClicked(const QString& package, const
 
 void ConfigureLanguagesDialog::changeSourceLanguageClicked()
 {
+    const auto refreshed = qScopeGuard([this] { flushRefresh(); });
     if (!m_project || !m_project->hasLanguages())
         return;
     SourceLanguageDialog dialog(this, m_project);
@@ -351,6 +394,7 @@ void ConfigureLanguagesDialog::changeSourceLanguageClicked()
 
 void ConfigureLanguagesDialog::selectFilePath()
 {
+    const auto refreshed = qScopeGuard([this] { flushRefresh(); });
     trackAddLanguage(QStringLiteral("scan dir"));
     const QStringList files = m_fileChooser.selectTranslationDirectory();
     if (!files.isEmpty())
@@ -359,6 +403,7 @@ void ConfigureLanguagesDialog::selectFilePath()
 
 void ConfigureLanguagesDialog::handleFilesDropped(const QStringList& translationFiles, const QString& package)
 {
+    const auto refreshed = qScopeGuard([this] { flushRefresh(); });
     trackAddLanguage(QStringLiteral("dropped"));
     emit filesDropped(translationFiles, package);
 }

@@ -65,6 +65,10 @@ public slots:
 
 private:
     void refresh();
+    // Coalesces the notices of one controller operation into one refresh:
+    // queued, or run by flushRefresh at the end of the dialog's own slots.
+    void scheduleRefresh();
+    void flushRefresh();
 
     ProjectController* const m_controller;
     const QSharedPointer<Project> m_project;
@@ -79,5 +83,6 @@ private:
     QPushButton* m_sourceLanguageButton;
     QPushButton* m_closeButton;
     bool m_closeable = true;
+    bool m_refreshPending = false;
     int m_undoIndexAtOpen = 0;
 };

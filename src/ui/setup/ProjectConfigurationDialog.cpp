@@ -454,7 +454,7 @@ int ProjectConfigurationDialog::exec()
     if (!m_project)
         return QDialog::exec() == QDialog::Accepted ? 1 : 0;
     // Views hear of the settings once the dialog has closed, not per field.
-    ChangeManager::instance()->startBulkOperation();
+    const ChangeManager::BulkScope held;
     int result = 0;
     {
         BulkOperation operation(m_project->undoStack(), QStringLiteral("change settings"), true);
@@ -484,6 +484,5 @@ int ProjectConfigurationDialog::exec()
         if (result == 0)
             operation.discard();
     }
-    ChangeManager::instance()->finishBulkOperation();
     return result;
 }

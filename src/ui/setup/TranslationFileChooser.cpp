@@ -16,14 +16,15 @@
 
 namespace {
 
-// The start of the last match of the pattern in the text; -1 for none.
-qsizetype lastMatch(const QString& text, const QString& pattern)
+// The starts of the matches of the pattern in the text, overlapping ones
+// included (the pattern's suffix is a lookahead, so "/de/de.json" gives two).
+QList<qsizetype> matchStarts(const QString& text, const QString& pattern)
 {
-    qsizetype position = -1;
+    QList<qsizetype> starts;
     QRegularExpressionMatchIterator it = QRegularExpression(pattern).globalMatch(text);
     while (it.hasNext())
-        position = it.next().capturedStart();
-    return position;
+        starts << it.next().capturedStart();
+    return starts;
 }
 
 } // namespace
@@ -131,11 +132,13 @@ QString TranslationFileChooser::proposeTranslationPath(const TranslationPackage*
         const QString base = code.section(QLatin1Char('-'), 0, 0);
         QString underscored = code;
         underscored.replace(QLatin1Char('-'), QLatin1Char('_'));
-        const QString suffix = folders ? QStringLiteral("/?") : QStringLiteral("[/.]");
+        const QString suffix = folders ? QStringLiteral("(?=/?)") : QStringLiteral("(?=[/.])");
         // Custom codes may hold characters that mean something in a pattern.
         const auto pattern = [&suffix](const QString& text) {
             return QStringLiteral("/") + QRegularExpression::escape(text) + suffix;
         };
+        const qsizetype fileStart = path.lastIndexOf(QLatin1Char('/'));
+        const qsizetype folderStart = fileStart > 0 ? path.lastIndexOf(QLatin1Char('/'), fileStart - 1) : -1;
         QString newUnderscored = language;
         newUnderscored.replace(QLatin1Char('-'), QLatin1Char('_'));
         const struct
@@ -151,9 +154,19 @@ QString TranslationFileChooser::proposeTranslationPath(const TranslationPackage*
             {base, LanguageCatalog(m_project).spellingLike(language, {base})},
         };
         for (const auto& form : forms) {
-            const qsizetype at = lastMatch(path, pattern(form.found));
-            if (at >= 0)
-                return path.replace(at + 1, form.found.size(), form.replacement);
+            const QList<qsizetype> starts = matchStarts(path, pattern(form.found));
+            if (starts.isEmpty())
+                continue;
+            // The last match wins; a file named like the folder it lies in
+            // ("de/de.json") names its language twice, and both change.
+            const qsizetype last = starts.last();
+            const bool folderToo = !folders && last == fileStart && starts.size() > 1
+                                   && starts.at(starts.size() - 2) == folderStart
+                                   && folderStart + 1 + form.found.size() == fileStart;
+            path.replace(last + 1, form.found.size(), form.replacement);
+            if (folderToo)
+                path.replace(folderStart + 1, form.found.size(), form.replacement);
+            return path;
         }
     }
     QString folder = packageFolder(package);

@@ -213,3 +213,38 @@ TEST_F(SimilarPhrasesPanel, ShowsSearchingOnlyForSlowSearchesAndWritesTheNowFocu
     EXPECT_EQ(other->translation(QStringLiteral("de"), QString())->text(), QStringLiteral("Als PNG exportieren"));
     EXPECT_EQ(searched->translation(QStringLiteral("de"), QString())->text(), QString());
 }
+
+TEST_F(SimilarPhrasesPanel, WithoutAFocusedTranslationTheSelectedIdIsSearched)
+{
+    ConceptNode* searched = add(QStringLiteral("s"), QStringLiteral("Save changes"), QString());
+    ConceptNode* lonely = add(QStringLiteral("l"), QStringLiteral("Print the page"), QString());
+    add(QStringLiteral("a"), QStringLiteral("Save changes now"), QStringLiteral("Jetzt speichern"));
+    add(QStringLiteral("b"), QStringLiteral("Save the changes"), QString());
+    createPanel();
+    QSignalSpy results(panel.get(), &SimilarPhrasesWidget::newResultAvailable);
+
+    // Selected in the ID list, no field focused: the similar IDs by their
+    // source text, untranslated ones too.
+    selection.setSelection({searched});
+    ASSERT_TRUE(results.wait(5000));
+    QStringList shown;
+    for (const SuggestionButton* button : buttons())
+        shown << button->suggestionText();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Save changes now"), QStringLiteral("Save the changes")}));
+    EXPECT_EQ(searched->translation(QStringLiteral("de"), QString())->text(), QString()) << "nothing written";
+
+    selection.setSelection({lonely});
+    ASSERT_TRUE(results.wait(5000));
+    EXPECT_EQ(message(), noneFound);
+
+    // A focused translation takes over, in its own language.
+    focus(searched);
+    ASSERT_TRUE(results.wait(5000));
+    EXPECT_EQ(results.last().first().toString(), QStringLiteral("Jetzt speichern (Save changes now)"));
+
+    // Several IDs selected and no focus: nothing to compare with.
+    selection.setFocus(nullptr, nullptr, 0, 0);
+    selection.setSelection({searched, lonely});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->resultWidgets().isEmpty(); }, 5000));
+}

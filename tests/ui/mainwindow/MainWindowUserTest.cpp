@@ -379,9 +379,12 @@ TEST_F(MainWindowUserTest, AMissSaysSoAndOffersToSearchAllIds)
     EXPECT_TRUE(bar->notFoundLabel()->isVisible());
     EXPECT_EQ(bar->notFoundLabel()->text(), QStringLiteral("Not found in the selected IDs"));
     ASSERT_TRUE(bar->searchAllLink()->isVisible());
-    // As painted, inside the field's rounded border and clear of its text.
+    // As painted: a red frame around a pale field, clear of its text, which
+    // stays dark and readable.
     const QImage missed = field->grab().toImage();
-    EXPECT_EQ(missed.pixelColor(missed.width() - 12, missed.height() / 2), QColor(Qt::red));
+    EXPECT_EQ(missed.pixelColor(missed.width() - 12, missed.height() / 2), QColor(0xff, 0xe0, 0xe0));
+    EXPECT_EQ(missed.pixelColor(missed.width() - 1, missed.height() / 2), QColor(0xe0, 0x00, 0x00));
+    EXPECT_EQ(field->palette().color(QPalette::Text), QColor(Qt::black));
     saveScreenshot(window, QStringLiteral("find-miss.png"));
 
     QLabel* link = bar->searchAllLink();
@@ -393,7 +396,7 @@ TEST_F(MainWindowUserTest, AMissSaysSoAndOffersToSearchAllIds)
     EXPECT_FALSE(bar->showsNotFound());
     EXPECT_TRUE(field->hasFocus());
     const QImage found = field->grab().toImage();
-    EXPECT_NE(found.pixelColor(found.width() - 12, found.height() / 2), QColor(Qt::red));
+    EXPECT_NE(found.pixelColor(found.width() - 12, found.height() / 2), QColor(0xff, 0xe0, 0xe0));
     ASSERT_TRUE(editor->matchField());
     EXPECT_EQ(editor->matchField()->textCursor().selectedText(), QStringLiteral("Datei"));
     saveScreenshot(window, QStringLiteral("find-all.png"));

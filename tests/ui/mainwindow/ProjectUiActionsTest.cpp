@@ -1,4 +1,5 @@
 #include "ui/mainwindow/ProjectUiActions.h"
+#include "ui/mainwindow/ProjectWorkProgress.h"
 
 #include "app/Metrics.h"
 #include "languages/LanguageSelectionWidget.h"
@@ -36,6 +37,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -419,6 +421,36 @@ TEST(ProjectUiActions, DroppedFilesAreMappedAndAdded)
     EXPECT_EQ(f.project->translationFilePaths(), QStringList{file});
     EXPECT_EQ(MetricsOn::languagesOf(QStringLiteral("vx dropped language files")), QString())
         << "sent before anything was added";
+}
+
+// Reading the dropped catalogs takes a while: the window shows a progress
+// dialog that repaints, and Cancel leaves the project as it was.
+TEST(ProjectUiActions, DroppedFilesAreReadUnderAProgressDialogThatCancels)
+{
+    Fixture f({}, QString(), QStringLiteral("gettext"), false);
+    QTemporaryDir dir;
+    for (const char* code : {"de", "fr", "it"}) {
+        QByteArray po = "msgid \"\"\nmsgstr \"\"\n\"Language: " + QByteArray(code)
+                        + "\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+        for (int i = 0; i < 6000; ++i)
+            po += "\nmsgid \"Message number " + QByteArray::number(i) + "\"\nmsgstr \"Text " + QByteArray::number(i) + "\"\n";
+        TestSupport::writeBytes(dir.filePath(QString::fromLatin1(code) + QStringLiteral(".po")), po);
+    }
+    ProjectWorkProgress::setDelay(ProjectWorkProgress::Kind::Inspect, 0);
+    const auto restore = qScopeGuard([] { ProjectWorkProgress::setDelay(ProjectWorkProgress::Kind::Inspect, 150); });
+    ModalScript script;
+    bool cancelEnabled = false;
+    script.then([&](QWidget* progress) {
+        auto* cancel = progress->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        cancelEnabled = cancel->isEnabled();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    f.actions->addDroppedFiles({dir.path()});
+    EXPECT_EQ(script.seen, QStringList{QStringLiteral("GProgressDialog")}) << "no language question after Cancel";
+    EXPECT_TRUE(cancelEnabled);
+    EXPECT_TRUE(f.project->translationFilePaths().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor goes with the reading";
 }
 
 TEST(ProjectUiActions, FilesDroppedOnTheLanguageDialogAreMappedOverIt)

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -114,6 +115,77 @@ TEST(ConfigureLanguagesDialog, ShowsLanguagesSourceAndMissingPaths)
         EXPECT_EQ(dialog.removeLanguageButton()->isEnabled(), !c.languages.isEmpty());
         EXPECT_EQ(dialog.sourceLanguageButton()->text(), c.button);
     }
+}
+
+namespace {
+
+// Counts how often the package panels are built anew: each rebuild puts a new
+// content widget into the scroll area's viewport.
+class RebuildCounter : public QObject
+{
+public:
+    explicit RebuildCounter(PackageConfigListWidget* list) { list->viewport()->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            const QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (child->objectName() == QLatin1String("scrollAreaWidgetContents"))
+                ++count;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(ConfigureLanguagesDialog, OneOperationRebuildsThePanelsOnce)
+{
+    LanguagesFixture f;
+    const QStringList codes{QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("es-ES")};
+    for (const QString& code : codes)
+        addLanguage(f.project.data(), code);
+    for (int i = 1; i <= 5; ++i) {
+        QList<QPair<QString, QString>> urls;
+        for (const QString& code : codes)
+            urls.append({code, QStringLiteral("/x/p%1/%2.json").arg(i).arg(code)});
+        addTranslationPackage(f.project.data(), QStringLiteral("Package %1").arg(i), urls);
+    }
+    f.project->primaryLanguageProperty()->setValue(QStringLiteral("en-US"));
+    ConfigureLanguagesDialog dialog(nullptr, f.controller.get(), false);
+    QCoreApplication::processEvents();
+    RebuildCounter counter(dialog.packagesWidget());
+
+    // Through the dialog: the new rows show as soon as the operation is done.
+    {
+        ModalScript script;
+        script.then([](QWidget* w) {
+            auto* filter = w->findChild<QLineEdit*>(QStringLiteral("filter"));
+            filter->setFocus();
+            QTest::keyClicks(filter, QStringLiteral("fr"));
+            QTest::keyClick(filter, Qt::Key_Down);
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+        });
+        dialog.addLanguageButton()->click();
+    }
+    EXPECT_EQ(counter.count, 1);
+    EXPECT_TRUE(f.listed(dialog).contains(QStringLiteral("fr-FR")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.count, 1) << "nothing left over for the event loop";
+
+    // From elsewhere (an undo in the window): once the event loop runs.
+    counter.count = 0;
+    f.project->undoStack()->undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.count, 1);
+    EXPECT_FALSE(f.listed(dialog).contains(QStringLiteral("fr-FR")));
+    counter.count = 0;
+    f.controller->removeLanguage(QStringLiteral("es-ES"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.count, 1);
+    EXPECT_EQ(f.listed(dialog), (QStringList{QStringLiteral("de-DE"), QStringLiteral("en-US")}));
 }
 
 TEST(ConfigureLanguagesDialog, TheFirstLanguageBringsThePackageMainAndClosingForgetsTheSteps)
@@ -277,7 +349,8 @@ ModalScript::Step answerName(QString* proposed, const QString& answer)
         auto* edit = w->findChild<QLineEdit*>(QStringLiteral("packageNameEdit"));
         ASSERT_NE(edit, nullptr);
         *proposed = w->windowTitle() + QLatin1Char('|') + edit->text();
-        if (answer.isNull()) {
+        // An empty name cannot be given (OK waits for one): it stands for Cancel.
+        if (answer.isEmpty()) {
             qobject_cast<QDialog*>(w)->reject();
             return;
         }
@@ -380,6 +453,24 @@ TEST(ConfigureLanguagesDialog, PanelButtonsRenameAndRemovePackages)
         {"rename onto another", "renameButton",
          {answerName(&proposed, QStringLiteral("admin")), ModalScript::press(QMessageBox::Ok)},
          {QStringLiteral("QDialog"), QStringLiteral("Failed to rename package!|Package 'admin' already exists.")},
+         {QStringLiteral("admin"), QStringLiteral("main")}},
+        {"an empty name is no answer", "renameButton",
+         {[](QWidget* w) {
+             auto* edit = w->findChild<QLineEdit*>(QStringLiteral("packageNameEdit"));
+             ASSERT_NE(edit, nullptr);
+             auto* ok = w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+             EXPECT_TRUE(ok->isEnabled());
+             edit->clear();
+             EXPECT_FALSE(ok->isEnabled());
+             QTest::keyClicks(edit, QStringLiteral("  "));
+             EXPECT_FALSE(ok->isEnabled());
+             QTest::keyClick(edit, Qt::Key_Return);
+             EXPECT_TRUE(w->isVisible()) << "Return does not take an empty name";
+             QTest::keyClicks(edit, QStringLiteral("x"));
+             EXPECT_TRUE(ok->isEnabled());
+             qobject_cast<QDialog*>(w)->reject();
+         }},
+         {QStringLiteral("QDialog")},
          {QStringLiteral("admin"), QStringLiteral("main")}},
         {"remove", "removeButton", {ModalScript::press(QMessageBox::Yes)},
          {QStringLiteral("Remove package 'main'|Are you sure?")}, {QStringLiteral("admin")}},

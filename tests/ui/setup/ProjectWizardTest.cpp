@@ -190,7 +190,12 @@ TEST_F(ProjectWizardTest, StartPageShowsTheFrameworkGridInTwoRowsOfSeven)
         auto* button = qobject_cast<FrameworkButton*>(grid->itemAtPosition(i / 7, i % 7)->widget());
         ASSERT_TRUE(button);
         EXPECT_EQ(button->frameworkId(), expected.at(i));
-        EXPECT_EQ(button->button()->size(), QSize(110, 100));
+        // 110 by 100, wider where a caption line would be cut.
+        const QToolButton* tool = button->button();
+        EXPECT_EQ(tool->height(), 100);
+        EXPECT_GE(tool->width(), 110);
+        for (const QString& line : tool->text().split(QLatin1Char('\n')))
+            EXPECT_LE(tool->fontMetrics().horizontalAdvance(line) + 20, tool->width()) << line.toStdString();
         EXPECT_EQ(button->button()->iconSize(), QSize(32, 32));
         EXPECT_FALSE(button->button()->icon().isNull());
         EXPECT_EQ(button->button()->property("type").toString(), QStringLiteral("frameworkButton"));

@@ -2,14 +2,20 @@
 
 #include "widgets/IconTools.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHash>
 #include <QPropertyAnimation>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString s_iconPrefix = QStringLiteral(":fnw_icons/vx-frameworks/");
+constexpr int s_buttonWidth = 110;
+constexpr int s_buttonHeight = 100;
 
 const QHash<QString, QStringList>& frameworkButtonInfo()
 {
@@ -116,7 +122,7 @@ void FrameworkButton::createMainButton(const QString& id, bool isGroup)
     m_frameworkId = id;
     m_button = new QToolButton(this);
     m_button->setIconSize(QSize(32, 32));
-    m_button->setFixedSize(110, 100);
+    m_button->setFixedSize(s_buttonWidth, s_buttonHeight);
     m_button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_button->setProperty("type", QStringLiteral("frameworkButton"));
 
@@ -143,6 +149,40 @@ void FrameworkButton::addVariant(const QString& framework)
     variant->setMinimumWidth(m_button->minimumWidth());
     m_variantsLayout->addWidget(variant);
     connect(variant, &QToolButton::clicked, this, [this, framework] { emit frameworkSelected(framework); });
+}
+
+void FrameworkButton::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        fitCaption();
+}
+
+void FrameworkButton::showEvent(QShowEvent* event)
+{
+    fitCaption();
+    QWidget::showEvent(event);
+}
+
+void FrameworkButton::fitCaption()
+{
+    // The page's style sheet sets the font and the padding; they reach the
+    // button when it is polished.
+    m_button->ensurePolished();
+    const QFontMetrics metrics = m_button->fontMetrics();
+    int widest = 0;
+    for (const QString& line : m_button->text().split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    // The style's padding and frame on both sides, and a little air.
+    const int margin = 2 * 10 + 2 * 2 + 6;
+    const int width = std::max(s_buttonWidth, widest + margin);
+    if (m_button->width() == width)
+        return;
+    m_button->setFixedSize(width, s_buttonHeight);
+    if (m_variants) {
+        for (QToolButton* variant : m_variants->findChildren<QToolButton*>())
+            variant->setMinimumWidth(width);
+    }
 }
 
 void FrameworkButton::setExpanded(bool checked)

@@ -4,7 +4,9 @@
 #include <QStringList>
 #include <QWidget>
 
+class QEvent;
 class QPropertyAnimation;
+class QShowEvent;
 class QToolButton;
 class QVBoxLayout;
 
@@ -35,7 +37,14 @@ public:
 signals:
     void frameworkSelected(const QString& name);
 
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Widens the button where a caption line is wider than it at the font
+    // in force, so no caption is cut.
+    void fitCaption();
     void createMainButton(const QString& id, bool isGroup);
     void addVariant(const QString& framework);
     void setExpanded(bool checked);

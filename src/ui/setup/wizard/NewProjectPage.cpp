@@ -5,6 +5,7 @@
 #include "frameworks/FrameworkDetector.h"
 #include "model/Project.h"
 #include "project/ProjectController.h"
+#include "ui/mainwindow/ProjectWorkProgress.h"
 #include "ui/setup/wizard/FrameworkButton.h"
 #include "widgets/GRecentFileProvider.h"
 
@@ -231,7 +232,15 @@ void NewProjectPage::dropFiles(const QStringList& fileNames)
         openProjectFile(fileNames.first());
         return;
     }
-    const QStringList detected = FrameworkDetector().detectFrameworks(fileNames);
+    QStringList detected;
+    try {
+        // Detection walks the dropped folders and counts their files: a
+        // large tree takes a while, under a dialog that repaints and cancels.
+        const ProjectWorkProgress progress(window(), nullptr, ProjectWorkProgress::Kind::Inspect);
+        detected = FrameworkDetector().detectFrameworks(fileNames);
+    } catch (const WorkPulse::Cancelled&) {
+        return;
+    }
     Metrics::trackEvent(QStringLiteral("vx startup screen files dropped"),
                         {{QStringLiteral("frameworks"), detected.join(QLatin1Char(','))}});
 
