@@ -104,8 +104,10 @@ TEST(LanguageCatalog, CodeWrittenAloneResolvesAsInAFileName)
         SCOPED_TRACE(c.written);
         const QString written = QString::fromUtf8(c.written);
         EXPECT_EQ(catalog.languageCodeFromCode(written), QString::fromUtf8(c.expected));
-        if (*c.expected)
-            EXPECT_EQ(catalog.languageCodeFromPath(written + QStringLiteral(".json"), QString()), QString::fromUtf8(c.expected));
+        if (*c.expected) {
+            EXPECT_EQ(catalog.languageCodeFromPath(written + QStringLiteral(".json"), QString()),
+                      QString::fromUtf8(c.expected));
+        }
     }
     EXPECT_EQ(LanguageCatalog(makeProject({{"x-klingon", "Klingon"}})).languageCodeFromCode(QStringLiteral("X_Klingon")),
               QStringLiteral("x-klingon"));

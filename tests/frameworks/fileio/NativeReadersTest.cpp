@@ -359,6 +359,9 @@ TEST(NativeReaders, JsonReadsAndSavesAsTheScriptDoes)
                   c.read);
         const QString framework = QString::fromUtf8(c.framework);
         EXPECT_EQ(jsonRoad(framework, c.text, true), jsonRoad(framework, c.text, false));
+    }
+}
+
 TEST(NativeReaders, YamlSavesAsTheScriptWriterSaves)
 {
     // Rails' own locale files write lists at their key's column.
