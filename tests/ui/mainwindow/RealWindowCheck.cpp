@@ -451,9 +451,16 @@ TEST(RealWindow, DroppedProjectFoldersBecomeProjectsThatSaveAndReopen)
     auto* application = qobject_cast<GApplication*>(QCoreApplication::instance());
     ASSERT_TRUE(application);
     ASSERT_TRUE(QTest::qWaitFor([application] { return !application->windows().isEmpty(); }, 10000));
+    // Closing one window may delete other top-level widgets (its dialogs):
+    // the windows are taken first and guarded.
+    QList<QPointer<MainWindow>> launched;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* launched = qobject_cast<MainWindow*>(widget))
-            closeWindow(launched);
+        if (auto* window = qobject_cast<MainWindow*>(widget))
+            launched << window;
+    }
+    for (const QPointer<MainWindow>& window : std::as_const(launched)) {
+        if (window)
+            closeWindow(window.data());
     }
     ASSERT_TRUE(application->windows().isEmpty());
     QCoreApplication::processEvents();
