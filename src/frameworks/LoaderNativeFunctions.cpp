@@ -102,9 +102,9 @@ void LoaderNativeFunctions::deliverYaml(const QString& format, QObject* importer
     if (!m_yamlRead || !target)
         return;
     const int skip = m_rails ? 1 : 0;
-    for (const YamlBlockDocument::Entry& entry : m_yaml.entries()) {
-        if (!entry.nested)
-            target->addTranslation(YamlBlockDocument::idPathOf(entry.path.mid(skip), format), entry.text);
+    for (const int index : m_yaml.leaves()) {
+        const YamlBlockDocument::Entry& entry = m_yaml.entries().at(index);
+        target->addTranslation(YamlBlockDocument::idPathOf(entry.path.mid(skip), format), entry.text);
     }
 }
 
