@@ -169,7 +169,7 @@ QVariantMap LoaderNativeFunctions::readPhp(const QString& text)
 
 QVariantMap LoaderNativeFunctions::readJson(const QString& text, bool stringsOnly)
 {
-    if (!JsonLayoutDocument::enabled() || !m_json.read(text) || (stringsOnly && !m_json.rootHoldsOnlyStrings())) {
+    if (!s_readersEnabled || !m_json.read(text) || (stringsOnly && !m_json.rootHoldsOnlyStrings())) {
         m_json = JsonLayoutDocument();
         return {{QStringLiteral("ok"), false}};
     }
@@ -191,7 +191,7 @@ void LoaderNativeFunctions::deliverJson(const QString& format, const QString& de
 QJSValue LoaderNativeFunctions::saveJson(const QString& existing, const QString& format, const QString& delimiter,
                                          const QString& indent)
 {
-    if (!JsonLayoutDocument::enabled())
+    if (!s_readersEnabled)
         return QJSValue(QJSValue::NullValue);
     const std::optional<QString> saved =
         JsonLayoutDocument::save(existing, m_idPaths, m_texts, format, delimiter, indent);

@@ -1,5 +1,7 @@
 #include "frameworks/YamlBlockDocument.h"
 
+#include "app/StringTools.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -84,18 +86,6 @@ bool readsAsItself(const QString& plain)
     return !isNullSpelling(plain);
 }
 
-int hexValue(QChar c)
-{
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 // A quoted scalar starting at from; end receives the index after its
 // closing quote. The escapes of double quotes are YAML 1.2's (5.7), as the
 // modules' parser reads them; nullopt for any other escape, an escape to a
@@ -134,7 +124,7 @@ std::optional<QString> quotedScalar(const QString& text, qsizetype from, qsizety
             return std::nullopt;
         char32_t code = 0;
         for (int d = 1; d <= digits; ++d) {
-            const int value = hexValue(text.at(i + d));
+            const int value = hexDigitValue(text.at(i + d));
             if (value < 0)
                 return std::nullopt;
             code = (code << 4) | char32_t(value);
@@ -552,6 +542,10 @@ bool YamlBlockDocument::read(const QString& text)
         lines.removeLast();
     else
         m_finalNewline = false;
+    // About an entry a line: growing the lists and tables of a large file
+    // step by step costs more than the read itself.
+    m_entries.reserve(lines.size());
+    m_byPath.reserve(lines.size());
 
     struct Frame
     {
@@ -881,6 +875,7 @@ std::optional<QString> YamlBlockDocument::save(const QList<QStringList>& idPaths
         locale = roots.first();
     }
     QList<SaveEntry> leaves;
+    leaves.reserve(m_entries.size());
     for (const int index : this->leaves())
         leaves.append(SaveEntry{m_entries.at(index).path.mid(skip), m_entries.at(index).text});
 
@@ -1028,6 +1023,7 @@ std::optional<QString> YamlBlockDocument::save(const QList<QStringList>& idPaths
 
     // The tree of what to write, in the order first given.
     QList<TreeNode> tree(1);
+    tree.reserve(entries.size() + entries.size() / 8 + 16);
     for (const SaveEntry& entry : entries) {
         int node = 0;
         for (int i = 0; i < entry.keys.size(); ++i) {
@@ -1058,6 +1054,7 @@ std::optional<QString> YamlBlockDocument::save(const QList<QStringList>& idPaths
 
     const int indent = m_indent > 0 ? m_indent : 2;
     QStringList out = m_header;
+    out.reserve(m_header.size() + m_entries.size() + entries.size() + m_trailer.size());
     bool unsupported = false;
     // Anchors and aliases are not kept by the modules' writer: an alias to an
     // anchor no longer written would break the file. It looks for them after

@@ -282,7 +282,7 @@ namespace {
 // removed ID, a new one in a new folder and one beside the first text.
 QString jsonRoad(const QString& framework, const QByteArray& text, bool native)
 {
-    JsonLayoutDocument::setEnabled(native);
+    LoaderNativeFunctions::setReadersEnabled(native);
     QTemporaryDir dir;
     const bool folders = framework == QLatin1String("i18next");
     const QString path = dir.filePath(folders ? QStringLiteral("de/common.json") : QStringLiteral("de.json"));
@@ -319,7 +319,7 @@ QString jsonRoad(const QString& framework, const QByteArray& text, bool native)
     } catch (const Error& error) {
         lines << QStringLiteral("! ") + error.message() + QStringLiteral(" @") + QString::number(error.line());
     }
-    JsonLayoutDocument::setEnabled(true);
+    LoaderNativeFunctions::setReadersEnabled(true);
     return lines.join(QLatin1Char('\n'));
 }
 
