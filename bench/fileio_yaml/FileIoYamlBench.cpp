@@ -12,10 +12,13 @@
 // list and a flow list) and a tenth of the texts double-quoted with escapes;
 // the project saved is the one their load delivered.
 //
+// --anchors adds to that shape what Rails apps write with anchors: a map of
+// shared texts under an anchor, merged into another map and aliased whole.
+//
 // --script turns the native reader and writer off (LoaderNativeFunctions),
 // for the figures of the modules' script road.
 //
-//   bench_fileio_yaml [--real] [--script] [keys...]      (default 10000 50000 200000)
+//   bench_fileio_yaml [--real] [--anchors] [--script] [keys...]   (default 10000 50000 200000)
 
 #include "LoaderWorkload.h"
 
@@ -46,7 +49,7 @@ QByteArray quotedTextOf(int id)
     return "\"Klick \\\"" + keyName(id).toUtf8() + "\\\" an:\\t" + textOf(id).toUtf8() + "\\n\"";
 }
 
-QByteArray realFile(const QByteArray& locale, int ids)
+QByteArray realFile(const QByteArray& locale, int ids, bool anchors)
 {
     QByteArray yaml = "---\n" + locale + ":\n  date:\n    abbr_day_names: [So, Mo, Di, Mi, Do, Fr, Sa]\n"
                       "    day_names:\n";
@@ -56,6 +59,10 @@ QByteArray realFile(const QByteArray& locale, int ids)
     for (const char* month : {"Januar", "Februar", "M\xc3\xa4rz", "April", "Mai", "Juni", "Juli", "August",
                               "September", "Oktober", "November", "Dezember"})
         yaml += QByteArray("    - ") + month + "\n";
+    if (anchors) {
+        yaml += "  buttons: &buttons\n    submit: Senden\n    cancel: Abbrechen\n  forms:\n    <<: *buttons\n"
+                "    reset: Zur\xc3\xbccksetzen\n  dialogs: *buttons\n";
+    }
     for (int id = 0; id < ids; ++id) {
         if (id % s_idsPerFolder == 0)
             yaml += "  # Texts of " + folderName(id).toUtf8() + "\n  " + folderName(id).toUtf8() + ":\n";
@@ -134,7 +141,7 @@ QByteArray railsFile(int ids)
 const char s_rubyScript[] = R"rb(
 require "yaml"
 start = Process.clock_gettime(Process::CLOCK_MONOTONIC)
-value = YAML.safe_load(File.read(ARGV[0], encoding: "UTF-8"))
+value = YAML.safe_load(File.read(ARGV[0], encoding: "UTF-8"), aliases: true)
 pairs = []
 flatten = lambda do |object, path|
   children = object.is_a?(Array) ? object.each_with_index.map { |child, i| [i.to_s, child] } : object
@@ -198,13 +205,18 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     QList<int> sizes;
     bool real = false;
+    bool anchors = false;
     for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]) == "--real")
+        if (QByteArray(argv[i]) == "--real") {
             real = true;
-        else if (QByteArray(argv[i]) == "--script")
+        } else if (QByteArray(argv[i]) == "--anchors") {
+            real = true;
+            anchors = true;
+        } else if (QByteArray(argv[i]) == "--script") {
             LoaderNativeFunctions::setReadersEnabled(false);
-        else
+        } else {
             sizes << QByteArray(argv[i]).toInt();
+        }
     }
     if (sizes.isEmpty())
         sizes = {10000, 50000, 200000};
@@ -232,7 +244,7 @@ int main(int argc, char** argv)
             bool same = true;
             for (const QString& locale : locales) {
                 const QString path = dir.filePath(locale + QStringLiteral(".yml"));
-                const QByteArray input = real ? realFile(locale.toUtf8(), ids) : railsFile(ids);
+                const QByteArray input = real ? realFile(locale.toUtf8(), ids, anchors) : railsFile(ids);
                 bytes += input.size();
                 QFile file(path);
                 if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size())

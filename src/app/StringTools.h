@@ -28,6 +28,20 @@ int naturalCompare(const QString& left, const QString& right);
 // stand together.
 int naturalRankCompare(QStringView left, QStringView right);
 
+// The value of an ASCII hexadecimal digit, -1 for any other character:
+// inline, since the file readers call it for every digit of an escape.
+inline int hexDigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
 // The value of the decimal digit run at position (0 when there is none);
 // moves position past the run. Values beyond 64 bits wrap.
 quint64 parseDigitRun(const QString& text, qsizetype& position);

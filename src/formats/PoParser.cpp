@@ -36,18 +36,6 @@ bool isPluralMsgstrKeyword(QStringView keyword)
     return pattern.match(keyword.toString()).hasMatch();
 }
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 bool isOctalDigit(QChar c)
 {
     return c.unicode() >= '0' && c.unicode() <= '7';
@@ -296,11 +284,11 @@ QString PoParser::unescape(QStringView text)
                 bytesStart = i;
             bytes.append(char(byte & 0xFF));
             i = j;
-        } else if (next == QLatin1Char('x') && i + 2 < n && hexValue(text.at(i + 2)) >= 0) {
+        } else if (next == QLatin1Char('x') && i + 2 < n && hexDigitValue(text.at(i + 2)) >= 0) {
             int byte = 0;
             qsizetype j = i + 2;
-            for (; j < n && hexValue(text.at(j)) >= 0; ++j)
-                byte = (byte * 16 + hexValue(text.at(j))) & 0xFF;
+            for (; j < n && hexDigitValue(text.at(j)) >= 0; ++j)
+                byte = (byte * 16 + hexDigitValue(text.at(j))) & 0xFF;
             flushPlain();
             if (bytes.isEmpty())
                 bytesStart = i;

@@ -1,5 +1,6 @@
 #include "frameworks/JsonLayoutDocument.h"
 
+#include "app/StringTools.h"
 #include "frameworks/TranslationImporterObject.h"
 
 #include <QHash>
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace {
-
-bool s_enabled = true;
 
 // Deeper files go to the script, which reads them as it always did.
 constexpr int s_maxDepth = 256;
@@ -28,18 +27,6 @@ bool isSpace(QChar c)
 bool isDigit(QChar c)
 {
     return c.unicode() >= u'0' && c.unicode() <= u'9';
-}
-
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
 }
 
 // The length of the JSON number at from (the modules' number pattern), 0
@@ -121,16 +108,6 @@ QString quoteString(const QString& text)
 
 } // namespace
 
-bool JsonLayoutDocument::enabled()
-{
-    return s_enabled;
-}
-
-void JsonLayoutDocument::setEnabled(bool enabled)
-{
-    s_enabled = enabled;
-}
-
 // A recursive-descent reader of the grammar lib/json.mjs reads; any fault
 // ends the read (the script then reports it).
 class JsonLayoutDocument::Parser
@@ -208,7 +185,7 @@ private:
                     if (m_pos + 5 >= m_size)
                         return false;
                     for (int i = 2; i < 6; ++i) {
-                        if (hexValue(m_text[m_pos + i]) < 0)
+                        if (hexDigitValue(m_text[m_pos + i]) < 0)
                             return false;
                     }
                     m_pos += 6;
@@ -376,7 +353,7 @@ QString JsonLayoutDocument::decoded(int start, int end, bool escaped) const
         case u'u': {
             int value = 0;
             for (int i = 1; i <= 4; ++i)
-                value = value * 16 + hexValue(m_text[at + i]);
+                value = value * 16 + hexDigitValue(m_text[at + i]);
             out += QChar(char16_t(value));
             at += 4;
             break;

@@ -51,11 +51,6 @@ public:
                                        const QStringList& texts, const QString& format, const QString& delimiter,
                                        const QString& defaultIndent);
 
-    // Whether the native road is taken; tests turn it off to compare it
-    // with the script's.
-    static bool enabled();
-    static void setEnabled(bool enabled);
-
     enum class Kind : quint8 { Object, Array, String, Number, Boolean, Null };
 
     // A range of the text; start -1: none.

@@ -102,9 +102,9 @@ void LoaderNativeFunctions::deliverYaml(const QString& format, QObject* importer
     if (!m_yamlRead || !target)
         return;
     const int skip = m_rails ? 1 : 0;
-    for (const YamlBlockDocument::Entry& entry : m_yaml.entries()) {
-        if (!entry.nested)
-            target->addTranslation(YamlBlockDocument::idPathOf(entry.path.mid(skip), format), entry.text);
+    for (const int index : m_yaml.leaves()) {
+        const YamlBlockDocument::Entry& entry = m_yaml.entries().at(index);
+        target->addTranslation(YamlBlockDocument::idPathOf(entry.path.mid(skip), format), entry.text);
     }
 }
 
@@ -169,7 +169,7 @@ QVariantMap LoaderNativeFunctions::readPhp(const QString& text)
 
 QVariantMap LoaderNativeFunctions::readJson(const QString& text, bool stringsOnly)
 {
-    if (!JsonLayoutDocument::enabled() || !m_json.read(text) || (stringsOnly && !m_json.rootHoldsOnlyStrings())) {
+    if (!s_readersEnabled || !m_json.read(text) || (stringsOnly && !m_json.rootHoldsOnlyStrings())) {
         m_json = JsonLayoutDocument();
         return {{QStringLiteral("ok"), false}};
     }
@@ -191,7 +191,7 @@ void LoaderNativeFunctions::deliverJson(const QString& format, const QString& de
 QJSValue LoaderNativeFunctions::saveJson(const QString& existing, const QString& format, const QString& delimiter,
                                          const QString& indent)
 {
-    if (!JsonLayoutDocument::enabled())
+    if (!s_readersEnabled)
         return QJSValue(QJSValue::NullValue);
     const std::optional<QString> saved =
         JsonLayoutDocument::save(existing, m_idPaths, m_texts, format, delimiter, indent);

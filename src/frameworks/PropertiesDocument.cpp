@@ -1,5 +1,7 @@
 #include "frameworks/PropertiesDocument.h"
 
+#include "app/StringTools.h"
+
 #include <QSet>
 
 namespace {
@@ -26,18 +28,6 @@ bool endsWithOddBackslashes(QStringView text)
     return count % 2 == 1;
 }
 
-int hexValue(QChar c)
-{
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 // The text of an escaped key or value; nullopt for a malformed \uXXXX.
 // Surrogate pairs come out joined, as they are UTF-16 units; a backslash
 // that ends the text is dropped.
@@ -61,7 +51,7 @@ std::optional<QString> unescape(QStringView text)
                 return std::nullopt;
             int code = 0;
             for (int d = 1; d <= 4; ++d) {
-                const int value = hexValue(text.at(i + d));
+                const int value = hexDigitValue(text.at(i + d));
                 if (value < 0)
                     return std::nullopt;
                 code = code * 16 + value;

@@ -1,8 +1,10 @@
 #include "frameworks/YamlBlockDocument.h"
 
-#include <QSet>
+#include "app/StringTools.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -84,18 +86,6 @@ bool readsAsItself(const QString& plain)
     return !isNullSpelling(plain);
 }
 
-int hexValue(QChar c)
-{
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 // A quoted scalar starting at from; end receives the index after its
 // closing quote. The escapes of double quotes are YAML 1.2's (5.7), as the
 // modules' parser reads them; nullopt for any other escape, an escape to a
@@ -134,7 +124,7 @@ std::optional<QString> quotedScalar(const QString& text, qsizetype from, qsizety
             return std::nullopt;
         char32_t code = 0;
         for (int d = 1; d <= digits; ++d) {
-            const int value = hexValue(text.at(i + d));
+            const int value = hexDigitValue(text.at(i + d));
             if (value < 0)
                 return std::nullopt;
             code = (code << 4) | char32_t(value);
@@ -298,6 +288,7 @@ struct SplitKey
     QString key;  // the key as the parser reads it
     QString part; // as written, before the colon
     QString rest; // after the colon
+    bool merge = false; // a plain "<<", which merges the map it names
 };
 
 // A key line's key, as the modules' scan splits it; nullopt for any key
@@ -354,6 +345,11 @@ std::optional<SplitKey> splitKey(const QString& body)
     const std::optional<QString> raw = stripped(result.part);
     if (!raw)
         return std::nullopt;
+    if (*raw == QLatin1String("<<")) {
+        result.key = *raw;
+        result.merge = true;
+        return result;
+    }
     const std::optional<QString> key = lexicalScalar(*raw);
     if (!key)
         return std::nullopt;
@@ -385,6 +381,60 @@ bool isIndex(const QString& name)
             return false;
     }
     return true;
+}
+
+// A script object lists the keys that are array indexes first, in
+// ascending order, then the others in the order they were added.
+QStringList objectOrder(const QStringList& keys)
+{
+    QList<std::pair<quint32, QString>> indexes;
+    QStringList others;
+    for (const QString& key : keys) {
+        bool ok = false;
+        const qulonglong value = key.toULongLong(&ok);
+        if (ok && isIndex(key) && value <= 4294967294ULL)
+            indexes.append({quint32(value), key});
+        else
+            others << key;
+    }
+    if (indexes.isEmpty())
+        return keys;
+    std::stable_sort(indexes.begin(), indexes.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList result;
+    result.reserve(keys.size());
+    for (const auto& index : std::as_const(indexes))
+        result << index.second;
+    return result + others;
+}
+
+// Anchor and alias names as Rails files spell them; any other name is left
+// to the script.
+bool isAnchorName(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name) {
+        const ushort u = c.unicode();
+        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '-'))
+            return false;
+    }
+    return true;
+}
+
+// The name of "&name" or "*name" at the start of value and what follows it
+// (blanks skipped); nullopt for a name isAnchorName refuses.
+std::optional<std::pair<QString, QString>> splitName(const QString& value)
+{
+    qsizetype end = value.indexOf(QLatin1Char(' '));
+    if (end < 0)
+        end = value.size();
+    const QString name = value.mid(1, end - 1);
+    if (!isAnchorName(name))
+        return std::nullopt;
+    while (end < value.size() && value.at(end) == QLatin1Char(' '))
+        ++end;
+    return std::make_pair(name, value.mid(end));
 }
 
 bool isPluralCategory(const QString& name)
@@ -420,11 +470,51 @@ struct TreeNode
 bool YamlBlockDocument::add(Entry entry, const QStringList& parent)
 {
     const QString entryKey = pathKey(entry.path);
-    if (m_byPath.contains(entryKey))
-        return false;
+    const auto existing = m_byPath.constFind(entryKey);
+    if (existing != m_byPath.constEnd()) {
+        // A key of the map's own takes the place of one a merge key gave it.
+        if (!m_entries.at(*existing).copied || entry.copied)
+            return false;
+        dropCopied(entry.path);
+    } else {
+        m_children[pathKey(parent)] << entry.path.last();
+    }
     m_byPath.insert(entryKey, int(m_entries.size()));
-    m_children[pathKey(parent)] << entry.path.last();
     m_entries.append(std::move(entry));
+    return true;
+}
+
+void YamlBlockDocument::dropCopied(const QStringList& path)
+{
+    const QString key = pathKey(path);
+    for (const QString& child : m_children.take(key))
+        dropCopied(path + QStringList{child});
+    m_objectOrdered.remove(key);
+    m_byPath.remove(key);
+}
+
+bool YamlBlockDocument::copyTree(int source, const QStringList& target)
+{
+    const Entry& from = m_entries.at(source);
+    if (from.sequence)
+        return false;
+    const QStringList fromPath = from.path;
+    Entry copy;
+    copy.path = target;
+    copy.text = from.text;
+    copy.col = from.col;
+    copy.nested = from.nested;
+    copy.copied = true;
+    if (!add(std::move(copy), target.mid(0, target.size() - 1)))
+        return false;
+    if (!m_entries.at(source).nested)
+        return true;
+    // An alias is the very object it names, whose keys come in its order.
+    m_objectOrdered.insert(pathKey(target));
+    for (const QString& name : childKeys(fromPath)) {
+        if (!copyTree(find(fromPath + QStringList{name}), target + QStringList{name}))
+            return false;
+    }
     return true;
 }
 
@@ -434,6 +524,8 @@ bool YamlBlockDocument::read(const QString& text)
         m_entries.clear();
         m_byPath.clear();
         m_children.clear();
+        m_anchors.clear();
+        m_objectOrdered.clear();
         m_header.clear();
         m_trailer.clear();
         m_indent = 0;
@@ -450,6 +542,10 @@ bool YamlBlockDocument::read(const QString& text)
         lines.removeLast();
     else
         m_finalNewline = false;
+    // About an entry a line: growing the lists and tables of a large file
+    // step by step costs more than the read itself.
+    m_entries.reserve(lines.size());
+    m_byPath.reserve(lines.size());
 
     struct Frame
     {
@@ -462,6 +558,7 @@ bool YamlBlockDocument::read(const QString& text)
     QStringList pending;
     int last = -1;
     bool header = false;
+    QSet<int> anchored;
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QString& line = lines.at(n);
         int col = 0;
@@ -502,11 +599,11 @@ bool YamlBlockDocument::read(const QString& text)
                 return refuse();
             stack.append(Frame{0, {}, false, 0});
         } else if (stack.last().col < col
-                   || (!stack.last().sequence && dash && m_entries.at(last).col == col && opens(m_entries.at(last)))) {
+                   || (!stack.last().sequence && dash && m_entries.at(last).col == col && m_entries.at(last).open)) {
             // Opens the collection of the entry before, which must have been
             // given no value.
             Entry& owner = m_entries[last];
-            if (owner.col > col || !opens(owner) || owner.nested || owner.item)
+            if (owner.col > col || !owner.open || owner.nested || owner.item || (dash && anchored.contains(last)))
                 return refuse();
             if (owner.col == col)
                 m_indentlessSequences = true;
@@ -522,6 +619,7 @@ bool YamlBlockDocument::read(const QString& text)
         Entry entry;
         entry.path = frame.path;
         entry.col = col;
+        bool merge = false;
         if (dash) {
             entry.item = true;
             entry.path << QString::number(frame.count++);
@@ -533,16 +631,50 @@ bool YamlBlockDocument::read(const QString& text)
             entry.path << key->key;
             entry.keyPart = key->part;
             entry.rest = key->rest;
+            merge = key->merge;
         }
         entry.leading = pending;
         pending.clear();
 
-        const std::optional<QString> value = stripped(entry.rest);
-        if (!value)
+        const std::optional<QString> strippedRest = stripped(entry.rest);
+        if (!strippedRest)
             return refuse();
+        QString valueText = *strippedRest;
+        const QString* value = &valueText;
+        QString anchor;
+        if (value->startsWith(QLatin1Char('&'))) {
+            // An anchor on a map or on a one-line text.
+            const auto named = splitName(*value);
+            if (!named || merge || named->second.startsWith(QLatin1Char('|'))
+                || named->second.startsWith(QLatin1Char('>')) || named->second.startsWith(QLatin1Char('['))
+                || named->second.startsWith(QLatin1Char('*')) || named->second.startsWith(QLatin1Char('&')))
+                return refuse();
+            anchor = named->first;
+            valueText = named->second;
+        }
+        int aliasOf = -1;
         QStringList items;
-        if (value->isEmpty() || value->startsWith(QLatin1Char('#'))) {
+        if (value->startsWith(QLatin1Char('*'))) {
+            const auto named = splitName(*value);
+            if (!named || !anchor.isEmpty() || !(named->second.isEmpty() || named->second.startsWith(QLatin1Char('#'))))
+                return refuse();
+            const auto target = m_anchors.constFind(named->first);
+            if (target == m_anchors.constEnd())
+                return refuse();
+            aliasOf = *target;
+            const Entry& aliased = m_entries.at(aliasOf);
+            // A list, a map in a list, a node inside itself and a merge of a
+            // text are the script's.
+            if (aliased.sequence || (aliased.nested && dash) || (merge && !aliased.nested)
+                || entry.path.mid(0, aliased.path.size()) == aliased.path)
+                return refuse();
+            entry.text = aliased.text;
+            entry.nested = aliased.nested;
+        } else if (merge) {
+            return refuse();
+        } else if (value->isEmpty() || value->startsWith(QLatin1Char('#'))) {
             // Nothing, or a collection on the lines below.
+            entry.open = true;
         } else if (value->startsWith(QLatin1Char('|')) || value->startsWith(QLatin1Char('>'))) {
             if (*value != QLatin1String("|") && *value != QLatin1String("|-") && *value != QLatin1String(">")
                 && *value != QLatin1String(">-"))
@@ -584,11 +716,75 @@ bool YamlBlockDocument::read(const QString& text)
             if (!scalar)
                 return refuse();
             entry.text = *scalar;
+            // A plain text may go on, folded, on the lines indented deeper;
+            // a comment line ends it.
+            const bool plain = !value->startsWith(QLatin1Char('\'')) && !value->startsWith(QLatin1Char('"'));
+            qsizetype end = n;
+            for (qsizetype next = n + 1; plain && next < lines.size(); ++next) {
+                const QString& further = lines.at(next);
+                if (further.isEmpty())
+                    continue;
+                int furtherCol = 0;
+                while (furtherCol < further.size() && further.at(furtherCol) == QLatin1Char(' '))
+                    ++furtherCol;
+                if (furtherCol <= col || furtherCol == further.size() || further.at(furtherCol) == QLatin1Char('#'))
+                    break;
+                end = next;
+            }
+            if (end > n) {
+                if (value->contains(QLatin1String(" #")) || entry.text.isEmpty())
+                    return refuse();
+                entry.cont = lines.mid(n + 1, end - n);
+                int emptyLines = 0;
+                for (const QString& further : std::as_const(entry.cont)) {
+                    if (further.isEmpty()) {
+                        ++emptyLines;
+                        continue;
+                    }
+                    const std::optional<QString> part = stripped(further);
+                    if (!part || !readsAsItself(*part))
+                        return refuse();
+                    entry.text += emptyLines == 0 ? QString(QLatin1Char(' ')) : QString(emptyLines, QLatin1Char('\n'));
+                    entry.text += *part;
+                    emptyLines = 0;
+                }
+                n = end;
+            }
         }
         const QStringList path = entry.path;
         last = int(m_entries.size());
+        if (merge) {
+            // "<<: *name": the named map's keys the map lacks so far, after
+            // those it has. The key itself is no text; a second one in the
+            // map is refused as a twice-given key.
+            const QString mergeKey = pathKey(path);
+            if (m_byPath.contains(mergeKey))
+                return refuse();
+            m_byPath.insert(mergeKey, last);
+            m_entries.append(std::move(entry));
+            const QStringList source = m_entries.at(aliasOf).path;
+            for (const QString& name : childKeys(source)) {
+                const QStringList target = frame.path + QStringList{name};
+                if (!m_byPath.contains(pathKey(target)) && !copyTree(find(source + QStringList{name}), target))
+                    return refuse();
+            }
+            m_objectOrdered.insert(pathKey(frame.path));
+            continue;
+        }
         if (!add(std::move(entry), frame.path))
             return refuse();
+        if (!anchor.isEmpty()) {
+            m_anchors.insert(anchor, last);
+            anchored.insert(last);
+        }
+        if (aliasOf >= 0 && m_entries.at(aliasOf).nested) {
+            const QStringList source = m_entries.at(aliasOf).path;
+            m_objectOrdered.insert(pathKey(path));
+            for (const QString& name : childKeys(source)) {
+                if (!copyTree(find(source + QStringList{name}), path + QStringList{name}))
+                    return refuse();
+            }
+        }
         for (int i = 0; i < items.size(); ++i) {
             Entry item;
             item.path = path;
@@ -608,12 +804,43 @@ bool YamlBlockDocument::read(const QString& text)
 
 QStringList YamlBlockDocument::rootKeys() const
 {
-    return m_children.value(QString());
+    return childKeys({});
 }
 
 QStringList YamlBlockDocument::childKeys(const QStringList& path) const
 {
-    return m_children.value(pathKey(path));
+    const QString key = pathKey(path);
+    if (m_objectOrdered.contains(key))
+        return objectOrder(m_children.value(key));
+    return m_children.value(key);
+}
+
+QList<int> YamlBlockDocument::leaves() const
+{
+    QList<int> result;
+    result.reserve(m_entries.size());
+    if (m_objectOrdered.isEmpty()) {
+        // Without merges and aliases the file's order is the parser's.
+        for (int i = 0; i < m_entries.size(); ++i) {
+            if (!m_entries.at(i).nested)
+                result << i;
+        }
+        return result;
+    }
+    collectLeaves({}, &result);
+    return result;
+}
+
+void YamlBlockDocument::collectLeaves(const QStringList& path, QList<int>* result) const
+{
+    for (const QString& name : childKeys(path)) {
+        const QStringList child = path + QStringList{name};
+        const int index = find(child);
+        if (m_entries.at(index).nested)
+            collectLeaves(child, result);
+        else
+            *result << index;
+    }
 }
 
 int YamlBlockDocument::find(const QStringList& path) const
@@ -648,10 +875,9 @@ std::optional<QString> YamlBlockDocument::save(const QList<QStringList>& idPaths
         locale = roots.first();
     }
     QList<SaveEntry> leaves;
-    for (const Entry& entry : m_entries) {
-        if (!entry.nested)
-            leaves.append(SaveEntry{entry.path.mid(skip), entry.text});
-    }
+    leaves.reserve(m_entries.size());
+    for (const int index : this->leaves())
+        leaves.append(SaveEntry{m_entries.at(index).path.mid(skip), m_entries.at(index).text});
 
     // Where an ID already stands in the file, it stays there.
     QHash<QString, QStringList> placed;
@@ -797,6 +1023,7 @@ std::optional<QString> YamlBlockDocument::save(const QList<QStringList>& idPaths
 
     // The tree of what to write, in the order first given.
     QList<TreeNode> tree(1);
+    tree.reserve(entries.size() + entries.size() / 8 + 16);
     for (const SaveEntry& entry : entries) {
         int node = 0;
         for (int i = 0; i < entry.keys.size(); ++i) {
@@ -827,6 +1054,7 @@ std::optional<QString> YamlBlockDocument::save(const QList<QStringList>& idPaths
 
     const int indent = m_indent > 0 ? m_indent : 2;
     QStringList out = m_header;
+    out.reserve(m_header.size() + m_entries.size() + entries.size() + m_trailer.size());
     bool unsupported = false;
     // Anchors and aliases are not kept by the modules' writer: an alias to an
     // anchor no longer written would break the file. It looks for them after
@@ -899,6 +1127,7 @@ std::optional<QString> YamlBlockDocument::save(const QList<QStringList>& idPaths
             const QStringList path = keys + QStringList{child.name};
             const int found = find(path);
             const Entry* entry = found >= 0 && !m_entries.at(found).item && !m_entries.at(found).inFlow
+                                         && !m_entries.at(found).copied
                                      ? &m_entries.at(found)
                                      : nullptr;
             if (entry)

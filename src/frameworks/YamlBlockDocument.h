@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -11,10 +12,13 @@
 // The YAML files most projects have, read and written without the script
 // engine: block maps; block sequences and one-line flow sequences of
 // scalars; plain, single-quoted and double-quoted scalars (with their
-// escapes) alone on their line or before a comment; literal and folded
-// block scalars; comment and blank lines anywhere; a "---" first line.
-// read() refuses everything else (anchors, aliases and merge keys, tags,
-// maps inside sequences, flow maps, scalars over several lines, kept
+// escapes) alone on their line or before a comment, plain ones also folded
+// over the lines below; literal and folded block scalars; comment and
+// blank lines anywhere; a "---" first line;
+// anchors on maps and one-line scalars, aliases to them and merge keys
+// ("<<: *defaults"), resolved as the modules' parser resolves them.
+// read() refuses everything else (anchored or aliased lists, tags,
+// maps inside sequences, flow maps, quoted scalars over several lines, kept
 // trailing newlines, tabs, carriage returns, duplicate keys, non-printable
 // characters), and the YAML modules then take the file through their
 // script reader, so both roads give the same texts and the same saved
@@ -39,6 +43,8 @@ public:
         bool flow = false;     // ... written in flow style on the entry's line
         bool item = false;     // a block sequence item
         bool inFlow = false;   // an item of a flow sequence, which has no line of its own
+        bool open = false;     // the value is nothing (an anchor aside), so a collection may follow
+        bool copied = false;   // resolved from an alias or a merge key: no line of its own
     };
 
     // False, leaving the document empty, when text is outside the subset.
@@ -47,8 +53,13 @@ public:
     const QList<Entry>& entries() const { return m_entries; }
     // The top-level keys in file order.
     QStringList rootKeys() const;
-    // The keys directly below path, in file order.
+    // The keys directly below path, in the order the modules' parser gives
+    // them: the file's, but a map that merge keys or an alias made lists
+    // its index-like keys first, as a script object does.
     QStringList childKeys(const QStringList& path) const;
+    // The indexes of the texts (the entries nothing is nested below) in
+    // that order.
+    QList<int> leaves() const;
     // The index of the entry at path, or -1.
     int find(const QStringList& path) const;
 
@@ -77,10 +88,19 @@ public:
 
 private:
     bool add(Entry entry, const QStringList& parent);
+    // Adds a copy of what stands at source (a map's entries or a text) at
+    // target; false for a list, which the subset leaves to the script.
+    bool copyTree(int source, const QStringList& target);
+    // Drops what a merge key put at path, before a key of the map's own
+    // takes its place.
+    void dropCopied(const QStringList& path);
+    void collectLeaves(const QStringList& path, QList<int>* result) const;
 
     QList<Entry> m_entries;
     QHash<QString, int> m_byPath;
     QHash<QString, QStringList> m_children;
+    QHash<QString, int> m_anchors;
+    QSet<QString> m_objectOrdered; // maps whose keys come in a script object's order
     QStringList m_header;
     QStringList m_trailer;
     int m_indent = 0;

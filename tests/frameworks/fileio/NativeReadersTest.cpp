@@ -206,9 +206,37 @@ TEST(NativeReaders, YamlReadsAsTheScriptParserReads)
          "    # deeper\n  c: y\n# end\n",
          "a=x\nb=\nlist/0=eins\nlist/1=zwei\nc=y", Road::Native},
         {"anchors and merge keys", "de:\n  base: &b\n    x: eins\n  other:\n    <<: *b\n    y: zwei\n",
-         "base/x=eins\nother/x=eins\nother/y=zwei", Road::Script},
+         "base/x=eins\nother/x=eins\nother/y=zwei", Road::Native},
+        // A merged or aliased map is a script object: index-like keys first;
+        // a key of the map's own wins over a merged one, in the merged one's place.
+        {"merge key order and overrides",
+         "de:\n  base: &b # c\n    x: eins\n    '2': zwei\n  other:\n    y: vor\n    <<: *b\n    x: drei\n"
+         "  copy: *b\n  '1': vorn\n",
+         "base/x=eins\nbase/2=zwei\nother/2=zwei\nother/y=vor\nother/x=drei\ncopy/2=zwei\ncopy/x=eins\n1=vorn",
+         Road::Native},
+        {"aliased texts", "de:\n  a: &t Text\n  b: *t # c\n  n: &n\n  m: *n\n  q: &q \"x\\ty\"\n  l:\n  - *q\n",
+         "a=Text\nb=Text\nn=\nm=\nq=x\ty\nl/0=x\ty", Road::Native},
+        {"merged map holding a map", "de:\n  base: &b\n    sub:\n      k: v\n  other:\n    <<: *b\n",
+         "base/sub/k=v\nother/sub/k=v", Road::Native},
+        {"unknown alias", "de:\n  a: *nichts\n",
+         "! Failed to import translation file: unidentified alias \"nichts\" @2", Road::Script},
+        {"aliased list", "de:\n  l: &l\n  - x\n  m: *l\n", "l/0=x\nm/0=x", Road::Script},
+        {"two merge keys", "de:\n  a: &a\n    x: 1\n  b: &b\n    y: 2\n  c:\n    <<: *a\n    <<: *b\n",
+         "a/x=1\nb/y=2\nc/x=1\nc/y=2",
+         Road::Script},
+        {"merge of a list of maps", "de:\n  a: &a\n    x: 1\n  b: &b\n    y: 2\n  c:\n    <<: [*a, *b]\n",
+         "a/x=1\nb/y=2\nc/x=1\nc/y=2",
+         Road::Script},
+        {"alias inside its anchor", "de:\n  a: &a\n    b: *a\n",
+         "! Failed to import translation file: RangeError: Maximum call stack size exceeded. @1", Road::Script},
+        {"tag", "de:\n  a: !!str 1\n", "a=1", Road::Script},
         {"kept final newlines", "de:\n  a: |+\n    x\n\n  b: y\n", "a=x\n\n\nb=y", Road::Script},
-        {"plain text over two lines", "de:\n  a: one\n    two\n", "a=one two", Road::Script},
+        {"plain text over lines", "de:\n  a: one\n    two  \n\n\n     three\n    # c\n  l:\n  - x\n    y\n  b: z\n",
+         "a=one two\n\nthree\nl/0=x y\nb=z", Road::Native},
+        {"plain text over lines after a null", "de:\n  a: ~\n    x\n", "a=~ x", Road::Script},
+        {"plain text over lines after a comment", "de:\n  b: y # c\n    z\n",
+         "! Failed to import translation file: bad indentation of a mapping entry @3", Road::Script},
+        {"quoted text over two lines", "de:\n  a: 'one\n    two'\n", "a=one two", Road::Script},
         {"map in a list", "de:\n  l:\n  - k: v\n", "l/0/k=v", Road::Script},
         {"folded line indented further", "de:\n  a: >\n    x\n      y\n", "a=x\n  y\n", Road::Script},
         {"unknown escape", "de:\n  a: \"\\q\"\n",
@@ -254,7 +282,7 @@ namespace {
 // removed ID, a new one in a new folder and one beside the first text.
 QString jsonRoad(const QString& framework, const QByteArray& text, bool native)
 {
-    JsonLayoutDocument::setEnabled(native);
+    LoaderNativeFunctions::setReadersEnabled(native);
     QTemporaryDir dir;
     const bool folders = framework == QLatin1String("i18next");
     const QString path = dir.filePath(folders ? QStringLiteral("de/common.json") : QStringLiteral("de.json"));
@@ -291,7 +319,7 @@ QString jsonRoad(const QString& framework, const QByteArray& text, bool native)
     } catch (const Error& error) {
         lines << QStringLiteral("! ") + error.message() + QStringLiteral(" @") + QString::number(error.line());
     }
-    JsonLayoutDocument::setEnabled(true);
+    LoaderNativeFunctions::setReadersEnabled(true);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -369,6 +397,9 @@ TEST(NativeReaders, YamlSavesAsTheScriptWriterSaves)
                        "    - Sonntag\n    - Montag\n    month_names:\n    - ~\n    - Januar\n  msg:\n"
                        "    saved: \"\\\"%{name}\\\" gespeichert\\n\" # shown\n\n    # Help\n    help: |\n"
                        "      Erste Zeile\n\n      Zweite\n    note: >-\n      lang\n      gefaltet\n    plain: Text\n";
+    const char* plainOverLines = "de:\n  a: eins\n    zwei\n\n    drei\n\n  b: x\n";
+    const char* anchors = "de:\n  base: &b\n    x: eins\n    w: &t Text\n  other:\n    # merged\n    <<: *b\n"
+                          "    z: drei\n  copy: *b\n  t: *t\n";
     const SaveCase cases[] = {
         {"unedited", real, {}},
         {"one text", real, {"msg/plain=Neu"}},
@@ -386,8 +417,14 @@ TEST(NativeReaders, YamlSavesAsTheScriptWriterSaves)
         {"lists at two columns", "de:\n  a:\n  - x\n  b:\n    - z\n", {}, Road::Native,
          "de:\n  a:\n  - x\n  b:\n  - z\n"},
         {"alias-like text", "de:\n  a: \"Save *all*\"\n", {}, Road::Native, "de:\n  a: Save *all*\n"},
-        {"anchors stay with the script", "de:\n  base: &b\n    x: eins\n  other:\n    <<: *b\n", {"other/x=zwei"},
-         Road::Script},
+        {"plain text over lines", plainOverLines, {}},
+        {"plain text over lines kept", plainOverLines, {"b=y"}},
+        {"plain text over lines edited", plainOverLines, {"a=neu"}},
+        // Both writers write anchors, aliases and merge keys resolved.
+        {"anchors edited", anchors, {"other/x=zwei", "copy/w=neu", "base/x=Eins"}},
+        {"anchors unedited", anchors, {}, Road::Native,
+         "de:\n  base:\n    x: eins\n    w: Text\n  other:\n    x: eins\n    w: Text\n    z: drei\n  copy:\n"
+         "    x: eins\n    w: Text\n  t: Text\n"},
     };
     const Module module{QStringLiteral("rails-yaml"), QStringLiteral("de.yml"), QString(), QString()};
     QTemporaryDir folder;
