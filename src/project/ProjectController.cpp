@@ -33,6 +33,7 @@
 #include "property/Error.h"
 #include "property/GUndoStack.h"
 #include "property/GenericUndoCommandBase.h"
+#include "property/Observable.h"
 #include "property/PropertyValues.h"
 #include "serialization/DataModelReader.h"
 #include "serialization/DataModelTextWriter.h"
@@ -124,13 +125,20 @@ ProjectPtr ProjectController::openProject(const QString& path)
     // remember, a cancelled one also with its selection.
     ToolSet previousTools = takeTools();
     try {
-        m_project = DataModelReader(ClipboardPayloadLimits()).readFromFile(path);
+        DataModelReader reader{ClipboardPayloadLimits()};
+        m_project = reader.readFromFile(path);
+        const quint64 readSerial = Observable::changeSerial();
         m_project->editorConfiguration()->applyFrameworkDefaults(m_project->frameworkInfo());
         ValidateProjectVisitor validator;
         validator.validate(m_project);
         for (const QString& warning : validator.warnings())
             m_errorReporter->reportWarning(VerbaWarning(warning));
         attachTools();
+        // A project file this version wrote holds what the project now holds,
+        // unless the steps above changed something: from here on the changes
+        // tell whether a save must write it (a load of texts does not).
+        if (reader.readAsWritten() && Observable::changeSerial() == readSerial)
+            m_saveTools->editTracker()->markProjectFileSaved(m_project->filenameProperty()->value().toString());
         {
             // Neither the loading nor the placeholder paths are steps to undo:
             // the stack is cleared below, so nothing is recorded at all (a
@@ -251,7 +259,7 @@ bool ProjectController::loadAllTranslationFiles()
 {
     BulkOperation operation(m_project->undoStack(), QStringLiteral("reloading translation files"), true);
     pushUndoCommand(m_project->undoStack(), new UndoMacroInfo(false));
-    m_saveTools->editTracker()->forgetBaseline();
+    m_saveTools->editTracker()->forgetFileBaseline();
     const bool loaded = loadTranslationFiles(m_project->translationFilePaths(), true);
     rememberTranslationFileStates();
     m_project->updatePackageFileNames();
@@ -298,7 +306,7 @@ bool ProjectController::loadTranslationFiles(const QStringList& paths, bool relo
             && m_loadTools->handleConflicts(reload)) {
             // A skipped entry has been reported and fails neither open nor
             // reload, so the merge counts as done whatever this says.
-            m_loadTools->loadTranslations(reload);
+            mergeTranslations(reload);
             m_project->updatePackageFileNames();
             merged = true;
         }
@@ -310,6 +318,43 @@ bool ProjectController::loadTranslationFiles(const QStringList& paths, bool relo
     m_lastLoadRead = read;
     m_lastLoadMerged = merged;
     return read && merged;
+}
+
+void ProjectController::mergeTranslations(bool reload)
+{
+    // The merge makes plural forms anew, which alone leaves the project file
+    // as it was: the translation lists decide, not each removal and add.
+    ProjectEditTracker* tracker = m_saveTools->editTracker();
+    const bool watched = !tracker->projectFileContentChanged();
+    const QHash<const ConceptNode*, size_t> before =
+        watched ? m_loadTools->translationListDigests() : QHash<const ConceptNode*, size_t>();
+    struct Window {
+        ProjectEditTracker* tracker;
+        bool watched;
+        bool done = false;
+        ~Window()
+        {
+            tracker->setPassesOverTranslationLists(false);
+            if (watched && !done)
+                tracker->markProjectFileChanged();
+        }
+    } window{tracker, watched};
+    tracker->setPassesOverTranslationLists(watched);
+    m_loadTools->loadTranslations(reload);
+    window.done = true;
+    if (!watched)
+        return;
+    tracker->setPassesOverTranslationLists(false);
+    // A concept the merge made or removed changed the tree's lists, which
+    // the tracker heard; only the lists of the others are compared.
+    const QHash<const ConceptNode*, size_t> after = m_loadTools->translationListDigests();
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const auto found = before.constFind(it.key());
+        if (found != before.constEnd() && found.value() != it.value()) {
+            tracker->markProjectFileChanged();
+            return;
+        }
+    }
 }
 
 bool ProjectController::addTranslationFiles(const QString& packageName, const QStringList& offeredLanguages,

@@ -191,6 +191,9 @@ private:
     // Every translation file read again as one step that does not count as a
     // modification; reloadTranslationFiles without refreshing the selection.
     bool loadAllTranslationFiles();
+    // The merge of a load step; tells the edit tracker whether the project
+    // file's part of the tree changed.
+    void mergeTranslations(bool reload);
     // Writes the project file unless it already holds what a write would
     // put there.
     void saveProjectFile(const QString& path);

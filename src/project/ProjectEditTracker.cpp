@@ -33,6 +33,16 @@ void ProjectEditTracker::propertyChanged(Property* property)
 {
     if (m_everything && m_projectFileChanged)
         return;
+    if (m_everything) {
+        // Only the project file counts, and it keeps no texts.
+        const auto* owner = dynamic_cast<const Translation*>(property->parent());
+        if (owner && property != owner->approvedProperty() && property != owner->pluralFormProperty()
+            && property != owner->languageProperty())
+            return;
+        const auto* concept = m_passesOverTranslationLists ? dynamic_cast<const ConceptNode*>(property->parent()) : nullptr;
+        if (concept && property == concept->translationsProperty())
+            return;
+    }
     // Up from the changed property: the translation it is part of, if any,
     // and the file it lies in (the package, and the node below it).
     Translation* translation = nullptr;
@@ -89,6 +99,21 @@ void ProjectEditTracker::forgetBaseline()
     m_projectFileChanged = true;
     m_editedUnits.clear();
     m_editedLanguages.clear();
+    m_projectFilePath.clear();
+    updateRegistration();
+}
+
+void ProjectEditTracker::forgetFileBaseline()
+{
+    m_everything = true;
+    m_editedUnits.clear();
+    m_editedLanguages.clear();
+    updateRegistration();
+}
+
+void ProjectEditTracker::markProjectFileChanged()
+{
+    m_projectFileChanged = true;
     m_projectFilePath.clear();
     updateRegistration();
 }

@@ -32,6 +32,11 @@ using ProjectPtr = QSharedPointer<Project>;
 // keeps no texts and flags of translations, so only other changes count for
 // it.
 //
+// While only the project file has a baseline, a change of a translation's
+// text, position or change flag is passed over at once: a load makes one per
+// text. Changes a merge makes to translation lists can be passed over too
+// (setPassesOverTranslationLists).
+//
 // After construction every file counts as edited and the project file as
 // changed: nothing is known of them yet. GUI thread only.
 class ProjectEditTracker : public IPropertyChangeListener
@@ -43,8 +48,12 @@ public:
     void propertyChanged(Property* property) override;
 
     // Every file counts as edited and the project file as changed: for work
-    // that changes much and ends with a baseline of its own (a load).
+    // that changes much and ends with a baseline of its own.
     void forgetBaseline();
+    // Every file counts as edited; the project file's baseline stays, and
+    // the changes from now on tell whether it still holds (a load, which
+    // rewrites the texts but mostly leaves what the project file holds).
+    void forgetFileBaseline();
     // From now on only changes count for the translation files: call when
     // every file holds what the project holds for it (after a load or a
     // save of every file).
@@ -52,6 +61,14 @@ public:
     // The same for the project file, which now has the bytes a write of the
     // project gives at path.
     void markProjectFileSaved(const QString& path);
+
+    // While set, the project file passes over changes of the translation
+    // lists of IDs: for a merge, which removes plural forms and makes them
+    // anew, and whose caller compares the lists before and after
+    // (markProjectFileChanged when they differ). Only while every file
+    // counts as edited.
+    void setPassesOverTranslationLists(bool passes) { m_passesOverTranslationLists = passes; }
+    void markProjectFileChanged();
 
     // Whether the file of unit in language may differ from what the project
     // holds for it.
@@ -71,6 +88,7 @@ private:
     bool m_registered = false;
     bool m_everything = true;
     bool m_projectFileChanged = true;
+    bool m_passesOverTranslationLists = false;
     // Files edited in every language.
     QSet<const TreeNode*> m_editedUnits;
     // Files edited in one language.

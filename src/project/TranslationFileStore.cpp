@@ -1,10 +1,12 @@
 #include "project/TranslationFileStore.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -111,6 +113,30 @@ public:
         return text;
     }
 
+    // The string last read into recent again, shared, when its bytes are
+    // the same.
+    struct Recent
+    {
+        bool known = false;
+        QByteArrayView bytes;
+        QString text;
+    };
+    QString string(Recent& recent, bool* same = nullptr)
+    {
+        const qsizetype length = std::min<qsizetype>(size(), m_end - m_data);
+        const QByteArrayView bytes(m_data, length);
+        m_data += length;
+        const bool again = recent.known && bytes == recent.bytes;
+        if (same)
+            *same = again;
+        if (!again) {
+            recent.known = true;
+            recent.bytes = bytes;
+            recent.text = QString::fromUtf8(bytes);
+        }
+        return recent.text;
+    }
+
 private:
     const char* m_data;
     const char* const m_end;
@@ -208,21 +234,33 @@ QList<TranslationBuffer::Entry> TranslationFileStore::unpack(const QByteArray& p
     QList<TranslationBuffer::Entry> entries;
     entries.reserve(in.size());
     int parameterIndex = 0;
-    // File names repeat for every entry of a file: one copy serves them all.
-    QString fileName;
+    // File names repeat for every entry of a file, the leading segments of
+    // IDs and the plural forms for many, and the plural forms of a message
+    // follow it with its path: one copy serves them all.
+    Unpacker::Recent fileName;
+    Unpacker::Recent pluralForm;
+    std::vector<Unpacker::Recent> segmentsRead;
+    QStringList previousPath;
     while (!in.atEnd()) {
         TranslationBuffer::Entry entry;
         const uchar flags = in.byte();
         entry.package = package;
-        const QString name = in.string();
-        if (name != fileName)
-            fileName = name;
-        entry.fileName = fileName;
+        entry.fileName = in.string(fileName);
         const qsizetype segments = in.size();
-        entry.idPath.reserve(segments);
-        for (qsizetype i = 0; i < segments; ++i)
-            entry.idPath.append(in.string());
-        entry.pluralForm = in.string();
+        if (size_t(segments) > segmentsRead.size())
+            segmentsRead.resize(size_t(segments));
+        QStringList path;
+        path.reserve(segments);
+        bool samePath = segments == previousPath.size();
+        for (qsizetype i = 0; i < segments; ++i) {
+            bool same = false;
+            path.append(in.string(segmentsRead[size_t(i)], &same));
+            samePath = samePath && same;
+        }
+        if (!samePath)
+            previousPath = path;
+        entry.idPath = previousPath;
+        entry.pluralForm = in.string(pluralForm);
         entry.text = in.string();
         entry.hasDescription = flags & HasDescription;
         if (entry.hasDescription)

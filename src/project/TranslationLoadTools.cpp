@@ -281,7 +281,7 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
     return allRead;
 }
 
-void TranslationLoadTools::warnAboutPluralShapes() const
+void TranslationLoadTools::warnAboutPluralShapes()
 {
     if (!m_errorReporter || m_project->frameworkProperty()->value() != QLatin1String("gettext"))
         return;
@@ -305,7 +305,11 @@ void TranslationLoadTools::warnAboutPluralShapes() const
             }
         }
     }
-    if (!anyPlural)
+    if (!anyPlural) {
+        m_shapeDigests.clear();
+        return;
+    }
+    if (!shapesMayDiffer(loaded))
         return;
     // Message and context (with its package) to the first file's shape.
     QHash<QString, Shape> first;
@@ -359,6 +363,65 @@ void TranslationLoadTools::warnAboutPluralShapes() const
         tr("Some messages have another plural form in some files; each file keeps its own, and a text for the "
            "other form is not saved there:\n%1")
             .arg(differences.join(QLatin1Char('\n')))));
+}
+
+bool TranslationLoadTools::shapesMayDiffer(const QStringList& urlPaths)
+{
+    // Equal hashes are only a hint, which the exact comparison then checks;
+    // different ones rule a difference out.
+    QHash<QString, ShapeDigest> digests;
+    for (const QString& urlPath : urlPaths) {
+        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
+        if (!record)
+            continue;
+        const auto kept = m_shapeDigests.constFind(urlPath);
+        if (kept != m_shapeDigests.constEnd() && !record->packedEntries.isNull()
+            && kept->packedEntries.constData() == record->packedEntries.constData()
+            && kept->packedEntries.size() == record->packedEntries.size()) {
+            digests.insert(urlPath, *kept);
+            continue;
+        }
+        ShapeDigest digest;
+        digest.packedEntries = record->packedEntries;
+        for (const TranslationBuffer::Entry& entry : record->entries) {
+            WorkPulse::beat();
+            if (!entry.pluralForm.isEmpty() || entry.idPath.isEmpty())
+                continue;
+            QString name;
+            QString pluralId;
+            QString context;
+            splitIdSegment(entry.idPath.last(), name, pluralId, context);
+            (pluralId.isEmpty() ? digest.singular : digest.plural).push_back(qHashMulti(0, record->package, name, context));
+        }
+        for (std::vector<size_t>* hashes : {&digest.plural, &digest.singular}) {
+            std::sort(hashes->begin(), hashes->end());
+            hashes->erase(std::unique(hashes->begin(), hashes->end()), hashes->end());
+        }
+        digests.insert(urlPath, std::move(digest));
+    }
+    m_shapeDigests = std::move(digests);
+    const auto intersect = [](const std::vector<size_t>& a, const std::vector<size_t>& b) {
+        auto i = a.cbegin();
+        auto j = b.cbegin();
+        while (i != a.cend() && j != b.cend()) {
+            if (*i < *j)
+                ++i;
+            else if (*j < *i)
+                ++j;
+            else
+                return true;
+        }
+        return false;
+    };
+    for (auto plural = m_shapeDigests.cbegin(); plural != m_shapeDigests.cend(); ++plural) {
+        if (plural->plural.empty())
+            continue;
+        for (auto singular = m_shapeDigests.cbegin(); singular != m_shapeDigests.cend(); ++singular) {
+            if (singular != plural && intersect(plural->plural, singular->singular))
+                return true;
+        }
+    }
+    return false;
 }
 
 void TranslationLoadTools::hold(const QString& package, const QString& language)
@@ -881,6 +944,22 @@ void TranslationLoadTools::clearUnheldTranslations(const QList<ConceptNode*>& co
         for (const QString& language : std::as_const(languages))
             clearTranslations({concept}, language);
     }
+}
+
+QHash<const ConceptNode*, size_t> TranslationLoadTools::translationListDigests() const
+{
+    QHash<const ConceptNode*, size_t> digests;
+    const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(m_project->folderNode());
+    digests.reserve(concepts.size());
+    for (const ConceptNode* concept : concepts) {
+        WorkPulse::beat();
+        const PropertyListT<Translation>* translations = concept->translationsProperty();
+        size_t digest = size_t(translations->count());
+        for (int i = 0; i < translations->count(); ++i)
+            digest = qHashMulti(digest, translations->at(i)->language(), translations->at(i)->pluralForm());
+        digests.insert(concept, digest);
+    }
+    return digests;
 }
 
 void TranslationLoadTools::removeEmptyConcepts(const QList<ConceptNode*>& concepts)

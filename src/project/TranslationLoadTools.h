@@ -121,6 +121,13 @@ public:
     // exist on disk, and are held without a warning.
     static QString demoPathPrefix();
 
+    // Per concept of the tree, a hash of the language and plural form of each
+    // of its translations in their order: all the project file keeps of a
+    // translation list but the approvals. A merge removes and makes plural
+    // forms anew; comparing the hashes before and after tells whether it
+    // left the lists as they were.
+    QHash<const ConceptNode*, size_t> translationListDigests() const;
+
     // Writes the entries of one language into the tree, creating concepts and
     // translations as needed; later entries win. An entry whose path cannot
     // hold a concept is reported and skipped; false then.
@@ -139,7 +146,10 @@ private:
     // gettext only: one warning naming the files where one message is plural
     // in one file and singular in another. Each file keeps its own shape on
     // save; a text given to the other shape would define it twice.
-    void warnAboutPluralShapes() const;
+    void warnAboutPluralShapes();
+    // False when no message of the URLs is plural in one and singular in
+    // another; true when one may be.
+    bool shapesMayDiffer(const QStringList& urlPaths);
     void hold(const QString& package, const QString& language);
     bool hasHeldTranslation(const ConceptNode* concept) const;
     // Whether the package has an ID no delivered path names, or a translation
@@ -209,6 +219,17 @@ private:
     bool m_mergedKnown = false;
     // Package name to the languages whose merge this step skips.
     QHash<QString, QSet<QString>> m_skipped;
+    // Per URL: hashes of the package, message and context of each plural
+    // and each singular message its read delivers, sorted, while that read
+    // is the stored one (the same bytes' address), so a reload hashes only
+    // the files that changed. See warnAboutPluralShapes.
+    struct ShapeDigest
+    {
+        QByteArray packedEntries;
+        std::vector<size_t> plural;
+        std::vector<size_t> singular;
+    };
+    QHash<QString, ShapeDigest> m_shapeDigests;
     ProgressCallback m_progress;
     int m_progressDone = 0;
     int m_progressTotal = 0;

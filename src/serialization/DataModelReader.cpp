@@ -19,6 +19,7 @@
 #include "property/Error.h"
 #include "property/PropertyDescriptionEnum.h"
 #include "property/PropertyValues.h"
+#include "serialization/DataModelWriter.h"
 #include "serialization/PropertyFileReadVisitor.h"
 #include "serialization/PropertyFileSourceXmlDom.h"
 #include "serialization/PropertyFileSourceXmlStream.h"
@@ -238,6 +239,8 @@ QSharedPointer<Project> DataModelReader::readStreamed(const QByteArray& bytes, c
         });
         if (applyProjectVersionUpgrades(writtenBy, project))
             project->setPendingUpgrade(QStringLiteral("upgrade-arb"));
+        // Only this version's writer is known to put nothing else there.
+        m_readAsWritten = writtenBy == projectApplicationVersion && project->pendingUpgrade().isEmpty();
         return project;
     } catch (const Error&) {
         // The document path reads the file again and fails with the message

@@ -57,6 +57,11 @@ public:
     // project comes back with its canonical file name, the write format of
     // the form read, tree paths set and its file format decided.
     QSharedPointer<Project> readFromFile(const QString& path);
+    // After readFromFile: the file is in the XML form this version writes
+    // and nothing in it was upgraded, so writing the project as read would
+    // hold what the file holds. Older or text files and upgraded ones give
+    // false.
+    bool readAsWritten() const { return m_readAsWritten; }
     // A new, empty project on the loader of createFileLoader; its failures
     // pass unchanged.
     QSharedPointer<Project> createProject(const QString& framework);
@@ -86,4 +91,5 @@ private:
 
     Project* m_project = nullptr;
     ClipboardPayloadLimits m_limits;
+    bool m_readAsWritten = false;
 };

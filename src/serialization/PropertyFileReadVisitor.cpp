@@ -14,6 +14,9 @@
 #include "serialization/PropertyFactory.h"
 #include "serialization/PropertyFileSource.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -71,17 +74,19 @@ void PropertyFileReadVisitor::visit(PropertyList* property)
 
 void PropertyFileReadVisitor::readStruct(PropertyStruct* property)
 {
-    QSet<QString> seen;
+    // The fields read so far: a struct has a handful, and a project file
+    // holds a struct per ID and language, so no set is built for each.
+    QVarLengthArray<const Property*, 16> seen;
     while (m_source->enterNextChild()) {
         const QString name = m_source->tagName();
-        Property* field = seen.contains(name) ? nullptr : property->findProperty(name);
+        Property* field = property->findProperty(name);
         // A computed field accepts no visitor, so it would never leave its
         // element; it is not stored anyway.
-        if (!field || !field->isSerializable()) {
+        if (!field || !field->isSerializable() || std::find(seen.cbegin(), seen.cend(), field) != seen.cend()) {
             m_source->leaveElement();
             continue;
         }
-        seen.insert(name);
+        seen.append(field);
         field->accept(this);
     }
 }

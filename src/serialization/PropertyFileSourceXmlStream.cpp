@@ -18,7 +18,21 @@ void PropertyFileSourceXmlStream::open()
         failTooDeep();
     if (m_reader->hasError())
         fail();
-    m_openElements.append({m_reader->qualifiedName().toString(), m_reader->attributes()});
+    m_openElements.append({sharedTagName(m_reader->qualifiedName()), m_reader->attributes()});
+}
+
+QString PropertyFileSourceXmlStream::sharedTagName(QStringView name)
+{
+    // A project file has a few dozen distinct tags, each repeated for every
+    // ID: one copy of each, not a string per element.
+    for (const QString& known : std::as_const(m_tagNames)) {
+        if (known == name)
+            return known;
+    }
+    QString copy = name.toString();
+    if (m_tagNames.size() < maxSharedTagNames)
+        m_tagNames.append(copy);
+    return copy;
 }
 
 void PropertyFileSourceXmlStream::readToken()

@@ -3,6 +3,8 @@
 #include "serialization/PropertyFileSource.h"
 
 #include <QList>
+#include <QString>
+#include <QStringView>
 #include <QXmlStreamAttributes>
 
 class QXmlStreamReader;
@@ -38,6 +40,7 @@ private:
     };
 
     void open();
+    QString sharedTagName(QStringView name);
     void readToken();
     // Reads to the end of the current element and closes it; text, when
     // given, collects the text of the element and its descendants.
@@ -47,4 +50,6 @@ private:
 
     QXmlStreamReader* m_reader;
     QList<OpenElement> m_openElements;
+    static constexpr qsizetype maxSharedTagNames = 64;
+    QList<QString> m_tagNames;
 };

@@ -201,3 +201,91 @@ TEST_F(ProjectEditTrackerTest, ASaveWritesOnlyWhatTheEditsChanged)
         EXPECT_TRUE(kept(file)) << file.toStdString();
     EXPECT_TRUE(reopenedReporter.errors.isEmpty());
 }
+
+// After an open the project file counts as holding what the project holds
+// when this version wrote it: only a change of what it holds writes it, be
+// it made by the load, a reload or an edit. A layout a write would not give
+// (a comment after the document) shows whether it was written.
+TEST_F(ProjectEditTrackerTest, AfterAnOpenOnlyWhatTheProjectFileHoldsWritesIt)
+{
+    makeGreetingProject();
+    const QString projectFile = path(QStringLiteral("project.verba"));
+    const QString germanFile = path(QStringLiteral("de-DE.po"));
+    // A plural message, whose forms every merge makes anew.
+    const QByteArray plural = "\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d\"\nmsgstr[1] \"%d+\"\n";
+    for (const QString& file : {germanFile, path(QStringLiteral("en-US.po"))})
+        TestSupport::writeBytes(file, TestSupport::readBytes(file) + plural);
+    ASSERT_TRUE(controller->reloadTranslationFiles());
+    ASSERT_TRUE(controller->saveAs(projectFile));
+    const QByteArray savedProject = TestSupport::readBytes(projectFile);
+    ASSERT_TRUE(savedProject.contains("plural_form"));
+    const QByteArray german = TestSupport::readBytes(germanFile);
+    const QByteArray layout = "<!-- kept by hand -->\n";
+    const QList<PoEntryText> withWelcome{{QStringLiteral("greeting"), QStringLiteral("Hallo"), QString()},
+                                         {QStringLiteral("farewell"), QStringLiteral("Tschüss"), QString()},
+                                         {QStringLiteral("welcome"), QStringLiteral("Willkommen"), QString()}};
+    const QList<PoEntryText> retexted{{QStringLiteral("greeting"), QStringLiteral("Servus"), QString()},
+                                      {QStringLiteral("farewell"), QStringLiteral("Tschüss"), QString()}};
+    struct Case
+    {
+        const char* name;
+        std::function<void()> beforeOpen;
+        std::function<void(ProjectController&)> afterOpen;
+        bool written;
+    };
+    auto greeting = [](ProjectController& opened, const QString& language) {
+        auto* found = dynamic_cast<ConceptNode*>(opened.project()->nodeAtPath({QStringLiteral("main"), QStringLiteral("greeting")}));
+        return found ? found->translations(language).value(0) : nullptr;
+    };
+    const QList<Case> cases{
+        {"a text edited", nullptr,
+         [&](ProjectController& opened) { greeting(opened, de)->setText(QStringLiteral("Servus"), QString()); }, false},
+        {"a reload of changed texts", nullptr,
+         [&](ProjectController& opened) {
+             TestSupport::writeBytes(germanFile, poFile(de, retexted) + plural);
+             EXPECT_TRUE(opened.reloadTranslationFiles());
+         },
+         false},
+        {"an approval", nullptr,
+         [&](ProjectController& opened) { greeting(opened, en)->setApproved(true, QStringLiteral("approve")); }, true},
+        {"an ID only a translation file held at the open",
+         [&] { TestSupport::writeBytes(germanFile, poFile(de, withWelcome) + plural); },
+         [&](ProjectController& opened) { greeting(opened, de)->setText(QStringLiteral("Servus"), QString()); }, true},
+        {"a reload that brings an ID", nullptr,
+         [&](ProjectController& opened) {
+             TestSupport::writeBytes(germanFile, poFile(de, withWelcome) + plural);
+             EXPECT_TRUE(opened.reloadTranslationFiles());
+         },
+         true},
+        {"a reload that drops one file's plural forms", nullptr,
+         [&](ProjectController& opened) {
+             TestSupport::writeBytes(germanFile, german.left(german.size() - plural.size()));
+             EXPECT_TRUE(opened.reloadTranslationFiles());
+         },
+         true},
+        {"a file another version wrote",
+         [&] {
+             QByteArray older = savedProject + layout;
+             const qsizetype at = older.indexOf("vx_version=\"") + qsizetype(qstrlen("vx_version=\""));
+             older.replace(at, older.indexOf('"', at) - at, "1.0.0");
+             TestSupport::writeBytes(projectFile, older);
+         },
+         [&](ProjectController& opened) { greeting(opened, de)->setText(QStringLiteral("Servus"), QString()); }, true},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        TestSupport::writeBytes(projectFile, savedProject + layout);
+        TestSupport::writeBytes(germanFile, german);
+        if (testCase.beforeOpen)
+            testCase.beforeOpen();
+        RecordingReporter openedReporter;
+        ProjectController opened(&openedReporter);
+        ASSERT_TRUE(opened.openProject(projectFile)) << openedReporter.messages().join(QLatin1Char('\n')).toStdString();
+        testCase.afterOpen(opened);
+        ASSERT_TRUE(opened.saveAs(projectFile)) << openedReporter.messages().join(QLatin1Char('\n')).toStdString();
+        const QByteArray bytes = TestSupport::readBytes(projectFile);
+        EXPECT_EQ(!bytes.contains(layout), testCase.written);
+        EXPECT_EQ(bytes.contains("welcome"), opened.project()->nodeAtPath({QStringLiteral("main"), QStringLiteral("welcome")}) != nullptr);
+        EXPECT_TRUE(openedReporter.errors.isEmpty()) << openedReporter.messages().join(QLatin1Char('\n')).toStdString();
+    }
+}

@@ -464,6 +464,34 @@ TEST_F(ControllerProjects, GettextFolderWithoutTemplateKeepsEachFile)
     }
 }
 
+// A reload sees the shapes of the files it reads again, with those of the
+// files it kept: a message a changed file now holds singular is named, and
+// is no more once the file changes back.
+TEST_F(ControllerProjects, GettextReloadNamesTheShapeAChangedFileBrings)
+{
+    ASSERT_TRUE(create(QStringLiteral("gettext"), {{"af-ZA", "po/af.po", s_poAf}, {"de-DE", "po/de.po", s_poDe}}, false));
+    const auto shapeWarnings = [&] {
+        QStringList found;
+        for (const QString& warning : std::as_const(reporter.warnings)) {
+            if (warning.startsWith(QStringLiteral("Some messages have another plural form")))
+                found << warning;
+        }
+        return found;
+    };
+    QByteArray singular = s_poDe;
+    singular.replace("msgid \"Open\"", "#, c-format\nmsgid \"%d file\"\nmsgstr \"%d Datei\"\n\nmsgid \"Open\"");
+    const QString expected = QStringLiteral("Some messages have another plural form in some files; each file keeps its "
+                                            "own, and a text for the other form is not saved there:\n'%d file' is "
+                                            "plural in '%1:19' and singular in '%2:7'")
+                                 .arg(file("po/af.po"), file("po/de.po"));
+    for (const QByteArray& german : {singular, s_poDe}) {
+        TestSupport::writeBytes(file("po/de.po"), german);
+        reporter.warnings.clear();
+        ASSERT_TRUE(controller.reloadTranslationFiles()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        EXPECT_EQ(shapeWarnings(), german == s_poDe ? QStringList() : QStringList{expected});
+    }
+}
+
 // A text for the plural message in the file that holds it singular would
 // define the message twice; the save says where instead of writing that.
 TEST_F(ControllerProjects, GettextMessageOfTheOtherPluralShapeIsReportedNotWritten)
