@@ -226,8 +226,9 @@ TEST_F(ConceptTreeViewTest, TakingAProjectRepaintsWhileItFillsAndEndsAsAQuietTak
     }
 }
 
-// A pulse that throws (a cancel) while the rows are built or their sort is
-// prepared leaves the view empty and whole; the next take fills it.
+// A pulse that throws (a cancel) while the rows are built, their names
+// watched or their sort prepared leaves the view empty and whole; the next
+// take fills it.
 TEST_F(ConceptTreeViewTest, ACancelledTakeLeavesTheViewEmptyAndReady)
 {
     LongFolderProject m;
@@ -236,10 +237,13 @@ TEST_F(ConceptTreeViewTest, ACancelledTakeLeavesTheViewEmptyAndReady)
         int mode;
         int throwAt;
     } cases[] = {
+        // Beats: one per row built, one per node the sort trigger watches
+        // (122), one per row whose sort key is prepared.
         {"tree, building the rows", ConceptTreeView::TreeMode, 40},
-        {"tree, preparing the sort", ConceptTreeView::TreeMode, 121 + 40},
+        {"tree, watching the names", ConceptTreeView::TreeMode, 121 + 40},
+        {"tree, preparing the sort", ConceptTreeView::TreeMode, 121 + 122 + 40},
         {"list, building the rows", ConceptTreeView::ListMode, 40},
-        {"list, preparing the sort", ConceptTreeView::ListMode, 120 + 40},
+        {"list, preparing the sort", ConceptTreeView::ListMode, 120 + 122 + 40},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
