@@ -1,10 +1,16 @@
-// How long the main window goes without handling events while it opens and
-// saves a large project: the open from the window's own openFile, as the
-// application calls it for a file named on the command line, and a save after
-// a one-letter edit. A heartbeat timer ticks every 5 ms on the GUI thread;
-// the longest gap between two ticks is the longest stall, and the ticks seen
-// while a modal window was up tell that the progress dialog showed. Also the
-// time from creating the window to its first exposure, before the open.
+// How long the main window goes without handling events while it opens,
+// saves and reloads a large project: the open from the window's own openFile,
+// as the application calls it for a file named on the command line, a save
+// after a one-letter edit, and the reload of one translation file changed on
+// disk through the window's own check for changed files. After the open and
+// after the reload the event loop runs on until it has been idle for half a
+// second, so the work that follows them (the ID panel's first painting and
+// sorting, sorts that a change scheduled) counts too. A heartbeat timer ticks
+// every 5 ms on the GUI thread; the longest gap between two ticks is the
+// longest stall, and the ticks seen while a modal window was up tell that the
+// progress dialog showed. Also the time from creating the window to its first
+// exposure, before the open, and the time from the start of the open until
+// the ID panel shows rows.
 //
 //   bench_window_stall [--sizes 10000,50000] [--shape plain|realistic] [--runs N]
 //
@@ -21,17 +27,23 @@
 #include "model/Translation.h"
 #include "model/TreeNodeList.h"
 #include "property/GUndoStack.h"
+#include "ui/idtree/ConceptSidebar.h"
 #include "ui/mainwindow/MainWindow.h"
 
 #include "BenchTiming.h"
+#include "RealisticPo.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QStackedWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 
 #include <algorithm>
@@ -103,6 +115,43 @@ Translation* firstTranslation(const ProjectPtr& project)
     return concept ? concept->translations(project->languageCodes(0).value(0)).value(0) : nullptr;
 }
 
+// Whether the ID panel's shown view has rows.
+bool panelShowsRows(MainWindow* window)
+{
+    auto* view = qobject_cast<QTreeView*>(window->conceptSidebar()->viewStack()->currentWidget());
+    return view && view->model() && view->model()->rowCount() > 0;
+}
+
+// Runs the event loop until it has been idle for half a second (at most a
+// minute) and returns how long it was busy; panelRowsMs gets the time on the
+// clock when the ID panel first showed rows, if it had none before.
+double settle(MainWindow* window, const QElapsedTimer& clock, double* panelRowsMs)
+{
+    QElapsedTimer settling;
+    settling.start();
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(50);
+    qint64 last = 0;
+    qint64 busyUntil = 0;
+    int quiet = 0;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        const qint64 now = settling.elapsed();
+        if (panelRowsMs && *panelRowsMs < 0 && panelShowsRows(window))
+            *panelRowsMs = double(clock.nsecsElapsed()) / 1e6;
+        if (now - last > 80) {
+            quiet = 0;
+            busyUntil = now;
+        } else if (++quiet >= 10 || now > 60000) {
+            loop.quit();
+        }
+        last = now;
+    });
+    check.start();
+    loop.exec();
+    return double(busyUntil);
+}
+
 struct Round
 {
     double exposedMs = -1;
@@ -110,13 +159,38 @@ struct Round
     double openStallMs = 0;
     int openStalls = 0;
     bool openDialog = false;
+    double afterOpenMs = 0;
+    double afterOpenStallMs = 0;
+    int afterOpenStalls = 0;
+    double panelRowsMs = -1;
     double saveMs = 0;
     double saveStallMs = 0;
     int saveStalls = 0;
     bool saveDialog = false;
+    double reloadMs = 0;
+    double reloadStallMs = 0;
+    int reloadStalls = 0;
+    bool reloadDialog = false;
 };
 
-bool runRound(const QString& path, Heartbeat& heartbeat, Round& round)
+// The file of the first language as a change on disk gives it: for the
+// realistic shape one text changed, one message left out and one added, as
+// bench_reload_one_file changes it; for the plain shape one message added.
+QByteArray changedFile(const QByteArray& bytes, const QString& shape, int size)
+{
+    if (shape == QLatin1String("realistic"))
+        return RealisticPo::file(QStringLiteral("de-DE"), 1, size, true);
+    return bytes + "\nmsgid \"added on disk\"\nmsgstr \"auf der Platte hinzugef\xc3\xbcgt\"\n";
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+bool runRound(const QString& path, const QString& changedPath, const QString& shape, int size,
+              Heartbeat& heartbeat, Round& round)
 {
     QElapsedTimer clock;
     clock.start();
@@ -139,6 +213,11 @@ bool runRound(const QString& path, Heartbeat& heartbeat, Round& round)
         return false;
     }
     window->setFilePath(path);
+    heartbeat.start();
+    round.afterOpenMs = settle(window, clock, &round.panelRowsMs);
+    heartbeat.stop();
+    round.afterOpenStallMs = heartbeat.longestMs();
+    round.afterOpenStalls = heartbeat.stallsOver200();
 
     Translation* translation = firstTranslation(window->project());
     if (!translation)
@@ -154,11 +233,35 @@ bool runRound(const QString& path, Heartbeat& heartbeat, Round& round)
     round.saveStallMs = heartbeat.longestMs();
     round.saveStalls = heartbeat.stallsOver200();
     round.saveDialog = heartbeat.modalTicks() > 0;
+    if (!saved) {
+        std::fprintf(stderr, "the project was not saved\n");
+        return false;
+    }
+
+    QFile file(changedPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray savedBytes = file.readAll();
+    file.close();
+    if (!writeBytes(changedPath, changedFile(savedBytes, shape, size)))
+        return false;
+    heartbeat.start();
+    clock.restart();
+    window->detectChangesOnDisk();
+    settle(window, clock, nullptr);
+    round.reloadMs = double(clock.nsecsElapsed()) / 1e6;
+    heartbeat.stop();
+    round.reloadStallMs = heartbeat.longestMs();
+    round.reloadStalls = heartbeat.stallsOver200();
+    round.reloadDialog = heartbeat.modalTicks() > 0;
+    // The next round opens the files as this one saved them.
+    if (!writeBytes(changedPath, savedBytes))
+        return false;
 
     window->project()->undoStack()->setClean();
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return saved;
+    return true;
 }
 
 // The whole-process time of a yardstick over the files, -1 when it failed.
@@ -227,11 +330,16 @@ int main(int argc, char** argv)
         QStringList files;
         for (const QString& name : dir.entryList({QStringLiteral("*.po")}, QDir::Files, QDir::Name))
             files << dir.filePath(name);
-        std::vector<double> exposed, open, openStall, save, saveStall, msgcats, cats;
+        const QString changedPath = dir.filePath(QStringLiteral("de-DE.po"));
+        std::vector<double> exposed, open, openStall, afterOpen, afterOpenStall, panelRows, save, saveStall, reload,
+            reloadStall, msgcats, cats;
         int openStalls = 0;
+        int afterOpenStalls = 0;
         int saveStalls = 0;
+        int reloadStalls = 0;
         bool openDialog = true;
         bool saveDialog = true;
+        bool reloadDialog = true;
         for (int run = 0; run <= runs; ++run) {
             const bool counted = run > 0;
             Round round;
@@ -239,7 +347,7 @@ int main(int argc, char** argv)
             for (int k = 0; k < 3; ++k) {
                 const int step = (k + run) % 3;
                 if (step == 0) {
-                    if (!runRound(path, heartbeat, round))
+                    if (!runRound(path, changedPath, shape, size, heartbeat, round))
                         return 1;
                 } else if (anchors) {
                     const double ms =
@@ -258,12 +366,20 @@ int main(int argc, char** argv)
             exposed.push_back(round.exposedMs);
             open.push_back(round.openMs);
             openStall.push_back(round.openStallMs);
+            afterOpen.push_back(round.afterOpenMs);
+            afterOpenStall.push_back(round.afterOpenStallMs);
+            panelRows.push_back(round.panelRowsMs);
             save.push_back(round.saveMs);
             saveStall.push_back(round.saveStallMs);
+            reload.push_back(round.reloadMs);
+            reloadStall.push_back(round.reloadStallMs);
             openStalls = std::max(openStalls, round.openStalls);
+            afterOpenStalls = std::max(afterOpenStalls, round.afterOpenStalls);
             saveStalls = std::max(saveStalls, round.saveStalls);
+            reloadStalls = std::max(reloadStalls, round.reloadStalls);
             openDialog = openDialog && round.openDialog;
             saveDialog = saveDialog && round.saveDialog;
+            reloadDialog = reloadDialog && round.reloadDialog;
         }
         std::printf("%d IDs x 10 languages\n", size);
         std::printf("  window exposed          %8.1f ms\n", median(exposed));
@@ -271,10 +387,19 @@ int main(int argc, char** argv)
                     "dialog %s\n",
                     median(open), median(openStall), *std::max_element(openStall.begin(), openStall.end()),
                     openStalls, openDialog ? "shown" : "not shown");
+        std::printf("  after the open          %8.1f ms busy, longest stall %6.1f ms (max %.1f), stalls > 200 ms: %d; "
+                    "ID panel shows rows %.1f ms after the open began\n",
+                    median(afterOpen), median(afterOpenStall),
+                    *std::max_element(afterOpenStall.begin(), afterOpenStall.end()), afterOpenStalls,
+                    median(panelRows));
         std::printf("  one-edit save           %8.1f ms, longest stall %6.1f ms (max %.1f), stalls > 200 ms: %d, "
                     "dialog %s\n",
                     median(save), median(saveStall), *std::max_element(saveStall.begin(), saveStall.end()),
                     saveStalls, saveDialog ? "shown" : "not shown");
+        std::printf("  reload of one file      %8.1f ms until idle, longest stall %6.1f ms (max %.1f), stalls > 200 ms: "
+                    "%d, dialog %s\n",
+                    median(reload), median(reloadStall), *std::max_element(reloadStall.begin(), reloadStall.end()),
+                    reloadStalls, reloadDialog ? "shown" : "not shown");
         if (anchors)
             std::printf("  msgcat %8.1f ms, cat %6.1f ms over the same files\n", median(msgcats), median(cats));
         std::fflush(stdout);

@@ -1,6 +1,7 @@
 #include "ui/idtree/ConceptSortFilterProxy.h"
 
 #include "app/StringTools.h"
+#include "app/WorkPulse.h"
 #include "model/ConceptDisplayName.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
@@ -28,16 +29,13 @@ TreeNode* nodeOf(const QAbstractItemModel* model, const QModelIndex& index)
 
 } // namespace
 
-// What TreeNode::displayLessThan compares in mode 1, worked out once.
+// What TreeNode::displayLessThan compares in mode 1, worked out once. The
+// shown text itself is not kept: tens of thousands of keys live through a
+// first sort.
 struct ConceptSortFilterProxy::SortKey
 {
     explicit SortKey(const TreeNode* node)
-        : parent(node->parentFolder())
-        , pluralParent(parent && parent->isPluralizationFolderProperty()->value())
-        , text(shownText(node))
-        , pluralIndex(pluralParent ? int(ModelConstants::pluralCategories().indexOf(text)) : 0)
-        , textKey(displayCollator().sortKey(pluralParent ? QString() : text))
-        , path(node->treePath())
+        : SortKey(node, shownText(node))
     {
     }
 
@@ -57,15 +55,27 @@ struct ConceptSortFilterProxy::SortKey
 
     const FolderNode* parent;
     bool pluralParent;
-    QString text;
     int pluralIndex;
     QCollatorSortKey textKey;
     QStringList path;
+
+private:
+    SortKey(const TreeNode* node, const QString& text)
+        : parent(node->parentFolder())
+        , pluralParent(parent && parent->isPluralizationFolderProperty()->value())
+        , pluralIndex(pluralParent ? int(ModelConstants::pluralCategories().indexOf(text)) : 0)
+        , textKey(displayCollator().sortKey(pluralParent ? QString() : text))
+        , path(node->treePath())
+    {
+    }
 };
 
 struct ConceptSortFilterProxy::SortKeys
 {
     std::unordered_map<const TreeNode*, SortKey> byNode;
+    // Keys worked out for a model before it became the source.
+    std::unordered_map<const TreeNode*, SortKey> prepared;
+    const PropertyTreeViewModel* preparedFor = nullptr;
 };
 
 ConceptSortFilterProxy::ConceptSortFilterProxy(QObject* parent, IXrefCheck* xrefCheck)
@@ -81,6 +91,10 @@ void ConceptSortFilterProxy::setSourceModel(QAbstractItemModel* model)
     if (QAbstractItemModel* previous = sourceModel())
         disconnect(previous, nullptr, this, nullptr);
     dropSortKeys();
+    if (model && model == m_sortKeys->preparedFor)
+        m_sortKeys->byNode.swap(m_sortKeys->prepared);
+    m_sortKeys->prepared.clear();
+    m_sortKeys->preparedFor = nullptr;
     QSortFilterProxyModel::setSourceModel(model);
     if (!model)
         return;
@@ -104,6 +118,27 @@ void ConceptSortFilterProxy::sort(int column, Qt::SortOrder order)
 void ConceptSortFilterProxy::dropSortKeys()
 {
     m_sortKeys->byNode.clear();
+}
+
+void ConceptSortFilterProxy::prepareSortKeys(const PropertyTreeViewModel* model, const QModelIndex& parent)
+{
+    if (m_sortKeys->preparedFor != model) {
+        m_sortKeys->prepared.clear();
+        m_sortKeys->preparedFor = model;
+    }
+    const int rows = model->rowCount(parent);
+    m_sortKeys->prepared.reserve(m_sortKeys->prepared.size() + size_t(rows));
+    for (int row = 0; row < rows; ++row) {
+        if (const TreeNode* node = nodeOf(model, model->index(row, 0, parent)))
+            m_sortKeys->prepared.emplace(node, SortKey(node));
+        WorkPulse::beat();
+    }
+}
+
+void ConceptSortFilterProxy::releaseSortKeys()
+{
+    // Swapped out, so the memory goes and not just the entries.
+    std::unordered_map<const TreeNode*, SortKey>().swap(m_sortKeys->byNode);
 }
 
 const ConceptSortFilterProxy::SortKey& ConceptSortFilterProxy::sortKeyOf(const TreeNode* node) const

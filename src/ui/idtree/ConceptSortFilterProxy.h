@@ -10,6 +10,8 @@
 
 class ConceptNode;
 class IXrefCheck;
+class PropertyTreeViewModel;
+class QModelIndex;
 class Translation;
 class TreeNode;
 
@@ -46,10 +48,20 @@ public:
                           const std::function<bool(const Translation*)>& predicate, bool skipSource,
                           PluralForms forms) const;
 
+    // Takes the keys prepared for the model, drops any others.
     void setSourceModel(QAbstractItemModel* model) override;
     // Works out each row's sort key (shown text and its collation) once for
     // the whole sort.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // Works out the sort keys of the rows below the parent of a model that
+    // is not yet this proxy's source, for its first sort once it is: the
+    // collation of tens of thousands of names is the dearest part of it.
+    // Beats WorkPulse between rows; keys prepared for another model are
+    // dropped first.
+    void prepareSortKeys(const PropertyTreeViewModel* model, const QModelIndex& parent);
+    // Lets go of the keys: the rows shown are sorted, and the next sort
+    // works them out again anyway.
+    void releaseSortKeys();
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;

@@ -90,30 +90,49 @@ void ConceptTreeView::projectChanged(QSharedPointer<Project> project)
 
 void ConceptTreeView::rebuildModel()
 {
-    std::unique_ptr<PropertyTreeViewSpecification> oldSpec = std::move(m_spec);
-    std::unique_ptr<ConceptTreeViewModel> oldModel = std::move(m_model);
+    // The rows of the project that goes leave first: the new model is built
+    // and its first sort prepared while the window repaints (the builds beat
+    // WorkPulse), and the view shows nothing meanwhile. The old model reads
+    // the old view rules until it is gone.
+    m_proxy->setSourceModel(nullptr);
+    m_model.reset();
+    m_spec.reset();
     if (m_project) {
+        struct Taking {
+            bool& flag;
+            ~Taking() { flag = false; }
+        } taking{m_takingProject};
+        m_takingProject = true;
+        // Kept only once complete: a pulse that throws leaves no half-built
+        // model behind.
+        std::unique_ptr<PropertyTreeViewSpecification> spec;
         if (m_flatList)
-            m_spec = std::make_unique<ConceptTableViewHelper>(m_project);
+            spec = std::make_unique<ConceptTableViewHelper>(m_project);
         else
-            m_spec = std::make_unique<ConceptTreeViewSpec>(m_project);
-        m_model = std::make_unique<ConceptTreeViewModel>(m_project->folderNode(), m_spec.get());
-        connect(m_model.get(), &PropertyTreeViewModel::rename, this, &ConceptTreeView::renameItem);
+            spec = std::make_unique<ConceptTreeViewSpec>(m_project);
+        auto model = std::make_unique<ConceptTreeViewModel>(m_project->folderNode(), spec.get());
         m_sortTrigger.setProject(m_project, m_proxy);
+        // The rows sorted below: the top rows and, in the tree, the rows of
+        // a single top row, which opens.
+        m_proxy->prepareSortKeys(model.get(), QModelIndex());
+        if (!m_flatList && model->rowCount() == 1)
+            m_proxy->prepareSortKeys(model.get(), model->index(0, 0));
+        connect(model.get(), &PropertyTreeViewModel::rename, this, &ConceptTreeView::renameItem);
+        m_spec = std::move(spec);
+        m_model = std::move(model);
     }
     m_proxy->setSourceModel(m_model.get());
-    // The old model reads the old view rules until it is gone.
-    oldModel.reset();
-    oldSpec.reset();
 
-    if (m_flatList)
-        return;
     const QModelIndex first = m_proxy->index(0, 0);
-    if (!first.isValid())
-        return;
-    if (m_proxy->rowCount() == 1)
-        expand(first);
-    selectionModel()->select(first, QItemSelectionModel::ClearAndSelect);
+    if (!m_flatList && first.isValid()) {
+        if (m_proxy->rowCount() == 1) {
+            expand(first);
+            // Sorted now, while the prepared keys are there.
+            m_proxy->rowCount(first);
+        }
+        selectionModel()->select(first, QItemSelectionModel::ClearAndSelect);
+    }
+    m_proxy->releaseSortKeys();
 }
 
 QModelIndex ConceptTreeView::proxyIndexOf(TreeNode* node) const
@@ -370,8 +389,9 @@ void ConceptTreeView::dropEvent(QDropEvent* event)
 
 QString ConceptTreeView::emptyViewHint() const
 {
-    // A view is given its project before it is shown; until then no hint.
-    if (!m_project)
+    // A view is given its project before it is shown; until then no hint,
+    // and none while it builds the rows of a new one.
+    if (!m_project || m_takingProject)
         return QString();
     if (!m_model || m_model->rowCount() == 0) {
         QString hint = tr("\n\nNo translations added yet!");

@@ -60,7 +60,8 @@ public:
     void paste() override;
 
     // The text painted into the empty viewport: why nothing is shown; empty
-    // while rows are shown or before the first project.
+    // while rows are shown, before the first project and while the view
+    // takes a project.
     QString emptyViewHint() const;
 
     ConceptSortFilterProxy* proxy() const { return m_proxy; }
@@ -77,6 +78,9 @@ signals:
     void renameTreeNode(TreeNode* node, const QString& newName);
 
 public slots:
+    // Builds the rows of the project and sorts them, beating WorkPulse so a
+    // large project keeps the window painted; a pulse that throws leaves the
+    // view empty.
     void projectChanged(QSharedPointer<Project> project);
     void expandSelectedItems(bool recursive);
     void collapseSelectedItems(bool recursive);
@@ -116,5 +120,6 @@ private:
     QMetaObject::Connection m_selectionConnection;
     bool m_updatingFromModel = false;
     bool m_updatingToModel = false;
+    bool m_takingProject = false;
     DragDropHelper m_dropHelper;
 };

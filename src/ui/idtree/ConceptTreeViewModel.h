@@ -7,7 +7,8 @@ class FolderNode;
 
 // The translation-ID tree's model. A project of one package shows that
 // package's contents at the top level; otherwise the packages are the top
-// rows. Any change of the root folder's child list rebuilds the model.
+// rows. Any change of the root folder's child list rebuilds the model. The
+// constructor's build beats WorkPulse (a cancelled pulse throws out of it).
 class ConceptTreeViewModel : public PropertyTreeViewModel, public Observer
 {
     Q_OBJECT

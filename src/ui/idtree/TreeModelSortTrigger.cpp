@@ -1,5 +1,6 @@
 #include "ui/idtree/TreeModelSortTrigger.h"
 
+#include "app/WorkPulse.h"
 #include "model/FolderNode.h"
 #include "model/IsPluralizationFolder.h"
 #include "model/Project.h"
@@ -17,10 +18,10 @@ void TreeModelSortTrigger::setProject(const QSharedPointer<Project>& project, QS
 {
     m_proxy = proxy;
     if (project)
-        observeNode(project->folderNode());
+        observeNode(project->folderNode(), true);
 }
 
-void TreeModelSortTrigger::observeNode(TreeNode* node)
+void TreeModelSortTrigger::observeNode(TreeNode* node, bool beating)
 {
     if (!node)
         return;
@@ -31,15 +32,18 @@ void TreeModelSortTrigger::observeNode(TreeNode* node)
     TreeNodeList* children = folder->children();
     children->addObserver(this);
     folder->isPluralizationFolderProperty()->addObserver(this);
-    for (int i = 0; i < children->count(); ++i)
-        observeNode(children->at(i));
+    for (int i = 0; i < children->count(); ++i) {
+        observeNode(children->at(i), beating);
+        if (beating)
+            WorkPulse::beat();
+    }
 }
 
 void TreeModelSortTrigger::observableChanged(Observable* observable)
 {
     if (auto* children = dynamic_cast<TreeNodeList*>(observable)) {
         // Children added since the last look get watched too.
-        observeNode(dynamic_cast<FolderNode*>(children->parent()));
+        observeNode(dynamic_cast<FolderNode*>(children->parent()), false);
         scheduleSort();
     } else if (dynamic_cast<PropertyString*>(observable) || dynamic_cast<IsPluralizationFolder*>(observable)) {
         scheduleSort();

@@ -22,7 +22,7 @@ public:
 
     // Watches the project's tree for the proxy, which is not owned; nothing
     // is scheduled once it is gone. Nodes of an earlier project are not
-    // detached: their notices end with them.
+    // detached: their notices end with them. Beats WorkPulse between nodes.
     void setProject(const QSharedPointer<Project>& project, QSortFilterProxyModel* proxy);
 
     void observableChanged(Observable* observable) override;
@@ -30,8 +30,8 @@ public:
 
 private:
     // The node's name and, for folders, their child list, their plural flag
-    // and every child below them.
-    void observeNode(TreeNode* node);
+    // and every child below them. Beating only outside change notices.
+    void observeNode(TreeNode* node, bool beating);
     void scheduleSort();
 
     QPointer<QSortFilterProxyModel> m_proxy;

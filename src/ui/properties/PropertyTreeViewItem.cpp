@@ -1,5 +1,6 @@
 #include "ui/properties/PropertyTreeViewItem.h"
 
+#include "app/WorkPulse.h"
 #include "property/PropertyList.h"
 #include "ui/properties/PropertyTreeViewModel.h"
 #include "ui/properties/PropertyTreeViewSpecification.h"
@@ -168,8 +169,17 @@ PropertyTreeViewItem::PropertyTreeViewItem(PropertyTreeViewModel* model, Propert
         if (auto* list = dynamic_cast<PropertyList*>(child)) {
             QList<PropertyTreeViewItem*> items;
             items.reserve(list->count());
-            for (int i = 0; i < list->count(); ++i)
-                items.append(new PropertyTreeViewItem(m_model, this, list->at(i), m_specification));
+            try {
+                for (int i = 0; i < list->count(); ++i) {
+                    items.append(new PropertyTreeViewItem(m_model, this, list->at(i), m_specification));
+                    if (m_model->isBuildBeating())
+                        WorkPulse::beat();
+                }
+            } catch (...) {
+                // A cancelled pulse: the rows built so far are no one's yet.
+                qDeleteAll(items);
+                throw;
+            }
             m_children.addList(list, items);
             list->addObserver(this);
         } else {

@@ -16,8 +16,13 @@ PropertyTreeViewModel::~PropertyTreeViewModel()
     m_rootItem = nullptr;
 }
 
-void PropertyTreeViewModel::setRootProperty(Property* property)
+void PropertyTreeViewModel::setRootProperty(Property* property, bool beating)
 {
+    struct Beating {
+        bool& flag;
+        ~Beating() { flag = false; }
+    } scope{m_buildBeating};
+    m_buildBeating = beating;
     // The new tree first: the old items then leave the new entries alone.
     PropertyTreeViewItem* oldRoot = m_rootItem;
     m_rootItem = new PropertyTreeViewItem(this, nullptr, property, m_specification);

@@ -27,8 +27,13 @@ public:
     ~PropertyTreeViewModel() override;
 
     // Builds the whole tree below the property, then drops the old one.
-    // Emits nothing.
-    void setRootProperty(Property* property);
+    // Emits nothing. With beating, the build beats WorkPulse between rows so
+    // a large tree keeps the window painted: only for a model that no view
+    // shows yet, as the pulse's handler may repaint any window. A handler
+    // that throws leaves the old tree in place.
+    void setRootProperty(Property* property, bool beating = false);
+    // Whether the build under way may beat.
+    bool isBuildBeating() const { return m_buildBeating; }
     // Invalid for the root property and for a property no row shows.
     QModelIndex indexForProperty(Property* property) const;
     Property* propertyForIndex(const QModelIndex& index) const;
@@ -71,4 +76,5 @@ private:
     PropertyTreeViewSpecification* const m_specification;
     QHash<Property*, PropertyTreeViewItem*> m_items;
     QList<QPair<QPersistentModelIndex, QString>> m_pendingRenames;
+    bool m_buildBeating = false;
 };

@@ -3,6 +3,7 @@
 #include "ui/idtree/ConceptSortFilterProxy.h"
 #include "ui/idtree/ConceptTreeViewModel.h"
 
+#include "app/WorkPulse.h"
 #include "model/TreeManipulator.h"
 #include "project/ItemSelectionModel.h"
 #include "property/ChangeManager.h"
@@ -155,6 +156,122 @@ TEST_F(ConceptTreeViewTest, LoadingSelectsTheFirstTreeRowOnly)
     Views w(two.p.project);
     EXPECT_FALSE(w.tree->isExpanded(w.tree->model()->index(0, 0))) << "two top rows stay collapsed";
     EXPECT_EQ(w.selection.selection(), QList<TreeNode*>({two.menu}));
+}
+
+// app > screen > 120 IDs added in reverse order, so the first sort reorders
+// every row.
+struct LongFolderProject {
+    LongFolderProject()
+    {
+        app = p.addPackage(QStringLiteral("app"));
+        screen = p.addFolder(app, QStringLiteral("screen"));
+        for (int i = 119; i >= 0; --i)
+            p.addConcept(screen, QStringLiteral("id%1").arg(i, 3, 10, QLatin1Char('0')));
+    }
+
+    IdTreeProject p;
+    PackageNode* app;
+    FolderNode* screen;
+};
+
+// The view as the progress dialog keeps it while the window takes a large
+// project: every beat of the work repaints it and handles what is queued.
+TEST_F(ConceptTreeViewTest, TakingAProjectRepaintsWhileItFillsAndEndsAsAQuietTake)
+{
+    LongFolderProject m;
+    Views quiet(m.p.project);
+    for (const int mode : {ConceptTreeView::TreeMode, ConceptTreeView::ListMode}) {
+        SCOPED_TRACE(mode == ConceptTreeView::TreeMode ? "tree" : "list");
+        FakeXrefCheck xref;
+        ItemSelectionModel selection;
+        selection.setProject(m.p.project.data());
+        QWidget window;
+        auto* view = new ConceptTreeView(&window, &selection, &xref, mode);
+        (new QVBoxLayout(&window))->addWidget(view);
+        window.resize(300, 400);
+        window.show();
+        int beats = 0;
+        QStringList hints;
+        {
+            const WorkPulse pulse(
+                [&] {
+                    ++beats;
+                    hints << view->emptyViewHint();
+                    view->viewport()->repaint();
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                },
+                0);
+            view->projectChanged(m.p.project);
+        }
+        EXPECT_GE(beats, 2 * 120) << "building the rows and preparing their sort beat row by row";
+        hints.removeAll(QString());
+        EXPECT_EQ(hints, QStringList()) << "no empty-project hint while the rows are built";
+
+        const ConceptTreeView* reference = mode == ConceptTreeView::TreeMode ? quiet.tree : quiet.list;
+        EXPECT_EQ(rowTexts(view->model()), rowTexts(reference->model()));
+        if (mode == ConceptTreeView::TreeMode) {
+            const QModelIndex first = view->model()->index(0, 0);
+            EXPECT_TRUE(view->isExpanded(first));
+            const QStringList rows = rowTexts(view->model(), first);
+            EXPECT_EQ(rows, rowTexts(reference->model(), reference->model()->index(0, 0)));
+            EXPECT_EQ(rows.value(0), QStringLiteral("id000"));
+            EXPECT_EQ(selection.selection(), QList<TreeNode*>({m.screen}));
+        } else {
+            EXPECT_TRUE(rowTexts(view->model()).value(0).endsWith(QStringLiteral("id000")));
+            FilterOptions filter;
+            filter.idText = QStringLiteral("id11");
+            view->setFilter(filter);
+            EXPECT_EQ(rowTexts(view->model()).size(), 10) << "the list filters as before";
+        }
+    }
+}
+
+// A pulse that throws (a cancel) while the rows are built, their names
+// watched or their sort prepared leaves the view empty and whole; the next
+// take fills it.
+TEST_F(ConceptTreeViewTest, ACancelledTakeLeavesTheViewEmptyAndReady)
+{
+    LongFolderProject m;
+    const struct {
+        const char* name;
+        int mode;
+        int throwAt;
+    } cases[] = {
+        // Beats: one per row built, one per node the sort trigger watches
+        // (122), one per row whose sort key is prepared.
+        {"tree, building the rows", ConceptTreeView::TreeMode, 40},
+        {"tree, watching the names", ConceptTreeView::TreeMode, 121 + 40},
+        {"tree, preparing the sort", ConceptTreeView::TreeMode, 121 + 122 + 40},
+        {"list, building the rows", ConceptTreeView::ListMode, 40},
+        {"list, preparing the sort", ConceptTreeView::ListMode, 120 + 122 + 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeXrefCheck xref;
+        ItemSelectionModel selection;
+        selection.setProject(m.p.project.data());
+        ConceptTreeView view(nullptr, &selection, &xref, c.mode);
+        view.resize(300, 400);
+        view.show();
+        int beats = 0;
+        {
+            const WorkPulse pulse(
+                [&] {
+                    if (++beats == c.throwAt)
+                        throw WorkPulse::Cancelled();
+                },
+                0);
+            EXPECT_THROW(view.projectChanged(m.p.project), WorkPulse::Cancelled);
+        }
+        EXPECT_EQ(view.model()->rowCount(), 0);
+        EXPECT_EQ(view.treeModel(), nullptr);
+        view.viewport()->repaint();
+
+        view.projectChanged(m.p.project);
+        const QModelIndex top = c.mode == ConceptTreeView::TreeMode ? view.model()->index(0, 0) : QModelIndex();
+        EXPECT_EQ(view.model()->rowCount(top), 120);
+        EXPECT_TRUE(view.model()->index(0, 0, top).data().toString().endsWith(QStringLiteral("id000")));
+    }
 }
 
 TEST_F(ConceptTreeViewTest, SelectionTravelsBetweenViewsWithoutEcho)
