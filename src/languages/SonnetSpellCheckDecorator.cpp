@@ -58,14 +58,16 @@ QMenu* SpellCheckDecorator::createContextMenu(const QPoint& position)
             menu->insertAction(first, none);
         }
         const int wordStart = block.position() + start;
+        // A copy: C++17 lambdas cannot capture a structured binding.
+        const int wordLength = length;
         for (const QString& suggestion : suggestions) {
             QAction* action = new QAction(suggestion, menu);
-            connect(action, &QAction::triggered, this, [this, wordStart, length, suggestion] {
+            connect(action, &QAction::triggered, this, [this, wordStart, wordLength, suggestion] {
                 if (!m_textEdit)
                     return;
                 QTextCursor cursor(m_textEdit->document());
                 cursor.setPosition(wordStart);
-                cursor.setPosition(wordStart + length, QTextCursor::KeepAnchor);
+                cursor.setPosition(wordStart + wordLength, QTextCursor::KeepAnchor);
                 cursor.insertText(suggestion);
             });
             menu->insertAction(first, action);

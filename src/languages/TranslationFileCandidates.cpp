@@ -42,7 +42,7 @@ QStringList TranslationFileCandidates::collectTranslationFiles(const QStringList
     return files;
 }
 
-void TranslationFileCandidates::addFiles(const QStringList& paths)
+void TranslationFileCandidates::addFiles(const QStringList& paths, const std::function<void(int, int)>& progress)
 {
     QString root = FileTools::commonPathPrefix(paths);
     // A package manifest marks the application's own folder: shortening paths
@@ -51,6 +51,7 @@ void TranslationFileCandidates::addFiles(const QStringList& paths)
     if (!packageRoot.isEmpty())
         root = packageRoot;
 
+    const qsizetype candidatesBefore = m_candidates.size();
     QStringList offered = paths;
     if (m_project) {
         const QStringList inProject = m_project->translationFilePaths();
@@ -63,6 +64,8 @@ void TranslationFileCandidates::addFiles(const QStringList& paths)
         }
     }
     for (const QString& path : std::as_const(offered)) {
+        if (progress)
+            progress(int(m_candidates.size() - candidatesBefore), int(offered.size()));
         WorkPulse::beat();
         m_candidates.append(inspectFile(path, root));
     }

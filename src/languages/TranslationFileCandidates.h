@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Project;
 using ProjectPtr = QSharedPointer<Project>;
 
@@ -42,7 +44,9 @@ public:
     // Sets apart the files the project already holds, inspects the others
     // against their common folder (or the package folder above it, below the
     // home folder) and sorts the candidates, best score first, then by path.
-    void addFiles(const QStringList& paths);
+    // progress, when set, hears (files inspected, files to inspect) before
+    // each file.
+    void addFiles(const QStringList& paths, const std::function<void(int, int)>& progress = {});
 
     // Replaces everything by the one candidate of the file, inspected against
     // the file's own folder.

@@ -3,14 +3,17 @@
 #include "app/GApplicationAddons.h"
 #include "app/GGlobalIgnoreList.h"
 #include "app/GlobalSettings.h"
+#include "app/Metrics.h"
 #include "languages/SonnetLoader.h"
 #include "languages/dictionaries/DictionaryDiscovery.h"
+#include "widgets/GRecentFileProvider.h"
 #include "support/OnlineServiceStandIn.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
 #include "ui/mainwindow/ModalScript.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -20,9 +23,11 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -255,6 +260,76 @@ TEST(PreferencesDialog, ResetsKeepOnlyTheirKeys)
     keys.sort();
     EXPECT_EQ(keys, (QStringList{QStringLiteral("firstStart"), QStringLiteral("firstStartDate"),
                                  QStringLiteral("statisticsUUID"), QStringLiteral("trackingSession")}));
+}
+
+// The boxes' handlers are connected by object name: each click through the
+// shown dialog must reach its setting, both ways.
+TEST(PreferencesDialog, StartupUpdatesAndPrivacyBoxesWriteTheirSettings)
+{
+    const struct
+    {
+        const char* box;
+        const char* tab;
+        const char* key;
+        bool byDefault;
+    } cases[] = {
+        {"reopenLastProjectsCheckBox", "settingsTab", "reopenLastProjects", true},
+        {"autoUpdatesCheckBox", "updatesAndPrivacyTab", "autoUpdatesEnabled", true},
+        {"includeBetaUpdatesCheckBox", "updatesAndPrivacyTab", "enableBetaUpdates", false},
+        {"sendStatisticsCheckBox", "updatesAndPrivacyTab", "sendStatisticsEnabled", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        PreferencesFixture f;
+        // Statistics are switched through the running service, which stores the choice.
+        Metrics::init(QStringLiteral("site"));
+        const auto shutdown = qScopeGuard([] { Metrics::shutdown(); });
+        const QString key = QString::fromLatin1(c.key);
+        PreferencesDialog dialog(nullptr);
+        auto* tabs = child<QTabWidget>(dialog, "tabWidget");
+        tabs->setCurrentWidget(child<QWidget>(dialog, c.tab));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* box = child<QCheckBox>(dialog, c.box);
+        ASSERT_TRUE(box->isVisible());
+        EXPECT_EQ(box->isChecked(), c.byDefault);
+        for (const bool expected : {!c.byDefault, c.byDefault}) {
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+            EXPECT_EQ(box->isChecked(), expected);
+            ASSERT_TRUE(QSettings().contains(key));
+            EXPECT_EQ(QSettings().value(key).toBool(), expected);
+        }
+        // A later opening (statistics: a later start) shows what is stored.
+        QSettings().setValue(key, !c.byDefault);
+        Metrics::init(QStringLiteral("site"));
+        PreferencesDialog reopened(nullptr);
+        EXPECT_EQ(child<QCheckBox>(reopened, c.box)->isChecked(), !c.byDefault);
+    }
+}
+
+TEST(PreferencesDialog, ResettingRecentProjectsEmptiesTheStoredListAndTheMenus)
+{
+    PreferencesFixture f;
+    QTemporaryDir dir;
+    GRecentFileProvider* recent = GRecentFileProvider::instance();
+    recent->setDocumentSuffix(QString());
+    for (const char* name : {"one.verba", "two.verba"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        TestSupport::writeBytes(path, "x");
+        recent->addFile(path);
+    }
+    ASSERT_EQ(QSettings().value(QStringLiteral("recentFileList")).toStringList().size(), 2);
+    ASSERT_EQ(recent->files().size(), 2);
+    QSignalSpy refreshed(recent, &GRecentFileProvider::fileListRefreshed);
+    PreferencesDialog dialog(nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(child<QPushButton>(dialog, "resetRecentProjectsButton"), Qt::LeftButton);
+    EXPECT_TRUE(QSettings().value(QStringLiteral("recentFileList")).toStringList().isEmpty());
+    EXPECT_TRUE(recent->files().isEmpty());
+    EXPECT_EQ(refreshed.count(), 1);
+    for (const QAction* action : recent->actions())
+        EXPECT_FALSE(action->isVisible());
 }
 
 TEST(PreferencesDialog, DownloadHintPutOffUntilLaterShowsUncheckedAndCheckingClearsBoth)

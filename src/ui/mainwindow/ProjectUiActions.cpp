@@ -237,10 +237,10 @@ void ProjectUiActions::addLanguageFiles(const QStringList& files, const QString&
         // Each offered file is read to tell its language: ten catalogs of
         // 20,000 messages take seconds, under a dialog that repaints and
         // cancels.
-        const ProjectWorkProgress progress(m_mainWindow, nullptr, ProjectWorkProgress::Kind::Inspect);
+        ProjectWorkProgress progress(m_mainWindow, nullptr, ProjectWorkProgress::Kind::Inspect);
         found = candidates.collectTranslationFiles(files);
         if (!found.isEmpty())
-            candidates.addFiles(found);
+            candidates.addFiles(found, [&progress](int done, int total) { progress.setProgress(done, total); });
     } catch (const WorkPulse::Cancelled&) {
         return;
     }

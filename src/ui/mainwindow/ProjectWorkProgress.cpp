@@ -91,6 +91,12 @@ void ProjectWorkProgress::endCancellation()
         m_dialog->setCancelEnabled(false);
 }
 
+void ProjectWorkProgress::setProgress(int done, int total)
+{
+    m_done = done;
+    m_total = total;
+}
+
 void ProjectWorkProgress::step(int done, int total)
 {
     m_done = done;

@@ -40,6 +40,9 @@ public:
     ~ProjectWorkProgress();
 
     bool dialogShown() const { return m_shown; }
+    // For work that counts its own steps (the files of an inspection): the
+    // bar shows them from the next beat on, so a step costs nothing more.
+    void setProgress(int done, int total);
     // From here on Cancel is disabled and no beat throws: for the work after
     // the controller's open, which nobody would catch.
     void endCancellation();

@@ -16,6 +16,29 @@
 #include <QPointer>
 #include <QPushButton>
 
+namespace {
+
+// One sheet for the whole panel, rows included: a sheet of its own on every
+// label and button made the panels of a large project take seconds to build.
+QString panelRules()
+{
+    return flatButtonStyleSheet()
+        + framedLabelStyleSheet().replace(QStringLiteral("QLabel,ElidedLabel"),
+                                          QStringLiteral("QLabel#packageName, QLabel#path"));
+}
+
+QString panelStyleSheet()
+{
+    return groupPanelStyleSheet() + panelRules();
+}
+
+QString panelHoverStyleSheet()
+{
+    return groupPanelHoverStyleSheet() + panelRules();
+}
+
+} // namespace
+
 PackageConfigWidget::PackageConfigWidget(QWidget* parent, TranslationPackage* package, int fileMode)
     : QFrame(parent)
     , m_grid(new QGridLayout(this))
@@ -23,7 +46,7 @@ PackageConfigWidget::PackageConfigWidget(QWidget* parent, TranslationPackage* pa
     , m_dropHandler(this, fileMode != 0 ? DragDropHelper::Folders : DragDropHelper::ExistingPaths)
     , m_fileMode(fileMode)
 {
-    setThemedStyleSheet(this, groupPanelStyleSheet);
+    setThemedStyleSheet(this, panelStyleSheet);
     m_grid->setColumnStretch(1, 100);
     m_grid->setHorizontalSpacing(6);
     m_grid->setVerticalSpacing(6);
@@ -43,14 +66,10 @@ void PackageConfigWidget::addRow(QWidget* first, QWidget* second, QWidget* third
 {
     const int row = m_grid->rowCount();
     m_grid->addWidget(first, row, 0, Qt::AlignRight);
-    setThemedStyleSheet(second, framedLabelStyleSheet);
     m_grid->addWidget(second, row, 1);
-    setThemedStyleSheet(third, flatButtonStyleSheet);
     m_grid->addWidget(third, row, 2);
-    if (fourth) {
-        setThemedStyleSheet(fourth, flatButtonStyleSheet);
+    if (fourth)
         m_grid->addWidget(fourth, row, 3);
-    }
 }
 
 void PackageConfigWidget::addNameRow(const QString& name)
@@ -94,7 +113,10 @@ void PackageConfigWidget::addLanguageRow(const QString& language, const QString&
     }
     auto* button = new QPushButton(this);
     button->setObjectName(QStringLiteral("fileButton"));
-    button->setIcon(svgIcon(QStringLiteral(":fnw_icons/small/folder.svg")));
+    // One icon for every row of the panel.
+    if (m_folderIcon.isNull())
+        m_folderIcon = svgIcon(QStringLiteral(":fnw_icons/small/folder.svg"));
+    button->setIcon(m_folderIcon);
     connect(button, &QPushButton::clicked, this, [this, language, button] { showFileMenu(language, button); });
     addRow(code, pathLabel, button);
 }
@@ -134,17 +156,17 @@ void PackageConfigWidget::dragEnterEvent(QDragEnterEvent* event)
 {
     m_dropHandler.handleDragEnter(event);
     if (event->isAccepted())
-        setThemedStyleSheet(this, groupPanelHoverStyleSheet);
+        setThemedStyleSheet(this, panelHoverStyleSheet);
 }
 
 void PackageConfigWidget::dragLeaveEvent(QDragLeaveEvent* event)
 {
-    setThemedStyleSheet(this, groupPanelStyleSheet);
+    setThemedStyleSheet(this, panelStyleSheet);
     m_dropHandler.handleDragLeave(event);
 }
 
 void PackageConfigWidget::dropEvent(QDropEvent* event)
 {
-    setThemedStyleSheet(this, groupPanelStyleSheet);
+    setThemedStyleSheet(this, panelStyleSheet);
     m_dropHandler.handleDrop(event);
 }

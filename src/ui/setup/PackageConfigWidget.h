@@ -3,6 +3,7 @@
 #include "widgets/DragDropHelper.h"
 
 #include <QFrame>
+#include <QIcon>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,7 @@ private:
     const QString m_packageName;
     DragDropHelper m_dropHandler;
     const int m_fileMode;
+    QIcon m_folderIcon;
 };
 
 // The menu of a shown path: "Copy path" puts the path, as given, on the

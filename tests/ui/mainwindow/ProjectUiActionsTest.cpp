@@ -25,6 +25,7 @@
 #include "ui/setup/ConfigureLanguagesDialog.h"
 #include "ui/setup/LanguageMappingDialog.h"
 #include "ui/setup/ProjectConfigurationDialog.h"
+#include "widgets/GProgressDialog.h"
 #include "widgets/GSimpleFilePathEdit.h"
 
 #include "model/ModelTestSupport.h"
@@ -424,7 +425,7 @@ TEST(ProjectUiActions, DroppedFilesAreMappedAndAdded)
 }
 
 // Reading the dropped catalogs takes a while: the window shows a progress
-// dialog that repaints, and Cancel leaves the project as it was.
+// dialog that counts the files, and Cancel leaves the project as it was.
 TEST(ProjectUiActions, DroppedFilesAreReadUnderAProgressDialogThatCancels)
 {
     Fixture f({}, QString(), QStringLiteral("gettext"), false);
@@ -440,15 +441,20 @@ TEST(ProjectUiActions, DroppedFilesAreReadUnderAProgressDialogThatCancels)
     const auto restore = qScopeGuard([] { ProjectWorkProgress::setDelay(ProjectWorkProgress::Kind::Inspect, 150); });
     ModalScript script;
     bool cancelEnabled = false;
+    int files = -1;
     script.then([&](QWidget* progress) {
         auto* cancel = progress->findChild<QPushButton*>();
         ASSERT_NE(cancel, nullptr);
         cancelEnabled = cancel->isEnabled();
+        auto* dialog = qobject_cast<GProgressDialog*>(progress);
+        ASSERT_NE(dialog, nullptr);
+        files = dialog->maximum();
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
     f.actions->addDroppedFiles({dir.path()});
     EXPECT_EQ(script.seen, QStringList{QStringLiteral("GProgressDialog")}) << "no language question after Cancel";
     EXPECT_TRUE(cancelEnabled);
+    EXPECT_EQ(files, 3) << "the bar counts the files, not a busy indicator";
     EXPECT_TRUE(f.project->translationFilePaths().isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor goes with the reading";
 }
