@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as a zip archive, as dictionary downloads and
 // workbooks are read. Whatever a member yields must be what its directory
 // entry declares, and never more than the reader allows.
-#include "app/ZipArchive.h"
+#include "core/ZipArchive.h"
 
 #include <QByteArray>
 

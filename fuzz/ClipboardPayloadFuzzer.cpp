@@ -7,8 +7,8 @@
 #include "model/Language.h"
 #include "model/PackageNode.h"
 #include "model/TranslationPackage.h"
-#include "model/TreeManipulator.h"
 #include "model/TreeNode.h"
+#include "project/TreeManipulator.h"
 #include "property/GUndoStack.h"
 
 namespace {

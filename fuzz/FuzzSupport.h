@@ -1,9 +1,9 @@
 #pragma once
 
-#include "frameworks/IFileLoader.h"
-#include "frameworks/TranslationImporterObject.h"
 #include "common/LoaderWorkload.h"
-#include "property/Error.h"
+#include "core/Error.h"
+#include "frameworks/TranslationImporterObject.h"
+#include "model/IFileLoader.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

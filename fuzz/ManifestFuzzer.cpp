@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as a dictionary manifest beside the files its
 // seeds name. Every dictionary it registers is under a code of letters,
 // digits, '-' and '_', with an .aff and a .dic file.
+#include "core/Error.h"
 #include "languages/dictionaries/DictScanner.h"
-#include "property/Error.h"
 
 #include "FuzzSupport.h"
 

@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as a reply of the message feed. A reply that is no
 // JSON is quoted in the log by a short excerpt; a feed yields only notices
 // with a text and a known type.
-#include "app/GSettingsBase.h"
-#include "app/StringTools.h"
+#include "core/GSettingsBase.h"
+#include "core/StringTools.h"
 #include "services/help/IssuesFromWebpageReceiver.h"
 
 #include "FuzzSupport.h"

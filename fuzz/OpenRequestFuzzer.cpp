@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as one line of an open request. A path it accepts
 // is absolute and free of control characters, and the request the second
 // start sends for that path asks for the same path again.
-#include "app/GFileAssociationHandlerXdg.h"
+#include "core/GFileAssociationHandlerXdg.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -2,10 +2,10 @@
 // back to the same catalog (wrapping aside, which only moves line breaks), and
 // writing what was read back gives the same bytes again: as read, and with
 // every entry formatted by the writer, as an edit leaves it.
+#include "core/Error.h"
 #include "formats/PoParser.h"
 #include "formats/PoWriter.h"
 #include "model/EncoderError.h"
-#include "property/Error.h"
 
 #include <QCoreApplication>
 

@@ -2,14 +2,14 @@
 
 #include "FuzzSupport.h"
 
-#include "app/GApplicationAddons.h"
+#include "core/Error.h"
+#include "core/GApplicationAddons.h"
 #include "model/DefaultPrototypes.h"
 #include "model/Project.h"
-#include "property/Error.h"
-#include "serialization/DataModelReader.h"
+#include "model/ProjectWriteFormat.h"
+#include "project/DataModelReader.h"
 #include "serialization/DataModelTextWriter.h"
 #include "serialization/DataModelWriter.h"
-#include "serialization/ProjectWriteFormat.h"
 #include "serialization/ValidateProjectVisitor.h"
 
 #include <QByteArray>

@@ -1,9 +1,9 @@
 // Reads arbitrary bytes as a workbook and as CSV. Whatever the workbook
 // reader accepts must stay within a workbook's limits, and what it reads
 // must come back unchanged through the exporter and the reader again.
+#include "core/Error.h"
 #include "importexport/CsvTable.h"
 #include "importexport/ExcelWorkbook.h"
-#include "property/Error.h"
 
 #include <QByteArray>
 #include <QChar>

@@ -4,8 +4,8 @@
 // a parent, three of every five files matching. Trees of 10,000, 20,000,
 // 50,000 and 200,000 files; the two take turns, three runs each, medians.
 
-#include "app/DirectoryScanner.h"
-#include "app/FileTools.h"
+#include "core/DirectoryScanner.h"
+#include "core/FileTools.h"
 
 #include "BenchTiming.h"
 

@@ -4,16 +4,16 @@
 // consumer that only counts what a loader delivers, and a project whose tree
 // holds every ID with a "de" text, so a save writes all of them.
 
-#include "frameworks/IFileLoader.h"
+#include "frameworks/ITranslationsConsumer.h"
 #include "model/ConceptNode.h"
 #include "model/EditorConfiguration.h"
 #include "model/FolderNode.h"
+#include "model/IFileLoader.h"
 #include "model/Language.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "model/TranslationPackage.h"
-#include "project/ITranslationsConsumer.h"
 #include "property/GFileName.h"
 #include "property/PropertyValues.h"
 

@@ -4,8 +4,8 @@
 // the figures on stdout stay clean, and errors are counted so a run that
 // failed is not mistaken for a fast one.
 
+#include "core/Error.h"
 #include "model/IErrorReporter.h"
-#include "property/Error.h"
 
 #include <cstdio>
 

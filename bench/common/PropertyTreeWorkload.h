@@ -5,8 +5,8 @@
 // structs), the factory that creates them on reading, and small helpers.
 // Included by one source file per benchmark program, hence the unnamed namespace.
 
+#include "core/Error.h"
 #include "property/ChangeManager.h"
-#include "property/Error.h"
 #include "property/GProject.h"
 #include "property/PropertyDescriptionEnum.h"
 #include "property/PropertyListT.h"

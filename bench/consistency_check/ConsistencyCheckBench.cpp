@@ -11,7 +11,7 @@
 
 #include "model/ConceptNode.h"
 #include "model/PackageNode.h"
-#include "model/TreeManipulator.h"
+#include "project/TreeManipulator.h"
 #include "property/PropertyValues.h"
 #include "services/consistency/ConsistencyCheckRequest.h"
 #include "services/consistency/ConsistencyCheckResultList.h"

@@ -4,8 +4,8 @@
 // 1,000 generated folders of 20 files each (every fifth file a .ts file),
 // half of the folders below a "node_modules" folder that must be skipped.
 
-#include "app/DirectoryScanner.h"
-#include "app/FileTools.h"
+#include "core/DirectoryScanner.h"
+#include "core/FileTools.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,8 @@
 // construction) over the same IDs: one warm-up, then the median of five runs
 // each, and the growth per doubling.
 
-#include "app/BuiltInResources.h"
+#include "core/BuiltInResources.h"
+#include "core/Error.h"
 #include "model/EditorConfiguration.h"
 #include "model/IErrorReporter.h"
 #include "model/Language.h"
@@ -11,7 +12,6 @@
 #include "model/Project.h"
 #include "model/TranslationPackage.h"
 #include "project/ProjectController.h"
-#include "property/Error.h"
 #include "property/PropertyValues.h"
 #include "services/xref/XrefDatabase.h"
 #include "ui/idtree/ExtractIDsFromSourceDialog.h"

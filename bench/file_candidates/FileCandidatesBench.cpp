@@ -9,11 +9,11 @@
 //    up, offscreen.
 // Goal: "Add languages" up for 2,000 files under 2 s.
 
-#include "app/FileTools.h"
-#include "languages/TranslationFileCandidates.h"
+#include "core/Error.h"
+#include "core/FileTools.h"
 #include "model/IErrorReporter.h"
 #include "project/ProjectController.h"
-#include "property/Error.h"
+#include "project/TranslationFileCandidates.h"
 #include "ui/mainwindow/ProjectUiActions.h"
 #include "ui/setup/LanguageMappingDialog.h"
 

@@ -19,15 +19,15 @@
 //   bench_fileio_json --project [--i18next] [keys...] (default 10000 50000)
 
 #include "BenchTiming.h"
-#include "PrintingReporter.h"
 #include "LoaderWorkload.h"
+#include "PrintingReporter.h"
 
-#include "app/GApplicationAddons.h"
-#include "frameworks/FileLoaderFactory.h"
+#include "core/Error.h"
+#include "core/GApplicationAddons.h"
+#include "formats/FileLoaderFactory.h"
 #include "frameworks/TranslationImporterObject.h"
 #include "model/IErrorReporter.h"
 #include "project/ProjectController.h"
-#include "property/Error.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -22,11 +22,11 @@
 
 #include "LoaderWorkload.h"
 
-#include "app/GApplicationAddons.h"
-#include "frameworks/FileLoaderFactory.h"
+#include "core/Error.h"
+#include "core/GApplicationAddons.h"
+#include "formats/FileLoaderFactory.h"
 #include "frameworks/LoaderNativeFunctions.h"
 #include "frameworks/TranslationImporterObject.h"
-#include "property/Error.h"
 
 #include <QCoreApplication>
 #include <QHash>

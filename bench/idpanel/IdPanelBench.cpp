@@ -8,7 +8,8 @@
 // the custom filter dialog as PNG files; run it under xvfb-run for that, so
 // the grab shows the real platform's rendering.
 
-#include "app/BuiltInResources.h"
+#include "core/BuiltInResources.h"
+#include "core/Error.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
 #include "model/IErrorReporter.h"
@@ -20,7 +21,6 @@
 #include "model/TreeNodeList.h"
 #include "project/ItemSelectionModel.h"
 #include "project/ProjectController.h"
-#include "property/Error.h"
 #include "services/xref/XrefDatabase.h"
 #include "ui/idtree/ConceptFilterDialog.h"
 #include "ui/idtree/ConceptSidebar.h"

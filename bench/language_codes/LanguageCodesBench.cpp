@@ -6,7 +6,7 @@
 // Prints the time per path at 10,000, 50,000 and 200,000 paths, and a hash of
 // all answers, so two builds can be checked to give the same ones.
 
-#include "languages/LanguageCatalog.h"
+#include "model/LanguageCatalog.h"
 
 #include "BenchTiming.h"
 

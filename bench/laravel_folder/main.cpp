@@ -18,11 +18,11 @@
 #include "LoaderWorkload.h"
 #include "PrintingReporter.h"
 
-#include "app/GApplicationAddons.h"
+#include "core/Error.h"
+#include "core/GApplicationAddons.h"
 #include "model/IErrorReporter.h"
 #include "model/Project.h"
 #include "project/ProjectController.h"
-#include "property/Error.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -11,7 +11,8 @@
 //
 //   bench_package_edit [--sizes 10000,40000,...] [--runs N]
 
-#include "app/StringTools.h"
+#include "core/Error.h"
+#include "core/StringTools.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
 #include "model/IErrorReporter.h"
@@ -20,10 +21,9 @@
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "model/TranslationPackage.h"
-#include "model/TreeManipulator.h"
 #include "project/ItemSelectionModel.h"
 #include "project/ProjectController.h"
-#include "property/Error.h"
+#include "project/TreeManipulator.h"
 #include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
 #include "serialization/DataModelWriter.h"

@@ -13,10 +13,10 @@
 // next. Each run of ours must give the file back byte for byte.
 // Needs msgcat on the PATH (Debian package gettext).
 
-#include "app/FileTools.h"
+#include "core/Error.h"
+#include "core/FileTools.h"
 #include "formats/PoParser.h"
 #include "formats/PoWriter.h"
-#include "property/Error.h"
 
 #include "BenchTiming.h"
 

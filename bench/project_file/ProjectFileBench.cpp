@@ -2,22 +2,22 @@
 // folders, 4 languages, every tenth concept with three plural forms. The
 // loader module (bench.mjs) does nothing; only the project file is timed.
 
-#include "app/GApplicationAddons.h"
-#include "frameworks/FileLoaderFactory.h"
-#include "frameworks/IFileLoader.h"
+#include "core/Error.h"
+#include "core/GApplicationAddons.h"
+#include "formats/FileLoaderFactory.h"
 #include "model/ConceptNode.h"
 #include "model/DefaultPrototypes.h"
 #include "model/FolderNode.h"
+#include "model/IFileLoader.h"
 #include "model/Language.h"
 #include "model/Project.h"
+#include "model/ProjectWriteFormat.h"
 #include "model/Translation.h"
-#include "property/Error.h"
+#include "project/DataModelReader.h"
 #include "property/GFileName.h"
 #include "property/PropertyValues.h"
-#include "serialization/DataModelReader.h"
 #include "serialization/DataModelTextWriter.h"
 #include "serialization/DataModelWriter.h"
-#include "serialization/ProjectWriteFormat.h"
 
 #include <QCoreApplication>
 #include <QDir>

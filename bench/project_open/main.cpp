@@ -26,6 +26,7 @@
 // times, the processor time of the process (all threads) for each step: on a
 // machine busy with other work it shows the growth more faithfully.
 
+#include "core/Error.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
 #include "model/IErrorReporter.h"
@@ -35,7 +36,6 @@
 #include "model/Translation.h"
 #include "model/TranslationPackage.h"
 #include "project/ProjectController.h"
-#include "property/Error.h"
 #include "property/PropertyValues.h"
 
 #include "BenchTiming.h"

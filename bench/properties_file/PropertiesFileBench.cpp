@@ -16,21 +16,21 @@
 // The resources folder (default: the one beside the program) holds the
 // loader modules under fileio/.
 
-#include "app/GApplicationAddons.h"
-#include "frameworks/FileLoaderFactory.h"
-#include "frameworks/IFileLoader.h"
+#include "core/Error.h"
+#include "core/GApplicationAddons.h"
+#include "formats/FileLoaderFactory.h"
+#include "frameworks/ITranslationsConsumer.h"
 #include "frameworks/LoaderNativeFunctions.h"
 #include "frameworks/TranslationImporterObject.h"
 #include "model/ConceptNode.h"
 #include "model/EditorConfiguration.h"
 #include "model/FolderNode.h"
+#include "model/IFileLoader.h"
 #include "model/Language.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "model/TranslationPackage.h"
-#include "project/ITranslationsConsumer.h"
-#include "property/Error.h"
 #include "property/GFileName.h"
 #include "property/PropertyValues.h"
 

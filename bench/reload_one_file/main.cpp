@@ -17,6 +17,7 @@
 // process, which a busy machine distorts less. "open, nothing kept" opens with the kept reads switched off:
 // the difference of the peaks is what keeping them costs.
 
+#include "core/Error.h"
 #include "model/FolderNode.h"
 #include "model/IErrorReporter.h"
 #include "model/Language.h"
@@ -24,7 +25,6 @@
 #include "model/Project.h"
 #include "model/TranslationPackage.h"
 #include "project/ProjectController.h"
-#include "property/Error.h"
 #include "property/PropertyValues.h"
 
 #include "BenchTiming.h"

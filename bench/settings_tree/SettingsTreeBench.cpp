@@ -5,15 +5,15 @@
 // (and flattenTree) alone on a fresh copy of the same project, in the same
 // run. Medians of three runs.
 
-#include "app/BuiltInResources.h"
+#include "core/BuiltInResources.h"
+#include "core/Error.h"
 #include "model/ConceptNode.h"
 #include "model/IErrorReporter.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/TranslationPackage.h"
-#include "model/TreeManipulator.h"
 #include "project/ProjectController.h"
-#include "property/Error.h"
+#include "project/TreeManipulator.h"
 #include "property/PropertyDescriptionEnum.h"
 #include "property/PropertyEnum.h"
 #include "property/PropertyValues.h"

@@ -13,7 +13,8 @@
 //       project with awkward texts exported as a workbook, and the CSV a
 //       spreadsheet program made of it imported and compared with it
 
-#include "app/BuiltInResources.h"
+#include "core/BuiltInResources.h"
+#include "core/Error.h"
 #include "importexport/ExporterCSV.h"
 #include "importexport/ExporterExcel.h"
 #include "importexport/ImporterCSV.h"
@@ -27,7 +28,6 @@
 #include "model/TranslationPackage.h"
 #include "model/TreeNodeList.h"
 #include "project/ProjectController.h"
-#include "property/Error.h"
 #include "property/PropertyValues.h"
 
 #include "BenchTiming.h"

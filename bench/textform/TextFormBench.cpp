@@ -6,8 +6,8 @@
 // (inside one bulk operation, as the project reader does). Prints the
 // milliseconds and MB/s of each step and the size of the document.
 
+#include "core/Error.h"
 #include "property/ChangeManager.h"
-#include "property/Error.h"
 #include "property/GProject.h"
 #include "property/PropertyDescriptionEnum.h"
 #include "property/PropertyListT.h"

@@ -5,14 +5,14 @@
 // sorted. Then buildTree and flattenTree on a flat project of 50,000 IDs of
 // three key segments ("group12.sub3.key_7"), both with their undo steps.
 
-#include "frameworks/IFileLoader.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
+#include "model/IFileLoader.h"
 #include "model/NullFileLoader.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
-#include "model/TreeManipulator.h"
+#include "project/TreeManipulator.h"
 
 #include "BenchTiming.h"
 

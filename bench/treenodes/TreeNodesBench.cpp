@@ -6,9 +6,9 @@
 // the range each step). Each size after the first shows the growth of the
 // cost per operation.
 
-#include "frameworks/IFileLoader.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
+#include "model/IFileLoader.h"
 #include "model/NullFileLoader.h"
 #include "model/Project.h"
 

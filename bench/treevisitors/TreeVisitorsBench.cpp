@@ -4,10 +4,10 @@
 // and checking every concept path with validateTranslationId. Then the ID
 // tree's sort: 10,000 siblings ordered with displayLessThan in mode 1.
 
-#include "frameworks/IFileLoader.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
+#include "model/IFileLoader.h"
 #include "model/NullFileLoader.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"

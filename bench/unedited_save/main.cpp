@@ -10,9 +10,9 @@
 // saves it in place without an edit; it prints both times and how many files
 // the save rewrote. One warm-up round is not counted; medians of the runs.
 
-#include "app/GApplicationAddons.h"
+#include "core/Error.h"
+#include "core/GApplicationAddons.h"
 #include "project/ProjectController.h"
-#include "property/Error.h"
 
 #include "BenchTiming.h"
 #include "PrintingReporter.h"

@@ -20,7 +20,7 @@
 // and cat over the same files run in the same rotation as the yardsticks. The platform is the one QT_QPA_PLATFORM names (offscreen unless
 // set: under xvfb-run -a with xcb the window system's round trips count too).
 
-#include "app/BuiltInResources.h"
+#include "core/BuiltInResources.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
 #include "model/Project.h"

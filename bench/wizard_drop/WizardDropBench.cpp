@@ -5,10 +5,10 @@
 // FrameworkDetector::detectFrameworks alone on the same folder, in one run.
 // Goal: under 2 s to the dialog.
 
+#include "core/Error.h"
 #include "frameworks/FrameworkDetector.h"
 #include "model/IErrorReporter.h"
 #include "project/ProjectController.h"
-#include "property/Error.h"
 #include "ui/mainwindow/ProjectUiActions.h"
 #include "ui/setup/LanguageMappingDialog.h"
 #include "ui/setup/wizard/ProjectWizard.h"

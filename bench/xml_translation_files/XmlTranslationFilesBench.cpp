@@ -3,13 +3,13 @@
 // IDs have three segments and every fifth text carries inline markup, so the
 // escaping and the XLIFF placeholder paths are part of the figures.
 
+#include "core/Error.h"
 #include "formats/FileLoaderRESX.h"
 #include "formats/FileLoaderXLIFF.h"
+#include "frameworks/ITranslationsConsumer.h"
 #include "frameworks/TranslationImporterObject.h"
 #include "model/ModelTestSupport.h"
 #include "model/PackageNode.h"
-#include "project/ITranslationsConsumer.h"
-#include "property/Error.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,8 +7,8 @@
 // the milliseconds of each step, the size of the file and the peak resident
 // memory of the process.
 
+#include "core/Error.h"
 #include "property/ChangeManager.h"
-#include "property/Error.h"
 #include "property/GProject.h"
 #include "property/PropertyDescriptionEnum.h"
 #include "property/PropertyListT.h"

@@ -7,13 +7,13 @@
 // matches, when it is installed (the run script installs it). One warm-up,
 // then five runs each, taking turns; medians. The match totals must agree.
 
-#include "app/BuiltInResources.h"
-#include "app/FileTools.h"
-#include "frameworks/IFrameworkInfo.h"
+#include "core/BuiltInResources.h"
+#include "core/Error.h"
+#include "core/FileTools.h"
 #include "model/IErrorReporter.h"
+#include "model/IFrameworkInfo.h"
 #include "model/Project.h"
 #include "project/ProjectController.h"
-#include "property/Error.h"
 #include "services/xref/FileWatcher.h"
 #include "services/xref/XrefUpdater.h"
 

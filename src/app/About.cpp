@@ -1,6 +1,6 @@
 #include "app/About.h"
 
-#include "app/FileTools.h"
+#include "core/FileTools.h"
 #include "widgets/IconTools.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GApplicationAddons.h"
+#include "core/GApplicationAddons.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>

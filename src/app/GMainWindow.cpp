@@ -1,8 +1,8 @@
 #include "app/GMainWindow.h"
 
 #include "app/GApplication.h"
-#include "app/GSettings.h"
 #include "app/WindowTypeRegistry.h"
+#include "core/GSettings.h"
 #include "widgets/FileTypeFilter.h"
 #include "widgets/GAction.h"
 #include "widgets/GFileDialog.h"

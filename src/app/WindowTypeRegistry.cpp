@@ -1,8 +1,8 @@
 #include "app/WindowTypeRegistry.h"
 
-#include "app/GApplicationAddons.h"
-#include "app/GFileAssociationHandler.h"
 #include "app/GMainWindow.h"
+#include "core/GApplicationAddons.h"
+#include "core/GFileAssociationHandler.h"
 #include "widgets/FileTypeFilter.h"
 
 GMainWindow* WindowType::createWindow() const

@@ -2,8 +2,8 @@
 
 #include "formats/PoCatalog.h"
 #include "formats/PoEntry.h"
-#include "frameworks/FrameworkInfo.h"
-#include "frameworks/IFileLoader.h"
+#include "model/FrameworkInfo.h"
+#include "model/IFileLoader.h"
 #include "model/Project.h"
 #include "model/VerbaWarning.h"
 

@@ -1,19 +1,19 @@
 #include "formats/FileLoaderRESX.h"
 
+#include "core/Error.h"
 #include "formats/IdStyle.h"
 #include "formats/XmlLoaderSupport.h"
 #include "formats/XmlSourceMap.h"
 #include "frameworks/SaveTranslationFileVisitor.h"
 #include "frameworks/TranslationImporterObject.h"
-#include "languages/LanguageCatalog.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
 #include "model/EditorConfiguration.h"
 #include "model/FolderNode.h"
+#include "model/LanguageCatalog.h"
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "model/VerbaError.h"
-#include "property/Error.h"
 
 #include <QFileInfo>
 #include <QHash>

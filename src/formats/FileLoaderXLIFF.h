@@ -1,8 +1,8 @@
 #pragma once
 
-#include "formats/FileTraits.h"
-#include "frameworks/FrameworkInfo.h"
-#include "frameworks/IFileLoader.h"
+#include "frameworks/FileTraits.h"
+#include "model/FrameworkInfo.h"
+#include "model/IFileLoader.h"
 #include "serialization/XmlDocument.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "formats/GStringConverter.h"
 
-#include "app/GLogStream.h"
+#include "core/GLogStream.h"
 
 #include <QStringDecoder>
 

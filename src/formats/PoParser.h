@@ -1,8 +1,8 @@
 #pragma once
 
-#include "formats/FileTraits.h"
 #include "formats/PoCatalog.h"
 #include "formats/PoLineReader.h"
+#include "frameworks/FileTraits.h"
 #include "model/VerbaWarning.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "formats/PoWriter.h"
 
-#include "app/StringTools.h"
-#include "app/WorkPulse.h"
+#include "core/StringTools.h"
+#include "core/WorkPulse.h"
 #include "formats/GStringConverter.h"
 #include "formats/LineBreaking.h"
 #include "formats/PoEscapes.h"

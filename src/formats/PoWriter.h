@@ -1,8 +1,8 @@
 #pragma once
 
-#include "formats/FileTraits.h"
 #include "formats/PoCatalog.h"
 #include "formats/PoFormatDirectives.h"
+#include "frameworks/FileTraits.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "formats/XmlLoaderSupport.h"
 
-#include "app/FileTools.h"
+#include "core/FileTools.h"
 #include "formats/XmlSourceMap.h"
-#include "frameworks/FileFormat.h"
-#include "frameworks/FrameworkInfo.h"
+#include "model/FileFormat.h"
+#include "model/FrameworkInfo.h"
 #include "model/VerbaError.h"
 
 #include <QDomDocument>

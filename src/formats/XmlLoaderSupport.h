@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/FileTraits.h"
+#include "frameworks/FileTraits.h"
 #include "serialization/XmlDocument.h"
 
 #include <QString>

@@ -1,19 +1,19 @@
 #include "frameworks/FileLoader.h"
 
-#include "app/FileTools.h"
-#include "app/GLogStream.h"
+#include "core/Error.h"
+#include "core/FileTools.h"
+#include "core/GLogStream.h"
 #include "frameworks/TextEncodingChoice.h"
 #include "frameworks/TranslationImporterObject.h"
-#include "languages/LanguageCatalog.h"
 #include "model/ConceptNode.h"
 #include "model/EncoderError.h"
 #include "model/FolderNode.h"
 #include "model/IErrorReporter.h"
+#include "model/LanguageCatalog.h"
 #include "model/Translation.h"
 #include "model/TranslationId.h"
 #include "model/VerbaError.h"
 #include "model/VerbaWarning.h"
-#include "property/Error.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "formats/FileTraits.h"
-#include "frameworks/FrameworkInfo.h"
-#include "frameworks/IFileLoader.h"
+#include "frameworks/FileTraits.h"
 #include "frameworks/LoaderScriptEngine.h"
 #include "frameworks/SaveTranslationFileVisitor.h"
+#include "model/FrameworkInfo.h"
+#include "model/IFileLoader.h"
 
 #include <QCoreApplication>
 #include <QString>

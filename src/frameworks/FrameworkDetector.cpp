@@ -1,10 +1,10 @@
 #include "frameworks/FrameworkDetector.h"
 
-#include "app/FileTools.h"
-#include "app/WorkPulse.h"
+#include "core/Error.h"
+#include "core/FileTools.h"
+#include "core/WorkPulse.h"
 #include "frameworks/TranslationFileFinder.h"
-#include "languages/LanguageCatalog.h"
-#include "property/Error.h"
+#include "model/LanguageCatalog.h"
 
 #include <QDir>
 #include <QFileInfo>

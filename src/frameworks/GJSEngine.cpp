@@ -1,7 +1,7 @@
 #include "frameworks/GJSEngine.h"
 
-#include "app/GLogServer.h"
-#include "app/GLogStream.h"
+#include "core/GLogServer.h"
+#include "core/GLogStream.h"
 
 #include <QJSValueIterator>
 #include <QStringList>

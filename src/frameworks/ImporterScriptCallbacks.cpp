@@ -1,6 +1,6 @@
 #include "frameworks/ImporterScriptCallbacks.h"
 
-#include "languages/LanguageCatalog.h"
+#include "model/LanguageCatalog.h"
 
 ImporterScriptCallbacks::ImporterScriptCallbacks(QObject* parent)
     : QObject(parent)

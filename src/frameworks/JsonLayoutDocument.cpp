@@ -1,6 +1,6 @@
 #include "frameworks/JsonLayoutDocument.h"
 
-#include "app/StringTools.h"
+#include "core/StringTools.h"
 #include "frameworks/TranslationImporterObject.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "frameworks/PropertiesDocument.h"
 
-#include "app/StringTools.h"
+#include "core/StringTools.h"
 
 #include <QSet>
 

@@ -1,12 +1,12 @@
 #include "frameworks/SaveTranslationFileVisitor.h"
 
-#include "app/WorkPulse.h"
-#include "frameworks/IFrameworkInfo.h"
+#include "core/Error.h"
+#include "core/WorkPulse.h"
 #include "model/ConceptNode.h"
 #include "model/EditorConfiguration.h"
 #include "model/FolderNode.h"
+#include "model/IFrameworkInfo.h"
 #include "model/Translation.h"
-#include "property/Error.h"
 #include "property/PropertyValues.h"
 
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "frameworks/TextEncodingChoice.h"
 
-#include "app/FileTools.h"
-#include "frameworks/IFrameworkInfo.h"
-#include "property/Error.h"
+#include "core/Error.h"
+#include "core/FileTools.h"
+#include "model/IFrameworkInfo.h"
 #include "property/PropertyDescriptionEnum.h"
 
 #include <QByteArray>

@@ -1,8 +1,8 @@
 #include "frameworks/TranslationFileFinder.h"
 
-#include "app/DirectoryScanner.h"
-#include "app/FileTools.h"
-#include "frameworks/IFrameworkInfo.h"
+#include "core/DirectoryScanner.h"
+#include "core/FileTools.h"
+#include "model/IFrameworkInfo.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "frameworks/TranslationImporterObject.h"
 
+#include "core/Error.h"
+#include "frameworks/ITranslationsConsumer.h"
 #include "model/ConceptParameters.h"
 #include "model/TranslationId.h"
-#include "property/Error.h"
-#include "project/ITranslationsConsumer.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>

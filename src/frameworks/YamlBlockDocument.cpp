@@ -1,6 +1,6 @@
 #include "frameworks/YamlBlockDocument.h"
 
-#include "app/StringTools.h"
+#include "core/StringTools.h"
 
 #include <algorithm>
 #include <cstring>

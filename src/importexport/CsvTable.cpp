@@ -1,6 +1,6 @@
 #include "importexport/CsvTable.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "importexport/ExcelWorkbook.h"
 
-#include "app/ZipArchive.h"
-#include "property/Error.h"
+#include "core/Error.h"
+#include "core/ZipArchive.h"
 
 #include <QBuffer>
 #include <QHash>

@@ -1,8 +1,6 @@
 #include "importexport/ExportDialog.h"
 
-#include "app/GlobalSettings.h"
-#include "app/Metrics.h"
-#include "app/Theme.h"
+#include "core/Metrics.h"
 #include "importexport/ExporterCSV.h"
 #include "importexport/ExporterExcel.h"
 #include "importexport/SheetDialogButtons.h"
@@ -12,11 +10,13 @@
 #include "model/FolderNode.h"
 #include "model/Project.h"
 #include "model/VerbaError.h"
+#include "project/GlobalSettings.h"
 #include "project/ItemSelectionModel.h"
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/FileTypeFilter.h"
 #include "widgets/GFileDialog.h"
 #include "widgets/GMessageBox.h"
+#include "widgets/Theme.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

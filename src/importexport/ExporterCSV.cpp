@@ -1,6 +1,6 @@
 #include "importexport/ExporterCSV.h"
 
-#include "app/FileTools.h"
+#include "core/FileTools.h"
 #include "importexport/CsvTable.h"
 #include "model/ConceptNode.h"
 

@@ -1,6 +1,6 @@
 #include "importexport/ExporterExcel.h"
 
-#include "app/FileTools.h"
+#include "core/FileTools.h"
 
 ExporterExcel::ExporterExcel() = default;
 

@@ -1,14 +1,13 @@
 #include "importexport/ImportDialog.h"
 
-#include "app/GlobalSettings.h"
-#include "app/Metrics.h"
-#include "app/Theme.h"
-#include "frameworks/FileFormat.h"
+#include "core/Metrics.h"
 #include "importexport/ImporterCSV.h"
 #include "importexport/ImporterExcel.h"
 #include "importexport/SheetDialogButtons.h"
 #include "languages/LanguageSelectionWidget.h"
+#include "model/FileFormat.h"
 #include "model/Project.h"
+#include "project/GlobalSettings.h"
 #include "services/help/GErrorDialog.h"
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/EventFilters.h"
@@ -16,6 +15,7 @@
 #include "widgets/GFileDialog.h"
 #include "widgets/GMessageBox.h"
 #include "widgets/GSvgPixmap.h"
+#include "widgets/Theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "importexport/Importer.h"
 
-#include "app/FileTools.h"
-#include "app/GLogStream.h"
+#include "core/FileTools.h"
+#include "core/GLogStream.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
@@ -9,7 +9,7 @@
 #include "model/Translation.h"
 #include "model/TranslationIdCheck.h"
 #include "model/TranslationPackage.h"
-#include "model/TreeManipulator.h"
+#include "project/TreeManipulator.h"
 #include "property/BulkOperation.h"
 #include "property/GUndoStack.h"
 

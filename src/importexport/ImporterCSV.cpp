@@ -1,6 +1,6 @@
 #include "importexport/ImporterCSV.h"
 
-#include "app/FileTools.h"
+#include "core/FileTools.h"
 #include "importexport/CsvTable.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "importexport/ImporterExcel.h"
 
-#include "app/FileTools.h"
+#include "core/FileTools.h"
 
 ImporterExcel::ImporterExcel() = default;
 

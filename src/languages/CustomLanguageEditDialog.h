@@ -1,6 +1,6 @@
 #pragma once
 
-#include "languages/LanguageCatalog.h"
+#include "model/LanguageCatalog.h"
 
 #include <QDialog>
 #include <QSharedPointer>

@@ -1,14 +1,14 @@
 #include "languages/LanguageComboBox.h"
 
-#include "app/Theme.h"
-#include "languages/LanguageCatalog.h"
 #include "model/EditorConfiguration.h"
 #include "model/Language.h"
+#include "model/LanguageCatalog.h"
 #include "model/Project.h"
 #include "property/ChangeManager.h"
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/IconTools.h"
 #include "widgets/LineEditWithAutoSelect.h"
+#include "widgets/Theme.h"
 
 #include <QComboBox>
 #include <QCompleter>

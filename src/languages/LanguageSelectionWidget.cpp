@@ -1,7 +1,7 @@
 #include "languages/LanguageSelectionWidget.h"
 
-#include "app/Theme.h"
 #include "widgets/ApplicationStyleSheets.h"
+#include "widgets/Theme.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "languages/SelectLanguageDialog.h"
 
 #include "languages/CustomLanguagesDialog.h"
-#include "languages/LanguageCatalog.h"
+#include "model/LanguageCatalog.h"
 #include "model/Project.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "languages/SonnetLoader.h"
 
-#include "app/GLogStream.h"
+#include "core/GLogStream.h"
 #include "formats/GStringConverter.h"
 
 #include <QFile>

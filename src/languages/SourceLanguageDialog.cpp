@@ -1,15 +1,15 @@
 #include "languages/SourceLanguageDialog.h"
 
-#include "app/Theme.h"
-#include "frameworks/IFileLoader.h"
-#include "frameworks/IFrameworkInfo.h"
-#include "languages/LanguageCatalog.h"
 #include "languages/LanguageComboBox.h"
 #include "languages/LanguageSelectionWidget.h"
-#include "languages/TranslationFileCandidates.h"
+#include "model/IFileLoader.h"
+#include "model/IFrameworkInfo.h"
+#include "model/LanguageCatalog.h"
 #include "model/Project.h"
+#include "project/TranslationFileCandidates.h"
 #include "property/PropertyValues.h"
 #include "widgets/ApplicationStyleSheets.h"
+#include "widgets/Theme.h"
 
 #include <QButtonGroup>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "model/ConceptNode.h"
 
-#include "frameworks/IFrameworkInfo.h"
 #include "model/DefaultPrototypes.h"
+#include "model/IFrameworkInfo.h"
 #include "model/ModelConstants.h"
 #include "model/Project.h"
 #include "model/SchemaFields.h"

@@ -1,9 +1,9 @@
 #include "model/EditorConfiguration.h"
 
-#include "frameworks/IFrameworkInfo.h"
+#include "core/Error.h"
+#include "model/IFrameworkInfo.h"
 #include "model/Language.h"
 #include "model/ModelConstants.h"
-#include "property/Error.h"
 #include "property/GProject.h"
 #include "property/PropertyDescriptionEnum.h"
 #include "property/PropertyEnum.h"

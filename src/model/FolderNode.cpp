@@ -1,10 +1,10 @@
 #include "model/FolderNode.h"
 
-#include "app/StringTools.h"
-#include "frameworks/IFrameworkInfo.h"
+#include "core/StringTools.h"
 #include "model/ConceptNode.h"
 #include "model/DefaultPrototypes.h"
 #include "model/FileNode.h"
+#include "model/IFrameworkInfo.h"
 #include "model/ModelConstants.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"

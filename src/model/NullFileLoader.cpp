@@ -1,6 +1,6 @@
 #include "model/NullFileLoader.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frameworks/FrameworkInfo.h"
-#include "frameworks/IFileLoader.h"
+#include "model/FrameworkInfo.h"
+#include "model/IFileLoader.h"
 
 // The loader of the default project that holds the prototypes: it loads and
 // saves nothing. Its framework description keeps the defaults of an unparsed

@@ -1,6 +1,6 @@
 #include "model/StringOrders.h"
 
-#include "app/StringTools.h"
+#include "core/StringTools.h"
 
 #include <QCollator>
 

@@ -1,6 +1,6 @@
 #include "model/TranslationId.h"
 
-#include "frameworks/IFrameworkInfo.h"
+#include "model/IFrameworkInfo.h"
 #include "model/ModelConstants.h"
 #include "model/Project.h"
 #include "model/TranslationPackage.h"

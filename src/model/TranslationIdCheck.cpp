@@ -1,8 +1,8 @@
 #include "model/TranslationIdCheck.h"
 
-#include "frameworks/IFrameworkInfo.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
+#include "model/IFrameworkInfo.h"
 #include "model/NodeNameRules.h"
 #include "model/Project.h"
 

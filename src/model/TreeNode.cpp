@@ -1,6 +1,6 @@
 #include "model/TreeNode.h"
 
-#include "app/StringTools.h"
+#include "core/StringTools.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
 #include "model/ModelConstants.h"
@@ -8,9 +8,9 @@
 #include "model/SchemaFields.h"
 #include "model/StringOrders.h"
 #include "model/TranslationId.h"
-#include "model/TreeManipulator.h"
 #include "model/UpdateFullNameVisitor.h"
 #include "model/VerbaPropertyVisitor.h"
+#include "project/TreeManipulator.h"
 #include "property/BulkOperation.h"
 #include "property/GUndoStack.h"
 #include "property/PropertyList.h"

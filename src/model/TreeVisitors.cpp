@@ -1,9 +1,9 @@
 #include "model/TreeVisitors.h"
 
-#include "frameworks/IFrameworkInfo.h"
 #include "model/ConceptNode.h"
 #include "model/FileNode.h"
 #include "model/FolderNode.h"
+#include "model/IFrameworkInfo.h"
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "model/TranslationId.h"

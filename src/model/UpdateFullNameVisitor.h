@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/TreeManipulator.h"
 #include "model/VerbaPropertyVisitor.h"
+#include "project/TreeManipulator.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "property/Error.h"
+#include "core/Error.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "project/ItemSelectionModel.h"
 
-#include "app/GLogServer.h"
-#include "app/GLogStream.h"
-#include "app/StringTools.h"
+#include "core/GLogServer.h"
+#include "core/GLogStream.h"
+#include "core/StringTools.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"

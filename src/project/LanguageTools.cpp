@@ -1,14 +1,14 @@
 #include "project/LanguageTools.h"
 
-#include "frameworks/IFrameworkInfo.h"
-#include "languages/TranslationFileCandidates.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
+#include "model/IFrameworkInfo.h"
 #include "model/Language.h"
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "model/TreeVisitors.h"
+#include "project/TranslationFileCandidates.h"
 #include "property/PropertyValues.h"
 
 LanguageTools::LanguageTools(const ProjectPtr& project)

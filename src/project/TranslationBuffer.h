@@ -1,8 +1,8 @@
 #pragma once
 
+#include "frameworks/ITranslationsConsumer.h"
 #include "model/ConceptParameters.h"
 #include "model/VerbaWarning.h"
-#include "project/ITranslationsConsumer.h"
 
 #include <QCoreApplication>
 #include <QHash>

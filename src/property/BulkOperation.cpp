@@ -1,8 +1,8 @@
 #include "property/BulkOperation.h"
 
-#include "app/GLogStream.h"
+#include "core/Error.h"
+#include "core/GLogStream.h"
 #include "property/ChangeManager.h"
-#include "property/Error.h"
 #include "property/FinishBulkOperationCommand.h"
 #include "property/GUndoStack.h"
 #include "property/StartBulkOperationCommand.h"

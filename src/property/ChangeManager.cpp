@@ -1,7 +1,7 @@
 #include "property/ChangeManager.h"
 
-#include "app/GLogStream.h"
-#include "property/DemangledTypeName.h"
+#include "core/DemangledTypeName.h"
+#include "core/GLogStream.h"
 #include "property/Observable.h"
 #include "property/Observer.h"
 

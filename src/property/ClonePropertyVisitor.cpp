@@ -1,6 +1,6 @@
 #include "property/ClonePropertyVisitor.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 #include "property/GProject.h"
 #include "property/PropertyByteArray.h"
 #include "property/PropertyDescriptionPreset.h"

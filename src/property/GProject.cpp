@@ -1,6 +1,6 @@
 #include "property/GProject.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 #include "property/GUndoStack.h"
 #include "property/PropertyDescriptionPreset.h"
 #include "property/PropertyVisitor.h"

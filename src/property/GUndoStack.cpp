@@ -1,6 +1,6 @@
 #include "property/GUndoStack.h"
 
-#include "app/GLogStream.h"
+#include "core/GLogStream.h"
 #include "property/GenericUndoCommandBase.h"
 
 #include <QUndoCommand>

@@ -1,7 +1,7 @@
 #include "property/PropertyDescriptionEnum.h"
 
-#include "app/StringTools.h"
-#include "property/Error.h"
+#include "core/Error.h"
+#include "core/StringTools.h"
 #include "property/PropertyDescriptionVisitor.h"
 
 PropertyDescriptionEnum::PropertyDescriptionEnum(const QString& name, const QString& displayName,

@@ -1,6 +1,6 @@
 #include "property/PropertyDescriptionPreset.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 #include "property/PropertyDescriptionVisitor.h"
 
 #include <QCoreApplication>

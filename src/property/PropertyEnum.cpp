@@ -1,6 +1,6 @@
 #include "property/PropertyEnum.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 #include "property/PropertyDescriptionEnum.h"
 #include "property/PropertyVisitor.h"
 

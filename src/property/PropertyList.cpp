@@ -1,6 +1,6 @@
 #include "property/PropertyList.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 #include "property/GUndoStack.h"
 #include "property/GenericUndoCommand.h"
 #include "property/PropertyUndoStack.h"

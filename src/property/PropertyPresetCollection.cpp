@@ -1,6 +1,6 @@
 #include "property/PropertyPresetCollection.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 #include "property/PropertyDescriptionPreset.h"
 #include "property/PropertyValues.h"
 #include "property/PropertyVisitor.h"

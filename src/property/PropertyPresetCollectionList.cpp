@@ -1,6 +1,6 @@
 #include "property/PropertyPresetCollectionList.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "property/PropertyReference.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 #include "property/PropertyDescriptionPreset.h"
 #include "property/PropertyDescriptionReference.h"
 #include "property/PropertyPreset.h"

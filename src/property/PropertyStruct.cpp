@@ -1,6 +1,6 @@
 #include "property/PropertyStruct.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 #include "property/PropertyVisitor.h"
 
 #include <QCoreApplication>

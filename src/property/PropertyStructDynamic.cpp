@@ -1,7 +1,7 @@
 #include "property/PropertyStructDynamic.h"
 
-#include "property/DemangledTypeName.h"
-#include "property/Error.h"
+#include "core/DemangledTypeName.h"
+#include "core/Error.h"
 #include "property/PropertyDescription.h"
 #include "property/PropertyStructFactory.h"
 

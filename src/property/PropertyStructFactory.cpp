@@ -1,6 +1,6 @@
 #include "property/PropertyStructFactory.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 #include "property/PropertyDescriptionEnum.h"
 #include "property/PropertyDescriptionPreset.h"
 #include "property/PropertyDescriptionReference.h"

@@ -1,6 +1,6 @@
 #include "property/PropertyUndoStack.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 #include "property/GProject.h"
 #include "property/GUndoStack.h"
 

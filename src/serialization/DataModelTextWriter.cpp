@@ -1,9 +1,9 @@
 #include "serialization/DataModelTextWriter.h"
 
-#include "app/FileTools.h"
+#include "core/Error.h"
+#include "core/FileTools.h"
 #include "model/Project.h"
 #include "model/TreeNode.h"
-#include "property/Error.h"
 #include "property/PropertyList.h"
 #include "property/PropertyStructStatic.h"
 #include "property/PropertyValues.h"

@@ -1,7 +1,7 @@
 #include "serialization/PropertyFileSinkXmlStream.h"
 
-#include "app/WorkPulse.h"
-#include "property/Error.h"
+#include "core/Error.h"
+#include "core/WorkPulse.h"
 #include "serialization/XmlDocument.h"
 
 #include <QCoreApplication>

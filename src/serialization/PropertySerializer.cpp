@@ -1,6 +1,6 @@
 #include "serialization/PropertySerializer.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 
 PropertySerializer::~PropertySerializer() = default;
 

@@ -1,7 +1,7 @@
 #include "serialization/PropertyTextReadVisitor.h"
 
-#include "app/StringTools.h"
-#include "property/Error.h"
+#include "core/Error.h"
+#include "core/StringTools.h"
 #include "property/GProject.h"
 #include "property/PropertyByteArray.h"
 #include "property/PropertyEnum.h"

@@ -1,6 +1,6 @@
 #include "serialization/PropertyTextSink.h"
 
-#include "app/NumberFormat.h"
+#include "core/NumberFormat.h"
 
 PropertyTextSink::PropertyTextSink(QByteArray* output)
     : m_output(output)

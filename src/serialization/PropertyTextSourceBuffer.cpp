@@ -1,7 +1,7 @@
 #include "serialization/PropertyTextSourceBuffer.h"
 
-#include "app/StringTools.h"
-#include "property/Error.h"
+#include "core/Error.h"
+#include "core/StringTools.h"
 
 #include <QObject>
 

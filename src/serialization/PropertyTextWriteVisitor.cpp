@@ -1,8 +1,8 @@
 #include "serialization/PropertyTextWriteVisitor.h"
 
-#include "app/GLogStream.h"
-#include "property/DemangledTypeName.h"
-#include "property/Error.h"
+#include "core/DemangledTypeName.h"
+#include "core/Error.h"
+#include "core/GLogStream.h"
 #include "property/GProject.h"
 #include "property/PropertyByteArray.h"
 #include "property/PropertyDescriptionPreset.h"

@@ -1,6 +1,6 @@
 #include "serialization/SimpleXmlWriter.h"
 
-#include "app/GLogStream.h"
+#include "core/GLogStream.h"
 
 #include <QByteArray>
 

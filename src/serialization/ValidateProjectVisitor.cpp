@@ -1,9 +1,9 @@
 #include "serialization/ValidateProjectVisitor.h"
 
-#include "frameworks/IFrameworkInfo.h"
-#include "languages/LanguageCatalog.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
+#include "model/IFrameworkInfo.h"
+#include "model/LanguageCatalog.h"
 #include "model/NodeNameRules.h"
 #include "model/Translation.h"
 #include "model/TranslationPackage.h"

@@ -1,7 +1,7 @@
 #include "widgets/ApplicationStyleSheets.h"
 
 #include "app/GApplication.h"
-#include "app/Theme.h"
+#include "widgets/Theme.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "widgets/GExpandingTitle.h"
 
-#include "app/Theme.h"
 #include "widgets/GTextButton.h"
+#include "widgets/Theme.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

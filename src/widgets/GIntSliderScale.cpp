@@ -1,6 +1,6 @@
 #include "widgets/GIntSliderScale.h"
 
-#include "app/GLogStream.h"
+#include "core/GLogStream.h"
 #include "widgets/SliderScaleShapes.h"
 
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #include "widgets/GLinkDispatcher.h"
 
-#include "app/GLogStream.h"
+#include "core/GLogStream.h"
 
 #include <QAction>
 #include <QDesktopServices>

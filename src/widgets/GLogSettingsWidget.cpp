@@ -1,6 +1,6 @@
 #include "widgets/GLogSettingsWidget.h"
 
-#include "app/GLogServer.h"
+#include "core/GLogServer.h"
 
 #include <QStandardItemModel>
 #include <QTreeView>

@@ -1,7 +1,7 @@
 #include "widgets/GRecentFileProvider.h"
 
-#include "app/FileTools.h"
-#include "app/GSettings.h"
+#include "core/FileTools.h"
+#include "core/GSettings.h"
 #include "widgets/GAction.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "widgets/GSideBar.h"
 
-#include "app/GSettingsBase.h"
+#include "core/GSettingsBase.h"
 #include "widgets/GSideBarBox.h"
 
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 #include "widgets/GSideBarBox.h"
 
-#include "app/Theme.h"
 #include "widgets/GExpandingTitle.h"
+#include "widgets/Theme.h"
 
 #include <QVBoxLayout>
 

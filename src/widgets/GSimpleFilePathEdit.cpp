@@ -1,6 +1,6 @@
 #include "widgets/GSimpleFilePathEdit.h"
 
-#include "app/GSettings.h"
+#include "core/GSettings.h"
 #include "widgets/GFileDialog.h"
 #include "widgets/GImageButton.h"
 #include "widgets/GMessageBox.h"

@@ -1,6 +1,6 @@
 #include "widgets/GToolBar.h"
 
-#include "app/Theme.h"
+#include "widgets/Theme.h"
 
 #include <QAction>
 #include <QEvent>

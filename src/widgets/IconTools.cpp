@@ -1,6 +1,6 @@
 #include "widgets/IconTools.h"
 
-#include "app/GSvgIconEngine.h"
+#include "widgets/GSvgIconEngine.h"
 
 #include <QFile>
 #include <QIcon>

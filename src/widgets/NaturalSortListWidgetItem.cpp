@@ -1,6 +1,6 @@
 #include "widgets/NaturalSortListWidgetItem.h"
 
-#include "app/StringTools.h"
+#include "core/StringTools.h"
 
 #include <QCollator>
 

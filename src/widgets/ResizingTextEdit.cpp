@@ -1,10 +1,10 @@
 #include "widgets/ResizingTextEdit.h"
 
 #include "app/GApplication.h"
-#include "app/GlobalSettings.h"
-#include "app/StringTools.h"
-#include "app/Theme.h"
+#include "core/StringTools.h"
+#include "project/GlobalSettings.h"
 #include "widgets/ApplicationStyleSheets.h"
+#include "widgets/Theme.h"
 
 #include <QFocusEvent>
 #include <QMimeData>

@@ -1,6 +1,6 @@
 #include "widgets/UiHelpers.h"
 
-#include "app/Theme.h"
+#include "widgets/Theme.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

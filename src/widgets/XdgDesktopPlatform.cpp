@@ -1,6 +1,6 @@
 #include "widgets/XdgDesktopPlatform.h"
 
-#include "app/GLogStream.h"
+#include "core/GLogStream.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,7 +1,7 @@
 #include "app/About.h"
 
-#include "app/Version.h"
-#include "property/Error.h"
+#include "core/Error.h"
+#include "core/Version.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

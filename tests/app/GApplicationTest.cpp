@@ -1,8 +1,8 @@
-#include "app/DependencyRegistry.h"
 #include "app/GApplication.h"
-#include "app/GLogServer.h"
-#include "app/GUrlProvider.h"
-#include "property/Error.h"
+#include "core/DependencyRegistry.h"
+#include "core/Error.h"
+#include "core/GLogServer.h"
+#include "core/GUrlProvider.h"
 
 #include "app/TestProjectWindow.h"
 #include "support/LogCapture.h"

@@ -1,7 +1,7 @@
 #include "app/GApplication.h"
 #include "app/GMainWindow.h"
-#include "app/GSettings.h"
 #include "app/WindowTypeRegistry.h"
+#include "core/GSettings.h"
 #include "widgets/FileTypeFilter.h"
 #include "widgets/GFileDialog.h"
 #include "widgets/GRecentFileProvider.h"

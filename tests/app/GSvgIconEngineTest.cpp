@@ -1,6 +1,6 @@
-#include "app/GSvgIconEngine.h"
+#include "widgets/GSvgIconEngine.h"
 
-#include "app/IconResourcePaths.h"
+#include "core/IconResourcePaths.h"
 #include "support/ColorSchemeSwitch.h"
 #include "support/TestSupport.h"
 #include "widgets/IconTools.h"

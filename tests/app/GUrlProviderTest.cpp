@@ -1,10 +1,10 @@
-#include "app/GUrlProvider.h"
+#include "core/GUrlProvider.h"
 
-#include "app/GApplicationAddons.h"
-#include "app/GSettings.h"
-#include "app/IExporterNameSource.h"
-#include "app/SystemInquiryLinux.h"
-#include "app/UiLanguage.h"
+#include "core/GApplicationAddons.h"
+#include "core/GSettings.h"
+#include "core/IExporterNameSource.h"
+#include "core/SystemInquiryLinux.h"
+#include "core/UiLanguage.h"
 
 #include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"

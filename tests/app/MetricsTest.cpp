@@ -1,5 +1,5 @@
-#include "app/GSettings.h"
-#include "app/Metrics.h"
+#include "core/GSettings.h"
+#include "core/Metrics.h"
 
 #include "support/LogCapture.h"
 #include "support/SettingsSandbox.h"

@@ -1,11 +1,11 @@
 #include "program/VerbatrixApplication.h"
 
+#include "core/Error.h"
 #include "model/ConceptNode.h"
 #include "model/IErrorReporter.h"
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "project/ProjectController.h"
-#include "property/Error.h"
 #include "support/QtPrinters.h"
 #include "support/TestSupport.h"
 

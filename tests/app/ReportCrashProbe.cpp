@@ -1,8 +1,8 @@
 // Builds the framework application with the arguments it is given and ends
 // with status 0 once the constructor has returned: the test of the crash
 // relaunch sees status 1 when the constructor ended the process itself.
-#include "app/BuiltInResources.h"
 #include "app/GApplication.h"
+#include "core/BuiltInResources.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "app/GApplication.h"
 #include "app/GMainWindow.h"
-#include "app/GSettings.h"
 #include "app/WindowTypeRegistry.h"
+#include "core/GSettings.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
-#include "app/UiLanguage.h"
+#include "core/UiLanguage.h"
 
-#include "app/GSettings.h"
+#include "core/GSettings.h"
 
+#include "UiTranslationsFixture.h"
 #include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
-#include "UiTranslationsFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>

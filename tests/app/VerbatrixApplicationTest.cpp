@@ -1,12 +1,12 @@
 #include "program/VerbatrixApplication.h"
 
-#include "app/BaseUrls.h"
 #include "app/GMainWindow.h"
-#include "languages/PreferencesDialog.h"
-#include "property/Error.h"
+#include "core/BaseUrls.h"
+#include "core/Error.h"
 #include "services/help/ErrorDialog.h"
 #include "support/QtPrinters.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/setup/PreferencesDialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "formats/FileLoaderXLIFF.h"
 #include "formats/XmlLoaderTestSupport.h"
-#include "frameworks/FileFormat.h"
 #include "model/EditorConfiguration.h"
+#include "model/FileFormat.h"
 #include "model/ModelTestSupport.h"
 #include "model/PackageNode.h"
 #include "model/VerbaError.h"

@@ -4,15 +4,15 @@
 // in the lists of the cases that apply to it (InspectingLoaderTypes,
 // NarrowEncodingLoaderTypes).
 
+#include "core/Error.h"
+#include "formats/FileLoaderFactory.h"
 #include "formats/FileLoaderPO.h"
-#include "frameworks/FileLoaderFactory.h"
-#include "frameworks/IFileLoader.h"
 #include "frameworks/ScriptLoaderSupport.h"
 #include "frameworks/TranslationImporterObject.h"
-#include "languages/LanguageCatalog.h"
+#include "model/IFileLoader.h"
+#include "model/LanguageCatalog.h"
 #include "model/ModelTestSupport.h"
 #include "model/PackageNode.h"
-#include "property/Error.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

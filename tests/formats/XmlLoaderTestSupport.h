@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/Error.h"
 #include "frameworks/ScriptLoaderSupport.h"
 #include "frameworks/TranslationImporterObject.h"
-#include "property/Error.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frameworks/FrameworkInfo.h"
+#include "model/FrameworkInfo.h"
 
 #include <QJSEngine>
 #include <QJSValue>

@@ -1,7 +1,7 @@
 #include "frameworks/FileLoader.h"
 
 #include "ScriptLoaderSupport.h"
-#include "frameworks/FileLoaderFactory.h"
+#include "formats/FileLoaderFactory.h"
 #include "model/EncoderError.h"
 #include "model/FileNode.h"
 #include "model/IErrorReporter.h"

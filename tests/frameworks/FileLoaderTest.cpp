@@ -1,11 +1,11 @@
 #include "frameworks/FileLoader.h"
 
-#include "frameworks/FileLoaderFactory.h"
-#include "frameworks/IFrameworkInfo.h"
-#include "frameworks/TranslationImporterObject.h"
-#include "languages/LanguageCatalog.h"
-#include "model/VerbaError.h"
 #include "ScriptLoaderSupport.h"
+#include "formats/FileLoaderFactory.h"
+#include "frameworks/TranslationImporterObject.h"
+#include "model/IFrameworkInfo.h"
+#include "model/LanguageCatalog.h"
+#include "model/VerbaError.h"
 
 #include <QFile>
 #include <QFileInfo>

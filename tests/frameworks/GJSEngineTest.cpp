@@ -1,6 +1,6 @@
 #include "frameworks/GJSEngine.h"
 
-#include "app/GLogServer.h"
+#include "core/GLogServer.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 

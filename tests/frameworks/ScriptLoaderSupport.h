@@ -3,9 +3,9 @@
 // Loader modules in a temporary resources folder, and a consumer that records
 // what loaders deliver.
 
-#include "app/GApplicationAddons.h"
+#include "core/GApplicationAddons.h"
+#include "frameworks/ITranslationsConsumer.h"
 #include "model/ConceptParameters.h"
-#include "project/ITranslationsConsumer.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 #include "importexport/ImportDialog.h"
 #include "importexport/Importer.h"
 
-#include "app/GlobalSettings.h"
 #include "languages/LanguageSelectionWidget.h"
+#include "project/GlobalSettings.h"
 #include "project/ItemSelectionModel.h"
 #include "property/GUndoStack.h"
 #include "services/help/GErrorDialog.h"

@@ -4,7 +4,7 @@
 #include "importexport/ImporterCSV.h"
 #include "importexport/ImporterExcel.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 #include "property/GUndoStack.h"
 #include "support/QtPrinters.h"
 #include "support/TestSupport.h"

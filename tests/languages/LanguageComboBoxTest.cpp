@@ -1,8 +1,8 @@
 #include "languages/LanguageComboBox.h"
 
-#include "languages/LanguageCatalog.h"
 #include "model/EditorConfiguration.h"
 #include "model/Language.h"
+#include "model/LanguageCatalog.h"
 #include "model/NullFileLoader.h"
 #include "model/Project.h"
 #include "property/PropertyValues.h"

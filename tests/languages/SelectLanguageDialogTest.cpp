@@ -2,9 +2,9 @@
 
 #include "languages/CustomLanguageEditDialog.h"
 #include "languages/CustomLanguagesDialog.h"
-#include "languages/LanguageCatalog.h"
 #include "model/EditorConfiguration.h"
 #include "model/Language.h"
+#include "model/LanguageCatalog.h"
 #include "model/Project.h"
 #include "support/QtPrinters.h"
 

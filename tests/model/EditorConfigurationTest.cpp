@@ -1,6 +1,6 @@
+#include "core/Error.h"
 #include "model/EditorConfiguration.h"
 #include "model/Language.h"
-#include "property/Error.h"
 #include "property/PropertyDescriptionEnum.h"
 #include "property/PropertyEnum.h"
 #include "property/PropertyValues.h"

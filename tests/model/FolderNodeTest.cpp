@@ -3,7 +3,7 @@
 #include "model/FolderNode.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
-#include "model/TreeManipulator.h"
+#include "project/TreeManipulator.h"
 #include "property/ChangeManager.h"
 
 #include "ModelTestSupport.h"

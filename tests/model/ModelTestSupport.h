@@ -2,10 +2,10 @@
 
 // Projects and trees built in memory for the data-model tests.
 
-#include "frameworks/FrameworkInfo.h"
-#include "frameworks/IFileLoader.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
+#include "model/FrameworkInfo.h"
+#include "model/IFileLoader.h"
 #include "model/Language.h"
 #include "model/Project.h"
 #include "model/Translation.h"

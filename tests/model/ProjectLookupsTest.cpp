@@ -1,6 +1,6 @@
+#include "core/Error.h"
 #include "model/FileNode.h"
 #include "model/PackageNode.h"
-#include "property/Error.h"
 
 #include "ModelTestSupport.h"
 #include "support/QtPrinters.h"

@@ -1,6 +1,6 @@
 #include "model/PackageNode.h"
 #include "model/TranslationId.h"
-#include "model/TreeManipulator.h"
+#include "project/TreeManipulator.h"
 
 #include "ModelTestSupport.h"
 #include "support/QtPrinters.h"

@@ -1,4 +1,4 @@
-#include "app/FileTools.h"
+#include "core/FileTools.h"
 #include "model/FileNode.h"
 #include "model/PackageNode.h"
 

@@ -3,6 +3,7 @@
 // A controller over real gettext projects in a temporary folder, and an error
 // reporter that keeps what it is given.
 
+#include "core/Error.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
 #include "model/IErrorReporter.h"
@@ -10,7 +11,6 @@
 #include "model/Translation.h"
 #include "model/VerbaError.h"
 #include "project/ProjectController.h"
-#include "property/Error.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

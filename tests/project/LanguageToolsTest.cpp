@@ -1,7 +1,7 @@
-#include "languages/TranslationFileCandidates.h"
 #include "model/Language.h"
 #include "model/Translation.h"
 #include "project/LanguageTools.h"
+#include "project/TranslationFileCandidates.h"
 #include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
 

@@ -3,21 +3,21 @@
 // Projects on disk, a scripted loader and a recording reporter for the tests
 // of reading translation files into the tree and writing them back.
 
-#include "app/GSettingsBase.h"
-#include "app/Metrics.h"
-#include "frameworks/FrameworkInfo.h"
-#include "frameworks/IFileLoader.h"
+#include "core/Error.h"
+#include "core/GSettingsBase.h"
+#include "core/Metrics.h"
 #include "frameworks/TranslationImporterObject.h"
 #include "model/ConceptNode.h"
 #include "model/DefaultPrototypes.h"
 #include "model/FolderNode.h"
+#include "model/FrameworkInfo.h"
 #include "model/IErrorReporter.h"
+#include "model/IFileLoader.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "model/TranslationPackage.h"
 #include "model/VerbaError.h"
-#include "property/Error.h"
 
 #include "model/ModelTestSupport.h"
 #include "support/SettingsSandbox.h"

@@ -1,17 +1,17 @@
 #include "project/ProjectController.h"
 
-#include "app/Metrics.h"
-#include "app/WorkPulse.h"
-#include "languages/TranslationFileCandidates.h"
+#include "core/Metrics.h"
+#include "core/WorkPulse.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/DefaultPrototypes.h"
 #include "model/TranslationPackage.h"
 #include "project/ControllerTestSupport.h"
+#include "project/DataModelReader.h"
 #include "project/ItemSelectionModel.h"
 #include "project/ProjectUpgrades.h"
+#include "project/TranslationFileCandidates.h"
 #include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
-#include "serialization/DataModelReader.h"
 #include "support/SettingsSandbox.h"
 
 #include <QDateTime>

@@ -1,9 +1,9 @@
 #include "project/ProjectTools.h"
 
 #include "model/CollectNodesVisitor.h"
-#include "model/TreeManipulator.h"
 #include "project/ControllerTestSupport.h"
 #include "project/ItemSelectionModel.h"
+#include "project/TreeManipulator.h"
 #include "project/UndoMacroInfo.h"
 #include "property/GUndoStack.h"
 

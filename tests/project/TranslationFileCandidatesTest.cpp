@@ -1,4 +1,4 @@
-#include "languages/TranslationFileCandidates.h"
+#include "project/TranslationFileCandidates.h"
 
 #include "OpsTestSupport.h"
 #include "support/TestSupport.h"

@@ -3,7 +3,7 @@
 #include "project/PipelineTestSupport.h"
 
 #include "model/FileNode.h"
-#include "model/TreeManipulator.h"
+#include "project/TreeManipulator.h"
 #include "property/GUndoStack.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "property/ChangeManager.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 #include "property/PropertyTestTypes.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "property/Error.h"
+#include "core/Error.h"
 
 #include "support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "property/GProject.h"
 
+#include "core/Error.h"
 #include "property/ChangeManager.h"
-#include "property/Error.h"
 #include "property/GUndoStack.h"
 #include "property/PropertyDescriptionPreset.h"
 #include "property/PropertyDescriptions.h"

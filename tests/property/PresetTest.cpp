@@ -4,8 +4,8 @@
 #include "property/PropertyPresetCollectionList.h"
 #include "property/PropertyReference.h"
 
+#include "core/Error.h"
 #include "property/ChangeManager.h"
-#include "property/Error.h"
 #include "property/GProject.h"
 #include "property/GUndoStack.h"
 #include "property/PropertyDescriptionReference.h"

@@ -6,8 +6,8 @@
 #include "property/PropertyDescriptions.h"
 #include "property/PropertyStructFactory.h"
 
+#include "core/Error.h"
 #include "property/ChangeManager.h"
-#include "property/Error.h"
 #include "property/GProject.h"
 #include "property/PropertyEnum.h"
 #include "property/PropertyPreset.h"

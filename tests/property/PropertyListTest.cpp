@@ -2,8 +2,8 @@
 #include "property/PropertyListT.h"
 #include "property/PropertyListWithoutParentHandling.h"
 
+#include "core/Error.h"
 #include "property/ChangeManager.h"
-#include "property/Error.h"
 #include "property/GProject.h"
 #include "property/GUndoStack.h"
 #include "property/PropertyTestTypes.h"

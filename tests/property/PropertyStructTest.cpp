@@ -2,8 +2,8 @@
 #include "property/PropertyStructDynamic.h"
 #include "property/PropertyStructStatic.h"
 
+#include "core/Error.h"
 #include "property/ChangeManager.h"
-#include "property/Error.h"
 #include "property/PropertyPreset.h"
 #include "property/PropertyTreeTestTypes.h"
 #include "support/TestSupport.h"

@@ -1,7 +1,7 @@
 #include "property/PropertyValues.h"
 
+#include "core/Error.h"
 #include "property/ChangeManager.h"
-#include "property/Error.h"
 #include "property/GProject.h"
 #include "property/GUndoStack.h"
 #include "property/PropertyDescriptionEnum.h"

@@ -3,7 +3,7 @@
 // The class and message of what an operation throws, so a table of cases can
 // compare both in one expectation.
 
-#include "property/Error.h"
+#include "core/Error.h"
 
 #include <QString>
 

@@ -1,7 +1,8 @@
-#include "serialization/DataModelReader.h"
+#include "project/DataModelReader.h"
 #include "serialization/DataModelTextWriter.h"
 #include "serialization/DataModelWriter.h"
 
+#include "core/Error.h"
 #include "model/ConceptNode.h"
 #include "model/DefaultPrototypes.h"
 #include "model/FileNode.h"
@@ -9,7 +10,6 @@
 #include "model/ModelTestSupport.h"
 #include "model/Project.h"
 #include "model/Translation.h"
-#include "property/Error.h"
 #include "property/PropertyValues.h"
 #include "support/QtPrinters.h"
 #include "support/TestSupport.h"

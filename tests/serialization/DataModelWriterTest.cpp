@@ -1,6 +1,7 @@
 #include "serialization/DataModelTextWriter.h"
 #include "serialization/DataModelWriter.h"
 
+#include "core/Error.h"
 #include "model/ConceptNode.h"
 #include "model/DefaultPrototypes.h"
 #include "model/FolderNode.h"
@@ -8,7 +9,6 @@
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/Translation.h"
-#include "property/Error.h"
 #include "property/PropertyValues.h"
 #include "support/QtPrinters.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
 #include "serialization/PropertyFactory.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 #include "property/PropertyDescriptionEnum.h"
 #include "property/PropertyValues.h"
 #include "serialization/PropertySerializer.h"

@@ -3,7 +3,7 @@
 #include "serialization/PropertyTextSourceBuffer.h"
 #include "serialization/PropertyTextWriteVisitor.h"
 
-#include "app/GLogServer.h"
+#include "core/GLogServer.h"
 #include "model/ConceptNode.h"
 #include "model/DefaultPrototypes.h"
 #include "model/Language.h"

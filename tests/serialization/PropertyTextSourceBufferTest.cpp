@@ -1,6 +1,6 @@
 #include "serialization/PropertyTextSourceBuffer.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "serialization/XmlDocument.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 #include "support/TestSupport.h"
 
 #include <QDomDocument>

@@ -4,8 +4,8 @@
 // with one field of every value class, a list item that can nest, a factory
 // and a serializer that keep their blobs in memory.
 
+#include "core/Error.h"
 #include "property/ComputedPropertyT.h"
-#include "property/Error.h"
 #include "property/GProject.h"
 #include "property/PropertyByteArray.h"
 #include "property/PropertyDescriptionEnum.h"

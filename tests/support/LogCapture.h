@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GLogServer.h"
+#include "core/GLogServer.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GUrlProvider.h"
+#include "core/GUrlProvider.h"
 
 #include "support/LoopbackHttpServer.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GSettingsBase.h"
+#include "core/GSettingsBase.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

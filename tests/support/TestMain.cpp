@@ -1,5 +1,5 @@
 // GoogleTest main that creates the Qt application object the executable asks for.
-#include "app/BuiltInResources.h"
+#include "core/BuiltInResources.h"
 #if defined(VX_TEST_APP_GAPP) || defined(VX_TEST_APP_VXAPP)
 #include "app/GApplication.h"
 #include "program/VerbatrixApplication.h"

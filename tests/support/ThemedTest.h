@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Theme.h"
 #include "support/ColorSchemeSwitch.h"
+#include "widgets/Theme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "widgets/ApplicationStyleSheets.h"
 
 #include "app/GApplication.h"
-#include "app/Theme.h"
 #include "support/TestSupport.h"
 #include "support/ThemedTest.h"
+#include "widgets/Theme.h"
 
 #include <QHeaderView>
 #include <QLabel>

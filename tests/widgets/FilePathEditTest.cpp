@@ -1,6 +1,6 @@
 #include "widgets/GSimpleFilePathEdit.h"
 
-#include "app/GSettings.h"
+#include "core/GSettings.h"
 #include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
 #include "widgets/GImageButton.h"

@@ -1,6 +1,6 @@
 #include "widgets/GRecentFileProvider.h"
 
-#include "app/GSettings.h"
+#include "core/GSettings.h"
 #include "widgets/GAction.h"
 
 #include "support/SettingsSandbox.h"

@@ -3,7 +3,7 @@
 #include "widgets/GSideBarBox.h"
 #include "widgets/GTextButton.h"
 
-#include "app/GSettings.h"
+#include "core/GSettings.h"
 #include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
 

@@ -1,10 +1,10 @@
 #include "languages/dictionaries/DictScanner.h"
 
-#include "app/FileTools.h"
-#include "app/GLogStream.h"
-#include "app/StringTools.h"
+#include "core/Error.h"
+#include "core/FileTools.h"
+#include "core/GLogStream.h"
+#include "core/StringTools.h"
 #include "frameworks/TranslationFileFinder.h"
-#include "property/Error.h"
 
 #include <QDomDocument>
 #include <QDomElement>

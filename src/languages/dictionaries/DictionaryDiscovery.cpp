@@ -1,8 +1,8 @@
 #include "languages/dictionaries/DictionaryDiscovery.h"
 
-#include "app/GApplicationAddons.h"
-#include "languages/dictionaries/DictScanner.h"
+#include "core/GApplicationAddons.h"
 #include "languages/SonnetLoader.h"
+#include "languages/dictionaries/DictScanner.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,9 +1,9 @@
 #include "languages/dictionaries/DictionaryInstaller.h"
 
-#include "app/FileTools.h"
-#include "app/GLogStream.h"
-#include "app/ZipArchive.h"
-#include "property/Error.h"
+#include "core/Error.h"
+#include "core/FileTools.h"
+#include "core/GLogStream.h"
+#include "core/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ZipArchive.h"
+#include "core/ZipArchive.h"
 
 #include <QByteArray>
 #include <QHash>

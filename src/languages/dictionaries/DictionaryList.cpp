@@ -1,9 +1,9 @@
 #include "languages/dictionaries/DictionaryList.h"
 
-#include "app/FileTools.h"
-#include "app/GLogStream.h"
-#include "app/UrlProvider.h"
-#include "property/Error.h"
+#include "core/Error.h"
+#include "core/FileTools.h"
+#include "core/GLogStream.h"
+#include "core/UrlProvider.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,11 +1,11 @@
 #include "languages/dictionaries/InstallDictionaryDialog.h"
 
+#include "core/Error.h"
+#include "languages/SonnetLoader.h"
 #include "languages/dictionaries/DictionaryDiscovery.h"
 #include "languages/dictionaries/DictionaryInstaller.h"
 #include "languages/dictionaries/DictionaryList.h"
-#include "languages/SonnetLoader.h"
 #include "model/Project.h"
-#include "property/Error.h"
 #include "widgets/GMessageBox.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "services/consistency/ConsistencyCheckInfoDialog.h"
 
-#include "app/FileTools.h"
 #include "app/GApplication.h"
-#include "app/GUrlProvider.h"
-#include "app/GlobalSettings.h"
+#include "core/FileTools.h"
+#include "core/GUrlProvider.h"
+#include "project/GlobalSettings.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "model/ConceptNode.h"
 #include "model/Project.h"
 #include "model/Translation.h"
-#include "model/TreeManipulator.h"
+#include "project/TreeManipulator.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "services/consistency/ReviewTranslationIssueWidget.h"
 
-#include "app/Theme.h"
 #include "model/ConceptNode.h"
 #include "model/Translation.h"
 #include "services/consistency/CopyableLabel.h"
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/IconTools.h"
 #include "widgets/ResizingTextEdit.h"
+#include "widgets/Theme.h"
 
 #include <QColor>
 #include <QGridLayout>

@@ -1,6 +1,5 @@
 #include "services/consistency/ReviewTranslationIssuesDialog.h"
 
-#include "app/Theme.h"
 #include "property/BulkOperation.h"
 #include "property/PropertyValues.h"
 #include "services/consistency/ConsistencyCheckFeedbackDialog.h"
@@ -8,6 +7,7 @@
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/EventFilters.h"
 #include "widgets/IconTools.h"
+#include "widgets/Theme.h"
 #include "widgets/UiHelpers.h"
 
 #include <QClipboard>

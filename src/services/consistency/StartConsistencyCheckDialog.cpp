@@ -1,12 +1,11 @@
 #include "services/consistency/StartConsistencyCheckDialog.h"
 
-#include "app/Theme.h"
-#include "app/UrlProvider.h"
-#include "languages/LanguageCatalog.h"
+#include "core/UrlProvider.h"
 #include "languages/LanguageSelectionWidget.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
+#include "model/LanguageCatalog.h"
 #include "property/PropertyValues.h"
 #include "services/consistency/ConsistencyCheckRequest.h"
 #include "services/consistency/ConsistencyCheckService.h"
@@ -15,6 +14,7 @@
 #include "services/translation/TranslationService.h"
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/GLinkDispatcher.h"
+#include "widgets/Theme.h"
 #include "widgets/UiHelpers.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "services/help/GCrashLogCollector.h"
 
-#include "app/CrashHandler.h"
-#include "app/GSettings.h"
+#include "core/CrashHandler.h"
+#include "core/GSettings.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "services/help/GErrorDialog.h"
 
-#include "app/GLogStream.h"
-#include "property/Error.h"
+#include "core/Error.h"
+#include "core/GLogStream.h"
 #include "widgets/DesktopInteraction.h"
 
 #include <QDesktopServices>

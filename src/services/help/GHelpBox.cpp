@@ -1,12 +1,12 @@
 #include "services/help/GHelpBox.h"
 
-#include "app/GGlobalIgnoreList.h"
-#include "app/GSettings.h"
-#include "app/Metrics.h"
-#include "app/Theme.h"
+#include "core/GGlobalIgnoreList.h"
+#include "core/GSettings.h"
+#include "core/Metrics.h"
 #include "services/help/IProjectIgnoreList.h"
 #include "widgets/GLinkDispatcher.h"
 #include "widgets/IconTools.h"
+#include "widgets/Theme.h"
 
 #include <QCursor>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #include "services/help/GHelpZone.h"
 
-#include "app/GGlobalIgnoreList.h"
+#include "core/GGlobalIgnoreList.h"
 #include "services/help/GHelpBox.h"
 #include "services/help/GHelpItemProvider.h"
 #include "services/help/IProjectIgnoreList.h"

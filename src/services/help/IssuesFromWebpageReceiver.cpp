@@ -1,11 +1,11 @@
 #include "services/help/IssuesFromWebpageReceiver.h"
 
-#include "app/GApplicationAddons.h"
-#include "app/GLogStream.h"
-#include "app/GSettings.h"
-#include "app/GUrlProvider.h"
-#include "app/Metrics.h"
-#include "app/StringTools.h"
+#include "core/GApplicationAddons.h"
+#include "core/GLogStream.h"
+#include "core/GSettings.h"
+#include "core/GUrlProvider.h"
+#include "core/Metrics.h"
+#include "core/StringTools.h"
 
 #include <QCoreApplication>
 #include <QDate>

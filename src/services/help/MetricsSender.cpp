@@ -1,6 +1,6 @@
 #include "services/help/MetricsSender.h"
 
-#include "app/NetworkReplies.h"
+#include "core/NetworkReplies.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

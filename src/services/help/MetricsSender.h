@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IMetricsTransport.h"
+#include "core/IMetricsTransport.h"
 
 #include <QList>
 #include <QObject>

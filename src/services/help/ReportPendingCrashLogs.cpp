@@ -1,8 +1,8 @@
 #include "services/help/ReportPendingCrashLogs.h"
 
-#include "app/GApplicationAddons.h"
-#include "services/help/feedback/FeedbackDialog.h"
+#include "core/GApplicationAddons.h"
 #include "services/help/GCrashLogCollector.h"
+#include "services/help/feedback/FeedbackDialog.h"
 
 void reportPendingCrashLogs()
 {

@@ -1,6 +1,6 @@
 #include "services/translation/AccountNotices.h"
 
-#include "app/GLogStream.h"
+#include "core/GLogStream.h"
 #include "services/translation/AccountInfo.h"
 #include "services/translation/VerbatrixOnlineAdapter.h"
 

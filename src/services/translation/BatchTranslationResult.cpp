@@ -1,6 +1,6 @@
 #include "services/translation/BatchTranslationResult.h"
 
-#include "app/GLogStream.h"
+#include "core/GLogStream.h"
 
 BatchTranslationResult::BatchTranslationResult(const QString& jobId, int processedTranslations)
     : m_jobId(jobId)

@@ -1,9 +1,9 @@
 #include "services/translation/MachineTranslationTitleBar.h"
 
-#include "app/GlobalSettings.h"
-#include "app/Theme.h"
+#include "project/GlobalSettings.h"
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/IconTools.h"
+#include "widgets/Theme.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

@@ -1,20 +1,19 @@
 #include "services/translation/PreTranslateDialog.h"
 
-#include "app/GlobalSettings.h"
-#include "app/ProjectSettingsOpener.h"
-#include "app/Theme.h"
-#include "app/UrlProvider.h"
+#include "core/Error.h"
+#include "core/ProjectSettingsOpener.h"
+#include "core/UrlProvider.h"
 #include "languages/LanguageSelectionWidget.h"
 #include "model/ConceptNode.h"
 #include "model/EditorConfiguration.h"
 #include "model/FolderNode.h"
 #include "model/Language.h"
 #include "model/Project.h"
+#include "project/GlobalSettings.h"
 #include "project/ItemSelectionModel.h"
 #include "property/BulkOperation.h"
-#include "property/Error.h"
-#include "property/PropertyList.h"
 #include "property/GUndoStack.h"
+#include "property/PropertyList.h"
 #include "services/help/ErrorDialog.h"
 #include "services/translation/AccountNotices.h"
 #include "services/translation/AutoTranslator.h"
@@ -23,6 +22,7 @@
 #include "widgets/GLinkDispatcher.h"
 #include "widgets/GSvgPixmap.h"
 #include "widgets/IconTools.h"
+#include "widgets/Theme.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 #include "services/translation/SimilarPhrasesWidget.h"
 
-#include "app/Theme.h"
 #include "model/ConceptNode.h"
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "project/ItemSelectionModel.h"
 #include "services/translation/SuggestionButton.h"
 #include "widgets/ApplicationStyleSheets.h"
+#include "widgets/Theme.h"
 
 #include <QLabel>
 #include <QLayout>

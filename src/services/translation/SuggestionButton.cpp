@@ -1,9 +1,9 @@
 #include "services/translation/SuggestionButton.h"
 
-#include "app/Theme.h"
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/GResizingTextEdit.h"
 #include "widgets/GSvgPixmap.h"
+#include "widgets/Theme.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "services/translation/TranslationService.h"
 
-#include "app/GLogStream.h"
+#include "core/GLogStream.h"
 #include "services/translation/BatchTranslationResult.h"
 #include "services/translation/TranslationCache.h"
 #include "services/translation/TranslationServiceAdapter.h"

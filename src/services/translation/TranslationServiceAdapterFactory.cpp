@@ -1,6 +1,6 @@
 #include "services/translation/TranslationServiceAdapterFactory.h"
 
-#include "app/DependencyRegistry.h"
+#include "core/DependencyRegistry.h"
 #include "services/translation/VerbatrixOnlineAdapter.h"
 
 const QString translationServiceAdapterKey = QStringLiteral("TranslationService::TranslationServiceAdapter");

@@ -1,8 +1,8 @@
 #include "services/translation/VerbatrixOnlineAdapter.h"
 
-#include "app/GLogStream.h"
-#include "app/NetworkReplies.h"
-#include "app/Version.h"
+#include "core/GLogStream.h"
+#include "core/NetworkReplies.h"
+#include "core/Version.h"
 #include "model/ConceptNode.h"
 #include "model/Translation.h"
 #include "services/consistency/ConsistencyCheckRequest.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UrlProvider.h"
+#include "core/UrlProvider.h"
 #include "services/consistency/ConsistencyCheckEstimate.h"
 #include "services/consistency/ConsistencyCheckJob.h"
 #include "services/consistency/ConsistencyCheckResultList.h"

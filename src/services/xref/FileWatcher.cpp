@@ -1,7 +1,7 @@
 #include "services/xref/FileWatcher.h"
 
-#include "app/DirectoryScanner.h"
-#include "app/IAbortCheck.h"
+#include "core/DirectoryScanner.h"
+#include "core/IAbortCheck.h"
 
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>

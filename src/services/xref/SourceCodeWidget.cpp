@@ -1,7 +1,7 @@
 #include "services/xref/SourceCodeWidget.h"
 
-#include "app/FileTools.h"
-#include "property/Error.h"
+#include "core/Error.h"
+#include "core/FileTools.h"
 #include "services/xref/XrefExtractor.h"
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/ColorScheme.h"

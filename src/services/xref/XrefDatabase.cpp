@@ -1,7 +1,7 @@
 #include "services/xref/XrefDatabase.h"
 
-#include "app/StringTools.h"
-#include "frameworks/IFrameworkInfo.h"
+#include "core/StringTools.h"
+#include "model/IFrameworkInfo.h"
 #include "model/Project.h"
 #include "model/TranslationId.h"
 #include "model/TreeNode.h"

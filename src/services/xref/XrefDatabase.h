@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IAbortCheck.h"
+#include "core/IAbortCheck.h"
 #include "project/IProjectFollower.h"
 #include "property/Observer.h"
 #include "services/xref/FileWatcher.h"

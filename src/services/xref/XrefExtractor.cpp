@@ -1,9 +1,9 @@
 #include "services/xref/XrefExtractor.h"
 
-#include "app/FileTools.h"
-#include "app/GLogStream.h"
-#include "app/IAbortCheck.h"
-#include "property/Error.h"
+#include "core/Error.h"
+#include "core/FileTools.h"
+#include "core/GLogStream.h"
+#include "core/IAbortCheck.h"
 
 #include <QFileInfo>
 

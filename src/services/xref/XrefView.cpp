@@ -1,9 +1,9 @@
 #include "services/xref/XrefView.h"
 
-#include "app/GlobalSettings.h"
-#include "app/Metrics.h"
+#include "core/Metrics.h"
 #include "model/ConceptNode.h"
 #include "model/Project.h"
+#include "project/GlobalSettings.h"
 #include "project/ItemSelectionModel.h"
 #include "services/xref/ListViewWithUsageHint.h"
 #include "services/xref/SourceCodeWidget.h"

@@ -1,7 +1,7 @@
 #include "ui/idtree/AddConceptDialog.h"
 
-#include "frameworks/FileFormat.h"
-#include "frameworks/IFrameworkInfo.h"
+#include "model/FileFormat.h"
+#include "model/IFrameworkInfo.h"
 #include "model/Project.h"
 #include "model/TranslationIdCheck.h"
 

@@ -1,6 +1,5 @@
 #include "ui/idtree/ChangeApprovedFlagsDialog.h"
 
-#include "app/Theme.h"
 #include "languages/LanguageSelectionWidget.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
@@ -11,6 +10,7 @@
 #include "property/BulkOperation.h"
 #include "property/GUndoStack.h"
 #include "widgets/ApplicationStyleSheets.h"
+#include "widgets/Theme.h"
 
 #include <QCheckBox>
 #include <QFrame>

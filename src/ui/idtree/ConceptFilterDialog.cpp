@@ -1,7 +1,7 @@
 #include "ui/idtree/ConceptFilterDialog.h"
 
-#include "app/Theme.h"
 #include "widgets/ApplicationStyleSheets.h"
+#include "widgets/Theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,8 @@
 #include "ui/idtree/ConceptSidebar.h"
 
-#include "app/GlobalSettings.h"
-#include "app/Theme.h"
-#include "frameworks/FileFormat.h"
+#include "model/FileFormat.h"
 #include "model/Project.h"
+#include "project/GlobalSettings.h"
 #include "property/ChangeManager.h"
 #include "property/PropertyDescription.h"
 #include "property/PropertyDescriptionEnum.h"
@@ -15,6 +14,7 @@
 #include "ui/mainwindow/ProjectUiActions.h"
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/IconTools.h"
+#include "widgets/Theme.h"
 #include "widgets/UiHelpers.h"
 
 #include <QCursor>

@@ -1,7 +1,7 @@
 #include "ui/idtree/ConceptSortFilterProxy.h"
 
-#include "app/StringTools.h"
-#include "app/WorkPulse.h"
+#include "core/StringTools.h"
+#include "core/WorkPulse.h"
 #include "model/ConceptDisplayName.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"

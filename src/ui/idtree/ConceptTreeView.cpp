@@ -1,6 +1,6 @@
 #include "ui/idtree/ConceptTreeView.h"
 
-#include "frameworks/FileFormat.h"
+#include "model/FileFormat.h"
 #include "model/FolderNode.h"
 #include "model/TreeNode.h"
 #include "project/ItemSelectionModel.h"

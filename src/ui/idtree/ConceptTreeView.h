@@ -4,8 +4,8 @@
 // the complete classes behind them.
 #include "model/FolderNode.h"
 #include "model/Project.h"
-#include "model/TreeManipulator.h"
 #include "model/TreeNode.h"
+#include "project/TreeManipulator.h"
 #include "property/Property.h"
 #include "ui/idtree/FilterOptions.h"
 #include "ui/idtree/TreeModelSortTrigger.h"

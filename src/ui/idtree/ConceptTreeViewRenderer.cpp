@@ -1,6 +1,6 @@
 #include "ui/idtree/ConceptTreeViewRenderer.h"
 
-#include "frameworks/IFrameworkInfo.h"
+#include "model/IFrameworkInfo.h"
 #include "ui/idtree/ConceptTreeViewSpec.h"
 #include "widgets/ApplicationStyleSheets.h"
 

@@ -1,10 +1,10 @@
 #include "ui/idtree/ConceptTreeViewSpec.h"
 
-#include "frameworks/FileFormat.h"
-#include "frameworks/IFrameworkInfo.h"
 #include "model/ConceptDisplayName.h"
 #include "model/ConceptNode.h"
+#include "model/FileFormat.h"
 #include "model/FolderNode.h"
+#include "model/IFrameworkInfo.h"
 #include "model/TranslationId.h"
 #include "model/TreeNodeList.h"
 #include "project/ProjectTools.h"

@@ -1,11 +1,11 @@
 #include "ui/idtree/EnterTreePathDialog.h"
 
-#include "frameworks/IFrameworkInfo.h"
 #include "model/FolderNode.h"
+#include "model/IFrameworkInfo.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/TranslationId.h"
-#include "model/TreeManipulator.h"
+#include "project/TreeManipulator.h"
 #include "ui/mainwindow/ConceptPathLineEdit.h"
 #include "ui/setup/PackageSelectorWidget.h"
 

@@ -1,6 +1,6 @@
 #include "ui/idtree/MoveConceptsDialog.h"
 
-#include "frameworks/FileFormat.h"
+#include "model/FileFormat.h"
 #include "model/Project.h"
 #include "model/TranslationIdCheck.h"
 

@@ -1,7 +1,7 @@
 #include "ui/idtree/QuickFilterWidget.h"
 
-#include "app/Theme.h"
 #include "widgets/ApplicationStyleSheets.h"
+#include "widgets/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "model/Project.h"
 #include "model/TranslationId.h"
-#include "model/TreeManipulator.h"
 #include "model/TreeNode.h"
+#include "project/TreeManipulator.h"
 #include "ui/idtree/CompleterSpec.h"
 #include "ui/properties/PropertyTreeViewModel.h"
 

@@ -1,6 +1,6 @@
 #include "ui/idtree/TreeModelSortTrigger.h"
 
-#include "app/WorkPulse.h"
+#include "core/WorkPulse.h"
 #include "model/FolderNode.h"
 #include "model/IsPluralizationFolder.h"
 #include "model/Project.h"

@@ -1,10 +1,10 @@
 #include "ui/idtree/TreeNodeContextMenu.h"
 
-#include "frameworks/FileFormat.h"
-#include "frameworks/IFrameworkInfo.h"
 #include "model/ConceptNode.h"
 #include "model/EditorConfiguration.h"
+#include "model/FileFormat.h"
 #include "model/FolderNode.h"
+#include "model/IFrameworkInfo.h"
 #include "model/TranslationId.h"
 #include "model/TreeNode.h"
 #include "property/PropertyListT.h"

@@ -4,7 +4,7 @@
 // class behind them.
 #include "model/FolderNode.h"
 #include "model/Project.h"
-#include "model/TreeManipulator.h"
+#include "project/TreeManipulator.h"
 
 #include <QList>
 #include <QMenu>

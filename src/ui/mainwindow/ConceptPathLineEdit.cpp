@@ -1,6 +1,6 @@
 #include "ui/mainwindow/ConceptPathLineEdit.h"
 
-#include "frameworks/IFrameworkInfo.h"
+#include "model/IFrameworkInfo.h"
 #include "model/Project.h"
 #include "ui/idtree/TreeModelCompleter.h"
 

@@ -1,10 +1,10 @@
 #include "ui/mainwindow/ProjectUiActions.h"
 
-#include "app/DependencyRegistry.h"
-#include "app/GlobalSettings.h"
-#include "app/Metrics.h"
+#include "core/DependencyRegistry.h"
+#include "core/Metrics.h"
 #include "model/ConceptNode.h"
 #include "model/Project.h"
+#include "project/GlobalSettings.h"
 #include "project/ItemSelectionModel.h"
 #include "project/ProjectController.h"
 #include "property/PropertyValues.h"

@@ -1,8 +1,8 @@
 #include "ui/mainwindow/CopyConceptIdShortcuts.h"
 
-#include "frameworks/IFrameworkInfo.h"
 #include "model/ConceptNode.h"
 #include "model/EditorConfiguration.h"
+#include "model/IFrameworkInfo.h"
 #include "project/ItemSelectionModel.h"
 #include "property/PropertyListT.h"
 #include "property/PropertyValues.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Project.h"
-#include "model/TreeManipulator.h"
+#include "project/TreeManipulator.h"
 
 #include <QKeySequence>
 #include <QList>

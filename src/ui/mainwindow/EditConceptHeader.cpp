@@ -1,8 +1,7 @@
 #include "ui/mainwindow/EditConceptHeader.h"
 
-#include "app/Theme.h"
-#include "frameworks/IFrameworkInfo.h"
 #include "model/ConceptNode.h"
+#include "model/IFrameworkInfo.h"
 #include "model/TranslationId.h"
 #include "services/consistency/CopyableLabel.h"
 #include "ui/idtree/TreeNodeContextMenu.h"
@@ -11,6 +10,7 @@
 #include "widgets/ElidedLabel.h"
 #include "widgets/GMessageBox.h"
 #include "widgets/IconTools.h"
+#include "widgets/Theme.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

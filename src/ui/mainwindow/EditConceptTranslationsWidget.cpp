@@ -1,8 +1,7 @@
 #include "ui/mainwindow/EditConceptTranslationsWidget.h"
 
-#include "app/Theme.h"
-#include "frameworks/IFrameworkInfo.h"
 #include "model/ConceptNode.h"
+#include "model/IFrameworkInfo.h"
 #include "model/ModelConstants.h"
 #include "model/Translation.h"
 #include "property/ChangeManager.h"
@@ -11,6 +10,7 @@
 #include "ui/mainwindow/EditSingleTranslationWidget.h"
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/ResizingTextEdit.h"
+#include "widgets/Theme.h"
 
 #include <QFontMetrics>
 #include <QFrame>

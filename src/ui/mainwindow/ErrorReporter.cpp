@@ -1,6 +1,6 @@
 #include "ui/mainwindow/ErrorReporter.h"
 
-#include "app/GLogStream.h"
+#include "core/GLogStream.h"
 
 ErrorReporter::ErrorReporter(QWidget* parent)
     : m_dialog(parent)

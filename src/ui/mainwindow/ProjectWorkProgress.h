@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/WorkPulse.h"
+#include "core/WorkPulse.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "ui/mainwindow/QuickSearchWidget.h"
 
-#include "app/Theme.h"
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/IconTools.h"
+#include "widgets/Theme.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

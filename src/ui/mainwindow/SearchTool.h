@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/StringTools.h"
+#include "core/StringTools.h"
 
 #include <QObject>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "ui/mainwindow/StatisticsDialog.h"
 
-#include "app/Theme.h"
 #include "ui/mainwindow/TranslationStatistics.h"
 #include "widgets/ApplicationStyleSheets.h"
+#include "widgets/Theme.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

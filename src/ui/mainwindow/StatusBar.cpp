@@ -1,10 +1,10 @@
 #include "ui/mainwindow/StatusBar.h"
 
-#include "app/IconResourcePaths.h"
-#include "app/Theme.h"
+#include "core/IconResourcePaths.h"
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/GSpinner.h"
 #include "widgets/IconTools.h"
+#include "widgets/Theme.h"
 
 #include <QAction>
 #include <QLabel>

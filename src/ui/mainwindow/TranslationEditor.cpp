@@ -1,12 +1,11 @@
 #include "ui/mainwindow/TranslationEditor.h"
 
-#include "app/Metrics.h"
-#include "app/Theme.h"
-#include "frameworks/FileFormat.h"
-#include "frameworks/IFrameworkInfo.h"
+#include "core/Metrics.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
+#include "model/FileFormat.h"
 #include "model/FolderNode.h"
+#include "model/IFrameworkInfo.h"
 #include "model/Translation.h"
 #include "model/TreeNodeList.h"
 #include "project/ItemSelectionModel.h"
@@ -19,6 +18,7 @@
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/GMessageBox.h"
 #include "widgets/ResizingTextEdit.h"
+#include "widgets/Theme.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "ui/mainwindow/TranslationFlagsWidget.h"
 
-#include "app/Theme.h"
 #include "model/Translation.h"
 #include "property/ChangeManager.h"
 #include "property/PropertyValues.h"
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/IconTools.h"
+#include "widgets/Theme.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

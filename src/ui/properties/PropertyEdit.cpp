@@ -1,6 +1,6 @@
 #include "ui/properties/PropertyEdit.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 #include "property/Property.h"
 #include "property/PropertyDescription.h"
 

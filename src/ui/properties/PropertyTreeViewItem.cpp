@@ -1,6 +1,6 @@
 #include "ui/properties/PropertyTreeViewItem.h"
 
-#include "app/WorkPulse.h"
+#include "core/WorkPulse.h"
 #include "property/PropertyList.h"
 #include "ui/properties/PropertyTreeViewModel.h"
 #include "ui/properties/PropertyTreeViewSpecification.h"

@@ -1,16 +1,15 @@
 #include "ui/setup/ConfigureLanguagesDialog.h"
 
-#include "app/Metrics.h"
-#include "app/Theme.h"
-#include "frameworks/IFrameworkInfo.h"
+#include "core/Metrics.h"
 #include "languages/SelectExistingLanguageDialog.h"
 #include "languages/SelectLanguageDialog.h"
 #include "languages/SourceLanguageDialog.h"
-#include "languages/TranslationFileCandidates.h"
+#include "model/IFrameworkInfo.h"
 #include "model/Language.h"
 #include "model/Project.h"
 #include "model/TranslationPackage.h"
 #include "project/ProjectController.h"
+#include "project/TranslationFileCandidates.h"
 #include "property/ChangeManager.h"
 #include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
@@ -18,6 +17,7 @@
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/GMessageBox.h"
 #include "widgets/IconTools.h"
+#include "widgets/Theme.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "ui/setup/GFrameworkSelector.h"
 
-#include "app/GApplicationAddons.h"
-#include "app/GUrlProvider.h"
+#include "core/GApplicationAddons.h"
+#include "core/GUrlProvider.h"
 #include "ui/setup/IFrameworkSelectorEntry.h"
 #include "widgets/GLinkDispatcher.h"
 #include "widgets/GTextButton.h"

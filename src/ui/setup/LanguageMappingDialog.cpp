@@ -1,9 +1,9 @@
 #include "ui/setup/LanguageMappingDialog.h"
 
-#include "frameworks/IFrameworkInfo.h"
 #include "languages/CustomLanguagesDialog.h"
-#include "languages/LanguageCatalog.h"
 #include "languages/LanguageComboBox.h"
+#include "model/IFrameworkInfo.h"
+#include "model/LanguageCatalog.h"
 #include "model/Project.h"
 #include "model/TranslationPackage.h"
 #include "widgets/ElidedLabel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "languages/TranslationFileCandidates.h"
+#include "project/TranslationFileCandidates.h"
 
 #include <QDialog>
 #include <QHash>

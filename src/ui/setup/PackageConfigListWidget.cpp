@@ -1,12 +1,12 @@
 #include "ui/setup/PackageConfigListWidget.h"
 
-#include "app/Theme.h"
-#include "frameworks/IFrameworkInfo.h"
+#include "model/IFrameworkInfo.h"
 #include "model/Project.h"
 #include "model/TranslationPackage.h"
 #include "ui/setup/PackageConfigWidget.h"
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/IconTools.h"
+#include "widgets/Theme.h"
 
 #include <QDragEnterEvent>
 #include <QFrame>

@@ -1,11 +1,11 @@
 #include "ui/setup/PackageConfigWidget.h"
 
-#include "app/Theme.h"
 #include "model/TranslationPackage.h"
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/DesktopInteraction.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/IconTools.h"
+#include "widgets/Theme.h"
 
 #include <QClipboard>
 #include <QDragEnterEvent>

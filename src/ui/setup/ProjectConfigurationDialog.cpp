@@ -1,18 +1,17 @@
 #include "ui/setup/ProjectConfigurationDialog.h"
 
-#include "app/GlobalSettings.h"
-#include "app/Theme.h"
-#include "frameworks/FileFormat.h"
-#include "frameworks/IFrameworkInfo.h"
+#include "core/Error.h"
 #include "languages/CustomLanguagesDialog.h"
 #include "model/EditorConfiguration.h"
+#include "model/FileFormat.h"
+#include "model/IFrameworkInfo.h"
 #include "model/Language.h"
 #include "model/Project.h"
-#include "model/TreeManipulator.h"
 #include "model/VerbaError.h"
+#include "project/GlobalSettings.h"
+#include "project/TreeManipulator.h"
 #include "property/BulkOperation.h"
 #include "property/ChangeManager.h"
-#include "property/Error.h"
 #include "property/GUndoStack.h"
 #include "property/PropertyDescriptionEnum.h"
 #include "property/PropertyEnum.h"
@@ -23,6 +22,7 @@
 #include "ui/properties/PropertyStructEdit.h"
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/GSimpleFilePathEdit.h"
+#include "widgets/Theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>

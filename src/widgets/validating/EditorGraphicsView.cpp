@@ -1,6 +1,6 @@
 #include "widgets/validating/EditorGraphicsView.h"
 
-#include "app/GLogStream.h"
+#include "core/GLogStream.h"
 #include "widgets/validating/EditorScene.h"
 
 #include <QCursor>

@@ -1,6 +1,6 @@
 #include "widgets/validating/GBitEditor.h"
 
-#include "app/GLogStream.h"
+#include "core/GLogStream.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>

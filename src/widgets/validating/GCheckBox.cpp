@@ -1,6 +1,6 @@
 #include "widgets/validating/GCheckBox.h"
 
-#include "app/GGlobalIgnoreList.h"
+#include "core/GGlobalIgnoreList.h"
 #include "widgets/validating/GPopupIcon.h"
 
 #include <QVariant>

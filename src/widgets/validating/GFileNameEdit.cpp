@@ -1,6 +1,6 @@
 #include "widgets/validating/GFileNameEdit.h"
 
-#include "app/GSettings.h"
+#include "core/GSettings.h"
 #include "widgets/GFileDialog.h"
 #include "widgets/GImageButton.h"
 #include "widgets/IconTools.h"

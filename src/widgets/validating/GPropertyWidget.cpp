@@ -1,6 +1,6 @@
 #include "widgets/validating/GPropertyWidget.h"
 
-#include "app/GLogStream.h"
+#include "core/GLogStream.h"
 
 void connectPropertyToSlot(QObject* sender, const char* propertyName, QObject* receiver, const char* slotSignature)
 {

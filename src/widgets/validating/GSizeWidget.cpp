@@ -1,6 +1,6 @@
 #include "widgets/validating/GSizeWidget.h"
 
-#include "app/GGlobalIgnoreList.h"
+#include "core/GGlobalIgnoreList.h"
 #include "widgets/validating/GIntComboBox.h"
 #include "widgets/validating/GPopupIcon.h"
 

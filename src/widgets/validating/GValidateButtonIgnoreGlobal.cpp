@@ -1,6 +1,6 @@
 #include "widgets/validating/GValidateButtonIgnoreGlobal.h"
 
-#include "app/GGlobalIgnoreList.h"
+#include "core/GGlobalIgnoreList.h"
 
 GValidateButtonIgnoreGlobal::GValidateButtonIgnoreGlobal(const QString& messageId)
     : GValidateButton(tr("Ignore always"))

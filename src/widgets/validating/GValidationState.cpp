@@ -1,6 +1,6 @@
 #include "widgets/validating/GValidationState.h"
 
-#include "app/GGlobalIgnoreList.h"
+#include "core/GGlobalIgnoreList.h"
 #include "widgets/validating/GValidateButtonIgnoreFile.h"
 #include "widgets/validating/GValidateButtonIgnoreGlobal.h"
 

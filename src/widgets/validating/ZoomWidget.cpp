@@ -1,6 +1,6 @@
 #include "widgets/validating/ZoomWidget.h"
 
-#include "app/GLogStream.h"
+#include "core/GLogStream.h"
 #include "widgets/GIntEdit.h"
 #include "widgets/GIntSliderScale.h"
 #include "widgets/IconTools.h"

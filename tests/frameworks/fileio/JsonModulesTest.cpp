@@ -1,10 +1,10 @@
 // The JSON loader modules: their framework definitions, format detection and
 // what they deliver and report while loading.
 
-#include "frameworks/FileFormat.h"
-#include "frameworks/FrameworkInfo.h"
 #include "JsonModuleSupport.h"
-#include "languages/LanguageCatalog.h"
+#include "model/FileFormat.h"
+#include "model/FrameworkInfo.h"
+#include "model/LanguageCatalog.h"
 
 #include <QRegularExpression>
 

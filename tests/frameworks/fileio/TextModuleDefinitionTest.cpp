@@ -1,9 +1,9 @@
 #include "TextModuleSupport.h"
 
-#include "frameworks/FileFormat.h"
-#include "frameworks/FileLoaderFactory.h"
-#include "frameworks/IFrameworkInfo.h"
+#include "formats/FileLoaderFactory.h"
 #include "model/EditorConfiguration.h"
+#include "model/FileFormat.h"
+#include "model/IFrameworkInfo.h"
 #include "model/Project.h"
 #include "property/PropertyDescription.h"
 #include "property/PropertyDescriptionEnum.h"

@@ -6,22 +6,22 @@
 // test edit it and saves it through the module. Also runs the reference
 // readers (node, php, ruby) on saved files.
 
-#include "app/GApplicationAddons.h"
-#include "frameworks/FileFormat.h"
-#include "frameworks/FileLoaderFactory.h"
-#include "frameworks/IFileLoader.h"
-#include "frameworks/IFrameworkInfo.h"
+#include "core/GApplicationAddons.h"
+#include "formats/FileLoaderFactory.h"
+#include "frameworks/ITranslationsConsumer.h"
 #include "frameworks/TranslationImporterObject.h"
 #include "model/ConceptNode.h"
 #include "model/EditorConfiguration.h"
+#include "model/FileFormat.h"
 #include "model/FileNode.h"
 #include "model/IErrorReporter.h"
+#include "model/IFileLoader.h"
+#include "model/IFrameworkInfo.h"
 #include "model/ModelTestSupport.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "model/VerbaError.h"
-#include "project/ITranslationsConsumer.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

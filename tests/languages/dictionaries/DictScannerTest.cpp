@@ -1,8 +1,8 @@
-#include "app/GApplicationAddons.h"
+#include "core/GApplicationAddons.h"
+#include "languages/SonnetLoader.h"
 #include "languages/dictionaries/DictScanner.h"
 #include "languages/dictionaries/DictionaryDiscovery.h"
 #include "languages/dictionaries/DictionaryInstaller.h"
-#include "languages/SonnetLoader.h"
 
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"

@@ -1,6 +1,6 @@
-#include "app/GUrlProvider.h"
+#include "core/Error.h"
+#include "core/GUrlProvider.h"
 #include "languages/dictionaries/DictionaryInstaller.h"
-#include "property/Error.h"
 
 #include "support/LoopbackHttpServer.h"
 #include "support/QtPrinters.h"

@@ -1,10 +1,10 @@
 #include "services/consistency/ConsistencyCheckFeedbackDialog.h"
 
-#include "app/GSettings.h"
-#include "app/GUrlProvider.h"
-#include "app/SystemInquiry.h"
+#include "core/GSettings.h"
+#include "core/GUrlProvider.h"
+#include "core/SystemInquiry.h"
 
-#include "app/NetworkReplies.h"
+#include "core/NetworkReplies.h"
 
 #include "services/help/MessageBoxRecorder.h"
 #include "support/EventLoopWatch.h"

@@ -1,5 +1,5 @@
-#include "app/GUrlProvider.h"
-#include "app/NetworkReplies.h"
+#include "core/GUrlProvider.h"
+#include "core/NetworkReplies.h"
 #include "services/help/MetricsSender.h"
 #include "services/help/feedback/FeedbackDialog.h"
 #include "services/help/update/AutoUpdater.h"

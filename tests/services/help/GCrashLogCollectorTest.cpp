@@ -1,9 +1,9 @@
-#include "app/CrashHandler.h"
-#include "app/GApplicationAddons.h"
-#include "app/GSettings.h"
-#include "services/help/feedback/FeedbackDialog.h"
+#include "core/CrashHandler.h"
+#include "core/GApplicationAddons.h"
+#include "core/GSettings.h"
 #include "services/help/GCrashLogCollector.h"
 #include "services/help/ReportPendingCrashLogs.h"
+#include "services/help/feedback/FeedbackDialog.h"
 
 #include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
 #include "services/help/GErrorDialog.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 #include "support/ErrorDialogRecorder.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"

@@ -1,4 +1,4 @@
-#include "app/GGlobalIgnoreList.h"
+#include "core/GGlobalIgnoreList.h"
 #include "services/help/GHelpItem.h"
 
 #include "support/QtPrinters.h"

@@ -1,5 +1,5 @@
-#include "app/GGlobalIgnoreList.h"
-#include "app/GSettings.h"
+#include "core/GGlobalIgnoreList.h"
+#include "core/GSettings.h"
 #include "services/help/GHelpBox.h"
 #include "services/help/GHelpZone.h"
 #include "services/help/IProjectIgnoreList.h"

@@ -1,5 +1,5 @@
-#include "app/GSettings.h"
-#include "app/GUrlProvider.h"
+#include "core/GSettings.h"
+#include "core/GUrlProvider.h"
 #include "services/help/IssuesFromWebpageReceiver.h"
 
 #include "support/LogCapture.h"

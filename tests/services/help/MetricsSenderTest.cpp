@@ -1,6 +1,6 @@
-#include "app/GSettings.h"
-#include "app/GUrlProvider.h"
-#include "app/Metrics.h"
+#include "core/GSettings.h"
+#include "core/GUrlProvider.h"
+#include "core/Metrics.h"
 #include "services/help/MetricsSender.h"
 
 #include "services/help/HttpStandIn.h"

@@ -1,9 +1,9 @@
 #include "services/translation/MachineTranslationWidget.h"
 
-#include "app/GlobalSettings.h"
 #include "model/EditorConfiguration.h"
 #include "model/ModelTestSupport.h"
 #include "model/PackageNode.h"
+#include "project/GlobalSettings.h"
 #include "project/ItemSelectionModel.h"
 #include "property/GUndoStack.h"
 #include "services/translation/MachineTranslationTitleBar.h"

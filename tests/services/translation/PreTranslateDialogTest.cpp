@@ -1,10 +1,10 @@
 #include "services/translation/PreTranslateDialog.h"
 
-#include "app/DependencyRegistry.h"
-#include "app/GlobalSettings.h"
+#include "core/DependencyRegistry.h"
 #include "languages/LanguageSelectionWidget.h"
 #include "model/ModelTestSupport.h"
 #include "model/PackageNode.h"
+#include "project/GlobalSettings.h"
 #include "project/ItemSelectionModel.h"
 #include "property/GUndoStack.h"
 #include "services/translation/TranslationCache.h"

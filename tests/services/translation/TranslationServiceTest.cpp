@@ -1,6 +1,6 @@
 #include "services/translation/TranslationService.h"
 
-#include "app/DependencyRegistry.h"
+#include "core/DependencyRegistry.h"
 #include "services/translation/TranslationCache.h"
 #include "services/translation/TranslationServiceAdapterFactory.h"
 #include "services/translation/VerbatrixOnlineAdapter.h"

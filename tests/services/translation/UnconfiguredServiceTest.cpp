@@ -3,10 +3,10 @@
 #include "services/translation/PreTranslateDialog.h"
 #include "services/translation/VerbatrixOnlineAdapter.h"
 
-#include "app/GlobalSettings.h"
-#include "app/GUrlProvider.h"
+#include "core/GUrlProvider.h"
 #include "model/ModelTestSupport.h"
 #include "model/PackageNode.h"
+#include "project/GlobalSettings.h"
 #include "project/ItemSelectionModel.h"
 #include "services/translation/TranslationCache.h"
 #include "widgets/GLinkDispatcher.h"

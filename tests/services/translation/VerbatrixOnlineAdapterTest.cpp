@@ -1,6 +1,6 @@
 #include "services/translation/VerbatrixOnlineAdapter.h"
 
-#include "app/NetworkReplies.h"
+#include "core/NetworkReplies.h"
 #include "services/consistency/ConsistencyCheckRequest.h"
 
 #include "support/EventLoopWatch.h"

@@ -1,6 +1,6 @@
 #include "services/xref/FileWatcher.h"
 
-#include "app/IAbortCheck.h"
+#include "core/IAbortCheck.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "services/xref/SourceCodeWidget.h"
 #include "services/xref/XrefExtractor.h"
 
-#include "app/Theme.h"
 #include "support/ColorSchemeSwitch.h"
 #include "support/TestSupport.h"
 #include "widgets/ApplicationStyleSheets.h"
+#include "widgets/Theme.h"
 
 #include <QApplication>
 #include <QClipboard>

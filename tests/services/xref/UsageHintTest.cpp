@@ -1,7 +1,7 @@
 #include "services/xref/UsageHint.h"
 
-#include "app/Theme.h"
 #include "support/ColorSchemeSwitch.h"
+#include "widgets/Theme.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "services/xref/XrefExtractor.h"
 
-#include "app/IAbortCheck.h"
+#include "core/IAbortCheck.h"
 #include "services/xref/XrefUpdater.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
 #include "services/xref/XrefDatabase.h"
 
-#include "app/DirectoryScanner.h"
+#include "core/DirectoryScanner.h"
 #include "model/Project.h"
 #include "services/xref/XrefTable.h"
 #include "services/xref/Xreference.h"

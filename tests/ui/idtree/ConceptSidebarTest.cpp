@@ -6,7 +6,7 @@
 #include "ui/idtree/QuickFilterWidget.h"
 #include "ui/mainwindow/ProjectUiActions.h"
 
-#include "app/GlobalSettings.h"
+#include "project/GlobalSettings.h"
 #include "project/ItemSelectionModel.h"
 #include "property/PropertyDescriptionEnum.h"
 #include "property/PropertyEnum.h"

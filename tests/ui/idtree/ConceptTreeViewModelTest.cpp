@@ -2,11 +2,11 @@
 #include "ui/idtree/ConceptTreeViewModel.h"
 #include "ui/idtree/ConceptTreeViewSpec.h"
 
+#include "core/Error.h"
 #include "model/TranslationId.h"
-#include "model/TreeManipulator.h"
+#include "project/TreeManipulator.h"
 #include "property/BulkOperation.h"
 #include "property/ChangeManager.h"
-#include "property/Error.h"
 #include "property/PropertyValues.h"
 #include "support/QtPrinters.h"
 #include "ui/properties/ModelRecorder.h"

@@ -1,6 +1,6 @@
 #include "ui/idtree/ConceptTreeViewRenderer.h"
 
-#include "model/TreeManipulator.h"
+#include "project/TreeManipulator.h"
 #include "property/ChangeManager.h"
 #include "support/QtPrinters.h"
 #include "ui/idtree/ConceptTreeViewModel.h"

@@ -3,9 +3,9 @@
 #include "ui/idtree/ConceptSortFilterProxy.h"
 #include "ui/idtree/ConceptTreeViewModel.h"
 
-#include "app/WorkPulse.h"
-#include "model/TreeManipulator.h"
+#include "core/WorkPulse.h"
 #include "project/ItemSelectionModel.h"
+#include "project/TreeManipulator.h"
 #include "property/ChangeManager.h"
 #include "property/GUndoStack.h"
 #include "property/PropertyValues.h"

@@ -2,12 +2,12 @@
 
 // A controller whose project is built raw, and ways to drive modal dialogs.
 
+#include "core/Error.h"
 #include "model/ConceptNode.h"
 #include "model/IErrorReporter.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "project/ProjectController.h"
-#include "property/Error.h"
 #include "services/xref/XrefDatabase.h"
 
 #include "model/ModelTestSupport.h"

@@ -2,8 +2,8 @@
 
 #include "ui/idtree/CustomListWidget.h"
 
-#include "app/GSettings.h"
-#include "app/Metrics.h"
+#include "core/GSettings.h"
+#include "core/Metrics.h"
 #include "model/EditorConfiguration.h"
 #include "model/FileNode.h"
 #include "property/GUndoStack.h"

@@ -1,6 +1,6 @@
 #include "ui/idtree/TreeModelSortTrigger.h"
 
-#include "model/TreeManipulator.h"
+#include "project/TreeManipulator.h"
 #include "property/BulkOperation.h"
 #include "property/ChangeManager.h"
 #include "property/GUndoStack.h"

@@ -1,7 +1,7 @@
 #include "ui/idtree/TreeNodeContextMenu.h"
 
 #include "model/EditorConfiguration.h"
-#include "model/TreeManipulator.h"
+#include "project/TreeManipulator.h"
 #include "property/ChangeManager.h"
 #include "property/PropertyListT.h"
 #include "property/PropertyValues.h"

@@ -1,6 +1,6 @@
 #include "ui/mainwindow/TranslationEditor.h"
 
-#include "app/Metrics.h"
+#include "core/Metrics.h"
 #include "model/ConceptNode.h"
 #include "model/ConceptParameters.h"
 #include "project/ItemSelectionModel.h"

@@ -1,6 +1,6 @@
 #include "ui/mainwindow/ErrorReporter.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 #include "support/ErrorDialogRecorder.h"
 #include "support/LogCapture.h"
 

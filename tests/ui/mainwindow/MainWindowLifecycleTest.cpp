@@ -1,11 +1,11 @@
 #include "EditorTestSupport.h"
 #include "WindowTestSupport.h"
 
-#include "app/GlobalSettings.h"
-#include "app/Metrics.h"
+#include "core/Metrics.h"
 #include "model/ConceptNode.h"
 #include "model/PackageNode.h"
 #include "model/Translation.h"
+#include "project/GlobalSettings.h"
 #include "property/GUndoStack.h"
 #include "services/translation/MachineTranslationWidget.h"
 #include "services/translation/SimilarPhrasesWidget.h"

@@ -1,9 +1,9 @@
 #include "WindowTestSupport.h"
 
-#include "app/GlobalSettings.h"
 #include "model/ConceptNode.h"
 #include "model/PackageNode.h"
 #include "model/Translation.h"
+#include "project/GlobalSettings.h"
 #include "services/translation/MachineTranslationTitleBar.h"
 #include "services/translation/MachineTranslationWidget.h"
 #include "services/translation/SuggestionButton.h"

@@ -1,7 +1,7 @@
 #include "ui/mainwindow/ProjectUiActions.h"
 #include "ui/mainwindow/ProjectWorkProgress.h"
 
-#include "app/Metrics.h"
+#include "core/Metrics.h"
 #include "languages/LanguageSelectionWidget.h"
 #include "languages/SourceLanguageDialog.h"
 #include "model/ConceptNode.h"

@@ -8,7 +8,6 @@
 #include "WindowTestSupport.h"
 
 #include "app/GApplication.h"
-#include "app/GlobalSettings.h"
 #include "languages/LanguageComboBox.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
@@ -16,6 +15,7 @@
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "model/TranslationPackage.h"
+#include "project/GlobalSettings.h"
 #include "project/ItemSelectionModel.h"
 #include "project/ProjectController.h"
 #include "property/GUndoStack.h"

@@ -4,7 +4,7 @@
 #include "ui/properties/PropertyReferenceEdit.h"
 #include "ui/properties/PropertyVector3DEdit.h"
 
-#include "app/GSettings.h"
+#include "core/GSettings.h"
 #include "property/PropertyDescriptionPreset.h"
 #include "property/PropertyDescriptionReference.h"
 #include "property/PropertyDescriptions.h"

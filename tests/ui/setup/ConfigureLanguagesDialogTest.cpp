@@ -6,7 +6,7 @@
 #include "languages/SelectLanguageDialog.h"
 #include "languages/SourceLanguageDialog.h"
 
-#include "app/Metrics.h"
+#include "core/Metrics.h"
 #include "model/Project.h"
 #include "model/TranslationPackage.h"
 #include "project/ProjectController.h"
@@ -15,13 +15,13 @@
 #include "support/QtPrinters.h"
 #include "support/SettingsSandbox.h"
 
+#include "languages/LanguageComboBox.h"
 #include "model/ModelTestSupport.h"
+#include "support/TestSupport.h"
 #include "ui/idtree/DialogTestSupport.h"
 #include "ui/mainwindow/ModalScript.h"
 #include "ui/mainwindow/ProjectUiActions.h"
 #include "ui/setup/LanguageMappingDialog.h"
-#include "languages/LanguageComboBox.h"
-#include "support/TestSupport.h"
 #include "ui/setup/PopupScript.h"
 
 #include <QAbstractButton>

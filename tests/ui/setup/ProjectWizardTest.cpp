@@ -1,7 +1,7 @@
 #include "ui/setup/wizard/ProjectWizard.h"
 
-#include "app/GApplicationAddons.h"
-#include "app/Metrics.h"
+#include "core/GApplicationAddons.h"
+#include "core/Metrics.h"
 #include "model/Project.h"
 #include "project/ProjectController.h"
 #include "property/PropertyValues.h"

@@ -1,8 +1,8 @@
 #include "ui/setup/TranslationFileChooser.h"
 
-#include "app/GlobalSettings.h"
 #include "model/Project.h"
 #include "model/TranslationPackage.h"
+#include "project/GlobalSettings.h"
 #include "project/ProjectController.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsSandbox.h"

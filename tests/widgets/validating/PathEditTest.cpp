@@ -1,7 +1,7 @@
 #include "widgets/validating/GDirectoryEdit.h"
 #include "widgets/validating/GFileNameEdit.h"
 
-#include "app/GSettings.h"
+#include "core/GSettings.h"
 #include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
 #include "widgets/GImageButton.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GGlobalIgnoreList.h"
+#include "core/GGlobalIgnoreList.h"
 #include "support/SettingsSandbox.h"
 
 #include <gtest/gtest.h>

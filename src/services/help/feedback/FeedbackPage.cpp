@@ -1,7 +1,7 @@
 #include "services/help/feedback/FeedbackPage.h"
 
-#include "app/Theme.h"
 #include "widgets/GSvgPixmap.h"
+#include "widgets/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "services/help/update/AutoUpdater.h"
 
-#include "app/BaseUrls.h"
+#include "core/BaseUrls.h"
 #include "services/help/update/DownloadDialog.h"
 #include "services/help/update/UpdaterDialog.h"
 #include "widgets/GMessageBox.h"

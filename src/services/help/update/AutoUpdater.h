@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IUpdateChecker.h"
+#include "core/IUpdateChecker.h"
 #include "services/help/update/UpdateFeed.h"
 
 #include <QObject>

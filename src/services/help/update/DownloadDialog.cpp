@@ -1,8 +1,8 @@
 #include "services/help/update/DownloadDialog.h"
 
-#include "app/BaseUrls.h"
-#include "app/NetworkReplies.h"
-#include "property/Error.h"
+#include "core/BaseUrls.h"
+#include "core/Error.h"
+#include "core/NetworkReplies.h"
 #include "services/help/update/Ed25519.h"
 #include "widgets/GMessageBox.h"
 

@@ -1,6 +1,6 @@
 #include "services/help/update/Ed25519.h"
 
-#include "property/Error.h"
+#include "core/Error.h"
 
 #include <QCoreApplication>
 #include <QFile>

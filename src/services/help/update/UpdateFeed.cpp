@@ -1,11 +1,11 @@
 #include "services/help/update/UpdateFeed.h"
 
-#include "app/GApplicationAddons.h"
-#include "app/GLogStream.h"
-#include "app/GSettings.h"
-#include "app/GUrlProvider.h"
-#include "app/NetworkReplies.h"
-#include "app/Version.h"
+#include "core/GApplicationAddons.h"
+#include "core/GLogStream.h"
+#include "core/GSettings.h"
+#include "core/GUrlProvider.h"
+#include "core/NetworkReplies.h"
+#include "core/Version.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>

@@ -1,11 +1,11 @@
 #include "services/help/update/UpdaterDialog.h"
 
-#include "app/GLogStream.h"
-#include "app/GSettings.h"
-#include "app/NetworkReplies.h"
-#include "app/Theme.h"
+#include "core/GLogStream.h"
+#include "core/GSettings.h"
+#include "core/NetworkReplies.h"
 #include "services/help/update/UpdateFeed.h"
 #include "widgets/GLinkDispatcher.h"
+#include "widgets/Theme.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

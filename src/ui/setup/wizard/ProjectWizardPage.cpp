@@ -1,7 +1,7 @@
 #include "ui/setup/wizard/ProjectWizardPage.h"
 
-#include "app/Theme.h"
 #include "widgets/ApplicationStyleSheets.h"
+#include "widgets/Theme.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

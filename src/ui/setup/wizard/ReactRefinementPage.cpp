@@ -1,6 +1,6 @@
 #include "ui/setup/wizard/ReactRefinementPage.h"
 
-#include "app/UrlProvider.h"
+#include "core/UrlProvider.h"
 #include "model/Project.h"
 #include "project/ProjectController.h"
 

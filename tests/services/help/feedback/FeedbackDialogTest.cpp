@@ -1,6 +1,6 @@
-#include "app/GSettings.h"
-#include "app/GUrlProvider.h"
-#include "app/SystemInquiry.h"
+#include "core/GSettings.h"
+#include "core/GUrlProvider.h"
+#include "core/SystemInquiry.h"
 #include "services/help/GCrashLogCollector.h"
 #include "services/help/feedback/FeedbackDialog.h"
 

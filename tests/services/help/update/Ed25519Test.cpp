@@ -1,4 +1,4 @@
-#include "property/Error.h"
+#include "core/Error.h"
 #include "services/help/update/Ed25519.h"
 
 #include "support/QtPrinters.h"

@@ -1,5 +1,5 @@
-#include "app/BaseUrls.h"
-#include "app/GSettings.h"
+#include "core/BaseUrls.h"
+#include "core/GSettings.h"
 #include "services/help/update/AutoUpdater.h"
 #include "services/help/update/DownloadDialog.h"
 #include "services/help/update/Ed25519.h"

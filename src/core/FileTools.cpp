@@ -1,0 +1,354 @@
+#include "core/FileTools.h"
+
+#include "core/DirectoryScanner.h"
+#include "core/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <limits>
+
+namespace FileTools {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("FileTools", text);
+}
+
+[[noreturn]] void throwWriteError(const QString& path, const QString& reason)
+{
+    throw Error(tr("Failed to write %1: %2").arg(path, reason));
+}
+
+[[noreturn]] void throwLoadError(const QString& path, const QString& reason)
+{
+    throw Error(tr("Failed to load %1: %2").arg(path, reason));
+}
+
+QByteArray readOpened(QFile& file, const QString& path, bool textMode)
+{
+    // Tested before opening: opening a pipe for reading waits for a writer.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throwLoadError(path, tr("not a regular file"));
+    QIODevice::OpenMode mode = QIODevice::ReadOnly;
+    if (textMode)
+        mode |= QIODevice::Text;
+    if (!file.open(mode))
+        throwLoadError(path, file.errorString());
+    // Again on the open file, which may have been replaced in between.
+    if (file.isSequential())
+        throwLoadError(path, tr("not a regular file"));
+    //: %1 is a number of bytes.
+    const QString tooLarge = tr("larger than %1 bytes").arg(maxReadSize);
+    const qint64 size = file.size();
+    if (size > maxReadSize)
+        throwLoadError(path, tooLarge);
+    QByteArray bytes;
+    if (size > 0) {
+        // Read into a buffer of the file's size: readAll leaves room to grow,
+        // half as much again as a huge file holds.
+        bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
+        const qint64 read = file.read(bytes.data(), size);
+        if (read > 0)
+            bytes.resize(qsizetype(read));
+        else
+            bytes = QByteArray();
+        // A file that grew meanwhile: the rest, up to the bound.
+        if (read == size && !file.atEnd())
+            bytes += file.readAll();
+    } else {
+        bytes = file.readAll();
+    }
+    if (file.error() != QFileDevice::NoError)
+        throw Error(tr("Failed to read %1: %2").arg(path, file.errorString()));
+    // The file may have grown while it was read.
+    if (bytes.size() > maxReadSize)
+        throwLoadError(path, tooLarge);
+    return bytes;
+}
+
+// Unbuffered, so write() reports what reached the file: through a buffer a
+// short write at flush time (disk full, file-size limit) can go unnoticed and a
+// save file would commit a truncated copy.
+void writeOpened(QFileDevice& file, const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode)
+{
+    if (!file.open(mode | QIODevice::Unbuffered))
+        throwWriteError(path, file.errorString());
+    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError)
+        throwWriteError(path, file.errorString());
+}
+
+} // namespace
+
+QByteArray readFile(const QString& path, bool textMode)
+{
+    QFile file(path);
+    return readOpened(file, path, textMode);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes, bool textMode)
+{
+    createParentDirectory(path);
+    QFile file(path);
+    QIODevice::OpenMode mode = QIODevice::WriteOnly;
+    if (textMode)
+        mode |= QIODevice::Text;
+    writeOpened(file, path, bytes, mode);
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        throwWriteError(path, file.errorString());
+}
+
+void writeFileAtomic(const QString& path, const QByteArray& bytes, bool textMode)
+{
+    createParentDirectory(path);
+    QSaveFile file(path);
+    QIODevice::OpenMode mode = QIODevice::WriteOnly;
+    if (textMode)
+        mode |= QIODevice::Text;
+    writeOpened(file, path, bytes, mode);
+    if (!file.commit())
+        throwWriteError(path, file.errorString());
+}
+
+void copyFile(const QString& sourcePath, const QString& destinationPath)
+{
+    QByteArray bytes;
+    {
+        QFile source(sourcePath);
+        bytes = readOpened(source, sourcePath, false);
+    }
+    writeFile(destinationPath, bytes, false);
+}
+
+void copyDirectory(const QString& sourceFolder, const QString& destinationFolder)
+{
+    const QDir source(sourceFolder);
+    const QDir destination(destinationFolder);
+    const QStringList files = DirectoryScanner().findFilesRecursive(sourceFolder);
+    for (const QString& file : files)
+        copyFile(file, destination.absoluteFilePath(source.relativeFilePath(file)));
+}
+
+void deleteFiles(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        if (path.isEmpty())
+            throw Error(QStringLiteral("Delete file: No name given"));
+        QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
+            continue;
+        if (!QFile::remove(path))
+            throw Error(QStringLiteral("%1: Failed to delete file").arg(path));
+    }
+}
+
+bool removeDirectory(const QString& folder)
+{
+    const QFileInfo folderInfo(folder);
+    // The link itself goes: entering it would delete what lies outside.
+    if (folderInfo.isSymLink() || folderInfo.isJunction())
+        return QFile::remove(folderInfo.absoluteFilePath());
+    if (!folderInfo.exists())
+        return true;
+
+    DirectoryScanner scanner;
+    scanner.setIncludeHidden(true);
+    const QList<QFileInfo> entries = scanner.entries(QDir(folder));
+    for (const QFileInfo& sub : scanner.subdirectories(entries)) {
+        // Remove a linked directory as a link: entering it would delete what
+        // lies outside the tree.
+        if (sub.isSymLink()) {
+            if (!QFile::remove(sub.filePath()))
+                return false;
+        } else if (!removeDirectory(sub.absoluteFilePath())) {
+            return false;
+        }
+    }
+    for (const QFileInfo& file : scanner.files(entries)) {
+        if (!QFile::remove(file.filePath()))
+            return false;
+    }
+    // Dangling links are neither files nor directories.
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink() && !entry.exists() && !QFile::remove(entry.filePath()))
+            return false;
+    }
+    return QDir().rmdir(folderInfo.absoluteFilePath());
+}
+
+void createParentDirectory(const QString& filePath)
+{
+    const QString parent = QFileInfo(filePath).absolutePath();
+    if (!QDir(parent).exists())
+        QDir().mkpath(parent);
+}
+
+QString commonPathPrefix(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return QString();
+    const QString& first = paths.first();
+    QString remembered;
+    for (qsizetype length = 1; length <= first.size(); ++length) {
+        const QString candidate = first.left(length);
+        for (const QString& path : paths) {
+            if (!path.startsWith(candidate, Qt::CaseSensitive))
+                return remembered;
+        }
+        if (candidate.endsWith(QLatin1Char('/')))
+            remembered = candidate;
+    }
+    return remembered;
+}
+
+QStringList distinguishingSuffixes(const QStringList& paths)
+{
+    QList<QStringList> components;
+    QList<QStringList> suffixes;
+    for (const QString& path : paths) {
+        components << path.split(QLatin1Char('/'));
+        suffixes << QStringList();
+    }
+    for (;;) {
+        bool moved = false;
+        for (qsizetype i = 0; i < components.size(); ++i) {
+            if (!components[i].isEmpty()) {
+                suffixes[i].prepend(components[i].takeLast());
+                moved = true;
+            }
+        }
+        if (!moved)
+            break;
+        bool collision = false;
+        for (qsizetype i = 0; i < suffixes.size() && !collision; ++i) {
+            for (qsizetype k = i + 1; k < suffixes.size() && !collision; ++k)
+                collision = suffixes[i] == suffixes[k];
+        }
+        if (!collision)
+            break;
+    }
+    QStringList result;
+    for (const QStringList& suffix : suffixes)
+        result << suffix.join(QLatin1Char('/'));
+    return result;
+}
+
+QStringList distinguishingNames(const QStringList& paths)
+{
+    QHash<QString, QStringList> groups;
+    QStringList names;
+    for (const QString& path : paths) {
+        const QString name = QFileInfo(path).fileName();
+        names << name;
+        groups[name] << path;
+    }
+    QHash<QString, QStringList> groupSuffixes;
+    QHash<QString, qsizetype> given;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        if (it.value().size() > 1)
+            groupSuffixes.insert(it.key(), distinguishingSuffixes(it.value()));
+    }
+    QStringList result;
+    for (const QString& name : names) {
+        const auto suffixes = groupSuffixes.constFind(name);
+        if (suffixes == groupSuffixes.constEnd())
+            result << name;
+        else
+            result << suffixes->at(given[name]++);
+    }
+    return result;
+}
+
+QStringList collectFiles(const QStringList& paths, const QStringList& nameFilters)
+{
+    // The filters are compiled once: QDir::match compiles every pattern again
+    // for each file name. Same wildcards, matched whole and ignoring case.
+    QList<QRegularExpression> filters;
+    filters.reserve(nameFilters.size());
+    for (const QString& filter : nameFilters)
+        filters << QRegularExpression::fromWildcard(filter, Qt::CaseInsensitive);
+    auto matches = [&filters](const QString& name) {
+        return std::any_of(filters.cbegin(), filters.cend(),
+                           [&name](const QRegularExpression& filter) { return filter.match(name).hasMatch(); });
+    };
+
+    // Each queued entry carries the canonical folders above it, so a link back
+    // to one of them is not expanded again. Entries listed from a folder keep
+    // the file type the listing read, so most need no second look at the disk.
+    struct Entry {
+        QString path;
+        QFileInfo info;
+        QStringList descent;
+    };
+    QList<Entry> queue;
+    for (const QString& path : paths)
+        queue << Entry{path, QFileInfo(path), {}};
+
+    QStringList result;
+    for (qsizetype i = 0; i < queue.size(); ++i) {
+        const Entry entry = queue.at(i);
+        const QFileInfo& info = entry.info;
+        if (info.isDir()) {
+            const QString canonical = info.canonicalFilePath();
+            if (info.isSymLink() && entry.descent.contains(canonical))
+                continue;
+            const QStringList descent = entry.descent + QStringList{canonical};
+            const QFileInfoList children = QDir(entry.path).entryInfoList(
+                QDir::Files | QDir::Dirs | QDir::Drives | QDir::NoDotAndDotDot, QDir::NoSort);
+            for (const QFileInfo& child : children)
+                queue << Entry{entry.path + QLatin1Char('/') + child.fileName(), child, descent};
+        } else if (matches(info.fileName())) {
+            result << QDir::cleanPath(entry.path);
+        }
+    }
+    return result;
+}
+
+void touchFile(const QString& path)
+{
+    QFile file(path);
+    // Touching marks a file changed; a missing one is not to be made.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return;
+    char byte = 0;
+    if (file.read(&byte, 1) != 1)
+        return;
+    file.seek(0);
+    file.write(&byte, 1);
+}
+
+void touchFiles(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        touchFile(path);
+}
+
+QRegularExpression wildcardToRegularExpression(const QString& pattern, Qt::CaseSensitivity cs)
+{
+    static const QString special = QStringLiteral("$(){}\\+.^|");
+    QString expression = QStringLiteral("^");
+    expression.reserve(pattern.size() * 2 + 2);
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('*'))
+            expression += QStringLiteral(".*");
+        else if (c == QLatin1Char('?'))
+            expression += QLatin1Char('.');
+        else if (special.contains(c))
+            expression += QLatin1Char('\\') + QString(c);
+        else
+            expression += c;
+    }
+    expression += QLatin1Char('$');
+    return QRegularExpression(expression, cs == Qt::CaseSensitive ? QRegularExpression::NoPatternOption
+                                                                  : QRegularExpression::CaseInsensitiveOption);
+}
+
+} // namespace FileTools

@@ -1,0 +1,38 @@
+#include "core/WorkPulse.h"
+
+namespace {
+
+// Per thread, so a worker's beats never reach the GUI thread's handler.
+thread_local WorkPulse* t_current = nullptr;
+
+} // namespace
+
+WorkPulse::WorkPulse(std::function<void()> handler, int intervalMs)
+    : m_handler(std::move(handler))
+    , m_outer(t_current)
+    , m_intervalMs(intervalMs)
+{
+    m_sinceLast.start();
+    t_current = this;
+}
+
+WorkPulse::~WorkPulse()
+{
+    t_current = m_outer;
+}
+
+void WorkPulse::beat()
+{
+    WorkPulse* pulse = t_current;
+    if (!pulse || pulse->m_running)
+        return;
+    if (pulse->m_intervalMs > 0 && !pulse->m_sinceLast.hasExpired(pulse->m_intervalMs))
+        return;
+    struct Running {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running{pulse->m_running};
+    pulse->m_running = true;
+    pulse->m_handler();
+    pulse->m_sinceLast.restart();
+}

@@ -1,0 +1,194 @@
+#include "project/TranslationFileCandidates.h"
+
+#include "core/FileTools.h"
+#include "core/WorkPulse.h"
+#include "frameworks/TranslationFileFinder.h"
+#include "model/IFileLoader.h"
+#include "model/IFrameworkInfo.h"
+#include "model/Project.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+
+#include <algorithm>
+
+namespace {
+
+// File mode 1 keeps one folder per language; the loader reads files, not
+// folders, so it is not asked there.
+bool isLanguageDirMode(const Project* project)
+{
+    const IFrameworkInfo* framework = project ? project->frameworkInfo() : nullptr;
+    return framework && framework->fileMode() == 1;
+}
+
+} // namespace
+
+TranslationFileCandidates::TranslationFileCandidates(const ProjectPtr& project)
+    : m_project(project)
+    , m_catalog(project)
+{
+}
+
+QStringList TranslationFileCandidates::collectTranslationFiles(const QStringList& paths) const
+{
+    const IFrameworkInfo* framework = m_project ? m_project->frameworkInfo() : nullptr;
+    if (!framework)
+        return {};
+    QStringList files = scanForTranslationFiles(paths, *framework);
+    if (!files.isEmpty() && framework->fileMode() == 1)
+        files = topLevelDirectories(files);
+    return files;
+}
+
+void TranslationFileCandidates::addFiles(const QStringList& paths, const std::function<void(int, int)>& progress)
+{
+    QString root = FileTools::commonPathPrefix(paths);
+    // A package manifest marks the application's own folder: shortening paths
+    // against it keeps the folder names that tell languages apart.
+    const QString packageRoot = findPackageRootDir(root, QDir::homePath());
+    if (!packageRoot.isEmpty())
+        root = packageRoot;
+
+    const qsizetype candidatesBefore = m_candidates.size();
+    QStringList offered = paths;
+    if (m_project) {
+        const QStringList inProject = m_project->translationFilePaths();
+        for (const QString& path : inProject) {
+            if (!offered.contains(path))
+                continue;
+            offered.removeAll(path);
+            m_filesInProject << path;
+            m_filesInProjectDisplay << elidePath(path, root);
+        }
+    }
+    for (const QString& path : std::as_const(offered)) {
+        if (progress)
+            progress(int(m_candidates.size() - candidatesBefore), int(offered.size()));
+        WorkPulse::beat();
+        m_candidates.append(inspectFile(path, root));
+    }
+    std::sort(m_candidates.begin(), m_candidates.end(),
+              [](const TranslationFileCandidate& a, const TranslationFileCandidate& b) {
+                  if (a.score != b.score)
+                      return a.score > b.score;
+                  return a.path < b.path;
+              });
+}
+
+void TranslationFileCandidates::setSingleFile(const QString& path)
+{
+    m_filesInProject.clear();
+    m_filesInProjectDisplay.clear();
+    m_candidates.clear();
+    m_candidates.append(inspectFile(path, QFileInfo(path).path()));
+}
+
+TranslationFileCandidate TranslationFileCandidates::inspectFile(const QString& path, const QString& root) const
+{
+    TranslationFileCandidate candidate;
+    candidate.path = path;
+    candidate.displayPath = elidePath(path, root);
+
+    if (!isLanguageDirMode(m_project.data()) && m_project && m_project->fileLoader()) {
+        const bool accepted = m_project->fileLoader()->inspectTranslationFile(
+            path, m_project->encoding(), candidate.sourceLanguage, candidate.language, candidate.format,
+            candidate.idsAreTexts);
+        if (!accepted) {
+            candidate.score = -10;
+            return candidate;
+        }
+    }
+
+    if (candidate.language.isEmpty()) {
+        candidate.language = m_catalog.languageCodeFromPath(path, root);
+        if (!candidate.language.isEmpty())
+            candidate.score = 20;
+    } else {
+        candidate.score = 40;
+    }
+
+    // Only the part below the root earns keywords: the folder the user picked
+    // says nothing about one file against another.
+    static const QStringList keywords = {
+        QStringLiteral("translation"), QStringLiteral("i18n"),      QStringLiteral("intl"),
+        QStringLiteral("language"),    QStringLiteral("translate"), QStringLiteral("locale"),
+    };
+    for (const QString& keyword : keywords) {
+        if (candidate.displayPath.contains(keyword, Qt::CaseInsensitive))
+            candidate.score += 10;
+    }
+    return candidate;
+}
+
+QString TranslationFileCandidates::elidePath(const QString& path, const QString& root) const
+{
+    QString result = path;
+    // A path outside the root (dropped from elsewhere) is shown whole; cutting
+    // the root's length off it would show a meaningless tail.
+    const bool belowRoot = !root.isEmpty() && path.startsWith(root) &&
+                           (root.endsWith(QLatin1Char('/')) || path.size() == root.size() ||
+                            path.at(root.size()) == QLatin1Char('/'));
+    if (belowRoot) {
+        result = path.mid(root.size());
+        result.prepend(result.startsWith(QLatin1Char('/')) ? QStringLiteral("...") : QStringLiteral(".../"));
+    }
+    if (isLanguageDirMode(m_project.data()) && !result.endsWith(QLatin1Char('/')))
+        result += QLatin1Char('/');
+    return result;
+}
+
+QString TranslationFileCandidates::mostCommonFormatVariant() const
+{
+    QStringList formats;
+    formats.reserve(m_candidates.size());
+    for (const TranslationFileCandidate& candidate : m_candidates)
+        formats << candidate.format;
+    return mostFrequentString(formats);
+}
+
+QString TranslationFileCandidates::mostCommonSourceLanguage() const
+{
+    QStringList languages;
+    languages.reserve(m_candidates.size());
+    for (const TranslationFileCandidate& candidate : m_candidates)
+        languages << candidate.sourceLanguage;
+    return mostFrequentString(languages);
+}
+
+bool TranslationFileCandidates::firstCandidateFlag() const
+{
+    return !m_candidates.isEmpty() && m_candidates.first().idsAreTexts;
+}
+
+QString mostFrequentString(const QStringList& strings)
+{
+    // QMap walks its keys in ascending UTF-16 order, which decides ties.
+    QMap<QString, int> counts;
+    for (const QString& string : strings)
+        ++counts[string];
+    QString best;
+    int bestCount = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > bestCount) {
+            best = it.key();
+            bestCount = it.value();
+        }
+    }
+    return best;
+}
+
+QString preferredSourceLanguage(const QStringList& codes)
+{
+    static const QStringList preferred = {
+        QStringLiteral("en-US"), QStringLiteral("de-DE"), QStringLiteral("en-GB"), QStringLiteral("fr-FR"),
+        QStringLiteral("de-CH"), QStringLiteral("es-ES"), QStringLiteral("nl-NL"), QStringLiteral("it-IT"),
+        QStringLiteral("sv-SE"), QStringLiteral("pt-BR"),
+    };
+    for (const QString& code : preferred) {
+        if (codes.contains(code))
+            return code;
+    }
+    return QString();
+}

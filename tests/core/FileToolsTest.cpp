@@ -1,0 +1,308 @@
+#include "core/FileTools.h"
+
+#include "core/Error.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using TestSupport::readBytes;
+using TestSupport::writeBytes;
+
+namespace {
+
+QString errorText(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.toString();
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST(FileTools, ReadMissingFileThrowsLoadError)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing.po"));
+    const QString text = errorText([&] { FileTools::readFile(path); });
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Failed to load %1: ").arg(path))) << text.toStdString();
+}
+
+TEST(FileTools, ReadInTextModeTranslatesLineEnds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("crlf.txt"));
+    writeBytes(path, "a\r\nb\r\n");
+    EXPECT_EQ(FileTools::readFile(path, true), QByteArray("a\nb\n"));
+    EXPECT_EQ(FileTools::readFile(path, false), QByteArray("a\r\nb\r\n"));
+}
+
+TEST(FileTools, WritesCreateTheFolderChain)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("a/b/plain.txt"));
+    const QString atomic = dir.filePath(QStringLiteral("c/d/atomic.txt"));
+    FileTools::writeFile(plain, "plain");
+    FileTools::writeFileAtomic(atomic, "atomic");
+    EXPECT_EQ(readBytes(plain), QByteArray("plain"));
+    EXPECT_EQ(readBytes(atomic), QByteArray("atomic"));
+
+    // Text mode writes the platform's line ends: LF stays LF on Linux.
+    FileTools::writeFileAtomic(atomic, "a\nb\n", true);
+    EXPECT_EQ(readBytes(atomic), QByteArray("a\nb\n"));
+}
+
+TEST(FileTools, FailedAtomicWriteKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file.txt"));
+    writeBytes(path, "old");
+
+    // A file-size limit makes the write fail even for root; SIGXFSZ is ignored so
+    // the write reports EFBIG instead of ending the process.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const QString text = errorText([&] { FileTools::writeFileAtomic(path, QByteArray(4096, 'n')); });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Failed to write %1: ").arg(path))) << text.toStdString();
+    EXPECT_EQ(readBytes(path), QByteArray("old"));
+}
+
+TEST(FileTools, AtomicWriteToAFolderPathFailsAndLeavesTheFolder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inner")));
+    const QString text = errorText([&] { FileTools::writeFileAtomic(path, "x"); });
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Failed to write %1: ").arg(path))) << text.toStdString();
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral("/inner")).isDir());
+}
+
+TEST(FileTools, CopyFileAndDirectory)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(QStringLiteral("src/a.txt")), "A");
+    writeBytes(dir.filePath(QStringLiteral("src/sub/b.txt")), "B");
+    FileTools::copyDirectory(dir.filePath(QStringLiteral("src")), dir.filePath(QStringLiteral("dst")));
+    EXPECT_EQ(readBytes(dir.filePath(QStringLiteral("dst/a.txt"))), QByteArray("A"));
+    EXPECT_EQ(readBytes(dir.filePath(QStringLiteral("dst/sub/b.txt"))), QByteArray("B"));
+
+    FileTools::copyFile(dir.filePath(QStringLiteral("src/a.txt")), dir.filePath(QStringLiteral("x/y/c.txt")));
+    EXPECT_EQ(readBytes(dir.filePath(QStringLiteral("x/y/c.txt"))), QByteArray("A"));
+}
+
+TEST(FileTools, CopyDirectorySurvivesALinkToAnAncestor)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(QStringLiteral("src/sub/a.txt")), "A");
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("src")), dir.filePath(QStringLiteral("src/sub/loop"))));
+    FileTools::copyDirectory(dir.filePath(QStringLiteral("src")), dir.filePath(QStringLiteral("dst")));
+    EXPECT_EQ(readBytes(dir.filePath(QStringLiteral("dst/sub/a.txt"))), QByteArray("A"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("dst/sub/loop/sub"))));
+}
+
+TEST(FileTools, DeleteFiles)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a"));
+    const QString b = dir.filePath(QStringLiteral("b"));
+    writeBytes(a, "a");
+    writeBytes(b, "b");
+    FileTools::deleteFiles({a, dir.filePath(QStringLiteral("missing"))});
+    EXPECT_FALSE(QFileInfo::exists(a));
+
+    // An empty name throws before any later entry is touched.
+    EXPECT_EQ(errorText([&] { FileTools::deleteFiles({QString(), b}); }), QStringLiteral("Delete file: No name given"));
+    EXPECT_TRUE(QFileInfo::exists(b));
+}
+
+TEST(FileTools, RemoveDirectory)
+{
+    QTemporaryDir dir;
+    EXPECT_TRUE(FileTools::removeDirectory(dir.filePath(QStringLiteral("does-not-exist"))));
+
+    const QString tree = dir.filePath(QStringLiteral("tree"));
+    writeBytes(tree + QStringLiteral("/.hidden"), "h");
+    writeBytes(tree + QStringLiteral("/sub/.git/config"), "c");
+    writeBytes(tree + QStringLiteral("/sub/file.txt"), "f");
+    ASSERT_TRUE(QFile::link(tree + QStringLiteral("/gone"), tree + QStringLiteral("/dangling")));
+    EXPECT_TRUE(FileTools::removeDirectory(tree));
+    EXPECT_FALSE(QFileInfo::exists(tree));
+}
+
+TEST(FileTools, RemoveDirectoryRemovesLinksWithoutEnteringThem)
+{
+    QTemporaryDir dir;
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    writeBytes(outside + QStringLiteral("/keep.txt"), "keep");
+    const QString tree = dir.filePath(QStringLiteral("tree"));
+    writeBytes(tree + QStringLiteral("/a.txt"), "a");
+    ASSERT_TRUE(QFile::link(outside, tree + QStringLiteral("/link")));
+    ASSERT_TRUE(QFile::link(tree, tree + QStringLiteral("/self")));
+
+    EXPECT_TRUE(FileTools::removeDirectory(tree));
+    EXPECT_FALSE(QFileInfo::exists(tree));
+    EXPECT_EQ(readBytes(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
+}
+
+TEST(FileTools, RemoveDirectoryOnALinkRemovesOnlyTheLink)
+{
+    QTemporaryDir dir;
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    writeBytes(outside + QStringLiteral("/keep.txt"), "keep");
+    const QString link = dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(outside, link));
+
+    EXPECT_TRUE(FileTools::removeDirectory(link));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readBytes(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
+}
+
+TEST(FileTools, ReadsOnlyRegularFilesUpToTheBound)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.po"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString linkToDevice = dir.filePath(QStringLiteral("zero.po"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), linkToDevice));
+    // Sparse: no gigabyte is written.
+    const QString huge = dir.filePath(QStringLiteral("huge.po"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(FileTools::maxReadSize + 1));
+    }
+    const QString linkToFile = dir.filePath(QStringLiteral("link.po"));
+    writeBytes(dir.filePath(QStringLiteral("real.po")), "msgid \"\"\n");
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("real.po")), linkToFile));
+
+    const struct {
+        const char* name;
+        QString path;
+        QString reason;
+    } cases[] = {
+        {"device", QStringLiteral("/dev/zero"), QStringLiteral("not a regular file")},
+        {"link to a device", linkToDevice, QStringLiteral("not a regular file")},
+        {"pipe", fifo, QStringLiteral("not a regular file")},
+        {"folder", dir.path(), QStringLiteral("not a regular file")},
+        {"over the bound", huge, QStringLiteral("larger than 1073741824 bytes")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool textMode : {false, true}) {
+            EXPECT_EQ(errorText([&] { FileTools::readFile(c.path, textMode); }),
+                      QStringLiteral("Failed to load %1: %2").arg(c.path, c.reason));
+        }
+    }
+    EXPECT_EQ(FileTools::readFile(linkToFile), QByteArray("msgid \"\"\n"));
+}
+
+TEST(FileTools, CommonPathPrefix)
+{
+    struct Case {
+        const char* name;
+        QStringList paths;
+        QString expected;
+    } cases[] = {
+        {"empty list", {}, QString()},
+        {"two folders", {QStringLiteral("X:/p/a/x.po"), QStringLiteral("X:/p/b/y.po")}, QStringLiteral("X:/p/")},
+        {"single path", {QStringLiteral("X:/p/a.po")}, QStringLiteral("X:/p/")},
+        {"equal paths", {QStringLiteral("a/b"), QStringLiteral("a/b")}, QStringLiteral("a/")},
+        {"first character differs", {QStringLiteral("a/x"), QStringLiteral("b/x")}, QString()},
+        {"case-sensitive", {QStringLiteral("/P/a"), QStringLiteral("/p/a")}, QStringLiteral("/")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FileTools::commonPathPrefix(c.paths), c.expected);
+        EXPECT_TRUE(FileTools::commonPathPrefix(c.paths).isEmpty() ||
+                    FileTools::commonPathPrefix(c.paths).endsWith(QLatin1Char('/')));
+    }
+}
+
+TEST(FileTools, DistinguishingNames)
+{
+    EXPECT_EQ(FileTools::distinguishingNames({QStringLiteral("X:/a/x/de.po"), QStringLiteral("X:/b/x/de.po"),
+                                              QStringLiteral("X:/a/en.po")}),
+              QStringList({QStringLiteral("a/x/de.po"), QStringLiteral("b/x/de.po"), QStringLiteral("en.po")}));
+    EXPECT_EQ(FileTools::distinguishingNames({QStringLiteral("/p/de.po"), QStringLiteral("/q/fr.po"),
+                                              QStringLiteral("/q/de.po")}),
+              QStringList({QStringLiteral("p/de.po"), QStringLiteral("fr.po"), QStringLiteral("q/de.po")}));
+    // Two equal paths get the whole path.
+    EXPECT_EQ(FileTools::distinguishingNames({QStringLiteral("/a/b.po"), QStringLiteral("/a/b.po")}),
+              QStringList({QStringLiteral("/a/b.po"), QStringLiteral("/a/b.po")}));
+}
+
+TEST(FileTools, CollectFilesExpandsFoldersBreadthFirst)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(QStringLiteral("t/a.po")), "");
+    writeBytes(dir.filePath(QStringLiteral("t/skip.txt")), "");
+    writeBytes(dir.filePath(QStringLiteral("t/sub/b.po")), "");
+    writeBytes(dir.filePath(QStringLiteral("t/.hidden/c.po")), "");
+    writeBytes(dir.filePath(QStringLiteral("single.po")), "");
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("t")), dir.filePath(QStringLiteral("t/sub/up"))));
+
+    const QStringList found = FileTools::collectFiles(
+        {dir.filePath(QStringLiteral("t")), dir.filePath(QStringLiteral("single.po"))}, {QStringLiteral("*.po")});
+    EXPECT_EQ(found.size(), 3) << found.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(found.value(0), dir.filePath(QStringLiteral("single.po")));
+    EXPECT_TRUE(found.contains(dir.filePath(QStringLiteral("t/a.po"))));
+    EXPECT_EQ(found.value(2), dir.filePath(QStringLiteral("t/sub/b.po")));
+}
+
+TEST(FileTools, TouchKeepsContentAndCreatesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.txt"));
+    const QString empty = dir.filePath(QStringLiteral("empty.txt"));
+    writeBytes(path, "content");
+    writeBytes(empty, "");
+    FileTools::touchFiles({path, empty, dir.filePath(QStringLiteral("missing"))});
+    EXPECT_EQ(readBytes(path), QByteArray("content"));
+    EXPECT_EQ(readBytes(empty), QByteArray());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+}
+
+TEST(FileTools, WildcardToRegularExpression)
+{
+    struct Case {
+        QString pattern;
+        QString expression;
+    } cases[] = {
+        {QStringLiteral("*.po"), QStringLiteral("^.*\\.po$")},
+        {QStringLiteral("messages_??.json"), QStringLiteral("^messages_..\\.json$")},
+        {QStringLiteral("[ab].txt"), QStringLiteral("^[ab]\\.txt$")},
+        {QStringLiteral("$(){}+^|"), QStringLiteral("^\\$\\(\\)\\{\\}\\+\\^\\|$")},
+        {QString(), QStringLiteral("^$")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern.toStdString());
+        EXPECT_EQ(FileTools::wildcardToRegularExpression(c.pattern).pattern(), c.expression);
+    }
+    EXPECT_TRUE(FileTools::wildcardToRegularExpression(QStringLiteral("*.PO")).match(QStringLiteral("a.po")).hasMatch());
+    EXPECT_FALSE(FileTools::wildcardToRegularExpression(QStringLiteral("*.PO"), Qt::CaseSensitive)
+                     .match(QStringLiteral("a.po"))
+                     .hasMatch());
+    const QRegularExpression empty = FileTools::wildcardToRegularExpression(QString());
+    EXPECT_TRUE(empty.match(QString()).hasMatch());
+    EXPECT_FALSE(empty.match(QStringLiteral("a")).hasMatch());
+}

@@ -1,0 +1,55 @@
+#include "core/WorkPulse.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+void waitPast(int milliseconds)
+{
+    QThread::msleep(milliseconds + 5);
+}
+
+} // namespace
+
+TEST(WorkPulse, HeardOncePerIntervalOnItsThreadOnlyAndNeverInsideItself)
+{
+    WorkPulse::beat(); // without a pulse: nothing to hear it
+    int heard = 0;
+    WorkPulse pulse(
+        [&] {
+            ++heard;
+            WorkPulse::beat(); // the handler's own work beats too
+        },
+        20);
+    WorkPulse::beat();
+    EXPECT_EQ(heard, 0) << "before the interval";
+    waitPast(20);
+    WorkPulse::beat();
+    WorkPulse::beat();
+    EXPECT_EQ(heard, 1) << "once per interval, and not from inside the handler";
+
+    waitPast(20);
+    std::thread worker([] { WorkPulse::beat(); });
+    worker.join();
+    EXPECT_EQ(heard, 1) << "a worker's beat stays on the worker";
+    WorkPulse::beat();
+    EXPECT_EQ(heard, 2);
+}
+
+TEST(WorkPulse, TheInnermostPulseIsHeardAndACancelPassesToTheWork)
+{
+    int outerHeard = 0;
+    WorkPulse outer([&] { ++outerHeard; }, 0);
+    {
+        WorkPulse inner([] { throw WorkPulse::Cancelled(); }, 0);
+        EXPECT_THROW(WorkPulse::beat(), WorkPulse::Cancelled);
+        EXPECT_THROW(WorkPulse::beat(), WorkPulse::Cancelled) << "a thrown handler can be heard again";
+    }
+    EXPECT_EQ(outerHeard, 0);
+    WorkPulse::beat();
+    EXPECT_EQ(outerHeard, 1) << "the outer pulse is heard again once the inner one is gone";
+}
