@@ -10,7 +10,6 @@
 #include "model/TranslationId.h"
 #include "model/UpdateFullNameVisitor.h"
 #include "model/VerbaPropertyVisitor.h"
-#include "project/TreeManipulator.h"
 #include "property/BulkOperation.h"
 #include "property/GUndoStack.h"
 #include "property/PropertyList.h"
@@ -129,13 +128,13 @@ QString TreeNode::translationId(int mode) const
 void TreeNode::updateFullName(Project* project)
 {
     BulkOperation operation(project->undoStack(), QStringLiteral("update full name"), true);
-    UpdateFullNameVisitor visitor(this, project->folderNode(), TreeManipulator(project), true);
+    UpdateFullNameVisitor visitor(this, project->folderNode(), true);
     accept(&visitor);
 }
 
 void TreeNode::refreshTreePaths(Project* project)
 {
-    UpdateFullNameVisitor visitor(this, project->folderNode(), TreeManipulator(project), false);
+    UpdateFullNameVisitor visitor(this, project->folderNode(), false);
     accept(&visitor);
 }
 

@@ -3,10 +3,8 @@
 #include "model/FolderNode.h"
 #include "model/TreeNode.h"
 
-UpdateFullNameVisitor::UpdateFullNameVisitor(TreeNode* startNode, FolderNode* root, const TreeManipulator& manipulator,
-                                             bool withUndo)
+UpdateFullNameVisitor::UpdateFullNameVisitor(TreeNode* startNode, FolderNode* root, bool withUndo)
     : m_path(startNode->treePath())
-    , m_manipulator(manipulator)
     , m_root(root)
     , m_withUndo(withUndo)
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/VerbaPropertyVisitor.h"
-#include "project/TreeManipulator.h"
 
 #include <QStringList>
 
@@ -17,14 +16,13 @@ class UpdateFullNameVisitor : public VerbaPropertyVisitor
 public:
     // The running path starts from the start node's own path without its last
     // element, so the start node may sit anywhere in the tree.
-    UpdateFullNameVisitor(TreeNode* startNode, FolderNode* root, const TreeManipulator& manipulator, bool withUndo);
+    UpdateFullNameVisitor(TreeNode* startNode, FolderNode* root, bool withUndo);
     ~UpdateFullNameVisitor() override;
 
     void visitTreeNode(TreeNode* node) override;
 
 private:
     QStringList m_path;
-    TreeManipulator m_manipulator;
     FolderNode* const m_root;
     const bool m_withUndo;
 };

@@ -1,6 +1,5 @@
 #include "widgets/ApplicationStyleSheets.h"
 
-#include "app/GApplication.h"
 #include "widgets/Theme.h"
 
 namespace {
@@ -248,7 +247,7 @@ QString highlightedFieldsStyleSheet()
         .arg(highlightBackgroundName());
 }
 
-void installApplicationStyleSheet(GApplication* application)
+void installApplicationStyleSheet(QApplication* application)
 {
     setApplicationStyleSheetProvider(application, applicationStyleSheet);
 }

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QString>
 
-class GApplication;
+class QApplication;
 
 // The program's style-sheet providers and theme colours. Each builds its
 // result from the theme in force when it runs (themeIsDark and the window
@@ -54,4 +54,4 @@ QString highlightedFieldsStyleSheet();
 // Hands applicationStyleSheet to setApplicationStyleSheetProvider, so the
 // whole application is styled and follows every light/dark switch. Called
 // once, while the application object is built.
-void installApplicationStyleSheet(GApplication* application);
+void installApplicationStyleSheet(QApplication* application);

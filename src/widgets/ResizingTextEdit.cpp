@@ -1,11 +1,11 @@
 #include "widgets/ResizingTextEdit.h"
 
-#include "app/GApplication.h"
 #include "core/StringTools.h"
 #include "project/GlobalSettings.h"
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/Theme.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QMimeData>
 #include <QTextDocumentFragment>
@@ -17,8 +17,9 @@ ResizingTextEdit::ResizingTextEdit(QWidget* parent, bool commentStyle)
 {
     setThemedStyleSheet(this, commentStyle ? borderlessTextEditStyleSheet : framedTextEditStyleSheet);
     updateFont();
-    if (auto* application = qobject_cast<GApplication*>(QCoreApplication::instance()))
-        connect(application, &GApplication::syncGlobalSettings, this, &ResizingTextEdit::updateFont);
+    QObject* application = QCoreApplication::instance();
+    if (application && application->metaObject()->indexOfSignal("syncGlobalSettings()") >= 0)
+        connect(application, SIGNAL(syncGlobalSettings()), this, SLOT(updateFont()));
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
         if (hasFocus()) {
             reportFocus();

@@ -21,7 +21,7 @@ public:
     void clearSelection();
     // Comments: the widget's font, smaller while unfocused; texts: the
     // editor font of the settings.
-    void updateFont();
+    Q_SLOT void updateFont();
 
     void cut() override { QTextEdit::cut(); }
     void copy() override { QTextEdit::copy(); }

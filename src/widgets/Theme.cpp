@@ -1,11 +1,11 @@
 #include "widgets/Theme.h"
 
-#include "app/GApplication.h"
 #include "widgets/ColorScheme.h"
 
 #include <QApplication>
 #include <QBrush>
 #include <QColor>
+#include <QEvent>
 #include <QHash>
 #include <QPalette>
 #include <QPointer>
@@ -19,6 +19,21 @@ QString windowShade3;
 QString windowShade4;
 
 namespace {
+
+// Re-themes the application it watches on each palette change, before the
+// application object itself handles the event.
+class PaletteChangeFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::ApplicationPaletteChange)
+            reapplyTheme();
+        return false;
+    }
+};
 
 struct ThemedWidget {
     QPointer<QWidget> widget;
@@ -96,7 +111,7 @@ void clearThemedStyleSheet(QWidget* widget)
     themedWidgets.remove(widget);
 }
 
-void setApplicationStyleSheetProvider(GApplication* application, StyleSheetProvider provider)
+void setApplicationStyleSheetProvider(QApplication* application, StyleSheetProvider provider)
 {
     if (applicationProviderInstalled)
         return;
@@ -111,7 +126,7 @@ void setApplicationStyleSheetProvider(GApplication* application, StyleSheetProvi
     recomputeThemeColors();
     applicationProvider = std::move(provider);
     application->setStyleSheet(applicationProvider());
-    QObject::connect(application, &GApplication::paletteChanged, application, &reapplyTheme, Qt::DirectConnection);
+    application->installEventFilter(new PaletteChangeFilter(application));
 }
 
 void reapplyTheme()

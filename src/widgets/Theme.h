@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class GApplication;
+class QApplication;
 class QWidget;
 
 // The light/dark theme of the style sheets: theme colours derived from the
@@ -50,9 +50,9 @@ void clearThemedStyleSheet(QWidget* widget);
 // The first call installs the palette of the scheme (darkPalette, or the
 // current palette with tool tips on the Base colour), computes the theme
 // colours, sets the provider's sheet on the
-// whole application and makes GApplication::paletteChanged re-theme it; later
+// whole application and re-themes it on each of its palette changes; later
 // calls do nothing, not even replace the provider.
-void setApplicationStyleSheetProvider(GApplication* application, StyleSheetProvider provider);
+void setApplicationStyleSheetProvider(QApplication* application, StyleSheetProvider provider);
 
 // After a palette change: on a switch between light and dark, recomputes the
 // theme colours, sets the application sheet again and gives every remembered
