@@ -130,6 +130,15 @@ public:
     void setTranslators(const QJsonObject& languages) { m_translators = languages; }
     const QJsonObject& account() const { return m_account; }
     void setAccount(const QJsonObject& account) { m_account = account; }
+    // An account of the given quota and use whose link buys more.
+    static QJsonObject accountOf(qint64 quota, qint64 used,
+                                 const QString& link = QStringLiteral("https://x.invalid/buy"))
+    {
+        return QJsonObject{{QStringLiteral("quota"), double(quota)},
+                           {QStringLiteral("quota_used"), double(used)},
+                           {QStringLiteral("increase_quota_link"), link},
+                           {QStringLiteral("max_parallel_connections"), 2}};
+    }
     void setTranslations(const QJsonArray& translations)
     {
         m_translations = translations;

@@ -23,6 +23,7 @@
 #include "ui/setup/ConfigureLanguagesDialog.h"
 #include "ui/setup/LanguageMappingDialog.h"
 #include "ui/setup/ProjectConfigurationDialog.h"
+#include "ui/setup/TranslationFileChooser.h"
 #include "widgets/GMessageBox.h"
 #include "widgets/UiHelpers.h"
 
@@ -245,11 +246,7 @@ void ProjectUiActions::addLanguageFiles(const QStringList& files, const QString&
         return;
     }
     if (found.isEmpty()) {
-        const IFrameworkInfo* framework = project->frameworkInfo();
-        const QStringList extensions = framework ? framework->fileExtensions() : QStringList();
-        GMessageBox::warning(tr("No valid files found"), tr("No language files found with extension ") +
-                                                             QLatin1Char('.') +
-                                                             extensions.join(QStringLiteral("/.")));
+        TranslationFileChooser::warnNoTranslationFiles(project->frameworkInfo());
         return;
     }
     if (project->isFileFormatUndecided()) {

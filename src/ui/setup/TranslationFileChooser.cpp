@@ -60,6 +60,12 @@ QStringList TranslationFileChooser::findTranslationFiles(const QStringList& path
     QStringList files = framework ? scanForTranslationFiles(paths, *framework) : QStringList();
     if (!files.isEmpty())
         return fileMode() == 1 ? topLevelDirectories(files) : files;
+    warnNoTranslationFiles(framework);
+    return {};
+}
+
+void TranslationFileChooser::warnNoTranslationFiles(const IFrameworkInfo* framework)
+{
     QStringList extensions;
     if (framework) {
         for (const QString& extension : framework->fileExtensions())
@@ -67,7 +73,6 @@ QStringList TranslationFileChooser::findTranslationFiles(const QStringList& path
     }
     GMessageBox::warning(tr("No valid files found"),
                          tr("No language files found with extension ") + extensions.join(QLatin1Char('/')));
-    return {};
 }
 
 FileTypeFilter TranslationFileChooser::translationFileTypes() const

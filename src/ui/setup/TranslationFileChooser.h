@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class FileTypeFilter;
+class IFrameworkInfo;
 class Project;
 class QWidget;
 class TranslationPackage;
@@ -35,6 +36,10 @@ public:
     // language code replaced, else the package's folder or the last folder.
     QString proposeTranslationPath(const TranslationPackage* package, const QString& language) const;
     FileTypeFilter translationFileTypes() const;
+
+    // Tells the user that none of the offered files is a translation file,
+    // naming the extensions the framework (which may be null) reads.
+    static void warnNoTranslationFiles(const IFrameworkInfo* framework);
 
 private:
     QStringList findTranslationFiles(const QStringList& paths) const;

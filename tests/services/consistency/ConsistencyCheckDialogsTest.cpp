@@ -110,14 +110,6 @@ struct CheckProject {
     QList<ConceptNode*> concepts;
 };
 
-QJsonObject account(qint64 quota, qint64 used, const QString& link = QStringLiteral("https://x.invalid/buy"))
-{
-    return QJsonObject{{QStringLiteral("quota"), double(quota)},
-                       {QStringLiteral("quota_used"), double(used)},
-                       {QStringLiteral("increase_quota_link"), link},
-                       {QStringLiteral("max_parallel_connections"), 2}};
-}
-
 // Catches what reaches the desktop.
 class UrlCatcher : public QObject
 {
@@ -289,7 +281,7 @@ TEST_F(StartCheck, ShowsTheEstimateAgainstTheCreditsLeft)
     setEstimate(120);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        server.setAccount(account(c.quota, c.used));
+        server.setAccount(OnlineServiceStandIn::accountOf(c.quota, c.used));
         auto dialog = open(p.concepts.mid(0, 3));
         ASSERT_TRUE(waitForStatus(dialog.get(), c.expected));
         EXPECT_EQ(status(dialog.get())->toolTip(),
@@ -305,7 +297,7 @@ TEST_F(StartCheck, ShowsTheEstimateAgainstTheCreditsLeft)
 // of the scope that is chosen now.
 TEST_F(StartCheck, ShowsOnlyTheEstimateOfTheLatestScope)
 {
-    server.setAccount(account(1000, 400));
+    server.setAccount(OnlineServiceStandIn::accountOf(1000, 400));
     const QByteArray path = OnlineServiceStandIn::apiPath("consistency-check-estimate");
     HttpAnswer slow = OnlineServiceStandIn::ok({{QStringLiteral("estimated_quota"), 111},
                                                 {QStringLiteral("warning"), QStringLiteral("old scope")}});
@@ -342,7 +334,7 @@ TEST_F(StartCheck, OpensCentredOverItsWindow)
 TEST_F(StartCheck, WarningsShowUntilAnEstimateComesWithoutOne)
 {
     const QString hostile = QStringLiteral("<a href='vx://preferences'>x</a>");
-    server.setAccount(account(1000, 400));
+    server.setAccount(OnlineServiceStandIn::accountOf(1000, 400));
     setEstimate(0, hostile);
     auto dialog = open(p.concepts.mid(0, 3));
     auto* warning = child<QLabel>(dialog.get(), "mWarningLabel");
@@ -375,7 +367,7 @@ TEST_F(StartCheck, CreditLimitKeepsTheCheckDisabledAndLinksOnlyToAnHttpsPage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link);
-        server.setAccount(account(1000, 1000, QString::fromLatin1(c.link)));
+        server.setAccount(OnlineServiceStandIn::accountOf(1000, 1000, QString::fromLatin1(c.link)));
         LogCapture log;
         UrlCatcher urls;
         auto dialog = open(p.concepts.mid(0, 3));

@@ -81,14 +81,6 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 };
 
-QJsonObject account(qint64 quota, qint64 used, const QString& link = QStringLiteral("https://x.invalid/buy"))
-{
-    return QJsonObject{{QStringLiteral("quota"), double(quota)},
-                       {QStringLiteral("quota_used"), double(used)},
-                       {QStringLiteral("increase_quota_link"), link},
-                       {QStringLiteral("max_parallel_connections"), 2}};
-}
-
 // Counts the service clients made while it is registered.
 class CountingConstructor : public Constructor<TranslationServiceAdapter>
 {
@@ -212,7 +204,7 @@ TEST_F(PreTranslation, OffersTheTargetLanguagesOfTheStoredService)
 
 TEST_F(PreTranslation, EstimatesTheCharactersAgainstTheCreditsLeft)
 {
-    server.setAccount(account(3000000000LL, 0));
+    server.setAccount(OnlineServiceStandIn::accountOf(3000000000LL, 0));
     first->translation(QStringLiteral("fr"), QString())->textProperty()->setValue(QStringLiteral("Ouvrir"));
     auto dialog = openDialog({first});
     auto* selectedOnly = dialog->findChild<QCheckBox*>(QStringLiteral("translateSelectedOnly"));
@@ -298,7 +290,7 @@ TEST_F(PreTranslation, UsedUpCreditsLinkOnlyToAnHttpsPage)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link);
         TranslationCache::instance()->clear();
-        server.setAccount(account(5000, 5000, QString::fromLatin1(c.link)));
+        server.setAccount(OnlineServiceStandIn::accountOf(5000, 5000, QString::fromLatin1(c.link)));
         LogCapture log;
         UrlCatcher urls;
         auto dialog = openDialog();

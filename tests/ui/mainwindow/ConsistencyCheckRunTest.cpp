@@ -2,7 +2,6 @@
 #include "core/Error.h"
 #include "core/Metrics.h"
 #include "model/ConceptNode.h"
-#include "model/IErrorReporter.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "project/GlobalSettings.h"
@@ -21,6 +20,7 @@
 #include "support/OnlineServiceStandIn.h"
 #include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
+#include "ui/mainwindow/SilentReporter.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -97,15 +97,6 @@ public:
 private:
     Fake** m_last;
     std::function<void(Fake*)> m_setUp;
-};
-
-class SilentReporter : public IErrorReporter
-{
-public:
-    void reportError(const Error&) override {}
-    void reportWarning(const Error&) override {}
-    void beginDeferring() override {}
-    void endDeferring() override {}
 };
 
 // Answers each modal window of the run as it comes up, by class name; a

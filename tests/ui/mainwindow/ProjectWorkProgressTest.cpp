@@ -1,8 +1,8 @@
 #include "ui/mainwindow/ProjectWorkProgress.h"
 
-#include "model/IErrorReporter.h"
 #include "project/ProjectController.h"
 #include "support/QtPrinters.h"
+#include "ui/mainwindow/SilentReporter.h"
 #include "widgets/GProgressDialog.h"
 
 #include <QApplication>
@@ -13,15 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class SilentReporter : public IErrorReporter
-{
-public:
-    void reportError(const Error&) override {}
-    void reportWarning(const Error&) override {}
-    void beginDeferring() override {}
-    void endDeferring() override {}
-};
 
 // Long enough for the pulse's interval to pass, so the next beat is heard.
 void pastTheInterval()
