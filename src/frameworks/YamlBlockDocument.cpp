@@ -88,8 +88,9 @@ bool readsAsItself(const QString& plain)
 
 // A quoted scalar starting at from; end receives the index after its
 // closing quote. The escapes of double quotes are YAML 1.2's (5.7), as the
-// modules' parser reads them; nullopt for any other escape, an escape to a
-// surrogate or beyond U+10FFFF, and a quote left open on the line.
+// modules' parser reads them; text may run on over further lines (joined
+// with line breaks), folded as that parser folds them. nullopt for any other
+// escape, an escape to a surrogate or beyond U+10FFFF, and a quote left open.
 std::optional<QString> quotedScalar(const QString& text, qsizetype from, qsizetype* end)
 {
     const QChar quote = text.at(from);
@@ -105,12 +106,39 @@ std::optional<QString> quotedScalar(const QString& text, qsizetype from, qsizety
             *end = i + 1;
             return result;
         }
+        if (c == QLatin1Char('\n')) {
+            // A line break folds to a blank, a run of them to one break
+            // less; the parser keeps blanks before a break where YAML drops
+            // them, so such a line is the script's.
+            if (text.at(i - 1) == QLatin1Char(' '))
+                return std::nullopt;
+            int breaks = 0;
+            while (i < text.size() && text.at(i) == QLatin1Char('\n')) {
+                ++breaks;
+                ++i;
+                while (i < text.size() && text.at(i) == QLatin1Char(' '))
+                    ++i;
+            }
+            result += breaks == 1 ? QString(QLatin1Char(' ')) : QString(breaks - 1, QLatin1Char('\n'));
+            --i;
+            continue;
+        }
         if (c != QLatin1Char('\\') || quote == QLatin1Char('\'')) {
             result += c;
             continue;
         }
         if (++i >= text.size())
             return std::nullopt;
+        if (text.at(i) == QLatin1Char('\n')) {
+            // An escaped line break joins the lines; the parser also drops
+            // the empty lines after it, which YAML keeps, so those are the
+            // script's.
+            while (i + 1 < text.size() && text.at(i + 1) == QLatin1Char(' '))
+                ++i;
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                return std::nullopt;
+            continue;
+        }
         const char e = text.at(i).unicode() < 0x80 ? char(text.at(i).unicode()) : '?';
         static const char simple[] = "0abtnvfre \"/\\N_LP";
         static const char16_t meaning[] = {0x00, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x1b,
@@ -229,14 +257,15 @@ std::optional<QStringList> flowItems(const QString& value)
     }
 }
 
-// The text of a literal or folded block scalar ("|", "|-", ">", ">-") from
-// its further lines, as YAML 1.2 (8.1) reads it; nullopt for lines the
+// The text of a literal or folded block scalar ("|", "|-", ">", ">-", and
+// "|+", ">+" but for the empty lines after its last line) from its further
+// lines, as YAML 1.2 (8.1) reads it; nullopt for lines the
 // subset leaves to the script: one less indented than the first, a folded
 // line indented further, a line of blanks.
 std::optional<QString> blockScalar(const QString& header, const QStringList& lines)
 {
     const bool folded = header.startsWith(QLatin1Char('>'));
-    const bool strip = header.size() == 2;
+    const bool strip = header.endsWith(QLatin1Char('-'));
     QString result;
     int indent = -1;
     int emptyLines = 0;
@@ -676,8 +705,8 @@ bool YamlBlockDocument::read(const QString& text)
             // Nothing, or a collection on the lines below.
             entry.open = true;
         } else if (value->startsWith(QLatin1Char('|')) || value->startsWith(QLatin1Char('>'))) {
-            if (*value != QLatin1String("|") && *value != QLatin1String("|-") && *value != QLatin1String(">")
-                && *value != QLatin1String(">-"))
+            if (value->size() > 2 || (value->size() == 2 && value->at(1) != QLatin1Char('-')
+                                      && value->at(1) != QLatin1Char('+')))
                 return refuse();
             // The further lines are those indented deeper, with the blank
             // lines between them; blank lines after them belong to what follows.
@@ -697,11 +726,15 @@ bool YamlBlockDocument::read(const QString& text)
                     break;
                 end = next;
             }
+            // A "+" scalar's empty lines after its last line are its final
+            // line breaks, which stay with it.
+            const qsizetype kept = value->endsWith(QLatin1Char('+')) ? next - 1 - end : 0;
+            end += kept;
             entry.cont = lines.mid(n + 1, end - n);
             const std::optional<QString> block = blockScalar(*value, entry.cont);
             if (!block)
                 return refuse();
-            entry.text = *block;
+            entry.text = *block + QString(kept, QLatin1Char('\n'));
             n = end;
         } else if (value->startsWith(QLatin1Char('['))) {
             const std::optional<QStringList> flow = flowItems(*value);
@@ -712,15 +745,14 @@ bool YamlBlockDocument::read(const QString& text)
             entry.sequence = true;
             entry.flow = true;
         } else {
-            const std::optional<QString> scalar = inlineScalar(*value);
-            if (!scalar)
-                return refuse();
-            entry.text = *scalar;
-            // A plain text may go on, folded, on the lines indented deeper;
-            // a comment line ends it.
             const bool plain = !value->startsWith(QLatin1Char('\'')) && !value->startsWith(QLatin1Char('"'));
+            std::optional<QString> scalar = inlineScalar(*value);
+            if (!scalar && plain)
+                return refuse();
+            // A plain text, or a quoted one left open on its line, may go on,
+            // folded, on the lines indented deeper; a comment line ends it.
             qsizetype end = n;
-            for (qsizetype next = n + 1; plain && next < lines.size(); ++next) {
+            for (qsizetype next = n + 1; (plain || !scalar) && next < lines.size(); ++next) {
                 const QString& further = lines.at(next);
                 if (further.isEmpty())
                     continue;
@@ -731,6 +763,19 @@ bool YamlBlockDocument::read(const QString& text)
                     break;
                 end = next;
             }
+            if (!scalar) {
+                // The quote must close on the last of those lines.
+                if (end == n || line.endsWith(QLatin1Char(' ')))
+                    return refuse();
+                entry.cont = lines.mid(n + 1, end - n);
+                const QString whole = *value + QLatin1Char('\n') + entry.cont.join(QLatin1Char('\n'));
+                qsizetype close = 0;
+                scalar = quotedScalar(whole, 0, &close);
+                if (!scalar || close <= whole.lastIndexOf(QLatin1Char('\n')) || !onlyComment(whole, close))
+                    return refuse();
+                n = end;
+            }
+            entry.text = *scalar;
             if (end > n) {
                 if (value->contains(QLatin1String(" #")) || entry.text.isEmpty())
                     return refuse();

@@ -12,15 +12,16 @@
 // The YAML files most projects have, read and written without the script
 // engine: block maps; block sequences and one-line flow sequences of
 // scalars; plain, single-quoted and double-quoted scalars (with their
-// escapes) alone on their line or before a comment, plain ones also folded
-// over the lines below; literal and folded block scalars; comment and
-// blank lines anywhere; a "---" first line;
+// escapes) before nothing or a comment, all of them also folded over the
+// lines below; literal and folded block scalars, their final line breaks
+// clipped, stripped or kept; comment and blank lines anywhere; a "---"
+// first line;
 // anchors on maps and one-line scalars, aliases to them and merge keys
 // ("<<: *defaults"), resolved as the modules' parser resolves them.
 // read() refuses everything else (anchored or aliased lists, tags,
-// maps inside sequences, flow maps, quoted scalars over several lines, kept
-// trailing newlines, tabs, carriage returns, duplicate keys, non-printable
-// characters), and the YAML modules then take the file through their
+// maps inside sequences, flow maps, quoted lines that end in blanks, tabs,
+// carriage returns, duplicate keys, non-printable characters), and the
+// YAML modules then take the file through their
 // script reader, so both roads give the same texts and the same saved
 // bytes: a file in this subset reads here exactly as the modules' script
 // parser reads it and saves as their writer saves it.

@@ -329,6 +329,21 @@ export function scanYaml(text) {
         last = entry;
     }
 
+    // The empty lines after a block scalar that keeps its final line breaks
+    // ("|+") are its text's last line breaks: they stay with it, not with
+    // what follows.
+    function takeKeptBreaks() {
+        if (last === null || last.kind !== "block" || !/^[|>]([0-9]?\+|[0-9]\+)([ \t]|$)/.test(valueText(last.rest)))
+            return;
+        let count = 0;
+        while (count < pending.length && isBlank(pending[count]))
+            ++count;
+        if (count > 0) {
+            last.cont = last.cont.concat(pending.slice(0, count));
+            pending = pending.slice(count);
+        }
+    }
+
     function noteIndent(step) {
         if (scan.indent === 0 && step > 0)
             scan.indent = step;
@@ -428,6 +443,7 @@ export function scanYaml(text) {
         }
         if (col === 0 && /^\.\.\.([ \t]|$)/.test(line)) {
             // The end of the document: whatever follows stays as it is.
+            takeKeptBreaks();
             scan.trailer = pending.concat(lines.slice(n));
             pending = [];
             break;
@@ -461,6 +477,7 @@ export function scanYaml(text) {
             }
             frame = openFrame(col, isDash(body) ? "seq" : "map", owner === null ? [] : owner.path);
         }
+        takeKeptBreaks();
         const leading = pending;
         pending = [];
         handle(frame, col, body, n, leading);
@@ -471,6 +488,7 @@ export function scanYaml(text) {
         fallback.finalNewline = scan.finalNewline;
         return fallback;
     }
+    takeKeptBreaks();
     if (!contentSeen)
         scan.header = scan.header.concat(pending);
     else
@@ -655,7 +673,7 @@ export function writeYaml(entries, existing, existingValue, existingScan) {
                 return lexical === node.text ? entry : null;
         }
         const snippet = spaces(col) + (entry.keyPart === null ? "-" : "k:") + entry.rest
-            + (entry.cont.length > 0 ? "\n" + entry.cont.join("\n") : "");
+            + (entry.cont.length > 0 ? "\n" + entry.cont.join("\n") : "") + "\n";
         try {
             const parsed = loadYaml(snippet);
             const value = entry.keyPart === null ? (Array.isArray(parsed) ? parsed[0] : undefined)

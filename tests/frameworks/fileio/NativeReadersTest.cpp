@@ -230,13 +230,26 @@ TEST(NativeReaders, YamlReadsAsTheScriptParserReads)
         {"alias inside its anchor", "de:\n  a: &a\n    b: *a\n",
          "! Failed to import translation file: RangeError: Maximum call stack size exceeded. @1", Road::Script},
         {"tag", "de:\n  a: !!str 1\n", "a=1", Road::Script},
-        {"kept final newlines", "de:\n  a: |+\n    x\n\n  b: y\n", "a=x\n\n\nb=y", Road::Script},
+        {"kept final newlines",
+         "de:\n  a: |+\n    x\n\n  b: >+\n    y\n    z\n\n\n  # c\n  e: |+\n\n  l:\n  - |+\n    i\n  f: |+\n    last\n\n",
+         "a=x\n\n\nb=y z\n\n\n\ne=\n\nl/0=i\n\nf=last\n\n", Road::Native},
+        {"kept final newline without one in the file", "de:\n  a: |+\n    x", "a=x\n", Road::Native},
         {"plain text over lines", "de:\n  a: one\n    two  \n\n\n     three\n    # c\n  l:\n  - x\n    y\n  b: z\n",
          "a=one two\n\nthree\nl/0=x y\nb=z", Road::Native},
         {"plain text over lines after a null", "de:\n  a: ~\n    x\n", "a=~ x", Road::Script},
         {"plain text over lines after a comment", "de:\n  b: y # c\n    z\n",
          "! Failed to import translation file: bad indentation of a mapping entry @3", Road::Script},
-        {"quoted text over two lines", "de:\n  a: 'one\n    two'\n", "a=one two", Road::Script},
+        {"quoted texts over lines",
+         "de:\n  a: 'one\n    two''s\n\n    three' # c\n  b: \"x \\\"y\\\"\n   \\tz\\\n     w # no comment\n\n\n   end\\ \"\n"
+         "  l:\n  - \"i\n    j\"\n  c: &t 'k\n    m'\n  d: *t\n",
+         "a=one two's\nthree\nb=x \"y\" \tzw # no comment\n\nend \nl/0=i j\nc=k m\nd=k m", Road::Native},
+        {"quoted line ending in blanks", "de:\n  a: 'one  \n    two'\n  b: \"x \n    y\"\n", "a=one   two\nb=x  y",
+         Road::Script},
+        {"empty line after an escaped line break", "de:\n  a: \"x\\\n\n    y\"\n", "a=xy", Road::Script},
+        {"quoted text going on at its key's column", "de:\n  a: 'one\n  b: two'\n", "a=one b: two", Road::Script},
+        {"quoted text over a comment line", "de:\n  a: 'one\n    # two'\n", "a=one # two", Road::Script},
+        {"text after a quoted text over lines", "de:\n  a: 'one\n    two' three\n",
+         "! Failed to import translation file: bad indentation of a mapping entry @3", Road::Script},
         {"map in a list", "de:\n  l:\n  - k: v\n", "l/0/k=v", Road::Script},
         {"folded line indented further", "de:\n  a: >\n    x\n      y\n", "a=x\n  y\n", Road::Script},
         {"unknown escape", "de:\n  a: \"\\q\"\n",
@@ -400,6 +413,8 @@ TEST(NativeReaders, YamlSavesAsTheScriptWriterSaves)
     const char* plainOverLines = "de:\n  a: eins\n    zwei\n\n    drei\n\n  b: x\n";
     const char* anchors = "de:\n  base: &b\n    x: eins\n    w: &t Text\n  other:\n    # merged\n    <<: *b\n"
                           "    z: drei\n  copy: *b\n  t: *t\n";
+    const char* overLines = "de:\n  kept: |+\n    eins\n\n  quoted: \"Klick \\\"OK\\\"\n    und\\\n    fertig\" # c\n"
+                            "  single: 'a\n\n    b'\n  last: |+\n    x\n\n\n";
     const SaveCase cases[] = {
         {"unedited", real, {}},
         {"one text", real, {"msg/plain=Neu"}},
@@ -420,6 +435,11 @@ TEST(NativeReaders, YamlSavesAsTheScriptWriterSaves)
         {"plain text over lines", plainOverLines, {}},
         {"plain text over lines kept", plainOverLines, {"b=y"}},
         {"plain text over lines edited", plainOverLines, {"a=neu"}},
+        {"kept newlines and quoted texts over lines", overLines, {}},
+        {"kept newlines and quoted texts over lines, a neighbour edited", overLines, {"single=neu", "new=x"}},
+        {"kept newlines and quoted texts over lines edited", overLines,
+         {"kept=zwei\n\n", "quoted=Klick \"Nein\"", "last=y\n"}},
+        {"kept newlines and quoted texts over lines removed", overLines, {"-kept", "-quoted", "-last"}},
         // Both writers write anchors, aliases and merge keys resolved.
         {"anchors edited", anchors, {"other/x=zwei", "copy/w=neu", "base/x=Eins"}},
         {"anchors unedited", anchors, {}, Road::Native,
