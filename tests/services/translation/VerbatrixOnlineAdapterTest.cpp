@@ -711,9 +711,11 @@ TEST_F(VerbatrixOnlineAdapterTest, RedirectsStayWithTheService)
     ASSERT_TRUE(loop);
     EXPECT_EQ(adapter.parseAccount(loop.get()).error().message(),
               QStringLiteral("Server request redirected too often (path: /api/v1/user)"));
-    // Five followed; Qt may send one of them again on a fresh connection.
+    // Five followed. Qt sends a request again on a fresh connection when the
+    // server closed the kept one, which a loaded machine makes happen to any
+    // of the six; a loop that went on would send far more.
     EXPECT_GE(service.received.size() - before, 6);
-    EXPECT_LE(service.received.size() - before, 7);
+    EXPECT_LE(service.received.size() - before, 12);
 }
 
 TEST_F(VerbatrixOnlineAdapterTest, UnconfiguredServiceSendsNothing)
