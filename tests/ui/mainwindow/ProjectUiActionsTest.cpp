@@ -433,7 +433,9 @@ TEST(ProjectUiActions, DroppedFilesAreReadUnderAProgressDialogThatCancels)
     for (const char* code : {"de", "fr", "it"}) {
         QByteArray po = "msgid \"\"\nmsgstr \"\"\n\"Language: " + QByteArray(code)
                         + "\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
-        for (int i = 0; i < 6000; ++i)
+        // Large enough that an optimised build is still reading when the
+        // pulse first beats (every 40 ms), however warm its caches are.
+        for (int i = 0; i < 60000; ++i)
             po += "\nmsgid \"Message number " + QByteArray::number(i) + "\"\nmsgstr \"Text " + QByteArray::number(i) + "\"\n";
         TestSupport::writeBytes(dir.filePath(QString::fromLatin1(code) + QStringLiteral(".po")), po);
     }
