@@ -23,8 +23,9 @@ packages=(
     hunspell-en-us hunspell-de-de
     # unzip: the anchor of the dictionary-unpacking benchmark.
     unzip
-    # The check of the real program: a virtual display and a keyboard on it.
-    xvfb xauth xdotool
+    # The check of the real program: a virtual display, a keyboard on it and
+    # xwininfo for its windows.
+    xvfb xauth xdotool x11-utils
 )
 
 # Node.js runs the reference libraries of the loader-module tests; a machine

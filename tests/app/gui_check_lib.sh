@@ -45,7 +45,14 @@ wait_for_windows() {
 # Prints the backtrace of every thread of a process that did not end, so the
 # failure shows where it waits; gdb attaches only for the dump.
 dump_threads() {
-    local pid=$1
+    local pid=$1 window
+    # The windows it has and which one holds the keyboard: a key that reaches
+    # no window acting on it leaves every thread idle.
+    echo "$check_name: the windows of process $pid (focus on $(xdotool getwindowfocus 2>/dev/null)):" >&2
+    for window in $(xdotool search --pid "$pid" 2>/dev/null); do
+        echo "  $window '$(xdotool getwindowname "$window" 2>/dev/null)'" \
+             "$(xwininfo -id "$window" 2>/dev/null | grep -E 'Map State|geometry' | tr -s ' \n' ' ')" >&2
+    done
     if ! command -v gdb >/dev/null; then
         echo "$check_name: gdb is missing, no backtraces of process $pid" >&2
         return
@@ -70,14 +77,39 @@ wait_for_clean_exit() {
     ((status == 0)) || fail "$what ended with exit code $status"
 }
 
+# Waits while the process shows a window other than those titled with the
+# project: the title comes while the open may still run under its progress
+# dialog, which is modal and takes no Ctrl+Q.
+wait_for_dialogs_to_close() {
+    local pid=$1 deadline=$2 window others
+    while ((SECONDS <= deadline)); do
+        others=0
+        for window in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+            [[ $(xdotool getwindowname "$window" 2>/dev/null) == *demo.verba* ]] || others=1
+        done
+        ((others)) || return 0
+        sleep 0.2
+    done
+    return 1
+}
+
 # Focuses a window of the process and presses Ctrl+Q, as a user quits. On a
 # busy display a key can arrive before the window takes the focus and be
-# lost, so a program still running after a while is asked again.
+# lost, so a program still running after a while is asked again. There is no
+# window manager here: a dialog that closes hands the focus back to nobody,
+# and focusing the window that X already has focused sends the program
+# nothing, so each try moves the focus to the root first and the window gets
+# a fresh focus-in.
 quit_with_ctrl_q() {
-    local pid=$1 window deadline=$((SECONDS + deadline_seconds)) asked
+    local pid=$1 window deadline=$((SECONDS + deadline_seconds)) asked root
+    root=$(xwininfo -root 2>/dev/null | awk '/Window id:/ {print $4}')
     while kill -0 "$pid" 2>/dev/null && ((SECONDS <= deadline)); do
+        wait_for_dialogs_to_close "$pid" $((SECONDS + 30))
         window=$(xdotool search --onlyvisible --pid "$pid" --name 'demo\.verba' 2>/dev/null | head -n 1)
-        [[ -n "$window" ]] && xdotool windowfocus --sync "$window" 2>/dev/null
+        if [[ -n "$window" ]]; then
+            [[ -n "$root" ]] && xdotool windowfocus --sync "$root" 2>/dev/null
+            xdotool windowfocus --sync "$window" 2>/dev/null
+        fi
         sleep 0.5
         xdotool key --clearmodifiers ctrl+q
         asked=$SECONDS
