@@ -68,13 +68,14 @@ std::optional<QString> stripped(const QString& text)
 }
 
 // A plain scalar that the modules' load schema reads as its own text: no
-// indicator first, no comment, mapping colon or tab, no spelling of null.
+// indicator first (but the colon of a Ruby symbol, ":day"), no comment,
+// mapping colon or tab, no spelling of null.
 bool readsAsItself(const QString& plain)
 {
     if (plain.isEmpty())
         return false;
-    const QChar first = plain.at(0);
-    const ushort f = first.unicode();
+    const bool symbol = plain.size() > 1 && plain.at(0) == QLatin1Char(':');
+    const ushort f = plain.at(symbol ? 1 : 0).unicode();
     const bool firstOk = (f >= 'A' && f <= 'Z') || (f >= 'a' && f <= 'z') || (f >= '0' && f <= '9') || f == '_'
                          || (f >= 0xa1 && f <= 0xd7ff);
     if (!firstOk || plain.contains(QLatin1Char('\t')))
@@ -230,10 +231,12 @@ std::optional<QStringList> flowItems(const QString& value)
             QString plain = value.mid(i, end - i);
             while (plain.endsWith(QLatin1Char(' ')))
                 plain.chop(1);
-            // Flow indicators, comments and colons end a plain scalar there.
-            for (const QChar p : std::as_const(plain)) {
+            // Flow indicators, comments and colons (but a symbol's) end a
+            // plain scalar there.
+            for (qsizetype k = 0; k < plain.size(); ++k) {
+                const QChar p = plain.at(k);
                 if (p == QLatin1Char('[') || p == QLatin1Char('{') || p == QLatin1Char('}') || p == QLatin1Char('#')
-                    || p == QLatin1Char(':'))
+                    || (p == QLatin1Char(':') && k > 0))
                     return std::nullopt;
             }
             if (plain == QLatin1String("~") || isNullSpelling(plain))

@@ -268,6 +268,8 @@ TEST(NativeReaders, YamlReadsAsTheScriptParserReads)
          "deep/0/k=one two\ndeep/0/sub/0=i",
          Road::Native},
         {"aliased map in a list", "de:\n  b: &b\n    x: eins\n  l:\n  - *b\n", "b/x=eins\nl/0/x=eins", Road::Native},
+        {"symbols", "de:\n  order:\n  - :day\n  - :month\n  f: [:a, :b]\n  :k: v\n",
+         "order/0=:day\norder/1=:month\nf/0=:a\nf/1=:b\n:k=v", Road::Native},
         {"map in a list below its dash", "de:\n  l:\n  -\n    k: v\n", "l/0/k=v", Road::Script},
         // A flow map is a script object: index-like keys first.
         {"flow maps", "de:\n  c: {one: \"1 St\xc3\xbc" "ck\", other: '%{count} St\xc3\xbc" "ck' , 2: zwei, n: ~} # c\n  l:\n  - {k: v}\n",
