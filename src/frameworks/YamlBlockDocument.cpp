@@ -279,7 +279,8 @@ std::optional<QList<std::pair<QString, QString>>> flowPairs(const QString& value
             return quoted;
         }
         qsizetype end = *i;
-        while (end < value.size() && !std::strchr(stops, value.at(end).unicode() < 0x80 ? char(value.at(end).unicode()) : 'a'))
+        while (end < value.size()
+               && !(value.at(end).unicode() < 0x80 && std::strchr(stops, char(value.at(end).unicode()))))
             ++end;
         QString plain = value.mid(*i, end - *i);
         *i = end;

@@ -272,7 +272,9 @@ TEST(NativeReaders, YamlReadsAsTheScriptParserReads)
          "order/0=:day\norder/1=:month\nf/0=:a\nf/1=:b\n:k=v", Road::Native},
         {"map in a list below its dash", "de:\n  l:\n  -\n    k: v\n", "l/0/k=v", Road::Script},
         // A flow map is a script object: index-like keys first.
-        {"flow maps", "de:\n  c: {one: \"1 St\xc3\xbc" "ck\", other: '%{count} St\xc3\xbc" "ck' , 2: zwei, n: ~} # c\n  l:\n  - {k: v}\n",
+        {"flow maps",
+         "de:\n  c: {one: \"1 St\xc3\xbc" "ck\", other: '%{count} St\xc3\xbc" "ck' , 2: zwei, n: ~} # c\n  l:\n"
+         "  - {k: v}\n",
          "c/2=zwei\nc/one=1 St\xc3\xbc" "ck\nc/other=%{count} St\xc3\xbc" "ck\nc/n=\nl/0/k=v", Road::Native},
         {"flow map holding a list", "de:\n  c: {a: [x]}\n", "c/a/0=x", Road::Script},
         {"list in a list", "de:\n  l:\n  - - x\n", "l/0/0=x", Road::Script},
