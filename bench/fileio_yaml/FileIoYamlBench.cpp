@@ -15,10 +15,15 @@
 // --anchors adds to that shape what Rails apps write with anchors: a map of
 // shared texts under an anchor, merged into another map and aliased whole.
 //
+// --shapes adds to --anchors the other shapes Rails files carry: a map that
+// merges two anchored maps, one that merges a list of them, an anchored
+// list and its alias, texts tagged "!!str", and in every folder a flow map
+// of plural forms and a list of maps.
+//
 // --script turns the native reader and writer off (LoaderNativeFunctions),
 // for the figures of the modules' script road.
 //
-//   bench_fileio_yaml [--real] [--anchors] [--script] [keys...]   (default 10000 50000 200000)
+//   bench_fileio_yaml [--real] [--anchors] [--shapes] [--script] [keys...]   (default 10000 50000 200000)
 
 #include "LoaderWorkload.h"
 
@@ -49,7 +54,7 @@ QByteArray quotedTextOf(int id)
     return "\"Klick \\\"" + keyName(id).toUtf8() + "\\\" an:\\t" + textOf(id).toUtf8() + "\\n\"";
 }
 
-QByteArray realFile(const QByteArray& locale, int ids, bool anchors)
+QByteArray realFile(const QByteArray& locale, int ids, bool anchors, bool shapes)
 {
     QByteArray yaml = "---\n" + locale + ":\n  date:\n    abbr_day_names: [So, Mo, Di, Mi, Do, Fr, Sa]\n"
                       "    day_names:\n";
@@ -63,10 +68,23 @@ QByteArray realFile(const QByteArray& locale, int ids, bool anchors)
         yaml += "  buttons: &buttons\n    submit: Senden\n    cancel: Abbrechen\n  forms:\n    <<: *buttons\n"
                 "    reset: Zur\xc3\xbccksetzen\n  dialogs: *buttons\n";
     }
+    if (shapes) {
+        yaml += "  links: &links\n    help: Hilfe\n    home: Start\n  actions:\n    <<: *buttons\n    <<: *links\n"
+                "  menu:\n    <<: [*buttons, *links]\n    close: !!str Schlie\xc3\x9f" "en\n"
+                "  order: &order\n  - Tag\n  - Monat\n  - Jahr\n  short_order: *order\n";
+    }
     for (int id = 0; id < ids; ++id) {
         if (id % s_idsPerFolder == 0)
             yaml += "  # Texts of " + folderName(id).toUtf8() + "\n  " + folderName(id).toUtf8() + ":\n";
-        yaml += "    " + keyName(id).toUtf8() + ": " + (id % 10 == 5 ? quotedTextOf(id) : textOf(id).toUtf8()) + "\n";
+        const QByteArray key = "    " + keyName(id).toUtf8() + ":";
+        if (shapes && id % s_idsPerFolder == 7) {
+            yaml += key + " {one: Ein " + textOf(id).toUtf8() + ", other: '%{count} " + textOf(id).toUtf8() + "'}\n";
+        } else if (shapes && id % s_idsPerFolder == 8) {
+            yaml += key + "\n    - name: " + textOf(id).toUtf8() + "\n      hint: \"" + textOf(id).toUtf8()
+                    + "\"\n    - name: " + keyName(id).toUtf8() + "\n";
+        } else {
+            yaml += key + " " + (id % 10 == 5 ? quotedTextOf(id) : textOf(id).toUtf8()) + "\n";
+        }
     }
     return yaml;
 }
@@ -206,12 +224,17 @@ int main(int argc, char** argv)
     QList<int> sizes;
     bool real = false;
     bool anchors = false;
+    bool shapes = false;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--real") {
             real = true;
         } else if (QByteArray(argv[i]) == "--anchors") {
             real = true;
             anchors = true;
+        } else if (QByteArray(argv[i]) == "--shapes") {
+            real = true;
+            anchors = true;
+            shapes = true;
         } else if (QByteArray(argv[i]) == "--script") {
             LoaderNativeFunctions::setReadersEnabled(false);
         } else {
@@ -244,7 +267,7 @@ int main(int argc, char** argv)
             bool same = true;
             for (const QString& locale : locales) {
                 const QString path = dir.filePath(locale + QStringLiteral(".yml"));
-                const QByteArray input = real ? realFile(locale.toUtf8(), ids, anchors) : railsFile(ids);
+                const QByteArray input = real ? realFile(locale.toUtf8(), ids, anchors, shapes) : railsFile(ids);
                 bytes += input.size();
                 QFile file(path);
                 if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size())

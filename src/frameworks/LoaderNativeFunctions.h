@@ -47,7 +47,7 @@ public:
     // pluralIds, contexts.
     Q_INVOKABLE QVariantMap batch() const;
 
-    // Reads a YAML file of block maps and one-line scalars (YamlBlockDocument)
+    // Reads a YAML file in the subset YamlBlockDocument takes
     // and keeps it for deliverYaml. rails: the top level must be one key (the
     // locale) holding a map. Gives { ok: false } for anything else; else
     // ok, locale (Rails), bodyKeys (the keys below the locale or the top, in

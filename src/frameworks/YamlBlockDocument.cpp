@@ -68,13 +68,14 @@ std::optional<QString> stripped(const QString& text)
 }
 
 // A plain scalar that the modules' load schema reads as its own text: no
-// indicator first, no comment, mapping colon or tab, no spelling of null.
+// indicator first (but the colon of a Ruby symbol, ":day"), no comment,
+// mapping colon or tab, no spelling of null.
 bool readsAsItself(const QString& plain)
 {
     if (plain.isEmpty())
         return false;
-    const QChar first = plain.at(0);
-    const ushort f = first.unicode();
+    const bool symbol = plain.size() > 1 && plain.at(0) == QLatin1Char(':');
+    const ushort f = plain.at(symbol ? 1 : 0).unicode();
     const bool firstOk = (f >= 'A' && f <= 'Z') || (f >= 'a' && f <= 'z') || (f >= '0' && f <= '9') || f == '_'
                          || (f >= 0xa1 && f <= 0xd7ff);
     if (!firstOk || plain.contains(QLatin1Char('\t')))
@@ -178,9 +179,9 @@ bool onlyComment(const QString& text, qsizetype from)
 }
 
 // The text of a one-line scalar (blanks stripped): plain as readsAsItself
-// takes it, a null, single- or double-quoted; each may be followed by a
-// comment.
-std::optional<QString> inlineScalar(const QString& value)
+// takes it, a null (its spelling when tagged as a text), single- or
+// double-quoted; each may be followed by a comment.
+std::optional<QString> inlineScalar(const QString& value, bool tagged = false)
 {
     if (value.startsWith(QLatin1Char('\'')) || value.startsWith(QLatin1Char('"'))) {
         qsizetype end = 0;
@@ -197,7 +198,7 @@ std::optional<QString> inlineScalar(const QString& value)
             plain.chop(1);
     }
     if (isNullSpelling(plain))
-        return QString();
+        return tagged ? plain : QString();
     if (!readsAsItself(plain))
         return std::nullopt;
     return plain;
@@ -230,10 +231,12 @@ std::optional<QStringList> flowItems(const QString& value)
             QString plain = value.mid(i, end - i);
             while (plain.endsWith(QLatin1Char(' ')))
                 plain.chop(1);
-            // Flow indicators, comments and colons end a plain scalar there.
-            for (const QChar p : std::as_const(plain)) {
+            // Flow indicators, comments and colons (but a symbol's) end a
+            // plain scalar there.
+            for (qsizetype k = 0; k < plain.size(); ++k) {
+                const QChar p = plain.at(k);
                 if (p == QLatin1Char('[') || p == QLatin1Char('{') || p == QLatin1Char('}') || p == QLatin1Char('#')
-                    || p == QLatin1Char(':'))
+                    || (p == QLatin1Char(':') && k > 0))
                     return std::nullopt;
             }
             if (plain == QLatin1String("~") || isNullSpelling(plain))
@@ -251,6 +254,69 @@ std::optional<QStringList> flowItems(const QString& value)
             return std::nullopt;
         if (value.at(i) == QLatin1Char(']'))
             return onlyComment(value, i + 1) ? std::optional<QStringList>(items) : std::nullopt;
+        if (value.at(i) != QLatin1Char(','))
+            return std::nullopt;
+        ++i;
+    }
+}
+
+// The keys and texts of a one-line flow map of scalars ("{one: x, 'b': ~}"),
+// followed by nothing or a comment; nullopt for an empty map, a key or text
+// holding flow indicators or colons, and a colon not followed by a blank.
+std::optional<QList<std::pair<QString, QString>>> flowPairs(const QString& value)
+{
+    QList<std::pair<QString, QString>> pairs;
+    // A scalar up to one of the stops; plain ones as readsAsItself takes them.
+    auto scalarAt = [&value](qsizetype* i, const char* stops, bool key) -> std::optional<QString> {
+        while (*i < value.size() && value.at(*i) == QLatin1Char(' '))
+            ++*i;
+        if (*i >= value.size())
+            return std::nullopt;
+        if (value.at(*i) == QLatin1Char('\'') || value.at(*i) == QLatin1Char('"')) {
+            qsizetype end = 0;
+            std::optional<QString> quoted = quotedScalar(value, *i, &end);
+            *i = end;
+            return quoted;
+        }
+        qsizetype end = *i;
+        while (end < value.size()
+               && !(value.at(end).unicode() < 0x80 && std::strchr(stops, char(value.at(end).unicode()))))
+            ++end;
+        QString plain = value.mid(*i, end - *i);
+        *i = end;
+        while (plain.endsWith(QLatin1Char(' ')))
+            plain.chop(1);
+        for (const QChar p : std::as_const(plain)) {
+            if (QStringLiteral("[]{},#:").contains(p))
+                return std::nullopt;
+        }
+        if (!key && isNullSpelling(plain))
+            return QString();
+        if (!readsAsItself(plain))
+            return std::nullopt;
+        return plain;
+    };
+    qsizetype i = 1;
+    for (;;) {
+        const std::optional<QString> key = scalarAt(&i, ":,}", true);
+        if (!key)
+            return std::nullopt;
+        while (i < value.size() && value.at(i) == QLatin1Char(' '))
+            ++i;
+        if (i + 1 >= value.size() || value.at(i) != QLatin1Char(':') || value.at(i + 1) != QLatin1Char(' '))
+            return std::nullopt;
+        ++i;
+        const std::optional<QString> text = scalarAt(&i, ",}", false);
+        if (!text)
+            return std::nullopt;
+        pairs.append({*key, *text});
+        while (i < value.size() && value.at(i) == QLatin1Char(' '))
+            ++i;
+        if (i >= value.size())
+            return std::nullopt;
+        if (value.at(i) == QLatin1Char('}'))
+            return onlyComment(value, i + 1) ? std::optional<QList<std::pair<QString, QString>>>(pairs)
+                                             : std::nullopt;
         if (value.at(i) != QLatin1Char(','))
             return std::nullopt;
         ++i;
@@ -466,6 +532,37 @@ std::optional<std::pair<QString, QString>> splitName(const QString& value)
     return std::make_pair(name, value.mid(end));
 }
 
+// The names of a flow list of aliases ("[*a, *b]"), followed by nothing or
+// a comment.
+std::optional<QStringList> aliasList(const QString& value)
+{
+    QStringList names;
+    qsizetype i = 1;
+    for (;;) {
+        while (i < value.size() && value.at(i) == QLatin1Char(' '))
+            ++i;
+        if (i >= value.size() || value.at(i) != QLatin1Char('*'))
+            return std::nullopt;
+        qsizetype end = ++i;
+        while (end < value.size() && value.at(end) != QLatin1Char(' ') && value.at(end) != QLatin1Char(',')
+               && value.at(end) != QLatin1Char(']'))
+            ++end;
+        names << value.mid(i, end - i);
+        if (!isAnchorName(names.last()))
+            return std::nullopt;
+        i = end;
+        while (i < value.size() && value.at(i) == QLatin1Char(' '))
+            ++i;
+        if (i >= value.size())
+            return std::nullopt;
+        if (value.at(i) == QLatin1Char(']'))
+            return onlyComment(value, i + 1) ? std::optional<QStringList>(names) : std::nullopt;
+        if (value.at(i) != QLatin1Char(','))
+            return std::nullopt;
+        ++i;
+    }
+}
+
 bool isPluralCategory(const QString& name)
 {
     static const QStringList categories = {QStringLiteral("zero"), QStringLiteral("one"), QStringLiteral("two"),
@@ -525,21 +622,21 @@ void YamlBlockDocument::dropCopied(const QStringList& path)
 bool YamlBlockDocument::copyTree(int source, const QStringList& target)
 {
     const Entry& from = m_entries.at(source);
-    if (from.sequence)
-        return false;
     const QStringList fromPath = from.path;
     Entry copy;
     copy.path = target;
     copy.text = from.text;
     copy.col = from.col;
     copy.nested = from.nested;
+    copy.sequence = from.sequence;
     copy.copied = true;
     if (!add(std::move(copy), target.mid(0, target.size() - 1)))
         return false;
     if (!m_entries.at(source).nested)
         return true;
     // An alias is the very object it names, whose keys come in its order.
-    m_objectOrdered.insert(pathKey(target));
+    if (!m_entries.at(source).sequence)
+        m_objectOrdered.insert(pathKey(target));
     for (const QString& name : childKeys(fromPath)) {
         if (!copyTree(find(fromPath + QStringList{name}), target + QStringList{name}))
             return false;
@@ -587,13 +684,12 @@ bool YamlBlockDocument::read(const QString& text)
     QStringList pending;
     int last = -1;
     bool header = false;
-    QSet<int> anchored;
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QString& line = lines.at(n);
         int col = 0;
         while (col < line.size() && line.at(col) == QLatin1Char(' '))
             ++col;
-        const QString body = line.mid(col);
+        QString body = line.mid(col);
         if (body.isEmpty()) {
             pending << line;
             continue;
@@ -617,7 +713,7 @@ bool YamlBlockDocument::read(const QString& text)
             continue;
         }
 
-        const bool dash = isDash(body);
+        bool dash = isDash(body);
         while (!stack.isEmpty() && stack.last().col > col)
             stack.removeLast();
         // A sequence written at its key's column ends at the next key there.
@@ -632,7 +728,7 @@ bool YamlBlockDocument::read(const QString& text)
             // Opens the collection of the entry before, which must have been
             // given no value.
             Entry& owner = m_entries[last];
-            if (owner.col > col || !owner.open || owner.nested || owner.item || (dash && anchored.contains(last)))
+            if (owner.col > col || !owner.open || owner.nested || owner.item)
                 return refuse();
             if (owner.col == col)
                 m_indentlessSequences = true;
@@ -642,9 +738,37 @@ bool YamlBlockDocument::read(const QString& text)
             owner.sequence = dash;
             stack.append(Frame{col, owner.path, dash, 0});
         }
-        Frame& frame = stack.last();
-        if (frame.sequence != dash)
+        if (stack.last().sequence != dash)
             return refuse();
+        if (dash) {
+            // "- key: value": a map starts on the dash line; its further keys
+            // stand at the column of the first.
+            qsizetype from = 1;
+            while (from < body.size() && body.at(from) == QLatin1Char(' '))
+                ++from;
+            const QString inner = body.mid(from);
+            if (from > 1 && !inner.isEmpty() && inner.at(0) != QLatin1Char('#') && splitKey(inner)) {
+                Frame& sequence = stack.last();
+                Entry item;
+                item.path = sequence.path;
+                item.path << QString::number(sequence.count++);
+                item.rest = body.mid(1);
+                item.leading = pending;
+                item.col = col;
+                item.nested = true;
+                item.item = true;
+                pending.clear();
+                const QStringList itemPath = item.path;
+                last = int(m_entries.size());
+                if (!add(std::move(item), sequence.path))
+                    return refuse();
+                col += int(from);
+                body = inner;
+                dash = false;
+                stack.append(Frame{col, itemPath, false, 0});
+            }
+        }
+        Frame& frame = stack.last();
         Entry entry;
         entry.path = frame.path;
         entry.col = col;
@@ -672,35 +796,60 @@ bool YamlBlockDocument::read(const QString& text)
         const QString* value = &valueText;
         QString anchor;
         if (value->startsWith(QLatin1Char('&'))) {
-            // An anchor on a map or on a one-line text.
+            // An anchor on a collection or a text.
             const auto named = splitName(*value);
-            if (!named || merge || named->second.startsWith(QLatin1Char('|'))
-                || named->second.startsWith(QLatin1Char('>')) || named->second.startsWith(QLatin1Char('['))
-                || named->second.startsWith(QLatin1Char('*')) || named->second.startsWith(QLatin1Char('&')))
+            if (!named || merge || named->second.startsWith(QLatin1Char('*'))
+                || named->second.startsWith(QLatin1Char('&')))
                 return refuse();
             anchor = named->first;
             valueText = named->second;
         }
+        // "!!str" before a one-line scalar; other tags are the script's.
+        bool tagged = false;
+        if (value->startsWith(QLatin1Char('!'))) {
+            if (!value->startsWith(QLatin1String("!!str ")))
+                return refuse();
+            valueText = valueText.mid(6);
+            while (valueText.startsWith(QLatin1Char(' ')))
+                valueText.remove(0, 1);
+            if (value->isEmpty() || QStringLiteral("#|>[{*&!").contains(value->at(0)))
+                return refuse();
+            tagged = true;
+        }
         int aliasOf = -1;
-        QStringList items;
+        QList<int> merged;
+        QList<std::pair<QString, QString>> items; // of a flow collection: names and texts
+        // The node an alias names; a node inside itself is the script's.
+        auto aliased = [&](const QString& name) {
+            const auto target = m_anchors.constFind(name);
+            if (target == m_anchors.constEnd() || entry.path.mid(0, m_entries.at(*target).path.size())
+                                                      == m_entries.at(*target).path)
+                return -1;
+            return *target;
+        };
         if (value->startsWith(QLatin1Char('*'))) {
             const auto named = splitName(*value);
             if (!named || !anchor.isEmpty() || !(named->second.isEmpty() || named->second.startsWith(QLatin1Char('#'))))
                 return refuse();
-            const auto target = m_anchors.constFind(named->first);
-            if (target == m_anchors.constEnd())
+            aliasOf = aliased(named->first);
+            if (aliasOf < 0)
                 return refuse();
-            aliasOf = *target;
-            const Entry& aliased = m_entries.at(aliasOf);
-            // A list, a map in a list, a node inside itself and a merge of a
-            // text are the script's.
-            if (aliased.sequence || (aliased.nested && dash) || (merge && !aliased.nested)
-                || entry.path.mid(0, aliased.path.size()) == aliased.path)
-                return refuse();
-            entry.text = aliased.text;
-            entry.nested = aliased.nested;
+            entry.text = m_entries.at(aliasOf).text;
+            entry.nested = m_entries.at(aliasOf).nested;
+            entry.sequence = m_entries.at(aliasOf).sequence;
+            if (merge)
+                merged << aliasOf;
         } else if (merge) {
-            return refuse();
+            // "<<: [*a, *b]" merges the maps in turn.
+            const std::optional<QStringList> names = aliasList(*value);
+            if (!names)
+                return refuse();
+            for (const QString& name : *names) {
+                merged << aliased(name);
+                if (merged.last() < 0)
+                    return refuse();
+            }
+            entry.nested = true;
         } else if (value->isEmpty() || value->startsWith(QLatin1Char('#'))) {
             // Nothing, or a collection on the lines below.
             entry.open = true;
@@ -740,13 +889,21 @@ bool YamlBlockDocument::read(const QString& text)
             const std::optional<QStringList> flow = flowItems(*value);
             if (!flow)
                 return refuse();
-            items = *flow;
+            for (const QString& item : *flow)
+                items.append({QString::number(items.size()), item});
             entry.nested = true;
             entry.sequence = true;
             entry.flow = true;
+        } else if (value->startsWith(QLatin1Char('{'))) {
+            const auto pairs = flowPairs(*value);
+            if (!pairs)
+                return refuse();
+            items = *pairs;
+            entry.nested = true;
+            entry.flow = true;
         } else {
             const bool plain = !value->startsWith(QLatin1Char('\'')) && !value->startsWith(QLatin1Char('"'));
-            std::optional<QString> scalar = inlineScalar(*value);
+            std::optional<QString> scalar = inlineScalar(*value, tagged);
             if (!scalar && plain)
                 return refuse();
             // A plain text, or a quoted one left open on its line, may go on,
@@ -763,6 +920,8 @@ bool YamlBlockDocument::read(const QString& text)
                     break;
                 end = next;
             }
+            if (tagged && (!scalar || end > n))
+                return refuse();
             if (!scalar) {
                 // The quote must close on the last of those lines.
                 if (end == n || line.endsWith(QLatin1Char(' ')))
@@ -799,47 +958,56 @@ bool YamlBlockDocument::read(const QString& text)
         const QStringList path = entry.path;
         last = int(m_entries.size());
         if (merge) {
-            // "<<: *name": the named map's keys the map lacks so far, after
-            // those it has. The key itself is no text; a second one in the
-            // map is refused as a twice-given key.
+            // "<<: *name": the named maps' keys the map lacks so far, after
+            // those it has. The key itself is no text; a quoted "<<" beside
+            // it is refused as a twice-given key.
             const QString mergeKey = pathKey(path);
-            if (m_byPath.contains(mergeKey))
+            const auto before = m_byPath.constFind(mergeKey);
+            if (before != m_byPath.constEnd() && m_entries.at(*before).keyPart.trimmed() != QLatin1String("<<"))
                 return refuse();
             m_byPath.insert(mergeKey, last);
             m_entries.append(std::move(entry));
-            const QStringList source = m_entries.at(aliasOf).path;
-            for (const QString& name : childKeys(source)) {
-                const QStringList target = frame.path + QStringList{name};
-                if (!m_byPath.contains(pathKey(target)) && !copyTree(find(source + QStringList{name}), target))
+            for (const int source : std::as_const(merged)) {
+                // Merging a text or a list fails in the modules' parser.
+                if (!m_entries.at(source).nested || m_entries.at(source).sequence)
                     return refuse();
+                const QStringList sourcePath = m_entries.at(source).path;
+                for (const QString& name : childKeys(sourcePath)) {
+                    const QStringList target = frame.path + QStringList{name};
+                    if (!m_byPath.contains(pathKey(target))
+                        && !copyTree(find(sourcePath + QStringList{name}), target))
+                        return refuse();
+                }
             }
             m_objectOrdered.insert(pathKey(frame.path));
             continue;
         }
         if (!add(std::move(entry), frame.path))
             return refuse();
-        if (!anchor.isEmpty()) {
+        if (!anchor.isEmpty())
             m_anchors.insert(anchor, last);
-            anchored.insert(last);
-        }
         if (aliasOf >= 0 && m_entries.at(aliasOf).nested) {
             const QStringList source = m_entries.at(aliasOf).path;
-            m_objectOrdered.insert(pathKey(path));
+            if (!m_entries.at(aliasOf).sequence)
+                m_objectOrdered.insert(pathKey(path));
             for (const QString& name : childKeys(source)) {
                 if (!copyTree(find(source + QStringList{name}), path + QStringList{name}))
                     return refuse();
             }
         }
-        for (int i = 0; i < items.size(); ++i) {
+        for (const auto& [name, itemText] : std::as_const(items)) {
             Entry item;
             item.path = path;
-            item.path << QString::number(i);
-            item.text = items.at(i);
+            item.path << name;
+            item.text = itemText;
             item.col = col;
             item.inFlow = true;
             if (!add(std::move(item), path))
                 return refuse();
         }
+        // The parser's object lists a flow map's index-like keys first.
+        if (!items.isEmpty() && !m_entries.at(last).sequence)
+            m_objectOrdered.insert(pathKey(path));
     }
     if (m_entries.isEmpty())
         return refuse();
@@ -1136,16 +1304,16 @@ std::optional<QString> YamlBlockDocument::save(const QList<QStringList>& idPaths
             return indexes;
         return old < 0 && ordered;
     };
-    // Whether the tree below a node holds exactly the items of a flow list.
+    // Whether the tree below a node holds exactly the items of a flow collection.
     auto holdsItems = [&](int nodeIndex, int entryIndex) {
         const TreeNode& node = tree.at(nodeIndex);
         const QStringList items = childKeys(m_entries.at(entryIndex).path);
         if (node.children.size() != items.size())
             return false;
-        for (int i = 0; i < items.size(); ++i) {
-            const auto child = node.byName.constFind(QString::number(i));
+        for (const QString& name : items) {
+            const auto child = node.byName.constFind(name);
             if (child == node.byName.constEnd() || !tree.at(*child).children.isEmpty()
-                || tree.at(*child).text != m_entries.at(entryIndex + 1 + i).text)
+                || tree.at(*child).text != m_entries.at(find(m_entries.at(entryIndex).path + QStringList{name})).text)
                 return false;
         }
         return true;
@@ -1219,12 +1387,25 @@ std::optional<QString> YamlBlockDocument::save(const QList<QStringList>& idPaths
             const Entry* entry = index >= 0 && m_entries.at(index).item ? &m_entries.at(index) : nullptr;
             if (entry)
                 out += entry->leading;
-            // A collection inside a list is the modules' general writer's.
-            if (!child.children.isEmpty()) {
-                unsupported = true;
-                return;
+            if (child.children.isEmpty()) {
+                writeLeaf(spaces(col) + QLatin1Char('-'), entry, child, col);
+                continue;
             }
-            writeLeaf(spaces(col) + QLatin1Char('-'), entry, child, col);
+            if (entry && entry->flow && entry->col == col && !holdsAnchor(entry->rest, true)
+                && holdsItems(*found, index)) {
+                out << spaces(col) + QLatin1Char('-') + entry->rest;
+                continue;
+            }
+            // "- key: value": the collection's first line goes on the dash
+            // line, unless it is a comment or blank line.
+            const qsizetype start = out.size();
+            writeCollection(*found, path, col + 2);
+            const QString inner = spaces(col + 2);
+            if (start < out.size() && out.at(start).startsWith(inner) && out.at(start).size() > col + 2
+                && out.at(start).at(col + 2) != QLatin1Char('#') && !out.at(start).trimmed().isEmpty())
+                out[start] = spaces(col) + QStringLiteral("- ") + out.at(start).mid(col + 2);
+            else
+                out.insert(start, spaces(col) + QLatin1Char('-'));
         }
     };
     writeCollection = [&](int nodeIndex, const QStringList& keys, int col) {

@@ -10,18 +10,20 @@
 #include <optional>
 
 // The YAML files most projects have, read and written without the script
-// engine: block maps; block sequences and one-line flow sequences of
-// scalars; plain, single-quoted and double-quoted scalars (with their
-// escapes) before nothing or a comment, all of them also folded over the
-// lines below; literal and folded block scalars, their final line breaks
-// clipped, stripped or kept; comment and blank lines anywhere; a "---"
-// first line;
-// anchors on maps and one-line scalars, aliases to them and merge keys
-// ("<<: *defaults"), resolved as the modules' parser resolves them.
-// read() refuses everything else (anchored or aliased lists, tags,
-// maps inside sequences, flow maps, quoted lines that end in blanks, tabs,
-// carriage returns, duplicate keys, non-printable characters), and the
-// YAML modules then take the file through their
+// engine: block maps, also as items of block sequences ("- key: value");
+// block sequences and one-line flow sequences and flow maps of scalars;
+// plain, single-quoted and double-quoted scalars (with their escapes)
+// before nothing or a comment, all of them also folded over the lines
+// below, and one-line ones tagged "!!str"; literal and folded block
+// scalars, their final line breaks clipped, stripped or kept; comment and
+// blank lines anywhere; a "---" first line;
+// anchors on collections and texts, aliases to them and merge keys
+// ("<<: *defaults", several in one map, "<<: [*a, *b]"), resolved as the
+// modules' parser resolves them.
+// read() refuses everything else (other tags, sequences inside sequences,
+// an item's map starting below its dash, quoted lines that end in blanks,
+// tabs, carriage returns, duplicate keys, non-printable characters), and
+// the YAML modules then take the file through their
 // script reader, so both roads give the same texts and the same saved
 // bytes: a file in this subset reads here exactly as the modules' script
 // parser reads it and saves as their writer saves it.
@@ -41,9 +43,9 @@ public:
         int col = 0;
         bool nested = false;   // a map or a sequence is below it
         bool sequence = false; // that collection is a sequence
-        bool flow = false;     // ... written in flow style on the entry's line
+        bool flow = false;     // ... written in flow style on the entry's line (a list or a map)
         bool item = false;     // a block sequence item
-        bool inFlow = false;   // an item of a flow sequence, which has no line of its own
+        bool inFlow = false;   // an item of a flow collection, which has no line of its own
         bool open = false;     // the value is nothing (an anchor aside), so a collection may follow
         bool copied = false;   // resolved from an alias or a merge key: no line of its own
     };
@@ -79,7 +81,7 @@ public:
         std::function<std::optional<QStringList>(const QString&)> pluralCategories;
     };
     // The saved file, or nullopt where the save takes the modules' general
-    // writer (a collection inside a sequence, a file left with no texts).
+    // writer (list indexes it cannot write as items, a file left with no texts).
     std::optional<QString> save(const QList<QStringList>& idPaths, const QStringList& texts,
                                 const SaveOptions& options) const;
 
@@ -89,8 +91,8 @@ public:
 
 private:
     bool add(Entry entry, const QStringList& parent);
-    // Adds a copy of what stands at source (a map's entries or a text) at
-    // target; false for a list, which the subset leaves to the script.
+    // Adds a copy of what stands at source (a collection or a text) at
+    // target; false where a key of target's map is given twice.
     bool copyTree(int source, const QStringList& target);
     // Drops what a merge key put at path, before a key of the map's own
     // takes its place.

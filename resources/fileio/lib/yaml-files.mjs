@@ -317,7 +317,8 @@ export function scanYaml(text) {
         const name = entry.path[entry.path.length - 1];
         const key = frame.path.length === 0 ? name : frame.key + pathSeparator + name;
         entry.pathKey = key;
-        if (scan.entries.has(key))
+        // A map may merge several maps, each with a "<<" key of its own.
+        if (scan.entries.has(key) && !(entry.merge && scan.entries.get(key).merge))
             failed = true;
         scan.entries.set(key, entry);
         const parent = frame.key;

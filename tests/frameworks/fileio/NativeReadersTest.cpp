@@ -220,16 +220,27 @@ TEST(NativeReaders, YamlReadsAsTheScriptParserReads)
          "base/sub/k=v\nother/sub/k=v", Road::Native},
         {"unknown alias", "de:\n  a: *nichts\n",
          "! Failed to import translation file: unidentified alias \"nichts\" @2", Road::Script},
-        {"aliased list", "de:\n  l: &l\n  - x\n  m: *l\n", "l/0=x\nm/0=x", Road::Script},
-        {"two merge keys", "de:\n  a: &a\n    x: 1\n  b: &b\n    y: 2\n  c:\n    <<: *a\n    <<: *b\n",
-         "a/x=1\nb/y=2\nc/x=1\nc/y=2",
-         Road::Script},
-        {"merge of a list of maps", "de:\n  a: &a\n    x: 1\n  b: &b\n    y: 2\n  c:\n    <<: [*a, *b]\n",
-         "a/x=1\nb/y=2\nc/x=1\nc/y=2",
+        {"aliased lists", "de:\n  l: &l\n  - x\n  - y\n  m: *l\n  f: &f [u, 'w']\n  g: *f\n  i:\n  - *l\n",
+         "l/0=x\nl/1=y\nm/0=x\nm/1=y\nf/0=u\nf/1=w\ng/0=u\ng/1=w\ni/0/0=x\ni/0/1=y", Road::Native},
+        // Each merge adds the keys the map lacks so far; a key of the map's
+        // own after them wins, in the merged key's place.
+        {"two merge keys",
+         "de:\n  a: &a\n    x: 1\n    z: a\n  b: &b\n    y: 2\n    z: b\n  c:\n    w: 0\n    <<: *a\n    <<: *b\n"
+         "    x: 3\n",
+         "a/x=1\na/z=a\nb/y=2\nb/z=b\nc/w=0\nc/x=3\nc/z=a\nc/y=2", Road::Native},
+        {"merge of a list of maps", "de:\n  a: &a\n    x: 1\n  b: &b\n    y: 2\n    x: 9\n  c:\n    <<: [ *a, *b ] # c\n",
+         "a/x=1\nb/y=2\nb/x=9\nc/x=1\nc/y=2", Road::Native},
+        {"merge of a list", "de:\n  l: &l\n  - x\n  c:\n    <<: *l\n",
+         "! Failed to import translation file: cannot merge mappings; the provided source object is unacceptable @6",
          Road::Script},
         {"alias inside its anchor", "de:\n  a: &a\n    b: *a\n",
          "! Failed to import translation file: RangeError: Maximum call stack size exceeded. @1", Road::Script},
-        {"tag", "de:\n  a: !!str 1\n", "a=1", Road::Script},
+        {"text tags", "de:\n  a: !!str 1\n  b: !!str ~ # c\n  c: &c !!str 'x y'\n  d: *c\n",
+         "a=1\nb=~\nc=x y\nd=x y", Road::Native},
+        {"other tag", "de:\n  a: !ruby/string x\n", "! Failed to import translation file: unknown tag !<!ruby/string> @2",
+         Road::Script},
+        {"anchored block text", "de:\n  a: &a |\n    eins\n    zwei\n  b: *a\n", "a=eins\nzwei\n\nb=eins\nzwei\n",
+         Road::Native},
         {"kept final newlines",
          "de:\n  a: |+\n    x\n\n  b: >+\n    y\n    z\n\n\n  # c\n  e: |+\n\n  l:\n  - |+\n    i\n  f: |+\n    last\n\n",
          "a=x\n\n\nb=y z\n\n\n\ne=\n\nl/0=i\n\nf=last\n\n", Road::Native},
@@ -250,7 +261,23 @@ TEST(NativeReaders, YamlReadsAsTheScriptParserReads)
         {"quoted text over a comment line", "de:\n  a: 'one\n    # two'\n", "a=one # two", Road::Script},
         {"text after a quoted text over lines", "de:\n  a: 'one\n    two' three\n",
          "! Failed to import translation file: bad indentation of a mapping entry @3", Road::Script},
-        {"map in a list", "de:\n  l:\n  - k: v\n", "l/0/k=v", Road::Script},
+        {"maps in lists",
+         "de:\n  l:\n  - k: v\n    # c\n    m: 'w'\n  -   n: x\n      o:\n        p: q\n  - y\n  - s: |\n      block\n"
+         "    t: [a, b]\n  after: z\n  deep:\n    - k: one\n        two\n      sub:\n      - i\n",
+         "l/0/k=v\nl/0/m=w\nl/1/n=x\nl/1/o/p=q\nl/2=y\nl/3/s=block\n\nl/3/t/0=a\nl/3/t/1=b\nafter=z\n"
+         "deep/0/k=one two\ndeep/0/sub/0=i",
+         Road::Native},
+        {"aliased map in a list", "de:\n  b: &b\n    x: eins\n  l:\n  - *b\n", "b/x=eins\nl/0/x=eins", Road::Native},
+        {"symbols", "de:\n  order:\n  - :day\n  - :month\n  f: [:a, :b]\n  :k: v\n",
+         "order/0=:day\norder/1=:month\nf/0=:a\nf/1=:b\n:k=v", Road::Native},
+        {"map in a list below its dash", "de:\n  l:\n  -\n    k: v\n", "l/0/k=v", Road::Script},
+        // A flow map is a script object: index-like keys first.
+        {"flow maps",
+         "de:\n  c: {one: \"1 St\xc3\xbc" "ck\", other: '%{count} St\xc3\xbc" "ck' , 2: zwei, n: ~} # c\n  l:\n"
+         "  - {k: v}\n",
+         "c/2=zwei\nc/one=1 St\xc3\xbc" "ck\nc/other=%{count} St\xc3\xbc" "ck\nc/n=\nl/0/k=v", Road::Native},
+        {"flow map holding a list", "de:\n  c: {a: [x]}\n", "c/a/0=x", Road::Script},
+        {"list in a list", "de:\n  l:\n  - - x\n", "l/0/0=x", Road::Script},
         {"folded line indented further", "de:\n  a: >\n    x\n      y\n", "a=x\n  y\n", Road::Script},
         {"unknown escape", "de:\n  a: \"\\q\"\n",
          "! Failed to import translation file: unknown escape sequence @2", Road::Script},
@@ -415,6 +442,12 @@ TEST(NativeReaders, YamlSavesAsTheScriptWriterSaves)
                           "    z: drei\n  copy: *b\n  t: *t\n";
     const char* overLines = "de:\n  kept: |+\n    eins\n\n  quoted: \"Klick \\\"OK\\\"\n    und\\\n    fertig\" # c\n"
                             "  single: 'a\n\n    b'\n  last: |+\n    x\n\n\n";
+    const char* lists = "de:\n  l:\n  - k: v\n    # c\n    m: w\n  - y\n  - s: |\n      block\n    t: [a, b]\n"
+                        "  after: z\n";
+    const char* merges = "de:\n  a: &a\n    x: eins\n  b: &b\n    v: zwei\n  # c\n  c:\n    <<: *a\n    <<: *b\n"
+                         "    z: drei\n  d:\n    <<: [*a, *b]\n";
+    const char* flowMaps = "de:\n  c: {one: Eins, other: '%{count} mal', n: ~} # c\n  d: x\n";
+    const char* aliasedLists = "de:\n  l: &l\n  - x\n  m: *l\n  t: !!str 1\n  f: &f [u, w]\n  g: *f\n";
     const SaveCase cases[] = {
         {"unedited", real, {}},
         {"one text", real, {"msg/plain=Neu"}},
@@ -445,6 +478,20 @@ TEST(NativeReaders, YamlSavesAsTheScriptWriterSaves)
         {"anchors unedited", anchors, {}, Road::Native,
          "de:\n  base:\n    x: eins\n    w: Text\n  other:\n    x: eins\n    w: Text\n    z: drei\n  copy:\n"
          "    x: eins\n    w: Text\n  t: Text\n"},
+        {"maps in lists", lists, {}},
+        {"maps in lists edited", lists, {"l/0/m=neu", "l/2/t/1=c", "l/3/k=neu", "l/3/n=zwei"}},
+        // Without its first key an item's map starts below its dash, after the comment.
+        {"maps in lists, a first key removed", lists, {"-l/0/k", "-l/2/s"}},
+        {"several merge keys", merges, {}, Road::Native,
+         "de:\n  a:\n    x: eins\n  b:\n    v: zwei\n  # c\n  c:\n    x: eins\n    v: zwei\n    z: drei\n  d:\n"
+         "    x: eins\n    v: zwei\n"},
+        {"several merge keys edited", merges, {"c/v=neu", "d/x=neu"}},
+        {"aliased lists and tags", aliasedLists, {}, Road::Native,
+         "de:\n  l:\n  - x\n  m:\n  - x\n  t: !!str 1\n  f:\n  - u\n  - w\n  g:\n  - u\n  - w\n"},
+        {"flow maps", flowMaps, {}},
+        {"flow maps, a neighbour edited", flowMaps, {"d=y"}},
+        {"flow maps edited", flowMaps, {"c/one=Ein"}},
+        {"aliased lists and tags edited", aliasedLists, {"m/0=neu", "t=2", "g/1=neu"}},
     };
     const Module module{QStringLiteral("rails-yaml"), QStringLiteral("de.yml"), QString(), QString()};
     QTemporaryDir folder;
