@@ -339,7 +339,9 @@ int runProjectForm(const QList<int>& sizes, const QTemporaryDir& dir, bool i18ne
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    setResourcesDirectoryOverride(QStringLiteral(VX_SOURCE_RESOURCES_DIR));
+    // VX_BENCH_RESOURCES runs the modules of another tree (a build of an
+    // earlier version beside this one).
+    setResourcesDirectoryOverride(qEnvironmentVariable("VX_BENCH_RESOURCES", QStringLiteral(VX_SOURCE_RESOURCES_DIR)));
     QTemporaryDir dir;
     QList<int> sizes;
     bool projectForm = false;
