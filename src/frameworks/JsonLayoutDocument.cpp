@@ -642,6 +642,18 @@ public:
     // The member of that key (the last when the key repeats), or -1.
     int findEntry(int object, const QString& key)
     {
+        // A small object is looked through: an index of its own would cost
+        // more than the look.
+        const Document::Node& small = node(object);
+        if (small.count <= 8) {
+            for (int i = small.first + small.count - 1; i >= small.first; --i) {
+                const Document::Member& entry = members().at(i);
+                if (entry.keyEscaped ? m_document->keyOf(entry) == key
+                                     : m_document->view({entry.key.start + 1, entry.key.length - 2}) == key)
+                    return i;
+            }
+            return -1;
+        }
         auto found = m_indexes.find(object);
         if (found == m_indexes.end()) {
             QHash<QString, int> index;
@@ -1434,7 +1446,8 @@ std::optional<QString> JsonLayoutDocument::saveArb(const QString& existing, cons
     QStringList keys;
     QHash<QString, int> lastEntry;
     for (int i = 0; i < count; ++i) {
-        const QString key = idPaths.at(i).join(QLatin1Char('.'));
+        const QStringList& idPath = idPaths.at(i);
+        const QString key = idPath.size() == 1 ? idPath.first() : idPath.join(QLatin1Char('.'));
         if (!lastEntry.contains(key))
             keys << key;
         lastEntry.insert(key, i);
