@@ -3,6 +3,8 @@
 #include "frameworks/PhpArrayReader.h"
 #include "frameworks/TranslationImporterObject.h"
 
+#include <QJSEngine>
+
 namespace {
 
 bool s_readersEnabled = true;

@@ -4,13 +4,14 @@
 #include "frameworks/PropertiesDocument.h"
 #include "frameworks/YamlBlockDocument.h"
 
-#include <QJSEngine>
 #include <QJSValue>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+
+class QJSEngine;
 
 // The native helpers a loader module may call as the script-global
 // `fileioNative`: the loops over every line or entry of a large file, which
