@@ -13,10 +13,16 @@
 // same 10 files. --i18next gives the project the shape of a real i18next
 // app instead: a folder per language holding common.json with three levels
 // of keys (sections of 1,000 keys in groups of 20), a tenth of them plural
-// pairs (_one/_other), texts with {{name}} and escaped quotes.
+// pairs (_one/_other), texts with {{name}} and escaped quotes. --arb gives it
+// the shape of a Flutter app: one app_<locale>.arb per language, "@@locale"
+// first, a third of the messages with an "@key" block (a description; every
+// other one placeholders with type and example, some with optional
+// parameters), plural and select messages among them; the first language is
+// the primary one, whose save writes the blocks from the project's comments
+// and parameters.
 //
-//   bench_fileio_json [keys...]                       (default 10000 50000 200000)
-//   bench_fileio_json --project [--i18next] [keys...] (default 10000 50000)
+//   bench_fileio_json [keys...]                               (default 10000 50000 200000)
+//   bench_fileio_json --project [--i18next|--arb] [keys...]   (default 10000 50000)
 
 #include "BenchTiming.h"
 #include "LoaderWorkload.h"
@@ -92,6 +98,43 @@ QByteArray threeLevelFile(int ids)
         json += sectionEnd < ids ? "  },\n" : "  }\n";
     }
     return json + "}\n";
+}
+
+// The ARB shape: messages "msg<i>" of one line, with the @key block of every
+// third one.
+QByteArray arbFile(int ids, const QString& language)
+{
+    QByteArray json = "{\n  \"@@locale\": \"" + QString(language).replace(u'-', u'_').toUtf8() + "\"";
+    for (int id = 0; id < ids; ++id) {
+        const QByteArray key = "msg" + QByteArray::number(id);
+        json += ",\n  \"" + key + "\": ";
+        if (id % 3 != 0) {
+            json += "\"" + textOf(id).toUtf8() + "\"";
+            continue;
+        }
+        const int kind = id / 3 % 4;
+        if (kind == 0)
+            json += "\"{count, plural, =0{No items} one{{count} item} other{{count} items}}\"";
+        else if (kind == 1)
+            json += "\"Hello {name}, " + textOf(id).toUtf8() + "\"";
+        else if (kind == 2)
+            json += "\"{gender, select, male{He} female{She} other{They}} said \\\"" + textOf(id).toUtf8() + "\\\"\"";
+        else
+            json += "\"" + textOf(id).toUtf8() + "\"";
+        json += ",\n  \"@" + key + "\": {\n    \"description\": \"Shown on screen " + QByteArray::number(id / 100) + "\"";
+        if (kind == 0) {
+            json += ",\n    \"placeholders\": {\n      \"count\": {\n        \"type\": \"int\",\n"
+                    "        \"format\": \"compact\",\n        \"optionalParameters\": {\n"
+                    "          \"decimalDigits\": 2\n        }\n      }\n    }";
+        } else if (kind == 1) {
+            json += ",\n    \"placeholders\": {\n      \"name\": {\n        \"type\": \"String\",\n"
+                    "        \"example\": \"Bob\"\n      }\n    }";
+        } else if (kind == 2) {
+            json += ",\n    \"placeholders\": {\n      \"gender\": {}\n    }";
+        }
+        json += "\n  }";
+    }
+    return json + "\n}\n";
 }
 
 const char s_nodeScript[] = R"js(
@@ -196,7 +239,7 @@ double ratio(double a, double b)
 } // namespace
 
 // The project form: open and save of 10 languages of ids keys each.
-int runProjectForm(const QList<int>& sizes, const QTemporaryDir& dir, bool i18next)
+int runProjectForm(const QList<int>& sizes, const QTemporaryDir& dir, bool i18next, bool arb)
 {
     const QString script = dir.filePath(QStringLiteral("project-anchor.js"));
     {
@@ -214,14 +257,18 @@ int runProjectForm(const QList<int>& sizes, const QTemporaryDir& dir, bool i18ne
         QStringList languages;
         QStringList paths;
         QStringList files;
+        QList<QByteArray> inputs;
         const QByteArray input = i18next ? threeLevelFile(ids) : nestedFile(ids);
         for (const char* code : s_projectLanguages) {
             const QString language = QString::fromLatin1(code);
-            const QString path = i18next ? QDir(folder).filePath(language + QStringLiteral("/common.json"))
-                                         : QDir(folder).filePath(language + QStringLiteral(".json"));
+            QString path = i18next ? QDir(folder).filePath(language + QStringLiteral("/common.json"))
+                                   : QDir(folder).filePath(language + QStringLiteral(".json"));
+            if (arb)
+                path = QDir(folder).filePath(QStringLiteral("app_%1.arb").arg(QString(language).replace(u'-', u'_')));
             QDir().mkpath(QFileInfo(path).path());
+            inputs << (arb ? arbFile(ids, language) : input);
             QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(input) != input.size())
+            if (!file.open(QIODevice::WriteOnly) || file.write(inputs.last()) != inputs.last().size())
                 return 1;
             languages << language;
             paths << (i18next ? QFileInfo(path).path() : path);
@@ -231,7 +278,9 @@ int runProjectForm(const QList<int>& sizes, const QTemporaryDir& dir, bool i18ne
         {
             PrintingReporter reporter;
             ProjectController controller(&reporter);
-            controller.newProject(i18next ? QStringLiteral("i18next") : QStringLiteral("generic-json"));
+            controller.newProject(i18next ? QStringLiteral("i18next")
+                                  : arb   ? QStringLiteral("arb")
+                                          : QStringLiteral("generic-json"));
             for (const QString& language : languages) {
                 if (!controller.addLanguage(language))
                     return 1;
@@ -256,9 +305,9 @@ int runProjectForm(const QList<int>& sizes, const QTemporaryDir& dir, bool i18ne
             return 1;
         const double saveMs = BenchTiming::elapsedMs(timer);
         int changed = 0;
-        for (const QString& path : files) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly) || file.readAll() != input)
+        for (int i = 0; i < files.size(); ++i) {
+            QFile file(files.at(i));
+            if (!file.open(QIODevice::ReadOnly) || file.readAll() != inputs.at(i))
                 ++changed;
         }
         double nodeMs = -1;
@@ -290,22 +339,27 @@ int runProjectForm(const QList<int>& sizes, const QTemporaryDir& dir, bool i18ne
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    setResourcesDirectoryOverride(QStringLiteral(VX_SOURCE_RESOURCES_DIR));
+    // VX_BENCH_RESOURCES runs the modules of another tree (a build of an
+    // earlier version beside this one).
+    setResourcesDirectoryOverride(qEnvironmentVariable("VX_BENCH_RESOURCES", QStringLiteral(VX_SOURCE_RESOURCES_DIR)));
     QTemporaryDir dir;
     QList<int> sizes;
     bool projectForm = false;
     bool i18next = false;
+    bool arb = false;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--project")
             projectForm = true;
         else if (QByteArray(argv[i]) == "--i18next")
             i18next = true;
+        else if (QByteArray(argv[i]) == "--arb")
+            arb = true;
         else
             sizes << QByteArray(argv[i]).toInt();
     }
     if (projectForm) {
         try {
-            return runProjectForm(sizes.isEmpty() ? QList<int>{10000, 50000} : sizes, dir, i18next);
+            return runProjectForm(sizes.isEmpty() ? QList<int>{10000, 50000} : sizes, dir, i18next, arb);
         } catch (const Error& error) {
             std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
             return 1;

@@ -91,6 +91,51 @@ function messageAttributes(metadata, old) {
 
 let save = null;
 
+// The program's native reader and writer of ARB files, or null where the
+// engine offers none. It reads and saves them as the script below does and
+// declines what it does not take, which the script then reads or saves.
+function nativeArb() {
+    return typeof fileioNative !== "undefined" && typeof fileioNative.readArb === "function" ? fileioNative : null;
+}
+
+function saveTranslation(idPath, text) {
+    const key = idPath.join(".");
+    if (!save.texts.has(key))
+        save.keys.push(key);
+    save.texts.set(key, text);
+}
+
+function setMetadata(idPath, key, value) {
+    const id = idPath.join(".");
+    let metadata = save.metadata.get(id);
+    if (metadata === undefined) {
+        metadata = {};
+        save.metadata.set(id, metadata);
+    }
+    metadata[key] = value;
+}
+
+// The program's batch of a save (fileioNative), once the native writer
+// declined it: each entry as saveTranslation and, for the primary language,
+// its comment and parameters as setMetadata calls.
+function takeBatch() {
+    save.batched = false;
+    const batch = fileioNative.batch();
+    const metadata = fileioNative.batchMetadata();
+    const segments = batch.segments;
+    const counts = batch.counts;
+    let from = 0;
+    for (let i = 0; i < counts.length; ++i) {
+        const idPath = segments.slice(from, from + counts[i]);
+        from += counts[i];
+        saveTranslation(idPath, batch.texts[i]);
+        if (metadata !== null) {
+            setMetadata(idPath, "comment", metadata[i].comment);
+            setMetadata(idPath, "parameters", metadata[i].parameters);
+        }
+    }
+}
+
 export const fileio = {
     inspectFile: function (text) {
         const parsed = inspectTranslationFile(text);
@@ -105,6 +150,13 @@ export const fileio = {
     },
 
     importData: function (text, formatName) {
+        const native = nativeArb();
+        if (native !== null && native.readArb(text)) {
+            if (!formatName)
+                verbatrix.setFileFormat("arb");
+            native.deliverArb(verbatrix);
+            return;
+        }
         const parsed = readTranslationFile(text);
         if (!parsed)
             return;
@@ -141,20 +193,23 @@ export const fileio = {
     },
 
     saveTranslation: function (idPath, text) {
-        const key = idPath.join(".");
-        if (!save.texts.has(key))
-            save.keys.push(key);
-        save.texts.set(key, text);
+        if (save.batched)
+            takeBatch();
+        saveTranslation(idPath, text);
     },
 
     setMetadata: function (idPath, key, value) {
-        const id = idPath.join(".");
-        let metadata = save.metadata.get(id);
-        if (metadata === undefined) {
-            metadata = {};
-            save.metadata.set(id, metadata);
-        }
-        metadata[key] = value;
+        if (save.batched)
+            takeBatch();
+        setMetadata(idPath, key, value);
+    },
+
+    // The program's batch of saveTranslation calls (and, for the primary
+    // language, of its setMetadata calls): kept there for the native writer.
+    saveTranslationList: function () {
+        save.batched = true;
+        if (nativeArb() === null || save.keys.length > 0 || save.metadata.size > 0)
+            takeBatch();
     },
 
     // The file's entries stay in their order: "@@" attributes, "@key"
@@ -163,6 +218,14 @@ export const fileio = {
     // message's block goes with it when the message goes; a new message's
     // block follows it.
     getSaveFile: function (existing) {
+        if (save.batched) {
+            const saved = fileioNative.saveArb(existing, save.language);
+            if (saved !== null) {
+                save = null;
+                return saved;
+            }
+            takeBatch();
+        }
         const parsed = readExistingFile(existing);
         const root = parsed ? parsed.root : null;
         const current = save;

@@ -6,6 +6,7 @@
 #include "frameworks/TextEncodingChoice.h"
 #include "frameworks/TranslationImporterObject.h"
 #include "model/ConceptNode.h"
+#include "model/ConceptParameters.h"
 #include "model/EncoderError.h"
 #include "model/FolderNode.h"
 #include "model/IErrorReporter.h"
@@ -242,14 +243,17 @@ QString FileLoader::buildFileContent(const ProjectPtr& project, const QString& p
     const bool isArb = m_framework.name() == QLatin1String("arb");
     const bool isGettext = m_framework.name() == QLatin1String("gettext");
 
-    // Without metadata the entries cross into the engine in one call: a call
-    // per entry costs more than most modules spend on it.
-    const bool withMetadata = (isArb && isPrimaryLanguage) || isGettext;
-    if (!withMetadata) {
+    // The entries cross into the engine in one call: a call per entry costs
+    // more than most modules spend on it. An ARB module that takes batches
+    // finds the primary language's comments and parameters beside them.
+    const bool arbMetadata = isArb && isPrimaryLanguage;
+    if (!isGettext && (!arbMetadata || m_script.takesBatches())) {
         QList<QStringList> idPaths;
         QStringList texts;
         QStringList pluralIds;
         QStringList contexts;
+        QStringList comments;
+        QList<QList<ConceptParameter>> parameters;
         idPaths.reserve(entries.size());
         texts.reserve(entries.size());
         pluralIds.reserve(entries.size());
@@ -261,7 +265,13 @@ QString FileLoader::buildFileContent(const ProjectPtr& project, const QString& p
             texts << entry.translation->text();
             pluralIds << pluralId;
             contexts << context;
+            if (arbMetadata) {
+                comments << entry.conceptNode->comment();
+                parameters << entry.conceptNode->parametersPropertyConst()->parameters();
+            }
         }
+        if (arbMetadata)
+            m_script.setBatchMetadata(comments, parameters);
         m_script.saveTranslations(idPaths, texts, pluralIds, contexts);
         return m_script.getSaveFile(path, existing);
     }
@@ -271,7 +281,7 @@ QString FileLoader::buildFileContent(const ProjectPtr& project, const QString& p
         QString context;
         const QStringList idPath = entryIdPath(entry, pluralId, context);
         m_script.saveTranslation(idPath, entry.translation->text(), pluralId, context);
-        if (isArb && isPrimaryLanguage) {
+        if (arbMetadata) {
             m_script.setMetadata(idPath, QStringLiteral("comment"), QJSValue(entry.conceptNode->comment()));
             m_script.setParametersMetadata(idPath, QStringLiteral("parameters"),
                                            entry.conceptNode->parametersPropertyConst());

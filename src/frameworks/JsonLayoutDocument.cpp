@@ -4,10 +4,14 @@
 #include "frameworks/TranslationImporterObject.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QLocale>
+#include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -306,7 +310,7 @@ private:
     int m_pos = 0;
 };
 
-bool JsonLayoutDocument::read(const QString& text)
+bool JsonLayoutDocument::parse(const QString& text)
 {
     m_text = text;
     m_nodes.clear();
@@ -315,19 +319,28 @@ bool JsonLayoutDocument::read(const QString& text)
     m_nodes.reserve(text.size() / 24);
     m_members.reserve(text.size() / 24);
     Parser parser(*this);
-    bool ok = parser.parseDocument() && m_nodes.at(m_root).kind == Kind::Object;
+    return parser.parseDocument() && m_nodes.at(m_root).kind == Kind::Object;
+}
+
+void JsonLayoutDocument::clear()
+{
+    m_text.clear();
+    m_nodes.clear();
+    m_members.clear();
+    m_root = -1;
+}
+
+bool JsonLayoutDocument::read(const QString& text)
+{
+    bool ok = parse(text);
     if (ok) {
         // The modules report what the program's JSON check refuses.
         QJsonParseError error;
         QJsonDocument::fromJson(text.toUtf8(), &error);
         ok = error.error == QJsonParseError::NoError;
     }
-    if (!ok) {
-        m_text.clear();
-        m_nodes.clear();
-        m_members.clear();
-        m_root = -1;
-    }
+    if (!ok)
+        clear();
     return ok;
 }
 
@@ -557,11 +570,128 @@ OutMember member(const QString& key, int memberOf, Out value)
     return result;
 }
 
-class Saver
+// The nodes of an existing file as the modules' writers look at them.
+class ExistingNodes
+{
+public:
+    explicit ExistingNodes(const Document* document)
+        : m_document(document)
+    {
+    }
+
+    const Document::Node& node(int index) const { return m_document->nodes().at(index); }
+    const QList<Document::Member>& members() const { return m_document->members(); }
+
+    bool isEmptyValue(const Document::Node& value) const
+    {
+        switch (value.kind) {
+        case Kind::String:
+            return value.end - value.start == 2;
+        case Kind::Null:
+            return true;
+        case Kind::Object:
+        case Kind::Array:
+            return value.count == 0;
+        default:
+            return false;
+        }
+    }
+
+    bool sameText(const Document::Node& value, const QString& text) const
+    {
+        if (value.escaped)
+            return m_document->decoded(value.start, value.end, true) == text;
+        return QStringView(m_document->text()).mid(value.start + 1, value.end - value.start - 2) == text;
+    }
+
+    QStringView rawOf(const Document::Node& value) const
+    {
+        return QStringView(m_document->text()).mid(value.start, value.end - value.start);
+    }
+
+    // textNode of lib/json.mjs: a number, boolean or null keeps its type
+    // while the text is still one of that type; the rest become strings.
+    Out textNode(const QString& text, int existing)
+    {
+        if (existing >= 0) {
+            const Document::Node& old = node(existing);
+            switch (old.kind) {
+            case Kind::Number:
+                if (isJsonNumber(text))
+                    return rawOf(old) == text ? Out::of(existing) : Out::scalar(Kind::Number, text);
+                break;
+            case Kind::Boolean:
+                if (text == QLatin1String("true") || text == QLatin1String("false"))
+                    return rawOf(old) == text ? Out::of(existing) : Out::scalar(Kind::Boolean, text);
+                break;
+            case Kind::Null:
+                if (text.isEmpty())
+                    return Out::of(existing);
+                break;
+            case Kind::String:
+                if (sameText(old, text))
+                    return Out::of(existing);
+                break;
+            default:
+                break;
+            }
+        }
+        return Out::scalar(Kind::String, quoteString(text));
+    }
+
+    // The member of that key (the last when the key repeats), or -1.
+    int findEntry(int object, const QString& key)
+    {
+        // A small object is looked through: an index of its own would cost
+        // more than the look.
+        const Document::Node& small = node(object);
+        if (small.count <= 8) {
+            for (int i = small.first + small.count - 1; i >= small.first; --i) {
+                const Document::Member& entry = members().at(i);
+                if (entry.keyEscaped ? m_document->keyOf(entry) == key
+                                     : m_document->view({entry.key.start + 1, entry.key.length - 2}) == key)
+                    return i;
+            }
+            return -1;
+        }
+        auto found = m_indexes.find(object);
+        if (found == m_indexes.end()) {
+            QHash<QString, int> index;
+            const Document::Node& value = node(object);
+            for (int i = 0; i < value.count; ++i)
+                index.insert(m_document->keyOf(members().at(value.first + i)), value.first + i);
+            found = m_indexes.insert(object, index);
+        }
+        return found->value(key, -1);
+    }
+
+    int childNode(int existing, const QString& key)
+    {
+        if (existing < 0)
+            return -1;
+        const Document::Node& value = node(existing);
+        if (value.kind == Kind::Object) {
+            const int entry = findEntry(existing, key);
+            return entry >= 0 ? members().at(entry).value : -1;
+        }
+        if (value.kind == Kind::Array && isIndex(key)) {
+            bool ok = false;
+            const int at = key.toInt(&ok);
+            return ok && at < value.count ? members().at(value.first + at).value : -1;
+        }
+        return -1;
+    }
+
+protected:
+    const Document* m_document;
+    QHash<int, QHash<QString, int>> m_indexes;
+};
+
+class Saver : public ExistingNodes
 {
 public:
     Saver(const Document* document, const SaveTree& tree)
-        : m_document(document)
+        : ExistingNodes(document)
         , m_tree(tree)
     {
     }
@@ -655,9 +785,6 @@ public:
     }
 
 private:
-    const Document::Node& node(int index) const { return m_document->nodes().at(index); }
-    const QList<Document::Member>& members() const { return m_document->members(); }
-
     static bool isIndexSequence(const QStringList& keys)
     {
         for (int i = 0; i < keys.size(); ++i) {
@@ -665,63 +792,6 @@ private:
                 return false;
         }
         return !keys.isEmpty();
-    }
-
-    bool isEmptyValue(const Document::Node& value) const
-    {
-        switch (value.kind) {
-        case Kind::String:
-            return value.end - value.start == 2;
-        case Kind::Null:
-            return true;
-        case Kind::Object:
-        case Kind::Array:
-            return value.count == 0;
-        default:
-            return false;
-        }
-    }
-
-    bool sameText(const Document::Node& value, const QString& text) const
-    {
-        if (value.escaped)
-            return m_document->decoded(value.start, value.end, true) == text;
-        return QStringView(m_document->text()).mid(value.start + 1, value.end - value.start - 2) == text;
-    }
-
-    QStringView rawOf(const Document::Node& value) const
-    {
-        return QStringView(m_document->text()).mid(value.start, value.end - value.start);
-    }
-
-    // textNode of lib/json.mjs: a number, boolean or null keeps its type
-    // while the text is still one of that type; the rest become strings.
-    Out textNode(const QString& text, int existing)
-    {
-        if (existing >= 0) {
-            const Document::Node& old = node(existing);
-            switch (old.kind) {
-            case Kind::Number:
-                if (isJsonNumber(text))
-                    return rawOf(old) == text ? Out::of(existing) : Out::scalar(Kind::Number, text);
-                break;
-            case Kind::Boolean:
-                if (text == QLatin1String("true") || text == QLatin1String("false"))
-                    return rawOf(old) == text ? Out::of(existing) : Out::scalar(Kind::Boolean, text);
-                break;
-            case Kind::Null:
-                if (text.isEmpty())
-                    return Out::of(existing);
-                break;
-            case Kind::String:
-                if (sameText(old, text))
-                    return Out::of(existing);
-                break;
-            default:
-                break;
-            }
-        }
-        return Out::scalar(Kind::String, quoteString(text));
     }
 
     Out arrayOf(const SaveTree::Node& tree, int existing, bool existingIsArray)
@@ -775,37 +845,6 @@ private:
         return true;
     }
 
-    // The member of that key (the last when the key repeats), or -1.
-    int findEntry(int object, const QString& key)
-    {
-        auto found = m_indexes.find(object);
-        if (found == m_indexes.end()) {
-            QHash<QString, int> index;
-            const Document::Node& value = node(object);
-            for (int i = 0; i < value.count; ++i)
-                index.insert(m_document->keyOf(members().at(value.first + i)), value.first + i);
-            found = m_indexes.insert(object, index);
-        }
-        return found->value(key, -1);
-    }
-
-    int childNode(int existing, const QString& key)
-    {
-        if (existing < 0)
-            return -1;
-        const Document::Node& value = node(existing);
-        if (value.kind == Kind::Object) {
-            const int entry = findEntry(existing, key);
-            return entry >= 0 ? members().at(entry).value : -1;
-        }
-        if (value.kind == Kind::Array && isIndex(key)) {
-            bool ok = false;
-            const int at = key.toInt(&ok);
-            return ok && at < value.count ? members().at(value.first + at).value : -1;
-        }
-        return -1;
-    }
-
     // withKeptEntries of lib/kept-entries.mjs over the existing object's
     // entries: those that hold nothing on purpose stay after the saved
     // entry they follow in the file.
@@ -844,9 +883,7 @@ private:
         return result;
     }
 
-    const Document* m_document;
     const SaveTree& m_tree;
-    QHash<int, QHash<QString, int>> m_indexes;
 };
 
 // stringifyJson of lib/json.mjs over the values of a save.
@@ -951,6 +988,277 @@ private:
     QString& m_out;
 };
 
+// writeFile of lib/json.mjs: the existing file's white space around its
+// value and its indent unit for what is new; a new file gets defaultIndent
+// and a final line break.
+QString writtenFile(const Document& document, bool isNew, const Out& root, const QString& defaultIndent)
+{
+    QString unit = defaultIndent;
+    if (!isNew) {
+        const QString fileUnit = document.indentUnit();
+        if (!fileUnit.isEmpty())
+            unit = fileUnit;
+    }
+    QString out;
+    out.reserve(document.text().size() + document.text().size() / 8 + 64);
+    if (!isNew)
+        out += document.view(document.head());
+    const QString gap = QStringLiteral(": ");
+    Writer(&document, unit, out).write(root, QStringView(), true, gap);
+    if (isNew)
+        out += u'\n';
+    else
+        out += document.view(document.tail());
+    return out;
+}
+
+bool isDigits(const QString& key)
+{
+    return !key.isEmpty() && std::all_of(key.begin(), key.end(), isDigit);
+}
+
+// A key the script engine would not keep in its place in an object: digits
+// come first there, "__proto__" is no key at all.
+bool reorderedByScripts(const QString& key)
+{
+    return isDigits(key) || key == QLatin1String("__proto__");
+}
+
+bool isArbBlockKey(const QString& key)
+{
+    return key.startsWith(u'@') && !key.startsWith(QLatin1String("@@"));
+}
+
+// JSON.stringify of a finite number: the shortest digits that read back as
+// it, laid out as script engines write numbers.
+QString scriptNumberText(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    const QString exponential = QString::number(std::abs(value), 'e', QLocale::FloatingPointShortest);
+    const qsizetype at = exponential.indexOf(u'e');
+    QString digits = exponential.left(at);
+    digits.remove(u'.');
+    const int k = int(digits.size());
+    const int n = exponential.mid(at + 1).toInt() + 1;
+    QString out = value < 0 ? QStringLiteral("-") : QString();
+    if (k <= n && n <= 21) {
+        out += digits + QString(n - k, u'0');
+    } else if (0 < n && n <= 21) {
+        out += digits.left(n) + u'.' + digits.mid(n);
+    } else if (-6 < n && n <= 0) {
+        out += QStringLiteral("0.") + QString(-n, u'0') + digits;
+    } else {
+        out += digits.left(1);
+        if (k > 1)
+            out += u'.' + digits.mid(1);
+        out += (n - 1 < 0 ? QStringLiteral("e-") : QStringLiteral("e+")) + QString::number(std::abs(n - 1));
+    }
+    return out;
+}
+
+// The parameters of one message as the module sees them: one per name, in
+// the order the names first come, with the attributes of the last; empty
+// with ok false where the script engine would order them otherwise.
+struct ArbParameters
+{
+    QStringList names;
+    QList<QJsonObject> attributes;
+};
+
+bool keysKeepTheirPlace(const QJsonValue& value)
+{
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        return std::all_of(array.begin(), array.end(), [](const QJsonValue& item) { return keysKeepTheirPlace(item); });
+    }
+    if (!value.isObject())
+        return true;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (reorderedByScripts(it.key()) || !keysKeepTheirPlace(it.value()))
+            return false;
+    }
+    return true;
+}
+
+std::optional<ArbParameters> arbParameters(const QList<ConceptParameter>& parameters)
+{
+    ArbParameters result;
+    for (const ConceptParameter& parameter : parameters) {
+        if (reorderedByScripts(parameter.name()) || !keysKeepTheirPlace(parameter.attributes()))
+            return std::nullopt;
+        const qsizetype at = result.names.indexOf(parameter.name());
+        if (at >= 0) {
+            result.attributes[at] = parameter.attributes();
+            continue;
+        }
+        result.names << parameter.name();
+        result.attributes << parameter.attributes();
+    }
+    return result;
+}
+
+// The module's getSaveFile (arb.mjs) over an existing file: messages are
+// written as texts, their "@key" blocks (of the primary language) from the
+// project's comment and parameters, everything else stays in its place.
+class ArbSaver : public ExistingNodes
+{
+public:
+    explicit ArbSaver(const Document* document)
+        : ExistingNodes(document)
+    {
+    }
+
+    // fromValue of lib/json.mjs: a value the program hands over, keeping
+    // the spelling and key order of the existing node where it holds the
+    // same.
+    Out fromValue(const QJsonValue& value, int existing)
+    {
+        const Document::Node* old = existing >= 0 ? &node(existing) : nullptr;
+        switch (value.type()) {
+        case QJsonValue::Bool:
+            return Out::scalar(Kind::Boolean, value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+        case QJsonValue::Double: {
+            const double number = value.toDouble();
+            if (old && old->kind == Kind::Number && rawOf(*old).toDouble() == number)
+                return Out::of(existing);
+            return Out::scalar(Kind::Number, std::isfinite(number) ? scriptNumberText(number) : QStringLiteral("null"));
+        }
+        case QJsonValue::String:
+            return stringNode(value.toString(), existing);
+        case QJsonValue::Array: {
+            const QJsonArray array = value.toArray();
+            Out out;
+            out.kind = Kind::Array;
+            const bool oldArray = old && old->kind == Kind::Array;
+            out.layoutOf = oldArray ? existing : -1;
+            for (int i = 0; i < array.size(); ++i) {
+                const int item = oldArray && i < old->count ? members().at(old->first + i).value : -1;
+                out.members.push_back(member(QString(), -1, fromValue(array.at(i), item)));
+            }
+            return collapsed(std::move(out), existing);
+        }
+        case QJsonValue::Object: {
+            const QJsonObject object = value.toObject();
+            const bool oldObject = old && old->kind == Kind::Object;
+            Out out;
+            out.kind = Kind::Object;
+            out.layoutOf = oldObject ? existing : -1;
+            for (const QString& key : orderedKeys(object, oldObject ? existing : -1)) {
+                out.members.push_back(member(key, oldObject ? findEntry(existing, key) : -1,
+                                             fromValue(object.value(key), childNode(existing, key))));
+            }
+            return collapsed(std::move(out), existing);
+        }
+        default:
+            return old && old->kind == Kind::Null ? Out::of(existing) : Out::scalar(Kind::Null, QStringLiteral("null"));
+        }
+    }
+
+    // messageAttributes of arb.mjs: the "@key" object from the comment and
+    // parameters over the existing value; nullopt when nothing is left.
+    std::optional<Out> messageAttributes(const QString& comment, const ArbParameters& parameters, int old)
+    {
+        const int oldObject = old >= 0 && node(old).kind == Kind::Object ? old : -1;
+        Out out;
+        out.kind = Kind::Object;
+        out.layoutOf = oldObject;
+        bool hasDescription = false;
+        bool hasPlaceholders = false;
+        if (oldObject >= 0) {
+            const Document::Node& object = node(oldObject);
+            for (int i = 0; i < object.count; ++i) {
+                const int memberIndex = object.first + i;
+                const Document::Member& entry = members().at(memberIndex);
+                const Document::Node& value = node(entry.value);
+                const QString key = m_document->keyOf(entry);
+                if (key == QLatin1String("description")) {
+                    hasDescription = true;
+                    if (!comment.isEmpty() || (value.kind == Kind::String && value.end - value.start == 2))
+                        out.members.push_back(member(key, memberIndex, stringNode(comment, entry.value)));
+                } else if (key == QLatin1String("placeholders")) {
+                    hasPlaceholders = true;
+                    if (!parameters.names.isEmpty() || (value.kind == Kind::Object && value.count == 0))
+                        out.members.push_back(member(key, memberIndex, placeholders(parameters, entry.value)));
+                } else {
+                    out.members.push_back(member(key, memberIndex, Out::of(entry.value)));
+                }
+            }
+        }
+        if (!hasDescription && !comment.isEmpty()) {
+            out.members.insert(out.members.begin(),
+                               member(QStringLiteral("description"), -1, stringNode(comment, -1)));
+        }
+        if (!hasPlaceholders && !parameters.names.isEmpty())
+            out.members.push_back(member(QStringLiteral("placeholders"), -1, placeholders(parameters, -1)));
+        if (out.members.empty() && (oldObject < 0 || node(oldObject).count > 0))
+            return std::nullopt;
+        return oldObject >= 0 ? collapsed(std::move(out), oldObject) : std::move(out);
+    }
+
+    Out stringNode(const QString& text, int existing)
+    {
+        if (existing >= 0 && node(existing).kind == Kind::String && sameText(node(existing), text))
+            return Out::of(existing);
+        return Out::scalar(Kind::String, quoteString(text));
+    }
+
+private:
+    Out placeholders(const ArbParameters& parameters, int old)
+    {
+        const bool oldObject = old >= 0 && node(old).kind == Kind::Object;
+        Out out;
+        out.kind = Kind::Object;
+        out.layoutOf = oldObject ? old : -1;
+        for (int i = 0; i < parameters.names.size(); ++i) {
+            const QString& name = parameters.names.at(i);
+            const int entry = oldObject ? findEntry(old, name) : -1;
+            out.members.push_back(member(name, entry, fromValue(parameters.attributes.at(i),
+                                                                entry >= 0 ? members().at(entry).value : -1)));
+        }
+        return collapsed(std::move(out), old);
+    }
+
+    // orderedKeys of lib/json.mjs: the existing object's keys that the value
+    // has, in the file's order, then the value's others.
+    QStringList orderedKeys(const QJsonObject& object, int existing)
+    {
+        QStringList keys;
+        if (existing >= 0) {
+            const Document::Node& old = node(existing);
+            for (int i = 0; i < old.count; ++i) {
+                const QString key = m_document->keyOf(members().at(old.first + i));
+                if (object.contains(key) && !keys.contains(key))
+                    keys << key;
+            }
+        }
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (existing < 0 || !keys.contains(it.key()))
+                keys << it.key();
+        }
+        return keys;
+    }
+
+    // A rebuilt collection that holds the existing one's members in their
+    // places, each unchanged, is the existing one as it stands.
+    Out collapsed(Out out, int existing) const
+    {
+        if (existing < 0 || out.layoutOf != existing || int(out.members.size()) != node(existing).count)
+            return out;
+        const Document::Node& old = node(existing);
+        for (int i = 0; i < old.count; ++i) {
+            const OutMember& written = out.members[i];
+            const Document::Member& entry = members().at(old.first + i);
+            if (written.value.front().existing != entry.value
+                || (old.kind == Kind::Object && written.memberOf != old.first + i))
+                return out;
+        }
+        return Out::of(existing);
+    }
+};
+
+
 } // namespace
 
 std::optional<QString> JsonLayoutDocument::save(const QString& existing, const QList<QStringList>& idPaths,
@@ -963,14 +1271,8 @@ std::optional<QString> JsonLayoutDocument::save(const QString& existing, const Q
     const bool isNew = std::all_of(existing.begin(), existing.end(), isSpace);
     if (!isNew && existing.trimmed().isEmpty())
         return std::nullopt;
-    if (!isNew) {
-        document.m_text = existing;
-        Parser parser(document);
-        document.m_nodes.reserve(existing.size() / 24);
-        document.m_members.reserve(existing.size() / 24);
-        if (!parser.parseDocument() || document.m_nodes.at(document.m_root).kind != Kind::Object)
-            return std::nullopt;
-    }
+    if (!isNew && !document.parse(existing))
+        return std::nullopt;
 
     SaveTree tree;
     const bool nested = format == QLatin1String("nested");
@@ -991,21 +1293,283 @@ std::optional<QString> JsonLayoutDocument::save(const QString& existing, const Q
     if (saver.declined)
         return std::nullopt;
 
-    QString unit = defaultIndent;
-    if (!isNew) {
-        const QString fileUnit = document.indentUnit();
-        if (!fileUnit.isEmpty())
-            unit = fileUnit;
+    return writtenFile(document, isNew, root, defaultIndent);
+}
+
+bool JsonLayoutDocument::takesArbValue(int index, bool placeholders) const
+{
+    const Node& node = m_nodes.at(index);
+    if (node.kind == Kind::Number)
+        return !placeholders || std::isfinite(m_text.mid(node.start, node.end - node.start).toDouble());
+    if (node.kind != Kind::Object && node.kind != Kind::Array)
+        return true;
+    QSet<QString> keys;
+    for (int i = 0; i < node.count; ++i) {
+        const Member& member = m_members.at(node.first + i);
+        if (node.kind == Kind::Object) {
+            const QString key = keyOf(member);
+            if (keys.contains(key) || (placeholders && reorderedByScripts(key)))
+                return false;
+            keys.insert(key);
+        }
+        if (placeholders && !takesArbValue(member.value, true))
+            return false;
     }
-    QString out;
-    out.reserve(existing.size() + existing.size() / 8 + 64);
-    if (!isNew)
-        out += document.view(document.m_head);
-    const QString gap = QStringLiteral(": ");
-    Writer(&document, unit, out).write(root, QStringView(), true, gap);
-    if (isNew)
-        out += u'\n';
-    else
-        out += document.view(document.m_tail);
-    return out;
+    return true;
+}
+
+bool JsonLayoutDocument::takesArbBlocks() const
+{
+    const Node& root = m_nodes.at(m_root);
+    for (int i = 0; i < root.count; ++i) {
+        const Member& block = m_members.at(root.first + i);
+        const Node& value = m_nodes.at(block.value);
+        if (value.kind != Kind::Object || !isArbBlockKey(keyOf(block)))
+            continue;
+        if (!takesArbValue(block.value, false))
+            return false;
+        for (int j = 0; j < value.count; ++j) {
+            const Member& entry = m_members.at(value.first + j);
+            if (keyOf(entry) == QLatin1String("placeholders") && !takesArbValue(entry.value, true))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool JsonLayoutDocument::readArb(const QString& text)
+{
+    if (!read(text))
+        return false;
+    if (takesArbBlocks())
+        return true;
+    clear();
+    return false;
+}
+
+namespace {
+
+// toValue of lib/json.mjs as the program receives it.
+QJsonValue jsonValueOf(const JsonLayoutDocument& document, int index)
+{
+    const JsonLayoutDocument::Node& node = document.nodes().at(index);
+    switch (node.kind) {
+    case Kind::Object: {
+        QJsonObject object;
+        for (int i = 0; i < node.count; ++i) {
+            const JsonLayoutDocument::Member& member = document.members().at(node.first + i);
+            object.insert(document.keyOf(member), jsonValueOf(document, member.value));
+        }
+        return object;
+    }
+    case Kind::Array: {
+        QJsonArray array;
+        for (int i = 0; i < node.count; ++i)
+            array.append(jsonValueOf(document, document.members().at(node.first + i).value));
+        return array;
+    }
+    case Kind::String:
+        return document.scalarText(node);
+    case Kind::Number:
+        return document.text().mid(node.start, node.end - node.start).toDouble();
+    case Kind::Boolean:
+        return document.text().at(node.start) == u't';
+    default:
+        return QJsonValue(QJsonValue::Null);
+    }
+}
+
+} // namespace
+
+void JsonLayoutDocument::deliverArb(TranslationImporterObject* importer) const
+{
+    if (m_root < 0 || !importer)
+        return;
+    const Node& root = m_nodes.at(m_root);
+    QStringList keys;
+    keys.reserve(root.count);
+    QHash<QString, int> lastOf;
+    for (int i = 0; i < root.count; ++i) {
+        keys << keyOf(m_members.at(root.first + i));
+        lastOf.insert(keys.last(), root.first + i);
+    }
+    // Lines are counted once, up to each message that is no text.
+    int line = 1;
+    int counted = 0;
+    for (int i = 0; i < root.count; ++i) {
+        const QString& key = keys.at(i);
+        if (key.startsWith(u'@'))
+            continue;
+        const Node& value = m_nodes.at(m_members.at(root.first + i).value);
+        const QStringList path{key};
+        if (value.kind == Kind::Object || value.kind == Kind::Array) {
+            line += int(QStringView(m_text).mid(counted, value.start - counted).count(u'\n'));
+            counted = value.start;
+            importer->addError(QStringLiteral("The message '") + key + QStringLiteral("' is not a string"), line);
+            continue;
+        }
+        importer->addTranslation(path, scalarText(value));
+        const int block = lastOf.value(QLatin1Char('@') + key, -1);
+        if (block < 0 || m_nodes.at(m_members.at(block).value).kind != Kind::Object)
+            continue;
+        const Node& attributes = m_nodes.at(m_members.at(block).value);
+        for (int j = 0; j < attributes.count; ++j) {
+            const Member& entry = m_members.at(attributes.first + j);
+            const Node& entryValue = m_nodes.at(entry.value);
+            const QString entryKey = keyOf(entry);
+            if (entryKey == QLatin1String("description") && entryValue.kind == Kind::String) {
+                importer->setComment(path, scalarText(entryValue));
+            } else if (entryKey == QLatin1String("placeholders") && entryValue.kind == Kind::Object) {
+                QStringList names;
+                for (int k = 0; k < entryValue.count; ++k)
+                    names << keyOf(m_members.at(entryValue.first + k));
+                importer->setParameters(path, jsonValueOf(*this, entry.value).toObject(), names);
+            }
+        }
+    }
+}
+
+std::optional<QString> JsonLayoutDocument::saveArb(const QString& existing, const QList<QStringList>& idPaths,
+                                                   const QStringList& texts, const ArbMetadata* metadata,
+                                                   const QString& language)
+{
+    JsonLayoutDocument document;
+    const bool isNew = std::all_of(existing.begin(), existing.end(), isSpace);
+    if (!isNew && existing.trimmed().isEmpty())
+        return std::nullopt;
+    if (!isNew && (!document.parse(existing) || !document.takesArbBlocks()))
+        return std::nullopt;
+
+    // The save's messages in the order first given, each with its last
+    // text and metadata.
+    const int count = int(std::min(idPaths.size(), texts.size()));
+    QStringList keys;
+    QHash<QString, int> lastEntry;
+    for (int i = 0; i < count; ++i) {
+        const QStringList& idPath = idPaths.at(i);
+        const QString key = idPath.size() == 1 ? idPath.first() : idPath.join(QLatin1Char('.'));
+        if (!lastEntry.contains(key))
+            keys << key;
+        lastEntry.insert(key, i);
+    }
+    QHash<QString, ArbParameters> parametersOf;
+    if (metadata) {
+        for (auto it = lastEntry.cbegin(); it != lastEntry.cend(); ++it) {
+            if (it.value() >= metadata->parameters.size() || it.value() >= metadata->comments.size())
+                return std::nullopt;
+            std::optional<ArbParameters> parameters = arbParameters(metadata->parameters.at(it.value()));
+            if (!parameters)
+                return std::nullopt;
+            parametersOf.insert(it.key(), std::move(*parameters));
+        }
+    }
+
+    ArbSaver saver(&document);
+    const int root = isNew ? -1 : document.m_root;
+    const Node* rootNode = isNew ? nullptr : &document.m_nodes.at(root);
+    const int fileCount = rootNode ? rootNode->count : 0;
+    QStringList fileKeys;
+    QHash<QString, int> fileMessages; // the last member of each message
+    QSet<QString> fileBlocks;
+    for (int i = 0; i < fileCount; ++i) {
+        fileKeys << document.keyOf(document.m_members.at(rootNode->first + i));
+        const QString& key = fileKeys.last();
+        if (isArbBlockKey(key))
+            fileBlocks.insert(key.mid(1));
+        else if (!key.startsWith(QLatin1String("@@")))
+            fileMessages.insert(key, rootNode->first + i);
+    }
+    const auto memberValue = [&](int memberIndex) { return document.m_members.at(memberIndex).value; };
+    const auto findInRoot = [&](const QString& key) { return root >= 0 ? saver.findEntry(root, key) : -1; };
+    // attributesEntry of arb.mjs; nullopt for none.
+    const auto attributesEntry = [&](const QString& key, int old) -> std::optional<OutMember> {
+        if (!metadata) {
+            if (old < 0)
+                return std::nullopt;
+            return member(fileKeys.at(old - rootNode->first), old, Out::of(memberValue(old)));
+        }
+        const int entry = lastEntry.value(key);
+        std::optional<Out> attributes =
+            saver.messageAttributes(metadata->comments.at(entry), parametersOf.value(key), old >= 0 ? memberValue(old) : -1);
+        if (!attributes)
+            return std::nullopt;
+        const QString blockKey = QLatin1Char('@') + key;
+        return member(blockKey, findInRoot(blockKey), std::move(*attributes));
+    };
+    const auto isKeptMessage = [&](const QString& key) {
+        const int entry = fileMessages.value(key, -1);
+        return entry >= 0 && !lastEntry.contains(key) && saver.isEmptyValue(document.m_nodes.at(memberValue(entry)));
+    };
+
+    struct Saved
+    {
+        QString key;
+        std::vector<OutMember> entries;
+    };
+    std::vector<Saved> saved;
+    if (isNew) {
+        Saved locale{QStringLiteral("@@locale"), {}};
+        locale.entries.push_back(member(locale.key, -1, saver.stringNode(QString(language).replace(u'-', u'_'), -1)));
+        saved.push_back(std::move(locale));
+    }
+    for (const QString& key : std::as_const(keys)) {
+        if (key.startsWith(u'@'))
+            continue;
+        const int old = findInRoot(key);
+        Saved message{key, {}};
+        message.entries.push_back(
+            member(key, old, saver.textNode(texts.at(lastEntry.value(key)), old >= 0 ? memberValue(old) : -1)));
+        if (!fileBlocks.contains(key)) {
+            if (std::optional<OutMember> attributes = attributesEntry(key, -1))
+                message.entries.push_back(std::move(*attributes));
+        }
+        saved.push_back(std::move(message));
+    }
+
+    // withKeptEntries of lib/kept-entries.mjs with the module's keep().
+    QHash<QString, int> savedKeys;
+    for (int i = 0; i < int(saved.size()); ++i)
+        savedKeys.insert(saved[i].key, i);
+    std::vector<OutMember> front;
+    std::vector<std::vector<OutMember>> after(saved.size());
+    int last = -1;
+    for (int i = 0; i < fileCount; ++i) {
+        const int memberIndex = rootNode->first + i;
+        const QString& key = fileKeys.at(i);
+        const auto found = savedKeys.constFind(key);
+        if (found != savedKeys.constEnd()) {
+            last = found.value();
+            continue;
+        }
+        std::optional<OutMember> kept;
+        const OutMember asItIs = member(key, memberIndex, Out::of(memberValue(memberIndex)));
+        if (key.startsWith(QLatin1String("@@"))) {
+            kept = asItIs;
+        } else if (!key.startsWith(u'@')) {
+            if (isKeptMessage(key))
+                kept = asItIs;
+        } else {
+            const QString message = key.mid(1);
+            if (fileMessages.contains(message) && !lastEntry.contains(message) && !isKeptMessage(message))
+                continue;
+            kept = lastEntry.contains(message) ? attributesEntry(message, memberIndex) : asItIs;
+        }
+        if (!kept)
+            continue;
+        if (last < 0)
+            front.push_back(std::move(*kept));
+        else
+            after[last].push_back(std::move(*kept));
+    }
+    Out out;
+    out.kind = Kind::Object;
+    out.layoutOf = root;
+    out.members = std::move(front);
+    for (int i = 0; i < int(saved.size()); ++i) {
+        for (OutMember& entry : saved[i].entries)
+            out.members.push_back(std::move(entry));
+        for (OutMember& entry : after[i])
+            out.members.push_back(std::move(entry));
+    }
+    return writtenFile(document, isNew, out, QStringLiteral("  "));
 }

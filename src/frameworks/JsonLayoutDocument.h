@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ConceptParameters.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,6 +52,34 @@ public:
     static std::optional<QString> save(const QString& existing, const QList<QStringList>& idPaths,
                                        const QStringList& texts, const QString& format, const QString& delimiter,
                                        const QString& defaultIndent);
+
+    // ARB files (arb.mjs): messages at the top level, an "@key" block beside
+    // a message holding its description (the project's comment) and its
+    // placeholders (the parameters), "@@" attributes of the file. readArb()
+    // refuses, besides what read() refuses, a file with a block this road
+    // does not take the way the module's script does: a key twice in a
+    // block or in its placeholders, a placeholder name or attribute key of
+    // digits only or "__proto__", a number too large for a double among the
+    // placeholders.
+    bool readArb(const QString& text);
+    // Hands every message of the file readArb() read to importer, with its
+    // comment and parameters, and reports the messages that are no text.
+    void deliverArb(TranslationImporterObject* importer) const;
+
+    // Each entry's comment and parameters, for a save of the primary
+    // language's file, which writes them into the "@key" blocks.
+    struct ArbMetadata
+    {
+        QStringList comments;
+        QList<QList<ConceptParameter>> parameters;
+    };
+    // The saved ARB file for the IDs and texts (and, when given, metadata)
+    // over existing (blank: a new file declaring language); nullopt where
+    // the module's script must save it (what readArb() refuses, parameters
+    // of names or keys the script would reorder).
+    static std::optional<QString> saveArb(const QString& existing, const QList<QStringList>& idPaths,
+                                          const QStringList& texts, const ArbMetadata* metadata,
+                                          const QString& language);
 
     enum class Kind : quint8 { Object, Array, String, Number, Boolean, Null };
 
@@ -102,6 +132,13 @@ public:
 
 private:
     class Parser;
+
+    // Parses text into the document (head, tail and nodes); false for a
+    // file the modules' parser refuses or whose top level is no object.
+    bool parse(const QString& text);
+    bool takesArbBlocks() const;
+    bool takesArbValue(int index, bool placeholders) const;
+    void clear();
 
     QString m_text;
     QList<Node> m_nodes;

@@ -3,6 +3,8 @@
 #include "frameworks/PhpArrayReader.h"
 #include "frameworks/TranslationImporterObject.h"
 
+#include <QJSEngine>
+
 namespace {
 
 bool s_readersEnabled = true;
@@ -54,9 +56,41 @@ void LoaderNativeFunctions::setBatch(const QList<QStringList>& idPaths, const QS
     m_contexts = contexts;
 }
 
+void LoaderNativeFunctions::setBatchMetadata(const JsonLayoutDocument::ArbMetadata& metadata)
+{
+    m_metadata = metadata;
+    m_hasMetadata = true;
+}
+
 void LoaderNativeFunctions::clearBatch()
 {
     setBatch({}, {}, {}, {});
+    m_metadata = {};
+    m_hasMetadata = false;
+}
+
+QJSValue LoaderNativeFunctions::parametersToScriptObject(QJSEngine& engine, const QList<ConceptParameter>& parameters)
+{
+    QJSValue object = engine.newObject();
+    for (const ConceptParameter& parameter : parameters)
+        object.setProperty(parameter.name(), engine.toScriptValue(parameter.attributes()));
+    return object;
+}
+
+QJSValue LoaderNativeFunctions::batchMetadata()
+{
+    QJSEngine* engine = qjsEngine(this);
+    if (!m_hasMetadata || !engine)
+        return QJSValue(QJSValue::NullValue);
+    const int count = int(std::min(m_metadata.comments.size(), m_metadata.parameters.size()));
+    QJSValue list = engine->newArray(uint(count));
+    for (int i = 0; i < count; ++i) {
+        QJSValue entry = engine->newObject();
+        entry.setProperty(QStringLiteral("comment"), QJSValue(m_metadata.comments.at(i)));
+        entry.setProperty(QStringLiteral("parameters"), parametersToScriptObject(*engine, m_metadata.parameters.at(i)));
+        list.setProperty(quint32(i), entry);
+    }
+    return list;
 }
 
 QVariantMap LoaderNativeFunctions::batch() const
@@ -197,6 +231,32 @@ QJSValue LoaderNativeFunctions::saveJson(const QString& existing, const QString&
         JsonLayoutDocument::save(existing, m_idPaths, m_texts, format, delimiter, indent);
     if (!saved)
         return QJSValue(QJSValue::NullValue);
+    return QJSValue(*saved);
+}
+
+bool LoaderNativeFunctions::readArb(const QString& text)
+{
+    if (!s_readersEnabled || !m_json.readArb(text))
+        return false;
+    ++s_filesTaken;
+    return true;
+}
+
+void LoaderNativeFunctions::deliverArb(QObject* importer)
+{
+    m_json.deliverArb(qobject_cast<TranslationImporterObject*>(importer));
+    m_json = JsonLayoutDocument();
+}
+
+QJSValue LoaderNativeFunctions::saveArb(const QString& existing, const QString& language)
+{
+    if (!s_readersEnabled)
+        return QJSValue(QJSValue::NullValue);
+    const std::optional<QString> saved =
+        JsonLayoutDocument::saveArb(existing, m_idPaths, m_texts, m_hasMetadata ? &m_metadata : nullptr, language);
+    if (!saved)
+        return QJSValue(QJSValue::NullValue);
+    ++s_filesTaken;
     return QJSValue(*saved);
 }
 

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+class QJSEngine;
+
 // The native helpers a loader module may call as the script-global
 // `fileioNative`: the loops over every line or entry of a large file, which
 // cost the script engine more than linear time once its heap is large.
@@ -40,12 +42,22 @@ public:
     // The program side of a batched save; the lists run in parallel.
     void setBatch(const QList<QStringList>& idPaths, const QStringList& texts, const QStringList& pluralIds,
                   const QStringList& contexts);
+    // The comment and parameters of each entry of the batch (an ARB save of
+    // the primary language), which setBatch() keeps; clearBatch() drops them.
+    void setBatchMetadata(const JsonLayoutDocument::ArbMetadata& metadata);
     void clearBatch();
+
+    // The script object of a message's parameters that the modules' setMetadata
+    // receives: each name holding its attributes.
+    static QJSValue parametersToScriptObject(QJSEngine& engine, const QList<ConceptParameter>& parameters);
 
     // The batch as the script's save driver gets it: segments (every path's
     // segments in a row), counts (the segments of each path), texts,
     // pluralIds, contexts.
     Q_INVOKABLE QVariantMap batch() const;
+    // The batch's metadata as setMetadata would get it: for each entry
+    // { comment, parameters }; null when the batch carries none.
+    Q_INVOKABLE QJSValue batchMetadata();
 
     // Reads a YAML file in the subset YamlBlockDocument takes
     // and keeps it for deliverYaml. rails: the top level must be one key (the
@@ -83,6 +95,15 @@ public:
     // write it, or null where they must write it themselves.
     Q_INVOKABLE QJSValue saveJson(const QString& existing, const QString& format, const QString& delimiter,
                                   const QString& indent);
+    // Reads an ARB file (JsonLayoutDocument::readArb) and keeps it for
+    // deliverArb; false for one the module's script must read.
+    Q_INVOKABLE bool readArb(const QString& text);
+    // Hands every message of the file readArb last read, with its comment
+    // and parameters, to importer.
+    Q_INVOKABLE void deliverArb(QObject* importer);
+    // The save of the batch (with its metadata, if any) over existing, as
+    // the ARB module writes it, or null where it must write it itself.
+    Q_INVOKABLE QJSValue saveArb(const QString& existing, const QString& language);
     // Reads a .properties file (PropertiesDocument) and keeps it for
     // deliverProperties and propertiesKeys. Takes every file.
     Q_INVOKABLE bool readProperties(const QString& text);
@@ -100,6 +121,8 @@ private:
     QStringList m_texts;
     QStringList m_pluralIds;
     QStringList m_contexts;
+    JsonLayoutDocument::ArbMetadata m_metadata;
+    bool m_hasMetadata = false;
     YamlBlockDocument m_yaml;
     PropertiesDocument m_properties;
     bool m_yamlRead = false;

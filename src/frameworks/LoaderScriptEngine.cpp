@@ -197,6 +197,12 @@ void LoaderScriptEngine::saveTranslations(const QList<QStringList>& idPaths, con
         throw VerbaError(s_scriptErrorCode, context + QStringLiteral(": ") + value.toString(), QString(), -1);
 }
 
+void LoaderScriptEngine::setBatchMetadata(const QStringList& comments,
+                                          const QList<QList<ConceptParameter>>& parameters)
+{
+    m_native->setBatchMetadata({comments, parameters});
+}
+
 void LoaderScriptEngine::setMetadata(const QStringList& idPath, const QString& key, const QJSValue& value)
 {
     if (!m_setMetadata.isCallable())
@@ -251,13 +257,8 @@ QJSValue LoaderScriptEngine::propertyStructToScriptObject(const PropertyStruct* 
 
 QJSValue LoaderScriptEngine::parametersToScriptObject(const ConceptParameters* parameters)
 {
-    QJSValue object = newObject();
-    if (!parameters)
-        return object;
-    const QList<ConceptParameter> list = parameters->parameters();
-    for (const ConceptParameter& parameter : list)
-        object.setProperty(parameter.name(), toScriptValue(parameter.attributes()));
-    return object;
+    return LoaderNativeFunctions::parametersToScriptObject(*this, parameters ? parameters->parameters()
+                                                                             : QList<ConceptParameter>());
 }
 
 void LoaderScriptEngine::throwOnScriptError(const QJSValue& value, const QString& context, const QString& file)

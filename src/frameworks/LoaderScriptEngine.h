@@ -3,10 +3,12 @@
 #include "frameworks/GJSEngine.h"
 
 #include <QJSValue>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
+class ConceptParameter;
 class ConceptParameters;
 class LoaderNativeFunctions;
 class PropertyStruct;
@@ -54,6 +56,13 @@ public:
     // `fileioNative` (LoaderNativeFunctions); a failure then names the first.
     void saveTranslations(const QList<QStringList>& idPaths, const QStringList& texts, const QStringList& pluralIds,
                           const QStringList& contexts);
+    // Whether the module takes a save's entries in one batch (saveTranslationList).
+    bool takesBatches() const { return m_saveTranslationList.isCallable(); }
+    // Each entry's comment and parameters for the next saveTranslations, for
+    // a module that takes batches: it finds them there
+    // (`fileioNative.batchMetadata()`) instead of in setMetadata calls.
+    // prepareExport drops them.
+    void setBatchMetadata(const QStringList& comments, const QList<QList<ConceptParameter>>& parameters);
     void setMetadata(const QStringList& idPath, const QString& key, const QJSValue& value);
     void setParametersMetadata(const QStringList& idPath, const QString& key, const ConceptParameters* parameters);
     // Null when the script gives undefined (write nothing); otherwise its

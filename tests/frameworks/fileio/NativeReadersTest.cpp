@@ -1,14 +1,17 @@
-// The YAML, PHP and .properties modules read and write most files natively
+// The YAML, PHP, JSON, ARB and .properties modules read and write most files natively
 // and the rest with their script parsers and writers. Whichever road a file
 // takes, it must read to the same texts and errors and save to the same
 // bytes: every case runs on both roads (LoaderNativeFunctions off gives the
 // script road), and the read expectations below are what the script
 // parsers read.
 
+#include "JsonModuleSupport.h"
 #include "TextModuleSupport.h"
 
 #include "frameworks/JsonLayoutDocument.h"
 #include "frameworks/LoaderNativeFunctions.h"
+
+#include <QJsonArray>
 
 #include <gtest/gtest.h>
 
@@ -427,6 +430,214 @@ TEST(NativeReaders, JsonReadsAndSavesAsTheScriptDoes)
                   c.read);
         const QString framework = QString::fromUtf8(c.framework);
         EXPECT_EQ(jsonRoad(framework, c.text, true), jsonRoad(framework, c.text, false));
+    }
+}
+
+namespace {
+
+// What one road gives for an ARB project of a primary language ("en") and a
+// translation ("de", no file when null): each load's texts, errors,
+// comments and parameters, then the bytes (or the error) of both files'
+// unedited saves and of their saves after edits: the first message's text,
+// comment and parameters (an attribute changed, a parameter added whose
+// numbers are written anew), the last message removed, a new message with
+// a comment and a parameter in both languages. taken counts the files the
+// native road read and saved: those of the primary file's read and
+// unedited save, and all.
+struct Taken
+{
+    int primary = 0;
+    int all = 0;
+};
+
+QString arbRoad(const QByteArray& primary, const char* secondary, bool native, Taken* taken)
+{
+    LoaderNativeFunctions::setReadersEnabled(native);
+    const int before = LoaderNativeFunctions::filesTaken();
+    const auto countPrimary = [&](const QString& language, const std::function<void()>& step) {
+        const int start = LoaderNativeFunctions::filesTaken();
+        step();
+        if (language == QLatin1String("en"))
+            taken->primary += LoaderNativeFunctions::filesTaken() - start;
+    };
+    const QString en = QStringLiteral("en");
+    const QString de = QStringLiteral("de");
+    JsonModuleSupport::JsonProject json(QStringLiteral("arb"), {en, de});
+    json.write(en, primary);
+    if (secondary)
+        json.write(de, secondary);
+    QStringList lines;
+    QStringList keys;
+    for (const QString& language : {en, de}) {
+        if (language == de && !secondary)
+            continue;
+        QString error;
+        countPrimary(language, [&] {
+            error = thrownMessage([&] {
+                for (const VerbaError& error : json.load(language, language == en ? QString() : QStringLiteral("arb")))
+                    lines << QStringLiteral("! ") + error.message() + QStringLiteral(" @") + QString::number(error.line());
+            });
+        });
+        lines << language + QStringLiteral(": ") + error;
+        lines += json.consumer->delivered;
+        for (const QString& delivered : std::as_const(json.consumer->delivered)) {
+            if (language == en)
+                keys << delivered.left(delivered.indexOf(QStringLiteral(" = ")));
+        }
+    }
+    keys.removeDuplicates();
+    for (const QString& key : std::as_const(keys)) {
+        const ConceptNode* concept = json.concept({key});
+        QStringList parameters;
+        for (const ConceptParameter& parameter : concept->parametersPropertyConst()->parameters())
+            parameters << ConceptParameters::elementText(parameter);
+        lines << key + QStringLiteral(" # ") + concept->comment() + QStringLiteral(" ") + parameters.join(u' ');
+    }
+    const auto saved = [&](const char* label, bool counted) {
+        for (const QString& language : {en, de}) {
+            QString error;
+            countPrimary(counted ? language : QString(), [&] { error = thrownMessage([&] { json.save(language); }); });
+            lines << QString::fromUtf8(label) + language + QStringLiteral(" ") + error + QLatin1Char('\n')
+                         + (QFileInfo::exists(json.filePath(language)) ? QString::fromUtf8(json.saved(language))
+                                                                        : QStringLiteral("(no file)"));
+        }
+    };
+    saved("unedited ", true);
+    if (!keys.isEmpty()) {
+        ConceptNode* first = json.concept({keys.first()});
+        first->translation(en, QString())->setText(QString::fromUtf8("Ge\xc3\xa4ndert \"x\""), QStringLiteral("edit"));
+        if (Translation* translation = first->translation(de, QString()))
+            translation->setText(QStringLiteral("Neu"), QStringLiteral("edit"));
+        first->setComment(QStringLiteral("Changed \"comment\""), QStringLiteral("edit"));
+        QList<ConceptParameter> parameters = first->parametersPropertyConst()->parameters();
+        if (!parameters.isEmpty()) {
+            QJsonObject attributes = parameters.first().attributes();
+            attributes.insert(QStringLiteral("example"), QStringLiteral("Ann"));
+            parameters.first().setAttributes(attributes);
+        }
+        const QJsonObject numbers{{QStringLiteral("type"), QStringLiteral("num")},
+                                  {QStringLiteral("optionalParameters"),
+                                   QJsonObject{{QStringLiteral("decimalDigits"), 2},
+                                               {QStringLiteral("values"), QJsonArray{2.5, 1e21, 1e-7, -0.25, 123456789012.0}}}}};
+        parameters << ConceptParameter(QStringLiteral("amount"), numbers);
+        first->parametersProperty()->setParameters(parameters, QStringLiteral("edit"));
+        FolderNode* folder = json.fileNode();
+        for (int i = 0; keys.size() > 2 && i < folder->children()->count(); ++i) {
+            if (folder->children()->at(i) == static_cast<Property*>(json.concept({keys.last()})))
+                folder->children()->remove(i);
+        }
+    }
+    ConceptNode* added = TreeManipulator(json.project).findOrAddConcept({QStringLiteral("main"), QStringLiteral("neu")}).value();
+    for (const QString& language : {en, de})
+        ModelTestSupport::addTranslation(added, language, QString(), language + QStringLiteral(" {n}"))->setSortId(100000);
+    added->setComment(QStringLiteral("New"), QStringLiteral("edit"));
+    added->parametersProperty()->setParameters({ConceptParameter(QStringLiteral("n"), {{QStringLiteral("type"), QStringLiteral("int")}})},
+                                               QStringLiteral("edit"));
+    saved("edited ", false);
+    taken->all = LoaderNativeFunctions::filesTaken() - before;
+    LoaderNativeFunctions::setReadersEnabled(true);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TEST(NativeReaders, ArbReadsAndSavesAsTheScriptDoes)
+{
+    const char* translation = "{\n  \"@@locale\": \"de\",\n  \"hi\": \"Hallo {name}\",\n  \"@hi\": {\n"
+                              "    \"description\": \"alt\"\n  },\n  \"bye\": \"Tsch\xc3\xbcss\"\n}\n";
+    struct Case {
+        const char* name;
+        QByteArray primary;
+        const char* secondary;
+        Road road; // Native: every read and save on the native road
+        bool unchanged = true; // whether an unedited save gives the primary file back
+    };
+    const Case cases[] = {
+        {"descriptions, placeholders, file attributes and markers",
+         "{\n  \"@@locale\": \"en\",\n  \"@@last_modified\": \"2024-01-01\",\n  \"@_COMMON\": {},\n"
+         "  \"hi\": \"Hello {name}\",\n  \"@hi\": {\n    \"description\": \"Greeting\",\n    \"placeholders\": {\n"
+         "      \"name\": {\n        \"type\": \"String\",\n        \"example\": \"Bob\"\n      }\n    }\n  },\n"
+         "  \"@title\": {\n    \"description\": \"orphan\"\n  },\n  \"count\": \"{n, plural, one{# item} other{# items}}\",\n"
+         "  \"@count\": {\n    \"placeholders\": {\n      \"n\": {\n        \"type\": \"int\",\n        \"format\": \"compact\",\n"
+         "        \"optionalParameters\": {\n          \"decimalDigits\": 2\n        }\n      }\n    },\n"
+         "    \"context\": \"shop\"\n  },\n  \"empty\": null,\n  \"@save\": {\n    \"description\": \"before\"\n  },\n"
+         "  \"save\": \"Save\",\n  \"bye\": \"Bye\"\n}\n",
+         translation, Road::Native},
+        {"empty on purpose",
+         "{\n  \"@@locale\": \"en\",\n  \"hello\": \"Hello\",\n  \"@hello\": {\n    \"description\": \"\",\n"
+         "    \"placeholders\": {}\n  },\n  \"count\": \"{n} items\",\n  \"@count\": {\n    \"placeholders\": {\n"
+         "      \"n\": {}\n    }\n  },\n  \"bye\": \"Bye\",\n  \"@bye\": { }\n}\n",
+         nullptr, Road::Native},
+        {"one line", "{\"@@locale\":\"en\",\"a\":\"A {x}\",\"@a\":{\"description\":\"d\",\"placeholders\":{\"x\":{}}},\"b\":\"B\"}",
+         "{\"a\":\"A\",\"b\":\"B\"}", Road::Native},
+        {"blocks that hold no object or odd attributes",
+         "{\n  \"a\": \"A\",\n  \"@a\": \"text\",\n  \"b\": \"B\",\n  \"@b\": null,\n  \"c\": \"C\",\n  \"@c\": {\n"
+         "    \"description\": 3,\n    \"placeholders\": [\"x\"]\n  },\n  \"d\": \"D\"\n}\n",
+         nullptr, Road::Native, false},
+        {"messages that are no text",
+         "{\n  \"a\": \"A\",\n  \"n\": {\n    \"x\": \"y\"\n  },\n\n  \"l\": [\n    1\n  ],\n  \"num\": 1.50,\n"
+         "  \"t\": true\n}\n",
+         "{\n  \"a\": \"A\",\n  \"num\": 2\n}\n", Road::Native, false},
+        {"repeated messages and blocks",
+         "{\n  \"a\": \"x\",\n  \"@a\": {\n    \"description\": \"one\"\n  },\n  \"b\": \"B\",\n  \"a\": \"y\",\n"
+         "  \"@a\": {\n    \"description\": \"two\"\n  },\n  \"c\": \"C\"\n}\n",
+         nullptr, Road::Native, false},
+        {"escapes in keys and texts",
+         "{\n  \"\\u0061\": \"\\\"A\\\" \\u00e9\\n\",\n  \"@\\u0061\": {\n    \"description\": \"\\ttab\",\n"
+         "    \"placeholders\": {\n      \"n\\u0061me\": {\n        \"example\": \"\\/x\"\n      }\n    }\n  },\n"
+         "  \"b\": \"B\"\n}\n",
+         nullptr, Road::Native},
+        {"numbers in placeholders",
+         "{\n  \"a\": \"{x}\",\n  \"@a\": {\n    \"placeholders\": {\n      \"x\": {\n        \"n\": [1.50, 1e3, -0, 0.1, "
+         "12345678901234567890, 5E-7, true, null],\n        \"o\": {\n          \"decimalDigits\": 2\n        }\n"
+         "      }\n    }\n  },\n  \"b\": \"B\"\n}\n",
+         nullptr, Road::Native},
+        {"tabs, carriage returns and spacing",
+         "{\r\n\t\"a\" : \"A\" ,\r\n\t\"@a\" : {\r\n\t\t\"description\" : \"d\"\r\n\t} ,\r\n\t\"b\":\"B\"\r\n}\r\n",
+         "{\r\n\t\"a\": \"A\"\r\n}", Road::Native},
+        {"a block before its message and none after the last",
+         "{\n  \"@b\": {\n    \"description\": \"first\"\n  },\n  \"b\": \"B\",\n  \"c\": \"C\"\n}\n", nullptr,
+         Road::Native},
+        // What the native road leaves to the script.
+        {"a description twice", "{\n  \"a\": \"A\",\n  \"@a\": {\n    \"description\": \"x\",\n    \"description\": \"y\"\n  }\n}\n",
+         nullptr, Road::Script},
+        {"a placeholder twice",
+         "{\n  \"a\": \"A\",\n  \"@a\": {\n    \"placeholders\": {\n      \"x\": {},\n      \"x\": {\n        \"type\": \"int\"\n"
+         "      }\n    }\n  }\n}\n",
+         nullptr, Road::Script},
+        {"a placeholder of digits", "{\n  \"a\": \"{0}\",\n  \"@a\": {\n    \"placeholders\": {\n      \"0\": {}\n    }\n  }\n}\n",
+         nullptr, Road::Script},
+        {"an attribute key of digits",
+         "{\n  \"a\": \"{x}\",\n  \"@a\": {\n    \"placeholders\": {\n      \"x\": {\n        \"1\": \"one\"\n      }\n    }\n  }\n}\n",
+         nullptr, Road::Script},
+        {"a __proto__ placeholder", "{\n  \"a\": \"A\",\n  \"@a\": {\n    \"placeholders\": {\n      \"__proto__\": {}\n    }\n  }\n}\n",
+         nullptr, Road::Script},
+        {"a number beyond a double", "{\n  \"a\": \"A\",\n  \"@a\": {\n    \"placeholders\": {\n      \"x\": {\n        \"n\": 1e400\n"
+         "      }\n    }\n  }\n}\n",
+         nullptr, Road::Script},
+        {"no valid JSON", "{\n  \"a\": \"A\",\n}\n", nullptr, Road::Script},
+        {"a top-level array", "[\n  \"a\"\n]\n", nullptr, Road::Script},
+    };
+    SourceModules modules;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Taken nativeTaken;
+        Taken scriptTaken;
+        const QString native = arbRoad(c.primary, c.secondary, true, &nativeTaken);
+        EXPECT_EQ(native, arbRoad(c.primary, c.secondary, false, &scriptTaken));
+        EXPECT_EQ(scriptTaken.all, 0);
+        if (c.road == Road::Native) {
+            // Two reads and four saves; without a translation file one read
+            // and three saves (the first has nothing to write).
+            EXPECT_EQ(nativeTaken.all, c.secondary ? 6 : 4);
+        } else {
+            EXPECT_EQ(nativeTaken.primary, 0);
+        }
+        if (c.road == Road::Native && c.unchanged) {
+            // Unedited saves give the files back.
+            EXPECT_TRUE(native.contains(QStringLiteral("unedited en no error\n") + QString::fromUtf8(c.primary)))
+                << qPrintable(native);
+        }
     }
 }
 
