@@ -118,6 +118,20 @@ void writeFileAtomic(const QString& path, const QByteArray& bytes, bool textMode
         throwWriteError(path, file.errorString());
 }
 
+void writeFileAtomic(const QString& path, const QList<QByteArrayView>& pieces)
+{
+    createParentDirectory(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throwWriteError(path, file.errorString());
+    for (const QByteArrayView piece : pieces) {
+        if (file.write(piece.data(), piece.size()) != piece.size() || file.error() != QFileDevice::NoError)
+            throwWriteError(path, file.errorString());
+    }
+    if (!file.commit())
+        throwWriteError(path, file.errorString());
+}
+
 void copyFile(const QString& sourcePath, const QString& destinationPath)
 {
     QByteArray bytes;

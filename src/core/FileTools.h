@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QString>
@@ -30,6 +32,9 @@ void writeFile(const QString& path, const QByteArray& bytes, bool textMode = fal
 // written, so a failure leaves the old file as it was. Text mode writes the
 // platform's line ends (translation files); project files stay binary.
 void writeFileAtomic(const QString& path, const QByteArray& bytes, bool textMode = false);
+// The same for bytes in pieces, written one after the other in binary: a
+// large file of which little changed is written without joining it first.
+void writeFileAtomic(const QString& path, const QList<QByteArrayView>& pieces);
 
 void copyFile(const QString& sourcePath, const QString& destinationPath);
 void copyDirectory(const QString& sourceFolder, const QString& destinationFolder);

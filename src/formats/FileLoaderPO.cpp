@@ -23,6 +23,7 @@
 #include "model/VerbaError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJSEngine>
@@ -32,6 +33,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -154,10 +156,37 @@ Digest messageKey(const PoEntry& entry)
     return key;
 }
 
+// The texts and fuzzy flag of a built message set on the file's entry of the
+// same message, as the merge of a save sets them.
+void mergeTexts(PoEntry& existing, const QStringList& msgstrs, bool fuzzy)
+{
+    if (existing.msgstrs() != msgstrs)
+        existing.setMsgstrs(msgstrs);
+    if (fuzzy && !existing.hasFlag(fuzzyFlag))
+        existing.addFlag(fuzzyFlag);
+    else if (!fuzzy && existing.hasFlag(fuzzyFlag))
+        existing.removeFlag(fuzzyFlag);
+}
+
+// The key of a message of the project: as messageKey of its entry.
+Digest messageKey(const FileLoaderPO::BuiltMessage& message)
+{
+    Digest key;
+    key.add(message.msgid);
+    key.add(message.msgctxt);
+    return key;
+}
+
+bool hasAnyText(const QStringList& msgstrs)
+{
+    return std::any_of(msgstrs.cbegin(), msgstrs.cend(), [](const QString& text) { return !text.isEmpty(); });
+}
+
 // What a save needs of a catalog read from a file whose bytes the writer
-// gives back unchanged: per message, what merging compares. A catalog of a
-// large file weighs several times the file; this is a few dozen bytes per
-// message.
+// gives back unchanged: per message, what merging compares and the lines it
+// was read from, and how the file's strings measured for wrapping. A catalog
+// of a large file weighs several times the file; this is a few dozen bytes
+// per message.
 class PoReadRecord : public IFileReadRecord
 {
 public:
@@ -166,49 +195,311 @@ public:
         Digest msgstrs;
         bool plural = false;
         bool fuzzy = false;
+        // Where the lines the entry was read from stand in the file's text,
+        // the blank lines before it and the line feed after its last line
+        // not counted; -1 when not found.
+        qsizetype firstByte = -1;
+        qsizetype byteCount = 0;
+        int lineCount = 0;
     };
 
-    explicit PoReadRecord(const PoCatalog& catalog)
+    // A message a merge changes, with the built entries of it in merge order.
+    struct Change
+    {
+        Digest key;
+        Message message;
+        QList<const FileLoaderPO::BuiltMessage*> built;
+    };
+
+    // content is the text the catalog was parsed from, traits the file's
+    // layout around it.
+    PoReadRecord(const PoCatalog& catalog, const PoLineReader::LineMeasure& measure, const QByteArray& content,
+                 const FileTraits& traits)
+        : m_measure(measure)
+        , m_traits(traits)
+        , m_contentSize(content.size())
+        // Only there is a piece of the file the bytes of its text: other
+        // charsets go through the converter, some with a shift state.
+        , m_utf8(catalog.charset().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
     {
         m_messages.reserve(catalog.entryCount());
+        // The entries stand in file order: one pass over the text finds
+        // where each one's lines are.
+        const char* const data = content.constData();
+        const qsizetype size = content.size();
+        qsizetype lineStart = 0;
+        int line = 1;
+        auto seekLine = [&](int wanted) {
+            while (line < wanted && lineStart >= 0) {
+                const void* newline =
+                    lineStart < size ? std::memchr(data + lineStart, '\n', size_t(size - lineStart)) : nullptr;
+                lineStart = newline ? static_cast<const char*>(newline) - data + 1 : -1;
+                ++line;
+            }
+            return lineStart;
+        };
         // A later entry of the same key replaces an earlier one, as the
         // merge's index does.
         for (const PoEntry& entry : catalog.entries()) {
             Digest msgstrs;
             msgstrs.add(entry.msgstrs());
-            m_messages.insert(messageKey(entry), Message{msgstrs, entry.isPlural(), entry.hasFlag(fuzzyFlag)});
+            Message message{msgstrs, entry.isPlural(), entry.hasFlag(fuzzyFlag), -1, 0,
+                            int(entry.sourceLines().size())};
+            const qsizetype start = line <= entry.lineNumber() ? seekLine(entry.lineNumber()) : -1;
+            if (start >= 0) {
+                const qsizetype next = seekLine(entry.lineNumber() + message.lineCount);
+                message.firstByte = start;
+                message.byteCount = (next < 0 ? size : next - 1) - start;
+            }
+            m_messages.insert(messageKey(entry), message);
         }
     }
 
-    // Whether merging built into the recorded catalog would leave every
-    // message as it is. False also where the merge would do anything else
-    // (revive an obsolete message, append one, refuse a plural shape): the
-    // full save decides those.
-    bool mergeChangesNothing(const QList<PoEntry>& built) const
+    // The messages merging built into the recorded catalog would change, in
+    // file order. False where the merge would do anything else (revive an
+    // obsolete message, append one, refuse a plural shape): the full save
+    // decides those.
+    bool findChanges(const QList<FileLoaderPO::BuiltMessage>& built, QList<Change>& changes) const
     {
-        for (const PoEntry& entry : built) {
-            const auto found = m_messages.constFind(messageKey(entry));
+        changes.clear();
+        QHash<Digest, qsizetype> changed;
+        QList<Digest> keys;
+        keys.reserve(built.size());
+        for (const FileLoaderPO::BuiltMessage& entry : built) {
+            const Digest key = messageKey(entry);
+            keys.append(key);
+            const auto found = m_messages.constFind(key);
             if (found == m_messages.constEnd())
                 return false;
-            const QStringList msgstrs = entry.msgstrs();
+            const QStringList& msgstrs = entry.msgstrs;
             if (found->plural != entry.isPlural()) {
-                const bool hasText = std::any_of(msgstrs.cbegin(), msgstrs.cend(),
-                                                 [](const QString& text) { return !text.isEmpty(); });
-                if (hasText)
+                if (hasAnyText(msgstrs))
                     return false;
                 continue;
             }
             Digest texts;
             texts.add(msgstrs);
-            if (texts != found->msgstrs || found->fuzzy != entry.hasFlag(fuzzyFlag))
-                return false;
+            if ((texts != found->msgstrs || found->fuzzy != entry.fuzzy) && !changed.contains(key)) {
+                changed.insert(key, changes.size());
+                changes.append(Change{key, found.value(), {}});
+            }
         }
+        if (changes.isEmpty())
+            return true;
+        // Every built entry of a changed message, the unchanged ones too: the
+        // merge sets them one after the other.
+        for (qsizetype i = 0; i < built.size(); ++i) {
+            const auto position = changed.constFind(keys.at(i));
+            if (position != changed.constEnd())
+                changes[position.value()].built.append(&built.at(i));
+        }
+        std::sort(changes.begin(), changes.end(),
+                  [](const Change& a, const Change& b) { return a.message.firstByte < b.message.firstByte; });
         return true;
+    }
+
+    bool isUtf8() const { return m_utf8; }
+    const FileTraits& traits() const { return m_traits; }
+    qsizetype contentSize() const { return m_contentSize; }
+    int wrapWidth() const { return m_measure.wrappedLines > 0 ? m_measure.widest : -1; }
+
+    // The record of the file after the changed messages were written again:
+    // each replacement's message, line count and measure. Null when the
+    // file's measure cannot be told from the parts (every line of the widest
+    // width was replaced by narrower ones), so the next save reads the file.
+    struct Replacement
+    {
+        const Change* change;
+        Message message;
+        PoLineReader::LineMeasure before;
+        PoLineReader::LineMeasure after;
+    };
+    std::shared_ptr<const PoReadRecord> withReplacements(const QList<Replacement>& replacements) const
+    {
+        PoLineReader::LineMeasure measure = m_measure;
+        int keptAtWidest = measure.atWidest;
+        int widestAfter = 0;
+        for (const Replacement& replacement : replacements) {
+            measure.wrappedLines += replacement.after.wrappedLines - replacement.before.wrappedLines;
+            if (replacement.before.widest == measure.widest)
+                keptAtWidest -= replacement.before.atWidest;
+            widestAfter = std::max(widestAfter, replacement.after.widest);
+        }
+        // What the lines that stayed measure: the widest width, if any of
+        // them still has it.
+        if (keptAtWidest <= 0 && measure.atWidest > 0 && widestAfter < measure.widest)
+            return nullptr;
+        const int keptWidest = keptAtWidest > 0 ? measure.widest : 0;
+        measure.widest = std::max(keptWidest, widestAfter);
+        measure.atWidest = keptWidest == measure.widest ? keptAtWidest : 0;
+        for (const Replacement& replacement : replacements) {
+            if (replacement.after.widest == measure.widest)
+                measure.atWidest += replacement.after.atWidest;
+        }
+
+        auto record = std::make_shared<PoReadRecord>(*this);
+        record->m_measure = measure;
+        // Bytes after a replacement move by what it added or took away.
+        QList<qsizetype> starts;
+        QList<qsizetype> shifts;
+        qsizetype shift = 0;
+        for (const Replacement& replacement : replacements) {
+            shift += replacement.message.byteCount - replacement.change->message.byteCount;
+            starts.append(replacement.change->message.firstByte);
+            shifts.append(shift);
+        }
+        record->m_contentSize += shift;
+        for (Message& message : record->m_messages) {
+            const auto after = std::upper_bound(starts.cbegin(), starts.cend(), message.firstByte);
+            if (after != starts.cbegin() && message.firstByte >= 0)
+                message.firstByte += shifts.at(after - starts.cbegin() - 1);
+        }
+        // The replacements, where those before them moved them.
+        for (qsizetype i = 0; i < replacements.size(); ++i) {
+            Message& message = record->m_messages[replacements.at(i).change->key];
+            message = replacements.at(i).message;
+            message.firstByte = replacements.at(i).change->message.firstByte + (i > 0 ? shifts.at(i - 1) : 0);
+        }
+        return record;
     }
 
 private:
     QHash<Digest, Message> m_messages;
+    PoLineReader::LineMeasure m_measure;
+    FileTraits m_traits;
+    qsizetype m_contentSize = 0;
+    bool m_utf8 = false;
 };
+
+// The entry a piece of a UTF-8 file holds, parsed alone; false when the piece
+// is not exactly one entry read without a warning.
+bool parseEntry(const QByteArray& piece, PoEntry& entry, PoLineReader::LineMeasure& measure)
+{
+    PoParser parser;
+    try {
+        parser.parse(piece, QStringLiteral("UTF-8"));
+    } catch (const Error&) {
+        return false;
+    }
+    if (!parser.warnings().isEmpty() || parser.catalog().entryCount() != 1 || !parser.catalog().header().isEmpty())
+        return false;
+    entry = parser.catalog().entry(0);
+    measure = parser.lineMeasure();
+    return true;
+}
+
+// Writes the file with the changed messages' entries written again and every
+// other byte as it was; false, with nothing written, when the file does not
+// hold those entries where the record says. next becomes the record of the
+// file written, when one can be told.
+bool writeChangedEntries(const QString& path, const PoReadRecord& record, const QList<PoReadRecord::Change>& changes,
+                         std::shared_ptr<const PoReadRecord>& next)
+{
+    if (!record.isUtf8())
+        return false;
+    // The file's bytes are its text unless its line ends are CRLF; those are
+    // read and turned into the text. Otherwise the file is mapped, not read:
+    // only the changed entries' lines are looked at, and the rest is written
+    // from the mapping.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const bool asText = record.traits().usesCrLf() || record.traits().hasByteOrderMark();
+    QByteArray content;
+    const char* data = nullptr;
+    qsizetype size = 0;
+    if (asText) {
+        const QByteArray fileBytes = FileTools::readFile(path, false);
+        FileTraits::fromBytes(fileBytes, content, FileTraits::ByteOrderMark::Keep);
+    } else {
+#ifndef Q_OS_WIN
+        // Windows refuses to replace a file that is mapped.
+        if (file.size() > 0)
+            data = reinterpret_cast<const char*>(file.map(0, file.size()));
+        size = data ? file.size() : 0;
+#endif
+        if (!data)
+            content = FileTools::readFile(path, false);
+    }
+    if (!data) {
+        data = content.constData();
+        size = content.size();
+    }
+    if (size != record.contentSize())
+        return false;
+
+    // The file as pieces: stretches of the old bytes and entries written anew.
+    QList<QByteArrayView> pieces;
+    QList<QByteArray> writtenEntries;
+    writtenEntries.reserve(changes.size());
+    bool changed = false;
+    qsizetype copied = 0;
+    PoWriter writer;
+    QList<PoReadRecord::Replacement> replacements;
+    replacements.reserve(changes.size());
+    bool keepsRecord = true;
+    for (const PoReadRecord::Change& change : changes) {
+        WorkPulse::beat();
+        const qsizetype start = change.message.firstByte;
+        const qsizetype end = start + change.message.byteCount;
+        if (start < copied || end > size)
+            return false;
+        const QByteArray piece(data + start, end - start);
+        PoEntry entry;
+        PoLineReader::LineMeasure before;
+        // The record vouches for the file; a piece that is not the entry it
+        // names leaves the save to the full merge.
+        if (!parseEntry(piece, entry, before) || entry.sourceLines().size() != change.message.lineCount
+            || messageKey(entry) != change.key)
+            return false;
+        for (const FileLoaderPO::BuiltMessage* built : change.built) {
+            if (built->isPlural() == entry.isPlural())
+                mergeTexts(entry, built->msgstrs, built->fuzzy);
+        }
+        if (!entry.sourceLines().isEmpty())
+            continue;
+        const QByteArray written = writer.encodeUtf8Entry(entry, record.wrapWidth());
+        if (written == piece)
+            continue;
+        changed = true;
+        pieces.append(QByteArrayView(data + copied, start - copied));
+        writtenEntries.append(written);
+        pieces.append(QByteArrayView(writtenEntries.last()));
+        copied = end;
+        // What the next save finds in these lines, read as a load reads them.
+        PoEntry again;
+        PoReadRecord::Replacement replacement{&change, {}, before, {}};
+        if (keepsRecord && parseEntry(written, again, replacement.after)) {
+            replacement.message.msgstrs.add(again.msgstrs());
+            replacement.message.plural = again.isPlural();
+            replacement.message.fuzzy = again.hasFlag(fuzzyFlag);
+            replacement.message.lineCount = int(again.sourceLines().size());
+            replacement.message.byteCount = written.size();
+            keepsRecord = messageKey(again) == change.key;
+            replacements.append(replacement);
+        } else {
+            keepsRecord = false;
+        }
+    }
+    // A file nobody changed is not rewritten.
+    if (!changed)
+        return true;
+    pieces.append(QByteArrayView(data + copied, size - copied));
+    if (asText) {
+        // Line ends put back on the whole text, as a full save does.
+        QByteArray out;
+        out.reserve(size + 4096);
+        for (const QByteArrayView piece : std::as_const(pieces))
+            out.append(piece);
+        FileTools::writeFileAtomic(path, record.traits().apply(out), false);
+    } else {
+        // Without a change of line ends the pieces are the file's bytes.
+        FileTools::writeFileAtomic(path, pieces);
+    }
+    if (keepsRecord)
+        next = record.withReplacements(replacements);
+    return true;
+}
 
 } // namespace
 
@@ -360,7 +651,7 @@ FileLoaderPO::Parsed FileLoaderPO::parse(const QString& path)
         if (parsed.warnings.isEmpty()) {
             try {
                 if (traits.apply(PoWriter().encodeCatalog(path, parsed.catalog)) == fileBytes)
-                    parsed.record = std::make_shared<PoReadRecord>(parsed.catalog);
+                    parsed.record = std::make_shared<PoReadRecord>(parsed.catalog, parser.lineMeasure(), content, traits);
             } catch (...) {
                 // A charset the writer cannot use (the save switches it), or
                 // anything else: the record is only a shortcut, the load
@@ -412,6 +703,7 @@ void FileLoaderPO::endPrefetch()
 void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                        FolderNode* node, IErrorReporter* errorReporter)
 {
+    dropRecord();
     const QString path = project->translationFilePath(language, node);
     mergeAndWrite(path, buildEntries(collectTranslationFileEntries(node, project, language)), errorReporter);
 }
@@ -420,15 +712,36 @@ void FileLoaderPO::saveTranslationFileAsRead(const QSharedPointer<Project>& proj
                                              FolderNode* node, IErrorReporter* errorReporter,
                                              const IFileReadRecord& record)
 {
+    dropRecord();
     const QString path = project->translationFilePath(language, node);
-    const QList<PoEntry> built = buildEntries(collectTranslationFileEntries(node, project, language));
+    const QList<BuiltMessage> built = buildMessages(collectTranslationFileEntries(node, project, language));
     // The file's bytes are what the writer makes of the recorded catalog, so
-    // a merge that changes no message would write them again.
+    // a merge that changes no message would write them again, and one that
+    // changes some texts changes only the lines of their entries.
     const auto* poRecord = dynamic_cast<const PoReadRecord*>(&record);
-    if (poRecord && poRecord->mergeChangesNothing(built))
+    QList<PoReadRecord::Change> changes;
+    std::shared_ptr<const PoReadRecord> next;
+    if (poRecord && poRecord->findChanges(built, changes)
+        && (changes.isEmpty() || writeChangedEntries(path, *poRecord, changes, next))) {
+        if (next) {
+            m_recordPath = path;
+            m_record = std::move(next);
+        }
         return;
-    mergeAndWrite(path, built, errorReporter);
+    }
+    QList<PoEntry> entries;
+    entries.reserve(built.size());
+    for (const BuiltMessage& message : built)
+        entries.append(message.toEntry());
+    mergeAndWrite(path, entries, errorReporter);
 }
+
+void FileLoaderPO::dropRecord()
+{
+    m_recordPath.clear();
+    m_record.reset();
+}
+
 
 void FileLoaderPO::mergeAndWrite(const QString& path, const QList<PoEntry>& built, IErrorReporter* errorReporter) const
 {
@@ -506,8 +819,7 @@ void FileLoaderPO::mergeEntries(PoCatalog& catalog, const QList<PoEntry>& built,
     for (const PoEntry& entry : built) {
         WorkPulse::beat();
         const Key key(keyPart(entry.msgid()), keyPart(entry.msgctxt()));
-        const bool hasText = std::any_of(entry.msgstrs().cbegin(), entry.msgstrs().cend(),
-                                         [](const QString& text) { return !text.isEmpty(); });
+        const bool hasText = hasAnyText(entry.msgstrs());
         const auto found = index.constFind(key);
         if (found == index.constEnd()) {
             if (!obsoleteRead)
@@ -551,13 +863,7 @@ void FileLoaderPO::mergeEntries(PoCatalog& catalog, const QList<PoEntry>& built,
                                  .arg(existing.msgid(), existing.isPlural() ? tr("plural") : tr("singular")),
                              path, existing.lineNumber());
         }
-        if (existing.msgstrs() != entry.msgstrs())
-            existing.setMsgstrs(entry.msgstrs());
-        const bool fuzzy = entry.hasFlag(fuzzyFlag);
-        if (fuzzy && !existing.hasFlag(fuzzyFlag))
-            existing.addFlag(fuzzyFlag);
-        else if (!fuzzy && existing.hasFlag(fuzzyFlag))
-            existing.removeFlag(fuzzyFlag);
+        mergeTexts(existing, entry.msgstrs(), entry.hasFlag(fuzzyFlag));
     }
     std::sort(revived.begin(), revived.end());
     for (qsizetype i = revived.size() - 1; i >= 0; --i)
@@ -591,87 +897,107 @@ PoEntry FileLoaderPO::obsoleteEntry(const QStringList& block)
     return PoEntry();
 }
 
+PoEntry FileLoaderPO::BuiltMessage::toEntry() const
+{
+    PoEntry entry;
+    entry.setMsgid(msgid);
+    if (isPlural())
+        entry.setMsgidPlural(msgidPlural);
+    if (!msgctxt.isNull())
+        entry.setMsgctxt(msgctxt);
+    if (fuzzy)
+        entry.addFlag(fuzzyFlag);
+    entry.setMsgstrs(msgstrs);
+    return entry;
+}
+
 QList<PoEntry> FileLoaderPO::buildEntries(const QList<TranslationFileEntry>& entries) const
 {
-    const QString delimiter = m_framework.delimiter();
     QList<PoEntry> built;
-    // Texts by msgstr index per entry (a later text of a form replaces an
-    // earlier one, and forms no text fills are empty); unknown forms follow
-    // the known ones.
-    struct Forms
-    {
-        QStringList texts;
-        QList<bool> filled;
-        QStringList extra;
-    };
-    QList<Forms> forms;
+    for (const BuiltMessage& message : buildMessages(entries))
+        built.append(message.toEntry());
+    return built;
+}
+
+QList<FileLoaderPO::BuiltMessage> FileLoaderPO::buildMessages(const QList<TranslationFileEntry>& entries) const
+{
+    const QString delimiter = m_framework.delimiter();
+    QList<BuiltMessage> built;
+    // Each message's texts by msgstr index, null in forms no text filled yet
+    // (a later text of a form replaces an earlier one, and forms no text
+    // fills are empty); texts of unknown forms, by message, follow the known
+    // ones.
+    QHash<qsizetype, QStringList> extra;
     QHash<QString, qsizetype> positions;
     positions.reserve(entries.size());
-
     built.reserve(entries.size());
-    forms.reserve(entries.size());
 
+    // The texts of one ID come one after the other: its message is looked up
+    // once.
+    const ConceptNode* previousConcept = nullptr;
+    qsizetype previousPosition = -1;
     for (const TranslationFileEntry& fileEntry : entries) {
         WorkPulse::beat();
-        // The package's name comes first and is no part of the msgid.
-        const QStringList treePath = fileEntry.conceptNode->treePath();
-        if (treePath.size() < 2)
-            continue;
-        QString name;
-        QString pluralId;
-        QString context;
-        splitIdSegment(treePath.last(), name, pluralId, context);
-        QString msgid;
-        if (treePath.size() == 2) {
-            msgid = name;
-        } else {
-            QStringList names = treePath.mid(1);
-            names.last() = name;
-            msgid = names.join(delimiter);
-        }
-
-        // The segment form escapes '|' and '@' inside the parts, so it is an
-        // unambiguous key, and it leaves out empty parts just like absent ones.
-        const QString key = joinIdSegment(msgid, pluralId, context);
         const Translation* translation = fileEntry.translation;
-        const int formIndex = pluralFormIndex(translation->pluralForm());
-
-        auto position = positions.constFind(key);
-        if (position == positions.constEnd()) {
-            PoEntry entry;
-            entry.setMsgid(msgid);
-            if (!pluralId.isNull())
-                entry.setMsgidPlural(pluralId);
-            if (!context.isNull())
-                entry.setMsgctxt(context);
-            if (translation->isSourceChanged())
-                entry.addFlag(fuzzyFlag);
-            position = positions.insert(key, built.size());
-            built.append(std::move(entry));
-            forms.append(Forms());
-        }
-        Forms& entryForms = forms[position.value()];
-        if (formIndex < 0) {
-            entryForms.extra.append(translation->text());
-        } else {
-            if (entryForms.texts.size() <= formIndex) {
-                entryForms.texts.resize(formIndex + 1);
-                entryForms.filled.resize(formIndex + 1);
+        qsizetype position = previousPosition;
+        if (fileEntry.conceptNode != previousConcept || position < 0) {
+            previousConcept = fileEntry.conceptNode;
+            previousPosition = -1;
+            // The package's name comes first and is no part of the msgid.
+            const QStringList treePath = fileEntry.conceptNode->treePath();
+            if (treePath.size() < 2)
+                continue;
+            QString name;
+            QString pluralId;
+            QString context;
+            splitIdSegment(treePath.last(), name, pluralId, context);
+            QString msgid;
+            if (treePath.size() == 2) {
+                msgid = name;
+            } else {
+                QStringList names = treePath.mid(1);
+                names.last() = name;
+                msgid = names.join(delimiter);
             }
-            entryForms.texts[formIndex] = translation->text();
-            entryForms.filled[formIndex] = true;
+
+            // The segment form escapes '|' and '@' inside the parts, so it is an
+            // unambiguous key, and it leaves out empty parts just like absent ones.
+            const QString key = joinIdSegment(msgid, pluralId, context);
+            auto found = positions.constFind(key);
+            if (found == positions.constEnd()) {
+                BuiltMessage message;
+                message.msgid = msgid;
+                message.msgidPlural = pluralId;
+                message.msgctxt = context;
+                message.fuzzy = translation->isSourceChanged();
+                found = positions.insert(key, built.size());
+                built.append(std::move(message));
+            }
+            position = found.value();
+            previousPosition = position;
+        }
+        const int formIndex = pluralFormIndex(translation->pluralForm());
+        if (formIndex < 0) {
+            extra[position].append(translation->text());
+        } else {
+            QStringList& texts = built[position].msgstrs;
+            if (texts.size() <= formIndex)
+                texts.resize(formIndex + 1);
+            // A null text fills its form as an empty one does.
+            const QString text = translation->text();
+            texts[formIndex] = text.isNull() ? QString(QLatin1String("")) : text;
         }
     }
 
     for (qsizetype i = 0; i < built.size(); ++i) {
-        Forms& entryForms = forms[i];
-        QStringList msgstrs = std::move(entryForms.texts);
-        for (qsizetype form = 0; form < msgstrs.size(); ++form) {
-            if (!entryForms.filled.at(form))
-                msgstrs[form] = QString(QLatin1String(""));
+        QStringList& msgstrs = built[i].msgstrs;
+        for (QString& text : msgstrs) {
+            if (text.isNull())
+                text = QString(QLatin1String(""));
         }
-        msgstrs << entryForms.extra;
-        built[i].setMsgstrs(msgstrs);
+        const auto more = extra.constFind(i);
+        if (more != extra.constEnd())
+            msgstrs << more.value();
     }
     return built;
 }

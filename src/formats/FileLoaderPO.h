@@ -59,19 +59,38 @@ public:
     // writes it back; errorReporter may be null, then notices are dropped.
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
                              IErrorReporter* errorReporter) override;
-    // The record of the last load: a digest of its catalog's messages, kept
-    // only when writing the catalog back unchanged gives the file's bytes.
+    // The record of the last load, or of the last save when it wrote only
+    // the changed entries: a digest of its catalog's messages, kept only when
+    // writing the catalog back unchanged gives the file's bytes.
     std::shared_ptr<const IFileReadRecord> takeFileReadRecord(const QString& path) override;
     // Leaves the file alone, without reading it, when merging the language's
-    // texts would change no message of the recorded catalog; otherwise
+    // texts would change no message of the recorded catalog. When it changes
+    // only texts and fuzzy flags of a UTF-8 file's messages, writes those
+    // entries again and copies every other byte; otherwise
     // saveTranslationFile.
     void saveTranslationFileAsRead(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
                                    IErrorReporter* errorReporter, const IFileReadRecord& record) override;
 
-    // One catalog entry per (msgid, msgid_plural, msgctxt), standing where the
+    // One message as the project's texts give it: what an entry of it holds
+    // that a merge sets.
+    struct BuiltMessage
+    {
+        QString msgid;
+        // Null for a singular message, and for one without context.
+        QString msgidPlural;
+        QString msgctxt;
+        QStringList msgstrs;
+        bool fuzzy = false;
+
+        bool isPlural() const { return !msgidPlural.isNull(); }
+        PoEntry toEntry() const;
+    };
+    // One message per (msgid, msgid_plural, msgctxt), standing where the
     // group's first text stands, each text at the index of its plural form
     // ("" 0, "plural" 1, "plural N" N) and "" in forms no text fills. The
     // "fuzzy" flag comes from the group's first text.
+    QList<BuiltMessage> buildMessages(const QList<TranslationFileEntry>& entries) const;
+    // The messages as catalog entries.
     QList<PoEntry> buildEntries(const QList<TranslationFileEntry>& entries) const;
 
 private:
@@ -88,6 +107,8 @@ private:
     // Reads the file, merges built into it and writes it when that changes
     // its bytes.
     void mergeAndWrite(const QString& path, const QList<PoEntry>& built, IErrorReporter* errorReporter) const;
+    // Forgets the record of the last load or save.
+    void dropRecord();
 
     struct Parsed {
         PoCatalog catalog;

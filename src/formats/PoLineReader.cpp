@@ -75,7 +75,8 @@ void PoLineReader::setData(const QByteArray& bytes, const QString& encoding,
     m_next = m_empty ? -1 : 0;
     m_position = 0;
     m_widestLine = 0;
-    m_wrapped = false;
+    m_atWidest = 0;
+    m_wrappedLines = 0;
     m_cjk = isCjkEncoding(encoding);
 }
 
@@ -188,10 +189,15 @@ void PoLineReader::measure(QStringView line)
         QStringView quoted = line.mid(first + 1, last - first - 1);
         if (quoted.endsWith(QLatin1String("\\n")))
             quoted.chop(2);
-        // Only a line wider than the widest so far can change it.
+        // Only a line as wide as the widest so far can change it.
         const int width = displayWidth(line, m_cjk);
-        if (width > m_widestLine && canBreak(quoted, m_cjk))
-            m_widestLine = width;
+        if (width >= m_widestLine && canBreak(quoted, m_cjk)) {
+            if (width > m_widestLine) {
+                m_widestLine = width;
+                m_atWidest = 0;
+            }
+            ++m_atWidest;
+        }
     }
 
     // A continuation line that does not end an escaped line feed and follows an
@@ -205,9 +211,9 @@ void PoLineReader::measure(QStringView line)
     const bool afterEmptyFirst = previous.startsWith(QLatin1String("msg")) && previous.endsWith(QLatin1String("\"\""));
     if (trimmed.endsWith(QLatin1String("\\n\""))) {
         if (afterEmptyFirst && !next.trimmed().startsWith(QLatin1Char('"')))
-            m_wrapped = true;
+            ++m_wrappedLines;
         return;
     }
     if (previous.endsWith(QLatin1String("\"\"")) || next.startsWith(QLatin1Char('"')))
-        m_wrapped = true;
+        ++m_wrappedLines;
 }

@@ -38,7 +38,18 @@ public:
     int lineNumber() const { return m_position; }
 
     // The widest measured line when the strings were wrapped, else -1.
-    int wrapWidth() const { return m_wrapped ? m_widestLine : -1; }
+    int wrapWidth() const { return m_wrappedLines > 0 ? m_widestLine : -1; }
+    // What wrapWidth is made of, counted so that the measure of a file can
+    // be worked out again after some of its entries were replaced: the
+    // widest line that could have been broken, how many lines have that
+    // width, and how many lines show the strings were wrapped.
+    struct LineMeasure
+    {
+        int widest = 0;
+        int atWidest = 0;
+        int wrappedLines = 0;
+    };
+    LineMeasure lineMeasure() const { return {m_widestLine, m_atWidest, m_wrappedLines}; }
     bool isCjk() const { return m_cjk; }
     bool hadInvalidBytes() const { return m_invalidBytes; }
 
@@ -72,7 +83,8 @@ private:
     mutable qsizetype m_peekNext = -1;
     int m_position = 0;
     int m_widestLine = 0;
-    bool m_wrapped = false;
+    int m_atWidest = 0;
+    int m_wrappedLines = 0;
     bool m_cjk = false;
     bool m_invalidBytes = false;
 };

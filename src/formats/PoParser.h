@@ -51,6 +51,8 @@ public:
     // The layout of the file parseFile read, for writing it back the same way.
     const FileTraits& fileTraits() const { return m_fileTraits; }
     const QList<VerbaWarning>& warnings() const { return m_warnings; }
+    // How the last pass measured the wrapping of the strings.
+    PoLineReader::LineMeasure lineMeasure() const { return m_reader.lineMeasure(); }
 
 private:
     // The reader's next line, recorded for the entry being read.

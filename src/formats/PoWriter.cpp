@@ -236,6 +236,18 @@ QByteArray PoWriter::encodeCatalog(const QString& fileName, const PoCatalog& cat
     return bytes;
 }
 
+QByteArray PoWriter::encodeUtf8Entry(const PoEntry& entry, int width)
+{
+    m_encoding = QStringLiteral("UTF-8");
+    m_cjk = isCjkEncoding(m_encoding);
+    QByteArray utf8;
+    LineSink sink(utf8);
+    writeEntryTo(sink, entry, width);
+    if (!utf8.isEmpty())
+        utf8.chop(1);
+    return utf8;
+}
+
 QStringList PoWriter::writeCatalog(const PoCatalog& catalog)
 {
     m_lines.clear();

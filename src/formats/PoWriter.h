@@ -34,6 +34,10 @@ public:
     void save(const QString& fileName, const PoCatalog& catalog, const FileTraits& traits = FileTraits());
     // The bytes save would write; fileName only names the file in the message.
     QByteArray encodeCatalog(const QString& fileName, const PoCatalog& catalog);
+    // The lines encodeCatalog writes for one entry of a UTF-8 catalog wrapped
+    // at width, joined by line feeds, without the blank lines before it and
+    // without a final line feed.
+    QByteArray encodeUtf8Entry(const PoEntry& entry, int width);
 
     // The lines of the whole file, which end with an empty line unless the
     // catalog is empty.

@@ -10,12 +10,44 @@
 #include "property/PropertyValues.h"
 
 #include <QFileInfo>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
 namespace {
 
 enum class TranslationOrder { Alphabetically = 0, PrimaryLanguage = 1, KeepOriginal = 2 };
+
+// Hands visit every node below node in the order accept walks them, node
+// first, until visit returns false. Walked by hand, with a stack of positions
+// in the folders' children: accept would visit every property on the way,
+// and copying each folder's children to a list of pending nodes costs more
+// than looking at them.
+template <typename Visit>
+void walkNodes(TreeNode* node, Visit&& visit)
+{
+    if (!visit(node) || !node->isFolder())
+        return;
+    struct Position
+    {
+        const TreeNodeList* children;
+        int next;
+    };
+    QVarLengthArray<Position, 16> stack;
+    stack.append({static_cast<FolderNode*>(node)->children(), 0});
+    while (!stack.isEmpty()) {
+        Position& position = stack.last();
+        if (position.next == position.children->count()) {
+            stack.removeLast();
+            continue;
+        }
+        TreeNode* child = position.children->at(position.next++);
+        if (!visit(child))
+            return;
+        if (child->isFolder())
+            stack.append({static_cast<FolderNode*>(child)->children(), 0});
+    }
+}
 
 bool translationFileExists(const ProjectPtr& project, const QString& language, const FolderNode* node)
 {
@@ -91,26 +123,20 @@ void SaveTranslationFileVisitor::visitConceptNode(ConceptNode* node)
 
 bool filesHoldLanguage(TreeNode* node, const QString& language)
 {
-    // Walked by hand, stopping at the first text a file delivered: asked for
-    // every file of a save, it must not visit every property of the package.
-    QList<TreeNode*> pending{node};
-    while (!pending.isEmpty()) {
-        TreeNode* current = pending.takeLast();
-        if (auto* concept = dynamic_cast<ConceptNode*>(current)) {
-            const PropertyListT<Translation>* translations = concept->translationsProperty();
-            for (int i = 0; i < translations->count(); ++i) {
-                const Translation* translation = translations->at(i);
-                if (translation->language() == language && translation->sortId() != Translation::noSortId)
-                    return true;
-            }
+    // Stops at the first text a file delivered: asked for every file of a
+    // save, it must not visit every property of the package.
+    bool held = false;
+    walkNodes(node, [&](TreeNode* current) {
+        if (!current->isConcept())
+            return true;
+        const PropertyListT<Translation>* translations = static_cast<ConceptNode*>(current)->translationsProperty();
+        for (int i = 0; i < translations->count() && !held; ++i) {
+            const Translation* translation = translations->at(i);
+            held = translation->language() == language && translation->sortId() != Translation::noSortId;
         }
-        if (auto* folder = dynamic_cast<FolderNode*>(current)) {
-            const TreeNodeList* children = folder->children();
-            for (int i = children->count() - 1; i >= 0; --i)
-                pending.append(children->at(i));
-        }
-    }
-    return false;
+        return !held;
+    });
+    return held;
 }
 
 QList<TranslationFileEntry> collectTranslationFileEntries(FolderNode* node, const ProjectPtr& project,
@@ -127,22 +153,14 @@ QList<TranslationFileEntry> collectTranslationFileEntries(FolderNode* node, cons
     const bool languageIsNew =
         !filesHoldLanguage(package ? package : node, language) && !translationFileExists(project, language, node);
     SaveTranslationFileVisitor visitor(project, language, languageIsNew);
-    // The folders walked by hand, in the order accept walks them: the
-    // visitor only wants the concepts, and accept would visit every property
-    // of every folder on the way.
-    QList<TreeNode*> pending{node};
-    while (!pending.isEmpty()) {
-        TreeNode* current = pending.takeLast();
-        if (auto* concept = dynamic_cast<ConceptNode*>(current)) {
-            visitor.visitConceptNode(concept);
-        } else if (auto* folder = dynamic_cast<FolderNode*>(current)) {
-            const TreeNodeList* children = folder->children();
-            for (int i = children->count() - 1; i >= 0; --i)
-                pending.append(children->at(i));
-        } else {
+    // The visitor only wants the concepts.
+    walkNodes(node, [&visitor](TreeNode* current) {
+        if (current->isConcept())
+            visitor.visitConceptNode(static_cast<ConceptNode*>(current));
+        else if (!current->isFolder())
             current->accept(&visitor);
-        }
-    }
+        return true;
+    });
     QList<TranslationFileEntry> entries = visitor.entries();
     if (project->editorConfiguration()->translationOrder() == int(TranslationOrder::Alphabetically))
         return entries;

@@ -55,8 +55,9 @@ public:
     virtual void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                      FolderNode* node, IErrorReporter* errorReporter) = 0;
     // What the loader keeps of the file the last loadTranslationFile of path
-    // read, handed over once; null when it keeps nothing. A loader keeps at
-    // most the record of its last load, so a caller takes it right after.
+    // read, or the last save of path wrote, handed over once; null when it
+    // keeps nothing. A loader keeps at most the record of its last load or
+    // save, so a caller takes it right after.
     virtual std::shared_ptr<const IFileReadRecord> takeFileReadRecord(const QString& path)
     {
         Q_UNUSED(path)

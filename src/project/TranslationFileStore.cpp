@@ -27,20 +27,25 @@ enum EntryFlag : uchar {
 // costs a quarter of a second for the files of a large project at each save.
 QByteArray contentDigest(QFile& file)
 {
-    QByteArray bytes;
+    // Read a block at a time into one buffer: mapping a large file costs a
+    // page fault per page, several times the hashing.
+    constexpr qint64 blockSize = 1 << 20;
     const qint64 size = file.size();
-    const uchar* data = size > 0 ? file.map(0, size) : nullptr;
-    if (!data && size > 0) {
-        bytes = file.readAll();
-        if (bytes.size() != size)
+    QByteArray block(int(std::min(std::max<qint64>(size, 1), blockSize)), Qt::Uninitialized);
+    quint64 parts[2] = {0x9e3779b97f4a7c15ULL, 0xc2b2ae3d27d4eb4fULL};
+    qint64 total = 0;
+    for (;;) {
+        const qint64 read = file.read(block.data(), block.size());
+        if (read < 0)
             return QByteArray();
-        data = reinterpret_cast<const uchar*>(bytes.constData());
+        if (read == 0)
+            break;
+        total += read;
+        parts[0] = quint64(qHashBits(block.constData(), size_t(read), size_t(parts[0])));
+        parts[1] = quint64(qHashBits(block.constData(), size_t(read), size_t(parts[1])));
     }
-    const size_t length = size_t(size);
-    const quint64 parts[2] = {quint64(qHashBits(data, length, 0x9e3779b97f4a7c15ULL)),
-                              quint64(qHashBits(data, length, 0xc2b2ae3d27d4eb4fULL))};
-    if (data && bytes.isEmpty())
-        file.unmap(const_cast<uchar*>(data));
+    if (total != size)
+        return QByteArray();
     // Never empty: an empty hash means the file could not be read.
     return QByteArray(reinterpret_cast<const char*>(parts), sizeof(parts));
 }

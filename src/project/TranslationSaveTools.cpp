@@ -153,15 +153,35 @@ bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QSt
         // nothing to change.
         if (tracked && !m_editTracker->isEdited(language, folder) && holdsBaselineBytes(path))
             continue;
-        const TranslationFileStore::FileStamp* stamp = m_fileStore ? m_fileStore->fileStamp(path) : nullptr;
+        // A record of the bytes the file has: kept by the last save that
+        // wrote or checked it, or by the last load.
+        const auto saved = m_savedStamps.constFind(path);
+        const TranslationFileStore::FileStamp* stamp = nullptr;
+        std::shared_ptr<const IFileReadRecord> record;
+        for (const TranslationFileStore::FileStamp* candidate :
+             {saved != m_savedStamps.constEnd() ? &saved.value() : nullptr,
+              m_fileStore ? m_fileStore->fileStamp(path) : nullptr}) {
+            if (candidate && candidate->readRecord && TranslationFileStore::hasStampedBytes(path, *candidate)) {
+                stamp = candidate;
+                record = candidate->readRecord;
+                break;
+            }
+        }
         try {
-            if (stamp && stamp->readRecord && TranslationFileStore::hasStampedBytes(path, *stamp))
-                loader->saveTranslationFileAsRead(m_project, language, folder, m_errorReporter, *stamp->readRecord);
+            if (record)
+                loader->saveTranslationFileAsRead(m_project, language, folder, m_errorReporter, *record);
             else
                 loader->saveTranslationFile(m_project, language, folder, m_errorReporter);
             ++m_writtenUnits;
-            if (tracked)
-                m_savedStamps.insert(path, TranslationFileStore::stampFile(path));
+            if (tracked) {
+                TranslationFileStore::FileStamp written = TranslationFileStore::stampFile(path);
+                // A save that wrote only what changed may keep a record of
+                // the bytes it wrote; bytes it left as they were keep theirs.
+                written.readRecord = loader->takeFileReadRecord(path);
+                if (!written.readRecord && record && written.size == stamp->size && written.hash == stamp->hash)
+                    written.readRecord = record;
+                m_savedStamps.insert(path, written);
+            }
         } catch (const Error& error) {
             ++m_failedUnits;
             if (m_errorReporter)

@@ -20,9 +20,12 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QPair>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -510,5 +513,153 @@ TEST_F(FileLoaderPOTest, SaveOfUneditedTextsKeepsTheBytes)
         }
         EXPECT_EQ(save(project, path), original);
         EXPECT_TRUE(reporter.warnings.isEmpty());
+    }
+}
+
+namespace {
+
+// The project texts of a catalog's entries, each form of a plural one at its
+// plural form, as a load gives them.
+struct TextsOfCatalog
+{
+    QString id;
+    QStringList msgstrs;
+    bool fuzzy = false;
+};
+
+QList<TextsOfCatalog> textsOf(const PoCatalog& catalog)
+{
+    QList<TextsOfCatalog> texts;
+    for (const PoEntry& entry : catalog.entries())
+        texts.append({joinIdSegment(entry.msgid(), entry.msgidPlural(), entry.msgctxt()), entry.msgstrs(),
+                      entry.hasFlag(QStringLiteral("fuzzy"))});
+    return texts;
+}
+
+QString formName(int index, qsizetype count)
+{
+    if (index == 0)
+        return QString();
+    return count == 2 ? QStringLiteral("plural") : QStringLiteral("plural %1").arg(index);
+}
+
+} // namespace
+
+// A save from a load's record, which writes only the changed entries, writes
+// what a save that reads and merges the whole file writes; so does the next
+// save, from the record the first one left, with the last entry changed too.
+// Edits of the first, the last and a plural entry, a text long enough to
+// wrap, one with a line break, a fuzzy flag, and every text, on files of
+// every layout: wrapped, not wrapped, no-wrap entries, CRLF line ends, no
+// final line end, a charset other than UTF-8 (which the full save takes).
+TEST_F(FileLoaderPOTest, SavingChangedEntriesWritesWhatAFullSaveWrites)
+{
+    struct Edit
+    {
+        const char* name;
+        // Which entries of the file, by their place: 0 the first, -1 the
+        // last, -2 the first plural one, -3 every entry.
+        int which;
+        std::function<void(Translation*)> change;
+    };
+    const auto flip = [](Translation* t) {
+        QString text = t->text();
+        text = text.isEmpty() ? QStringLiteral("x") : (text.at(0) == QLatin1Char('x') ? QStringLiteral("y") : QStringLiteral("x")) + text.mid(1);
+        t->setText(text, QString());
+    };
+    const QList<Edit> edits = {
+        {"first entry", 0, flip},
+        {"last entry", -1, flip},
+        {"plural entry", -2, flip},
+        {"long text", -1,
+         [](Translation* t) {
+             t->setText(t->text() + QStringLiteral(" and a text long enough to be wrapped at any width a catalog "
+                                                   "has, with words %s and %d and {0} to break between"),
+                        QString());
+         }},
+        {"line break", 0, [](Translation* t) { t->setText(t->text() + QStringLiteral("\nsecond line"), QString()); }},
+        {"fuzzy flag", 0, [](Translation* t) { t->sourceChangedProperty()->setValue(!t->isSourceChanged()); }},
+        {"every entry", -3, [](Translation* t) { t->setText(t->text() + QStringLiteral("!"), QString()); }},
+    };
+    QList<QPair<QString, QByteArray>> fixtures;
+    for (const char* name : {"every-line-kind.po", "wrapped-at-79.po", "wrapped-at-60.po", "no-wrap.po",
+                             "msgmerge-previous.po", "directives-at-wrap-column.po",
+                             "python-format-flag-at-wrap-column.po", "latin1-charset.po"}) {
+        fixtures.append({QString::fromUtf8(name),
+                         TestSupport::readBytes(TestSupport::dataPath(VX_TEST_DATA_DIR, QString::fromUtf8(name)))});
+    }
+    QByteArray crLf = fixtures.first().second;
+    crLf.replace("\n", "\r\n");
+    fixtures.append({QStringLiteral("CRLF"), crLf});
+    QByteArray unterminated = fixtures.at(1).second;
+    unterminated.chop(1);
+    fixtures.append({QStringLiteral("no final line end"), unterminated});
+
+    for (const auto& [fixtureName, original] : std::as_const(fixtures)) {
+        ASSERT_FALSE(original.isEmpty()) << fixtureName.toStdString();
+        for (const Edit& edit : edits) {
+            SCOPED_TRACE(fixtureName.toStdString() + ", " + edit.name);
+            const bool utf8 = !fixtureName.startsWith(QLatin1String("latin1"));
+            const QString path = write(QStringLiteral("de.po"), original);
+            // The record of a load, as an open keeps it.
+            load(original);
+            const QString loaded = QDir(files.path()).filePath(QStringLiteral("load.po"));
+            std::shared_ptr<const IFileReadRecord> record = loader.takeFileReadRecord(loaded);
+
+            const ProjectPtr project = makeProject(path);
+            PoParser parser;
+            const QList<TextsOfCatalog> texts = textsOf(parser.parseData(original, path));
+            QList<QList<Translation*>> translations;
+            for (const TextsOfCatalog& entry : texts) {
+                QList<Translation*> forms;
+                for (int i = 0; i < entry.msgstrs.size(); ++i) {
+                    forms << addText(entry.id, entry.msgstrs.at(i), formName(i, entry.msgstrs.size()));
+                    forms.last()->sourceChangedProperty()->setValue(entry.fuzzy);
+                }
+                translations << forms;
+            }
+            ASSERT_FALSE(translations.isEmpty());
+            QList<Translation*> edited;
+            if (edit.which == -3) {
+                for (const QList<Translation*>& forms : std::as_const(translations))
+                    edited << forms;
+            } else if (edit.which == -2) {
+                const auto plural = std::find_if(translations.cbegin(), translations.cend(),
+                                                 [](const QList<Translation*>& forms) { return forms.size() > 1; });
+                if (plural == translations.cend())
+                    continue;
+                edited << plural->last();
+            } else {
+                edited << (edit.which == 0 ? translations.first() : translations.last()).first();
+            }
+
+            QByteArray before = original;
+            for (int round = 0; round < 2; ++round) {
+                for (Translation* translation : std::as_const(edited))
+                    edit.change(translation);
+                // The next save also changes the last entry, which the
+                // first one moved.
+                if (round == 1)
+                    translations.last().first()->setText(translations.last().first()->text() + QStringLiteral(" again"),
+                                                         QString());
+                QByteArray expected;
+                if (record) {
+                    loader.saveTranslationFileAsRead(project, QStringLiteral("de"), package, &reporter, *record);
+                    record = loader.takeFileReadRecord(path);
+                    const QByteArray changed = TestSupport::readBytes(path);
+                    TestSupport::writeBytes(path, before);
+                    expected = save(project, path);
+                    EXPECT_EQ(changed, expected) << "round " << round;
+                    // Only a UTF-8 file is saved by its changed entries,
+                    // which leaves a record of the bytes written.
+                    EXPECT_EQ(bool(record), utf8) << "round " << round;
+                } else {
+                    expected = save(project, path);
+                }
+                EXPECT_NE(expected, before) << "round " << round;
+                EXPECT_TRUE(reporter.warnings.isEmpty()) << qPrintable(reporter.warnings.join(QLatin1Char('\n')));
+                before = expected;
+            }
+        }
     }
 }

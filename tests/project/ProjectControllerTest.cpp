@@ -1101,6 +1101,9 @@ struct SavedFile
     QByteArray afterUneditedSave;
     bool uneditedSaveKeptTheFile = false;
     QByteArray afterEdit;
+    // After a second edit, of the last text, saved from what the first
+    // save left.
+    QByteArray afterSecondEdit;
 };
 
 QDateTime modificationTime(const QString& file)
@@ -1184,13 +1187,24 @@ void saveFixture(const QString& file, const QByteArray& bytes, bool reusesReads,
     }
     ASSERT_TRUE(controller.saveAs(projectFile)) << reporter.messages().join(QLatin1Char('\n')).toStdString();
     saved.afterEdit = TestSupport::readBytes(file);
+
+    const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(controller.project()->folderNode());
+    for (auto concept = concepts.crbegin(); concept != concepts.crend(); ++concept) {
+        if (Translation* translation = (*concept)->translations(de).value(0)) {
+            translation->setText(translation->text() + QStringLiteral(" again"), QStringLiteral("change translation"));
+            break;
+        }
+    }
+    ASSERT_TRUE(controller.saveAs(projectFile)) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    saved.afterSecondEdit = TestSupport::readBytes(file);
 }
 
 } // namespace
 
 // A save from what the load kept of a file writes what reading it again
-// writes: nothing for an unedited file, the same bytes after an edit, and a
-// file changed behind the project's back (same size, same time) is read.
+// writes: nothing for an unedited file, the same bytes after an edit and
+// after a second edit saved from what the first save kept, and a file
+// changed behind the project's back (same size, same time) is read.
 TEST_F(ProjectControllerTest, SavingFromTheLoadsRecordWritesWhatReadingTheFileWrites)
 {
     QStringList fixtures;
@@ -1217,6 +1231,8 @@ TEST_F(ProjectControllerTest, SavingFromTheLoadsRecordWritesWhatReadingTheFileWr
             EXPECT_EQ(kept.afterUneditedSave, read.afterUneditedSave);
             EXPECT_EQ(kept.uneditedSaveKeptTheFile, read.uneditedSaveKeptTheFile);
             EXPECT_EQ(kept.afterEdit, read.afterEdit);
+            EXPECT_EQ(kept.afterSecondEdit, read.afterSecondEdit);
+            EXPECT_NE(kept.afterSecondEdit, kept.afterEdit);
             if (!behindTheBack) {
                 EXPECT_NE(kept.afterEdit, kept.afterUneditedSave);
             }
