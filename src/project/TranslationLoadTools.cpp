@@ -340,17 +340,24 @@ void TranslationLoadTools::settlePackedReads()
     }
 }
 
-QSet<const ConceptNode*> TranslationLoadTools::packedConcepts() const
+std::vector<const ConceptNode*> TranslationLoadTools::mergedConcepts(bool packed) const
 {
-    QSet<const ConceptNode*> concepts;
+    // The languages mostly name the same concepts: sorted lists unite in one
+    // pass each.
+    std::vector<const ConceptNode*> concepts;
+    std::vector<const ConceptNode*> united;
     const QStringList urlPaths = m_buffer->loadedUrlPaths();
     for (const QString& urlPath : urlPaths) {
         const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
         const auto merged = m_merged.constFind(urlPath);
-        if (!record || !record->packed || merged == m_merged.constEnd())
+        if (!record || record->packed != packed || merged == m_merged.constEnd())
             continue;
-        for (const ConceptNode* concept : merged->concepts)
-            concepts.insert(concept);
+        WorkPulse::beat();
+        united.clear();
+        united.reserve(concepts.size() + merged->concepts.size());
+        std::set_union(concepts.cbegin(), concepts.cend(), merged->concepts.cbegin(), merged->concepts.cend(),
+                       std::back_inserter(united));
+        concepts.swap(united);
     }
     return concepts;
 }
@@ -677,12 +684,18 @@ bool TranslationLoadTools::handlePackedConflicts(bool reload, bool& result)
     // one the last merge delivered, the IDs are a part of a set known to be
     // free of them.
     const bool nested = hasNestedKeys();
+    std::vector<const ConceptNode*> concepts = mergedConcepts(true);
+    {
+        const std::vector<const ConceptNode*> parsed = mergedConcepts(false);
+        std::vector<const ConceptNode*> united;
+        std::set_union(concepts.cbegin(), concepts.cend(), parsed.cbegin(), parsed.cend(), std::back_inserter(united));
+        concepts.swap(united);
+    }
     QSet<QStringList> mergedPaths;
-    for (const MergedUrl& merged : std::as_const(m_merged)) {
-        for (const ConceptNode* concept : merged.concepts) {
-            WorkPulse::beat();
-            mergedPaths.insert(concept->treePath());
-        }
+    mergedPaths.reserve(qsizetype(concepts.size()));
+    for (const ConceptNode* concept : concepts) {
+        WorkPulse::beat();
+        mergedPaths.insert(concept->treePath());
     }
     bool allMerged = true;
     for (const QStringList& path : m_buffer->distinctIdPaths()) {
@@ -698,20 +711,18 @@ bool TranslationLoadTools::handlePackedConflicts(bool reload, bool& result)
     }
     // The packed reads' IDs are their concepts' paths where every one is its
     // tree path.
-    QList<QStringList> unbuffered;
     const QStringList urlPaths = m_buffer->loadedUrlPaths();
     for (const QString& urlPath : urlPaths) {
         const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
-        if (!record || !record->packed)
-            continue;
-        const MergedUrl& merged = m_merged[urlPath];
-        if (!merged.pathsAreTreePaths) {
+        const auto merged = m_merged.constFind(urlPath);
+        if (record && record->packed && (merged == m_merged.constEnd() || !merged->pathsAreTreePaths)) {
             m_buffer->unpackEntries();
             return false;
         }
-        for (const ConceptNode* concept : merged.concepts)
-            unbuffered.append(concept->treePath());
     }
+    QList<QStringList> unbuffered;
+    for (const ConceptNode* concept : mergedConcepts(true))
+        unbuffered.append(concept->treePath());
     const QSharedPointer<TreeConflictHandler> handler =
         TreeConflictHandler::create(m_project->frameworkProperty()->value(), m_errorReporter);
     handler->setUnbufferedIdPaths(unbuffered);
@@ -749,7 +760,8 @@ bool TranslationLoadTools::loadTranslations(bool reload)
         if (!incremental)
             m_buffer->unpackEntries();
     }
-    const QSet<const ConceptNode*> packed = incremental ? packedConcepts() : QSet<const ConceptNode*>();
+    const std::vector<const ConceptNode*> packed =
+        incremental ? mergedConcepts(true) : std::vector<const ConceptNode*>();
     m_stepMerged.clear();
     m_mergedKnown = false;
     m_skipped.clear();
@@ -1042,12 +1054,11 @@ QList<ConceptNode*> TranslationLoadTools::prepareReload()
     return kept;
 }
 
-QList<ConceptNode*> TranslationLoadTools::prepareIncrementalReload(const QSet<const ConceptNode*>& packed)
+QList<ConceptNode*> TranslationLoadTools::prepareIncrementalReload(const std::vector<const ConceptNode*>& packed)
 {
     const QSet<QStringList> loadedPaths = deliveredTreePaths();
     // Texts of the merged languages that no entry gives now can only stand
     // where the same URLs' last merge wrote: the others need no visit.
-    QSet<const ConceptNode*> written;
     bool writtenKnown = true;
     const QStringList urlPaths = m_buffer->loadedUrlPaths();
     for (const QString& urlPath : urlPaths) {
@@ -1056,20 +1067,20 @@ QList<ConceptNode*> TranslationLoadTools::prepareIncrementalReload(const QSet<co
             continue;
         const auto merged = m_merged.constFind(urlPath);
         if (merged == m_merged.constEnd() || merged->package != record->package
-            || merged->language != record->language) {
+            || merged->language != record->language)
             writtenKnown = false;
-            break;
-        }
-        for (const ConceptNode* concept : merged->concepts)
-            written.insert(concept);
     }
+    const std::vector<const ConceptNode*> written = writtenKnown ? mergedConcepts(false) : std::vector<const ConceptNode*>();
+    const auto contains = [](const std::vector<const ConceptNode*>& concepts, const ConceptNode* concept) {
+        return std::binary_search(concepts.cbegin(), concepts.cend(), concept);
+    };
     TreeManipulator manipulator(m_project.data());
     QList<ConceptNode*> kept;
     const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(m_project->folderNode());
     for (ConceptNode* concept : concepts) {
         WorkPulse::beat();
-        if (packed.contains(concept) || loadedPaths.contains(concept->treePath()) || hasHeldTranslation(concept)) {
-            if (!writtenKnown || written.contains(concept))
+        if (contains(packed, concept) || loadedPaths.contains(concept->treePath()) || hasHeldTranslation(concept)) {
+            if (!writtenKnown || contains(written, concept))
                 kept.append(concept);
         } else {
             manipulator.removeNode(concept, true);

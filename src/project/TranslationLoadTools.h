@@ -179,14 +179,15 @@ private:
     // Concept notes come from one language a package's files are merged in
     // (the primary language or gettext's first): whether the record's is.
     bool deliversConceptNotes(const TranslationBuffer::UrlRecord& record) const;
-    // The concepts the packed records delivered at the last merge.
-    QSet<const ConceptNode*> packedConcepts() const;
+    // The concepts the URLs' last merge wrote, sorted by address: of the
+    // packed records, or of the others.
+    std::vector<const ConceptNode*> mergedConcepts(bool packed) const;
     // handleConflicts with reads left packed; false when it could not tell
     // (the reads were unpacked then and the full check is to run).
     bool handlePackedConflicts(bool reload, bool& result);
     // prepareReload for a step whose packed reads the tree still holds: the
     // concepts they delivered stay without building their paths.
-    QList<ConceptNode*> prepareIncrementalReload(const QSet<const ConceptNode*>& packed);
+    QList<ConceptNode*> prepareIncrementalReload(const std::vector<const ConceptNode*>& packed);
     // What the merge step wrote whole, for urlsTheTreeMatches.
     void rememberMerged(const QSet<QString>& incomplete);
     // The plural forms of the concepts in every language that is not held.
