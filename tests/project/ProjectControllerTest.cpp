@@ -1169,6 +1169,54 @@ TEST_F(ProjectControllerTest, AReloadMergesOnlyTheChangedFileAndEndsAsAFullReloa
     EXPECT_TRUE(reporter.errors.isEmpty()) << reporter.messages().join(QLatin1Char('\n')).toStdString();
 }
 
+// With nested keys, an ID a changed file brings is checked against the IDs
+// of the files the reload does not parse: the outcome, a conflict included,
+// is what a full reload gives.
+TEST_F(ProjectControllerTest, AReloadChecksTheChangedFilesNewIdsAgainstTheKeptReads)
+{
+    const QString enFile = path(QStringLiteral("en/translation.json"));
+    const QString deFile = path(QStringLiteral("de/translation.json"));
+    TestSupport::writeBytes(enFile, "{\n  \"greeting\": \"Hello\",\n  \"menu\": {\n    \"open\": \"Open\"\n  }\n}\n");
+    TestSupport::writeBytes(deFile, "{\n  \"greeting\": \"Hallo\",\n  \"menu\": {\n    \"open\": \"Auf\"\n  }\n}\n");
+    ASSERT_TRUE(controller->newProject(QStringLiteral("i18next")));
+    ASSERT_TRUE(controller->addTranslationFiles(QStringLiteral("main"), {en, de}, {enFile, deFile}))
+        << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))));
+    RecordingReporter fullReporter;
+    ProjectController full(&fullReporter);
+    full.setReusesFileReads(false);
+    ASSERT_TRUE(full.openProject(path(QStringLiteral("project.verba"))));
+    ASSERT_TRUE(controller->reloadTranslationFiles());
+    ASSERT_TRUE(full.reloadTranslationFiles());
+
+    const struct
+    {
+        const char* name;
+        QByteArray german;
+        int merged;
+    } steps[] = {
+        {"a text", "{\n  \"greeting\": \"Servus\",\n  \"menu\": {\n    \"open\": \"Auf\"\n  }\n}\n", 1},
+        {"a new ID beside the others",
+         "{\n  \"greeting\": \"Servus\",\n  \"menu\": {\n    \"open\": \"Auf\",\n    \"close\": \"Zu\"\n  }\n}\n", 1},
+        {"an ID where the other file has a folder", "{\n  \"greeting\": \"Servus\",\n  \"menu\": \"Menü\"\n}\n", -1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        reporter.errors.clear();
+        fullReporter.errors.clear();
+        TestSupport::writeBytes(deFile, step.german);
+        const bool reloaded = controller->reloadTranslationFiles();
+        EXPECT_EQ(reloaded, full.reloadTranslationFiles());
+        if (step.merged >= 0) {
+            EXPECT_TRUE(reloaded) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(controller->lastLoadMergedUrls(), step.merged);
+        }
+        EXPECT_EQ(modelDump(controller->project()), modelDump(full.project()));
+        EXPECT_EQ(reporter.messages(), fullReporter.messages());
+    }
+    EXPECT_FALSE(reporter.errors.isEmpty()) << "the conflict was reported";
+}
+
 namespace {
 
 // One file of one language, opened by a controller of its own.
