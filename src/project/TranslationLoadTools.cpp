@@ -684,6 +684,27 @@ bool TranslationLoadTools::handlePackedConflicts(bool reload, bool& result)
     // one the last merge delivered, the IDs are a part of a set known to be
     // free of them.
     const bool nested = hasNestedKeys();
+    if (!nested) {
+        // Flat IDs are written "package:ID" and have their package as their
+        // only prefix: without a package name holding a colon, no ID can be
+        // another's prefix.
+        bool plain = true;
+        for (const QStringList& path : m_buffer->distinctIdPaths())
+            plain = plain && path.size() == 2 && !path.constFirst().contains(QLatin1Char(':'));
+        const QStringList urlPaths = m_buffer->loadedUrlPaths();
+        for (const QString& urlPath : urlPaths) {
+            const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
+            const auto merged = m_merged.constFind(urlPath);
+            if (record && record->packed
+                && (merged == m_merged.constEnd() || !merged->pathsAreTreePaths
+                    || record->package.contains(QLatin1Char(':'))))
+                plain = false;
+        }
+        if (plain) {
+            result = true;
+            return true;
+        }
+    }
     std::vector<const ConceptNode*> concepts = mergedConcepts(true);
     {
         const std::vector<const ConceptNode*> parsed = mergedConcepts(false);
