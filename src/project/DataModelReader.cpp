@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/FileTools.h"
 #include "core/StringTools.h"
+#include "core/WorkPulse.h"
 #include "formats/FileLoaderFactory.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
@@ -69,6 +70,7 @@ void addLeftOutTranslations(Project* project)
 {
     const QStringList languages = project->languageCodes(1);
     for (ConceptNode* concept : CollectNodesVisitor::collectConceptNodes(project->folderNode())) {
+        WorkPulse::beat();
         PropertyListT<Translation>* translations = concept->translationsProperty();
         QStringList present;
         present.reserve(translations->count());

@@ -292,6 +292,11 @@ int ProjectController::lastLoadReusedUrls() const
     return m_loadTools ? m_loadTools->lastReusedUrls() : 0;
 }
 
+int ProjectController::lastLoadMergedUrls() const
+{
+    return m_loadTools ? m_loadTools->lastMergedUrls() : 0;
+}
+
 bool ProjectController::loadTranslationFiles(const QStringList& paths, bool reload)
 {
     DeferredReports deferred(m_errorReporter);

@@ -98,6 +98,9 @@ public:
     // How many translation URLs the last load step took from what their last
     // read gave instead of parsing their files.
     int lastLoadReusedUrls() const;
+    // How many translation URLs the last load step wrote into the tree; the
+    // others it skipped, as the tree already held what they read.
+    int lastLoadMergedUrls() const;
     // Writes every translation file, then the project file under path. The
     // project counts as saved afterwards only when every file was written
     // and no file left out for not reading holds texts the project gave it

@@ -195,7 +195,7 @@ TranslationBuffer::UrlRecord* TranslationBuffer::recordFor(const QString& packag
                 VerbaError(15, tr("Path '%1' already used for other package / language"), {urlPath}));
         return nullptr;
     }
-    auto* record = new UrlRecord{package, language, urlPath, {}, {}, false, {}};
+    auto* record = new UrlRecord{package, language, urlPath, {}, {}, false, {}, false, {}};
     m_records.insert(urlPath, record);
     return record;
 }
@@ -230,6 +230,8 @@ bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString
         return false;
     // A URL listed twice in one step adds to its record; only a fresh record
     // is what one read gives.
+    if (m_current->packed)
+        unpackEntries(urlPath);
     const bool fresh = m_current->entries.isEmpty() && m_current->sourceEntries.isEmpty();
     m_current->reused = false;
     m_current->packedEntries = QByteArray();
@@ -243,7 +245,12 @@ bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString
         files = findTranslationFiles(m_project->frameworkInfo(), urlPath);
         if (store) {
             if (const TranslationFileStore::UrlRead* read = store->reusableRead(urlPath, inputs, files)) {
-                m_current->entries = TranslationFileStore::unpack(read->entries, read->parameters, package);
+                const auto packed = m_leftPacked.constFind(urlPath);
+                m_current->packed = packed != m_leftPacked.constEnd() && packed.value() == read->entries.constData();
+                if (m_current->packed)
+                    m_current->packedParameters = read->parameters;
+                else
+                    m_current->entries = TranslationFileStore::unpack(read->entries, read->parameters, package);
                 m_current->sourceEntries =
                     TranslationFileStore::unpack(read->sourceEntries, read->sourceParameters, package);
                 m_current->reused = true;
@@ -383,7 +390,29 @@ void TranslationBuffer::clear()
     qDeleteAll(m_records);
     m_records.clear();
     m_loadedUrlPaths.clear();
+    m_leftPacked.clear();
     m_reusedUrls = 0;
+}
+
+bool TranslationBuffer::hasPackedRecords() const
+{
+    for (const UrlRecord* record : m_records) {
+        if (record->packed)
+            return true;
+    }
+    return false;
+}
+
+void TranslationBuffer::unpackEntries(const QString& urlPath)
+{
+    for (UrlRecord* record : std::as_const(m_records)) {
+        if (!record->packed || (!urlPath.isEmpty() && record->urlPath != urlPath))
+            continue;
+        record->entries = TranslationFileStore::unpack(record->packedEntries, record->packedParameters, record->package);
+        record->packed = false;
+        record->packedParameters.clear();
+        m_distinctPathsKnown = false;
+    }
 }
 
 const TranslationBuffer::UrlRecord* TranslationBuffer::urlRecord(const QString& urlPath) const

@@ -77,6 +77,10 @@ public:
         // The entries as the file store keeps them, shared with it; null
         // without a store, and for a URL listed twice in one step.
         QByteArray packedEntries;
+        // A reused read left packed (see setLeftPacked): entries stays empty
+        // until unpackEntries; the parameters are the store's.
+        bool packed = false;
+        QList<QList<ConceptParameter>> packedParameters;
     };
 
     // The project is shared; the reporter is not owned and must outlive the
@@ -116,6 +120,13 @@ public:
     TranslationFileStore* fileStore() const { return m_store; }
     // How many URLs the last loads took from the store, since the last clear.
     int reusedUrlCount() const { return m_reusedUrls; }
+    // URL paths whose reused read, when it is the stored one at that address,
+    // stays packed: a caller that knows the tree already holds it needs no
+    // entries. Kept until the next clear.
+    void setLeftPacked(const QHash<QString, const char*>& reads) { m_leftPacked = reads; }
+    bool hasPackedRecords() const;
+    // Gives the packed records their entries (all of them for an empty path).
+    void unpackEntries(const QString& urlPath = QString());
     // Reads one file through the project's loader. True when it gave no error.
     bool loadFile(const QString& filePath, TranslationImporterObject* importer);
 
@@ -194,6 +205,7 @@ private:
     QList<Entry> m_sourceTexts;
     QString m_sourceLanguage;
     TranslationFileStore* m_store = nullptr;
+    QHash<QString, const char*> m_leftPacked;
     int m_reusedUrls = 0;
     QString m_lastReadError;
     QList<QStringList> m_distinctPaths;

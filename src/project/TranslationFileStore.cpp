@@ -1,5 +1,7 @@
 #include "project/TranslationFileStore.h"
 
+#include "core/WorkPulse.h"
+
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QFile>
@@ -247,6 +249,7 @@ QList<TranslationBuffer::Entry> TranslationFileStore::unpack(const QByteArray& p
     std::vector<Unpacker::Recent> segmentsRead;
     QStringList previousPath;
     while (!in.atEnd()) {
+        WorkPulse::beat();
         TranslationBuffer::Entry entry;
         const uchar flags = in.byte();
         entry.package = package;

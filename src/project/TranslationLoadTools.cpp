@@ -30,7 +30,6 @@
 #include "project/TreeManipulator.h"
 #include "property/BulkOperation.h"
 #include "property/GUndoStack.h"
-#include "property/Observable.h"
 #include "property/PropertyValues.h"
 
 #include <QDir>
@@ -180,6 +179,9 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
     bool allRead = true;
     m_progressDone = 0;
     m_progressTotal = int(paths.size()) * 2;
+    // Reads the tree still holds as merged need no entries unless the step
+    // turns out to merge them after all (see settlePackedReads).
+    m_buffer->setLeftPacked(readsToLeavePacked());
     // The files are independent, so a loader may read them ahead on worker
     // threads; entries are still placed here, one file after the other, and
     // the messages come in the order of the files.
@@ -242,6 +244,8 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
 
     // Loaded as empty, a missing file would take every ID only it held with
     // it, and the next save would make that final.
+    if (!missing.isEmpty())
+        m_buffer->unpackEntries();
     const QSet<QStringList> delivered = missing.isEmpty() ? QSet<QStringList>() : deliveredTreePaths();
     for (const MissingFile& file : std::as_const(missing)) {
         // A file stays missing over many reloads: one warning each time it
@@ -277,8 +281,85 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
             m_reportedMissing.insert(file.path);
     }
     m_project->setUnreadableTranslationUrls(m_unreadable);
+    settlePackedReads();
     warnAboutPluralShapes();
     return allRead;
+}
+
+bool TranslationLoadTools::treeMatchesLastMerge() const
+{
+    return m_mergedKnown && m_project->changeSerial() == m_mergedSerial;
+}
+
+QHash<QString, const char*> TranslationLoadTools::readsToLeavePacked() const
+{
+    QHash<QString, const char*> reads;
+    if (!m_buffer->fileStore() || !treeMatchesLastMerge() || m_project->embeddedSourceTexts()
+        || m_project->frameworkProperty()->value() == QLatin1String("rails-yaml"))
+        return reads;
+    // Flat IDs in language folders may meet at one tree path from two full
+    // paths: there every entry's path is built (see loadTranslations).
+    const IFrameworkInfo* framework = m_project->frameworkInfo();
+    if (!framework || (framework->fileMode() == 1 && !hasNestedKeys()))
+        return reads;
+    for (auto it = m_merged.cbegin(); it != m_merged.cend(); ++it)
+        reads.insert(it.key(), it->packedEntries.constData());
+    return reads;
+}
+
+bool TranslationLoadTools::deliversConceptNotes(const TranslationBuffer::UrlRecord& record) const
+{
+    return m_project->isPrimaryLanguage(record.language)
+           || (m_project->frameworkProperty()->value() == QLatin1String("gettext")
+               && record.language == m_project->languageCodes(0).value(0));
+}
+
+void TranslationLoadTools::settlePackedReads()
+{
+    if (!m_buffer->hasPackedRecords())
+        return;
+    // A held package keeps what its other files gave, which the merge then
+    // decides concept by concept from every entry.
+    if (!m_held.isEmpty() || !treeMatchesLastMerge()) {
+        m_buffer->unpackEntries();
+        return;
+    }
+    // The last applied entry that carries a concept note wins: when one URL
+    // that gives a package its notes is merged, the others are merged too.
+    const QStringList urlPaths = m_buffer->loadedUrlPaths();
+    QSet<QString> notesMerged;
+    for (const QString& urlPath : urlPaths) {
+        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
+        if (record && !record->packed && deliversConceptNotes(*record))
+            notesMerged.insert(record->package);
+    }
+    for (const QString& urlPath : urlPaths) {
+        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
+        if (record && record->packed && notesMerged.contains(record->package) && deliversConceptNotes(*record))
+            m_buffer->unpackEntries(urlPath);
+    }
+}
+
+std::vector<const ConceptNode*> TranslationLoadTools::mergedConcepts(bool packed) const
+{
+    // The languages mostly name the same concepts: sorted lists unite in one
+    // pass each.
+    std::vector<const ConceptNode*> concepts;
+    std::vector<const ConceptNode*> united;
+    const QStringList urlPaths = m_buffer->loadedUrlPaths();
+    for (const QString& urlPath : urlPaths) {
+        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
+        const auto merged = m_merged.constFind(urlPath);
+        if (!record || record->packed != packed || merged == m_merged.constEnd())
+            continue;
+        WorkPulse::beat();
+        united.clear();
+        united.reserve(concepts.size() + merged->concepts.size());
+        std::set_union(concepts.cbegin(), concepts.cend(), merged->concepts.cbegin(), merged->concepts.cend(),
+                       std::back_inserter(united));
+        concepts.swap(united);
+    }
+    return concepts;
 }
 
 void TranslationLoadTools::warnAboutPluralShapes()
@@ -298,6 +379,16 @@ void TranslationLoadTools::warnAboutPluralShapes()
         const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(loaded.at(i));
         if (!record)
             continue;
+        if (record->packed) {
+            // The kept hashes of a packed read tell; without them it is read.
+            const auto kept = m_shapeDigests.constFind(loaded.at(i));
+            if (kept != m_shapeDigests.constEnd()
+                && kept->packedEntries.constData() == record->packedEntries.constData()) {
+                anyPlural = !kept->plural.empty();
+                continue;
+            }
+            m_buffer->unpackEntries(loaded.at(i));
+        }
         for (const TranslationBuffer::Entry& entry : record->entries) {
             if (entry.pluralForm.isEmpty() && !entry.idPath.isEmpty() && idSegmentMayHavePluralId(entry.idPath.last())) {
                 anyPlural = true;
@@ -311,6 +402,7 @@ void TranslationLoadTools::warnAboutPluralShapes()
     }
     if (!shapesMayDiffer(loaded))
         return;
+    m_buffer->unpackEntries();
     // Message and context (with its package) to the first file's shape.
     QHash<QString, Shape> first;
     EntryLines lines;
@@ -380,6 +472,10 @@ bool TranslationLoadTools::shapesMayDiffer(const QStringList& urlPaths)
             && kept->packedEntries.size() == record->packedEntries.size()) {
             digests.insert(urlPath, *kept);
             continue;
+        }
+        if (record->packed) {
+            m_buffer->unpackEntries(urlPath);
+            record = m_buffer->urlRecord(urlPath);
         }
         ShapeDigest digest;
         digest.packedEntries = record->packedEntries;
@@ -484,6 +580,11 @@ bool TranslationLoadTools::validateTranslationIds()
         if (!m_project->hasValidIdSyntax(path))
             invalid.insert(path, m_project->validateTranslationId(path));
     }
+    if (!invalid.isEmpty() && m_buffer->hasPackedRecords()) {
+        // Reported or made flat, every entry takes part.
+        m_buffer->unpackEntries();
+        return validateTranslationIds();
+    }
     if (invalid.isEmpty() || fallBackToFlatIds(invalid))
         return true;
 
@@ -561,9 +662,93 @@ bool TranslationLoadTools::checkSourceTexts()
 
 bool TranslationLoadTools::handleConflicts(bool reload)
 {
+    const bool nestedBefore = hasNestedKeys();
+    bool result = true;
+    if (!m_buffer->hasPackedRecords() || !handlePackedConflicts(reload, result)) {
+        const QSharedPointer<TreeConflictHandler> handler =
+            TreeConflictHandler::create(m_project->frameworkProperty()->value(), m_errorReporter);
+        result = handler->handleConflicts(m_project.data(), m_buffer.get(), reload);
+    }
+    // A switch to the list format means there were conflicts.
+    m_stepConflictFree = result && hasNestedKeys() == nestedBefore;
+    return result;
+}
+
+bool TranslationLoadTools::handlePackedConflicts(bool reload, bool& result)
+{
+    if (!reload || !treeMatchesLastMerge() || !m_mergedConflictFree) {
+        m_buffer->unpackEntries();
+        return false;
+    }
+    // Conflicts are between two IDs: when every ID of the parsed files was
+    // one the last merge delivered, the IDs are a part of a set known to be
+    // free of them.
+    const bool nested = hasNestedKeys();
+    if (!nested) {
+        // Flat IDs are written "package:ID" and have their package as their
+        // only prefix: without a package name holding a colon, no ID can be
+        // another's prefix.
+        bool plain = true;
+        for (const QStringList& path : m_buffer->distinctIdPaths())
+            plain = plain && path.size() == 2 && !path.constFirst().contains(QLatin1Char(':'));
+        const QStringList urlPaths = m_buffer->loadedUrlPaths();
+        for (const QString& urlPath : urlPaths) {
+            const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
+            const auto merged = m_merged.constFind(urlPath);
+            if (record && record->packed
+                && (merged == m_merged.constEnd() || !merged->pathsAreTreePaths
+                    || record->package.contains(QLatin1Char(':'))))
+                plain = false;
+        }
+        if (plain) {
+            result = true;
+            return true;
+        }
+    }
+    std::vector<const ConceptNode*> concepts = mergedConcepts(true);
+    {
+        const std::vector<const ConceptNode*> parsed = mergedConcepts(false);
+        std::vector<const ConceptNode*> united;
+        std::set_union(concepts.cbegin(), concepts.cend(), parsed.cbegin(), parsed.cend(), std::back_inserter(united));
+        concepts.swap(united);
+    }
+    QSet<QStringList> mergedPaths;
+    mergedPaths.reserve(qsizetype(concepts.size()));
+    for (const ConceptNode* concept : concepts) {
+        WorkPulse::beat();
+        mergedPaths.insert(concept->treePath());
+    }
+    bool allMerged = true;
+    for (const QStringList& path : m_buffer->distinctIdPaths()) {
+        // Flat formats keep an ID of one segment at its own path.
+        if ((!nested && path.size() > 2) || !mergedPaths.contains(path)) {
+            allMerged = false;
+            break;
+        }
+    }
+    if (allMerged) {
+        result = true;
+        return true;
+    }
+    // The packed reads' IDs are their concepts' paths where every one is its
+    // tree path.
+    const QStringList urlPaths = m_buffer->loadedUrlPaths();
+    for (const QString& urlPath : urlPaths) {
+        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
+        const auto merged = m_merged.constFind(urlPath);
+        if (record && record->packed && (merged == m_merged.constEnd() || !merged->pathsAreTreePaths)) {
+            m_buffer->unpackEntries();
+            return false;
+        }
+    }
+    QList<QStringList> unbuffered;
+    for (const ConceptNode* concept : mergedConcepts(true))
+        unbuffered.append(concept->treePath());
     const QSharedPointer<TreeConflictHandler> handler =
         TreeConflictHandler::create(m_project->frameworkProperty()->value(), m_errorReporter);
-    return handler->handleConflicts(m_project.data(), m_buffer.get(), reload);
+    handler->setUnbufferedIdPaths(unbuffered);
+    result = handler->handleConflicts(m_project.data(), m_buffer.get(), reload);
+    return true;
 }
 
 bool TranslationLoadTools::loadTranslations(bool reload)
@@ -582,6 +767,23 @@ bool TranslationLoadTools::loadTranslations(bool reload)
     // no merge: see urlsTheTreeMatches. Decided before this step changes the
     // tree, and its plural forms and unwritten texts are left alone too.
     const QSet<QString> skipped = changesOnly ? urlsTheTreeMatches() : QSet<QString>();
+    // Reads left packed are skipped ones, whose concepts the last merge
+    // knows; should one be merged after all, every entry takes part.
+    bool incremental = false;
+    if (m_buffer->hasPackedRecords()) {
+        incremental = true;
+        const QStringList loaded = m_buffer->loadedUrlPaths();
+        for (const QString& urlPath : loaded) {
+            const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
+            if (record && record->packed && !skipped.contains(urlPath))
+                incremental = false;
+        }
+        if (!incremental)
+            m_buffer->unpackEntries();
+    }
+    const std::vector<const ConceptNode*> packed =
+        incremental ? mergedConcepts(true) : std::vector<const ConceptNode*>();
+    m_stepMerged.clear();
     m_mergedKnown = false;
     m_skipped.clear();
     for (const QString& urlPath : skipped) {
@@ -590,7 +792,7 @@ bool TranslationLoadTools::loadTranslations(bool reload)
     }
     QList<ConceptNode*> kept;
     if (changesOnly) {
-        kept = prepareReload();
+        kept = incremental ? prepareIncrementalReload(packed) : prepareReload();
         removeUnheldPluralForms(kept);
         m_trackApplied = true;
         m_applied.clear();
@@ -609,6 +811,7 @@ bool TranslationLoadTools::loadTranslations(bool reload)
     bool allApplied = true;
     QSet<QString> incomplete;
     const QStringList urlPaths = m_buffer->loadedUrlPaths();
+    m_lastMergedUrls = int(urlPaths.size() - skipped.size());
     for (const QString& urlPath : urlPaths) {
         if (skipped.contains(urlPath)) {
             const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
@@ -623,7 +826,8 @@ bool TranslationLoadTools::loadTranslations(bool reload)
         m_buffer->releaseEntries(urlPath);
         reportProgress();
     }
-    if (changesOnly)
+    const bool remember = m_buffer->fileStore() && !m_project->embeddedSourceTexts();
+    if (remember)
         rememberMerged(incomplete);
     if (m_project->embeddedSourceTexts() && !loadSourceTexts())
         allApplied = false;
@@ -636,9 +840,11 @@ bool TranslationLoadTools::loadTranslations(bool reload)
     m_conceptByPathIndex = std::vector<ConceptNode*>();
     m_conceptsIndexed = false;
     m_conceptIndex = QHash<QStringList, ConceptNode*>();
-    if (changesOnly) {
-        m_mergedSerial = Observable::changeSerial();
+    m_stepMerged.clear();
+    if (remember) {
+        m_mergedSerial = m_project->changeSerial();
         m_mergedKnown = true;
+        m_mergedConflictFree = m_stepConflictFree;
     }
     return allApplied;
 }
@@ -652,16 +858,13 @@ QSet<QString> TranslationLoadTools::urlsTheTreeMatches() const
     // them. Concept notes and embedded source texts mix languages, so the
     // URLs they come from are always merged.
     QSet<QString> matches;
-    if (!m_mergedKnown || Observable::changeSerial() != m_mergedSerial || m_project->embeddedSourceTexts())
+    if (!treeMatchesLastMerge() || m_project->embeddedSourceTexts())
         return matches;
-    const bool gettext = m_project->frameworkProperty()->value() == QLatin1String("gettext");
-    const QString firstLanguage = m_project->languageCodes(0).value(0);
     const QStringList urlPaths = m_buffer->loadedUrlPaths();
     for (const QString& urlPath : urlPaths) {
         const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
         if (!record || !record->reused || record->packedEntries.isNull() || !record->sourceEntries.isEmpty()
-            || m_held.contains(record->package) || m_project->isPrimaryLanguage(record->language)
-            || (gettext && record->language == firstLanguage))
+            || m_held.contains(record->package))
             continue;
         const auto merged = m_merged.constFind(urlPath);
         if (merged == m_merged.constEnd() || merged->package != record->package
@@ -671,20 +874,46 @@ QSet<QString> TranslationLoadTools::urlsTheTreeMatches() const
             continue;
         matches.insert(urlPath);
     }
+    // The last applied entry that carries a concept note wins, so a URL that
+    // gives its package the notes is merged when another such URL is.
+    QSet<QString> notesMerged;
+    for (const QString& urlPath : urlPaths) {
+        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
+        if (record && !matches.contains(urlPath) && deliversConceptNotes(*record))
+            notesMerged.insert(record->package);
+    }
+    for (const QString& urlPath : urlPaths) {
+        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
+        if (record && matches.contains(urlPath) && notesMerged.contains(record->package)
+            && deliversConceptNotes(*record))
+            matches.remove(urlPath);
+    }
     return matches;
 }
 
 void TranslationLoadTools::rememberMerged(const QSet<QString>& incomplete)
 {
-    m_merged.clear();
+    QHash<QString, MergedUrl> merged;
     const QStringList urlPaths = m_buffer->loadedUrlPaths();
     for (const QString& urlPath : urlPaths) {
         const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
         if (!record || record->packedEntries.isNull() || incomplete.contains(urlPath)
             || m_held.contains(record->package))
             continue;
-        m_merged.insert(urlPath, {record->package, record->language, record->packedEntries});
+        // Written in this step, or skipped with what the step before knew.
+        auto written = m_stepMerged.find(urlPath);
+        if (written == m_stepMerged.end()) {
+            written = m_merged.find(urlPath);
+            if (written == m_merged.end() || written->packedEntries.constData() != record->packedEntries.constData())
+                continue;
+        }
+        MergedUrl url = std::move(*written);
+        url.package = record->package;
+        url.language = record->language;
+        url.packedEntries = record->packedEntries;
+        merged.insert(urlPath, std::move(url));
     }
+    m_merged = std::move(merged);
 }
 
 bool TranslationLoadTools::loadTranslationFile(const QString& urlPath, bool clearFirst)
@@ -703,7 +932,23 @@ bool TranslationLoadTools::loadTranslationFile(const QString& urlPath, bool clea
     TranslationUrl* url = m_project->translationUrl(record->package, record->language);
     if (url)
         url->setPath(urlPath);
+    // With a file store a later reload may skip this read; it then needs the
+    // concepts the entries went to.
+    MergedUrl written;
+    m_appliedConcepts = m_buffer->fileStore() ? &written.concepts : nullptr;
+    m_appliedPathsAreTreePaths = true;
+    struct EndCollecting {
+        std::vector<const ConceptNode*>*& concepts;
+        ~EndCollecting() { concepts = nullptr; }
+    } endCollecting{m_appliedConcepts};
     const bool applied = applyEntries(record->language, record->entries);
+    if (m_appliedConcepts) {
+        std::sort(written.concepts.begin(), written.concepts.end());
+        written.concepts.erase(std::unique(written.concepts.begin(), written.concepts.end()), written.concepts.end());
+        written.concepts.shrink_to_fit();
+        written.pathsAreTreePaths = m_appliedPathsAreTreePaths;
+        m_stepMerged.insert(urlPath, std::move(written));
+    }
     if (url)
         url->recordFileState();
     return applied;
@@ -722,6 +967,9 @@ void TranslationLoadTools::clearBuffer()
 {
     m_lastReusedUrls = m_buffer->reusedUrlCount();
     m_skipped.clear();
+    m_stepMerged.clear();
+    m_stepConflictFree = false;
+    m_appliedConcepts = nullptr;
     m_conceptByPathIndex = std::vector<ConceptNode*>();
     m_buffer->clear();
     // After a merge that threw, too.
@@ -823,6 +1071,41 @@ QList<ConceptNode*> TranslationLoadTools::prepareReload()
             kept.append(concept);
         else
             manipulator.removeNode(concept, true);
+    }
+    return kept;
+}
+
+QList<ConceptNode*> TranslationLoadTools::prepareIncrementalReload(const std::vector<const ConceptNode*>& packed)
+{
+    const QSet<QStringList> loadedPaths = deliveredTreePaths();
+    // Texts of the merged languages that no entry gives now can only stand
+    // where the same URLs' last merge wrote: the others need no visit.
+    bool writtenKnown = true;
+    const QStringList urlPaths = m_buffer->loadedUrlPaths();
+    for (const QString& urlPath : urlPaths) {
+        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
+        if (!record || record->packed)
+            continue;
+        const auto merged = m_merged.constFind(urlPath);
+        if (merged == m_merged.constEnd() || merged->package != record->package
+            || merged->language != record->language)
+            writtenKnown = false;
+    }
+    const std::vector<const ConceptNode*> written = writtenKnown ? mergedConcepts(false) : std::vector<const ConceptNode*>();
+    const auto contains = [](const std::vector<const ConceptNode*>& concepts, const ConceptNode* concept) {
+        return std::binary_search(concepts.cbegin(), concepts.cend(), concept);
+    };
+    TreeManipulator manipulator(m_project.data());
+    QList<ConceptNode*> kept;
+    const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(m_project->folderNode());
+    for (ConceptNode* concept : concepts) {
+        WorkPulse::beat();
+        if (contains(packed, concept) || loadedPaths.contains(concept->treePath()) || hasHeldTranslation(concept)) {
+            if (!writtenKnown || contains(written, concept))
+                kept.append(concept);
+        } else {
+            manipulator.removeNode(concept, true);
+        }
     }
     return kept;
 }
@@ -1026,6 +1309,11 @@ bool TranslationLoadTools::applyEntries(const QString& language, const QList<Tra
             }
             if (pathIndex >= 0)
                 m_conceptByPathIndex[size_t(pathIndex)] = concept;
+        }
+        if (m_appliedConcepts) {
+            m_appliedConcepts->push_back(concept);
+            if (!nested && entry.idPath.size() > 1)
+                m_appliedPathsAreTreePaths = false;
         }
         Translation* translation = concept->translation(language, entry.pluralForm);
         if (!translation) {

@@ -100,6 +100,8 @@ public:
     void clearBuffer();
     // How many URLs the step that clearBuffer ended took from the file store.
     int lastReusedUrls() const { return m_lastReusedUrls; }
+    // How many URLs the last loadTranslations wrote into the tree.
+    int lastMergedUrls() const { return m_lastMergedUrls; }
 
     void rememberFileStates();
     // True at the first translation URL whose files changed since
@@ -167,6 +169,25 @@ private:
     // The URLs of a reload whose merge would write what the tree holds: see
     // loadTranslations.
     QSet<QString> urlsTheTreeMatches() const;
+    // Whether the tree is as the last merge step left it.
+    bool treeMatchesLastMerge() const;
+    // The stored reads a reload may leave packed, by URL path: see
+    // urlsTheTreeMatches. Empty when none may.
+    QHash<QString, const char*> readsToLeavePacked() const;
+    // After reading: unpacks what the step cannot leave packed after all.
+    void settlePackedReads();
+    // Concept notes come from one language a package's files are merged in
+    // (the primary language or gettext's first): whether the record's is.
+    bool deliversConceptNotes(const TranslationBuffer::UrlRecord& record) const;
+    // The concepts the URLs' last merge wrote, sorted by address: of the
+    // packed records, or of the others.
+    std::vector<const ConceptNode*> mergedConcepts(bool packed) const;
+    // handleConflicts with reads left packed; false when it could not tell
+    // (the reads were unpacked then and the full check is to run).
+    bool handlePackedConflicts(bool reload, bool& result);
+    // prepareReload for a step whose packed reads the tree still holds: the
+    // concepts they delivered stay without building their paths.
+    QList<ConceptNode*> prepareIncrementalReload(const std::vector<const ConceptNode*>& packed);
     // What the merge step wrote whole, for urlsTheTreeMatches.
     void rememberMerged(const QSet<QString>& incomplete);
     // The plural forms of the concepts in every language that is not held.
@@ -211,12 +232,27 @@ private:
         QString package;
         QString language;
         QByteArray packedEntries;
+        // The concepts its entries were written into, sorted by address:
+        // valid while the tree is as the merge left it.
+        std::vector<const ConceptNode*> concepts;
+        // Whether every entry's ID path is its concept's tree path (always
+        // with nested keys; in flat formats when no ID has two segments).
+        bool pathsAreTreePaths = true;
     };
     QHash<QString, MergedUrl> m_merged;
-    // Observable::changeSerial when the last merge step ended; see
+    // The project's changeSerial when the last merge step ended; see
     // urlsTheTreeMatches.
     quint64 m_mergedSerial = 0;
     bool m_mergedKnown = false;
+    // Whether the last merge step's IDs were free of conflicts, so a reload
+    // whose IDs are among them needs no conflict check.
+    bool m_mergedConflictFree = false;
+    bool m_stepConflictFree = false;
+    // While loadTranslationFile applies a URL's entries: the concepts they
+    // go to, and whether each ID path is its tree path (see MergedUrl).
+    std::vector<const ConceptNode*>* m_appliedConcepts = nullptr;
+    bool m_appliedPathsAreTreePaths = true;
+    QHash<QString, MergedUrl> m_stepMerged;
     // Package name to the languages whose merge this step skips.
     QHash<QString, QSet<QString>> m_skipped;
     // Per URL: hashes of the package, message and context of each plural
@@ -234,4 +270,5 @@ private:
     int m_progressDone = 0;
     int m_progressTotal = 0;
     int m_lastReusedUrls = 0;
+    int m_lastMergedUrls = 0;
 };

@@ -54,6 +54,7 @@ bool TreeConflictHandler::handleConflicts(Project* project, TranslationBuffer* b
     QList<QStringList> paths = existingIdPaths(project, isReload);
     // Only which paths occur decides a conflict, not how often.
     paths += buffer->distinctIdPaths();
+    paths += unbufferedIdPaths();
 
     TreeManipulator manipulator(project);
     QString conflicts;

@@ -29,6 +29,9 @@ public:
     // outcome, unless nothing conflicts, goes to the reporter as a
     // VerbaError. Exceptions of the project's operations pass through.
     virtual bool handleConflicts(Project* project, TranslationBuffer* buffer, bool isReload);
+    // IDs that files of this load deliver without the buffer holding their
+    // entries (reads the tree already holds); they count as buffered ones.
+    void setUnbufferedIdPaths(const QList<QStringList>& paths) { m_unbufferedPaths = paths; }
 
 protected:
     // The tree paths of every translation ID of the project; none for a
@@ -37,6 +40,9 @@ protected:
 
     IErrorReporter* errorReporter() const { return m_errorReporter; }
 
+    const QList<QStringList>& unbufferedIdPaths() const { return m_unbufferedPaths; }
+
 private:
     IErrorReporter* m_errorReporter;
+    QList<QStringList> m_unbufferedPaths;
 };

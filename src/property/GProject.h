@@ -35,6 +35,11 @@ public:
 
     // Never null during the life of the object.
     GUndoStack* undoStack() const { return m_undoStack.get(); }
+    // How many changes the properties of this document announced so far:
+    // equal counts at two moments mean the document did not change between
+    // them, whatever other documents did.
+    quint64 changeSerial() const { return m_changeSerial; }
+    void countChange() { ++m_changeSerial; }
 
     // The "preset_collections" field, looked up like propertyAs().
     PropertyPresetCollectionList* presetCollections() const;
@@ -45,4 +50,5 @@ public:
 
 private:
     std::unique_ptr<GUndoStack> m_undoStack;
+    quint64 m_changeSerial = 0;
 };

@@ -1,5 +1,7 @@
 #include "property/Property.h"
 
+#include "property/GProject.h"
+
 #include <atomic>
 
 namespace {
@@ -15,6 +17,13 @@ Property::Property(GProject* project)
 }
 
 Property::~Property() = default;
+
+void Property::notifyObservers()
+{
+    if (m_project)
+        m_project->countChange();
+    Observable::notifyObservers();
+}
 
 bool Property::canCompareValue() const
 {

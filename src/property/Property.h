@@ -24,6 +24,9 @@ public:
     // Called by the struct and list operations; notifies nobody.
     void setParent(Property* parent) { m_parent = parent; }
     int id() const { return m_id; }
+    // Observable::notifyObservers, counted also as a change of the project
+    // (GProject::changeSerial).
+    void notifyObservers();
 
     // Calls the visitor's one overload for the concrete class.
     virtual void accept(PropertyVisitor* visitor) = 0;

@@ -1093,6 +1093,130 @@ TEST_F(ProjectControllerTest, AReloadOfOneChangedFileEqualsAFullReload)
     EXPECT_FALSE(reporter.errors.isEmpty()) << "the broken file was parsed and reported again";
 }
 
+// A reload writes only the changed file's entries into the tree; the other
+// files' reads stay packed, and the tree ends as reading and merging every
+// file leaves it, whichever file changed and however.
+TEST_F(ProjectControllerTest, AReloadMergesOnlyTheChangedFileAndEndsAsAFullReload)
+{
+    const QString fr = QStringLiteral("fr-FR");
+    const auto body = [](const char* greeting, const char* extra) {
+        return QByteArray("\n#. At the start\nmsgid \"greeting\"\nmsgstr \"") + greeting
+               + "\"\n\nmsgid \"farewell\"\nmsgstr \"bye\"\n"
+                 "\nmsgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"one\"\nmsgstr[1] \"many\"\n"
+               + extra;
+    };
+    const ProjectPtr project = controller->newProject(QStringLiteral("gettext"));
+    const QStringList languages{de, en, fr};
+    QStringList files;
+    for (const QString& language : languages) {
+        files << path(language + QStringLiteral(".po"));
+        TestSupport::writeBytes(files.last(), poWithPlural(language.toUtf8(), body("hello", "")));
+    }
+    ASSERT_TRUE(controller->addTranslationFiles(QStringLiteral("main"), languages, files))
+        << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    concept(p({ "main", "farewell" }))->translations(en).first()->setApproved(true, QStringLiteral("approve"));
+    ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))));
+    RecordingReporter fullReporter;
+    ProjectController full(&fullReporter);
+    full.setReusesFileReads(false);
+    ASSERT_TRUE(full.openProject(path(QStringLiteral("project.verba"))));
+    ASSERT_TRUE(controller->reloadTranslationFiles());
+    ASSERT_TRUE(full.reloadTranslationFiles());
+
+    struct Step
+    {
+        const char* name;
+        int file;
+        QByteArray body;
+        int merged;
+    };
+    const Step steps[] = {
+        {"nothing changed", 0, body("hello", ""), 0},
+        {"a text of a language without notes", 1, body("hi", ""), 1},
+        {"the notes' language adds an ID and a note", 0,
+         body("hallo", "\n#. Only here\nmsgid \"welcome\"\nmsgstr \"willkommen\"\n"), 1},
+        {"an ID other files still give goes from one", 2,
+         "\nmsgid \"greeting\"\nmsgstr \"salut\"\n\nmsgid \"apple\"\nmsgid_plural \"apples\"\n"
+         "msgstr[1] \"pommes\"\n",
+         1},
+        {"the only file giving an ID drops it", 0, body("hallo", ""), 1},
+        {"a file gives an ID of its own", 1, body("hi", "\nmsgid \"extra\"\nmsgstr \"more\"\n"), 1},
+        {"two files change", -1, body("servus", ""), 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const QStringList before = modelDump(controller->project());
+        if (step.file >= 0) {
+            TestSupport::writeBytes(files.at(step.file), poWithPlural(languages.at(step.file).toUtf8(), step.body));
+        } else {
+            TestSupport::writeBytes(files.at(0), poWithPlural(de.toUtf8(), step.body));
+            TestSupport::writeBytes(files.at(2), poWithPlural(fr.toUtf8(), step.body));
+        }
+        ASSERT_TRUE(controller->reloadTranslationFiles()) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(controller->lastLoadMergedUrls(), step.merged);
+        ASSERT_TRUE(full.reloadTranslationFiles()) << fullReporter.messages().join(QLatin1Char('\n')).toStdString();
+        const QStringList after = modelDump(controller->project());
+        EXPECT_EQ(after, modelDump(full.project()));
+        // Undone, the reload gives back the tree it replaced; the steps
+        // after an undo merge every file, so only the last one undoes.
+        if (&step == &steps[std::size(steps) - 1]) {
+            controller->project()->undoStack()->undo();
+            EXPECT_EQ(modelDump(controller->project()), before);
+            controller->project()->undoStack()->redo();
+            EXPECT_EQ(modelDump(controller->project()), after);
+        }
+    }
+    EXPECT_TRUE(reporter.errors.isEmpty()) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+}
+
+// With nested keys, an ID a changed file brings is checked against the IDs
+// of the files the reload does not parse: the outcome, a conflict included,
+// is what a full reload gives.
+TEST_F(ProjectControllerTest, AReloadChecksTheChangedFilesNewIdsAgainstTheKeptReads)
+{
+    const QString enFile = path(QStringLiteral("en/translation.json"));
+    const QString deFile = path(QStringLiteral("de/translation.json"));
+    TestSupport::writeBytes(enFile, "{\n  \"greeting\": \"Hello\",\n  \"menu\": {\n    \"open\": \"Open\"\n  }\n}\n");
+    TestSupport::writeBytes(deFile, "{\n  \"greeting\": \"Hallo\",\n  \"menu\": {\n    \"open\": \"Auf\"\n  }\n}\n");
+    ASSERT_TRUE(controller->newProject(QStringLiteral("i18next")));
+    ASSERT_TRUE(controller->addTranslationFiles(QStringLiteral("main"), {en, de}, {enFile, deFile}))
+        << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))));
+    RecordingReporter fullReporter;
+    ProjectController full(&fullReporter);
+    full.setReusesFileReads(false);
+    ASSERT_TRUE(full.openProject(path(QStringLiteral("project.verba"))));
+    ASSERT_TRUE(controller->reloadTranslationFiles());
+    ASSERT_TRUE(full.reloadTranslationFiles());
+
+    const struct
+    {
+        const char* name;
+        QByteArray german;
+        int merged;
+    } steps[] = {
+        {"a text", "{\n  \"greeting\": \"Servus\",\n  \"menu\": {\n    \"open\": \"Auf\"\n  }\n}\n", 1},
+        {"a new ID beside the others",
+         "{\n  \"greeting\": \"Servus\",\n  \"menu\": {\n    \"open\": \"Auf\",\n    \"close\": \"Zu\"\n  }\n}\n", 1},
+        {"an ID where the other file has a folder", "{\n  \"greeting\": \"Servus\",\n  \"menu\": \"Menü\"\n}\n", -1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        reporter.errors.clear();
+        fullReporter.errors.clear();
+        TestSupport::writeBytes(deFile, step.german);
+        const bool reloaded = controller->reloadTranslationFiles();
+        EXPECT_EQ(reloaded, full.reloadTranslationFiles());
+        if (step.merged >= 0) {
+            EXPECT_TRUE(reloaded) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(controller->lastLoadMergedUrls(), step.merged);
+        }
+        EXPECT_EQ(modelDump(controller->project()), modelDump(full.project()));
+        EXPECT_EQ(reporter.messages(), fullReporter.messages());
+    }
+    EXPECT_FALSE(reporter.errors.isEmpty()) << "the conflict was reported";
+}
+
 namespace {
 
 // One file of one language, opened by a controller of its own.
