@@ -62,6 +62,18 @@ ProjectWorkProgress::~ProjectWorkProgress()
 {
     if (m_controller)
         m_controller->setLoadProgress({});
+    // The dialog took the activation from the window. A desktop's window
+    // manager hands it back when the dialog goes; without one (and on the
+    // offscreen platform) the window stayed inactive and its shortcuts
+    // matched nothing. Only while the dialog still has it: a user who went
+    // to another application meanwhile stays there.
+    if (m_dialog) {
+        const bool hadActivation = m_dialog->isActiveWindow();
+        m_dialog.reset();
+        QWidget* window = m_parent ? m_parent->window() : nullptr;
+        if (hadActivation && window && window->isVisible())
+            window->activateWindow();
+    }
     QApplication::restoreOverrideCursor();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <QWidget>
 
@@ -45,6 +46,8 @@ TEST(ProjectWorkProgress, ShowsPastItsDelayAndOnlyAnOpenCanBeCancelled)
     ProjectController controller(&reporter);
     QWidget window;
     window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         {
@@ -85,6 +88,10 @@ TEST(ProjectWorkProgress, ShowsPastItsDelayAndOnlyAnOpenCanBeCancelled)
         }
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog goes with the work";
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "and so does the wait cursor";
+        // With no window manager to hand it back, the window would be left
+        // inactive, its shortcuts dead.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 2000))
+            << "the window has the keyboard again";
     }
     ProjectWorkProgress::setDelay(Kind::Open, 150);
     ProjectWorkProgress::setDelay(Kind::Save, 150);
