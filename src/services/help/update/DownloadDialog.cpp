@@ -241,6 +241,10 @@ void DownloadDialog::replyFinished(QNetworkReply* reply)
         return;
     }
     m_file->close();
+    // The whole download is here: its size is the total, whatever the last
+    // progress report knew of it (after a redirect it may have had none).
+    const qint64 size = m_file->size();
+    downloadProgress(size, size);
     verifyAndSave();
 }
 
