@@ -3,13 +3,15 @@
 # gives it, with its update feed aimed at a local server that answers every
 # request with a body that never ends (as a captive portal or a broken mirror
 # may). The background update check runs at start: the program must cut the
-# reply off, stay below 300 MB and show no exception box, then quit cleanly.
+# reply off, stay below 300 MB (VX_PEAK_LIMIT_MB) and show no exception box, then quit cleanly.
 # Arguments: the program built to take its download base from the
 # environment, the example folder.
 set -uo pipefail
 program=$1
 check_name="GUI check of an endless update feed"
-limit_kb=$((300 * 1024))
+# The sanitizer build keeps freed memory aside and pads every block: its
+# build passes a larger limit (VX_PEAK_LIMIT_MB).
+limit_kb=$((${VX_PEAK_LIMIT_MB:-300} * 1024))
 source "$(dirname "$0")/gui_check_lib.sh"
 make_private_home "$2" 1
 

@@ -7,13 +7,20 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 // Watches a test's process while a network transfer runs: a 50 ms timer that
 // measures the longest wait for its next turn (a window whose event loop is
 // blocked stops turning), and the peak resident memory, read from
 // /proc/self/status. The peak is the process's VmHWM after it was reset at
 // construction (where the kernel allows that), else the largest VmRSS seen
-// at a turn. Test code only; GUI thread; Linux.
+// at a turn. In the sanitizer build the process keeps freed memory aside and
+// pads every block, so its resident size says little: the peak there is the
+// largest live heap seen at a turn. Test code only; GUI thread; Linux.
 class EventLoopWatch : public QObject
 {
 public:
@@ -25,6 +32,9 @@ public:
         connect(&m_timer, &QTimer::timeout, this, [this] {
             m_longestGapMs = std::max(m_longestGapMs, m_sinceTurn.restart());
             m_peakRssKb = std::max(m_peakRssKb, statusKb("VmRSS:"));
+#if defined(__SANITIZE_ADDRESS__)
+            m_peakHeapBytes = std::max(m_peakHeapBytes, qint64(__sanitizer_get_current_allocated_bytes()));
+#endif
         });
         m_timer.start(50);
         m_sinceTurn.start();
@@ -33,6 +43,9 @@ public:
     // Peak resident memory since construction, in MiB.
     qint64 peakMiB() const
     {
+#if defined(__SANITIZE_ADDRESS__)
+        return std::max(m_peakHeapBytes, qint64(__sanitizer_get_current_allocated_bytes())) / (1024 * 1024);
+#endif
         const qint64 rss = std::max(m_peakRssKb, statusKb("VmRSS:"));
         return (m_hwmReset ? std::max(rss, statusKb("VmHWM:")) : rss) / 1024;
     }
@@ -58,4 +71,5 @@ private:
     qint64 m_longestGapMs = 0;
     qint64 m_peakRssKb = 0;
     bool m_hwmReset = false;
+    qint64 m_peakHeapBytes = 0;
 };

@@ -402,6 +402,7 @@ TEST_F(MainWindowLifecycleTest, AWindowWhoseViewsHoldTheLastReferenceGoesCleanly
 // a selection and a focus in it.
 TEST(ProjectHolders, AWindowWhoseHolderHoldsTheLastReferenceGoesCleanly)
 {
+    WindowTestSupport::closeMainWindows();
     using Make = std::function<QWidget*(QWidget*, ItemSelectionModel*, const ProjectPtr&)>;
     GLinkDispatcher links(nullptr);
     const struct

@@ -32,7 +32,8 @@ namespace WindowTestSupport {
 
 // Answers every modal window that opens while it lives: records its class,
 // its text (message boxes) and lets `answer` act on it; without an answer
-// the window is rejected (message boxes: Escape).
+// the window is rejected (message boxes: Escape). Progress dialogs are left
+// to run.
 class ModalAnswerer
 {
 public:
@@ -52,6 +53,11 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal || modal == m_last)
+                return;
+            // A long step's progress dialog ends by itself; answering it would
+            // cancel the work the test waits for. It shows only when the step
+            // outlasts its delay, as on a slow or busy machine.
+            if (modal->inherits("GProgressDialog"))
                 return;
             m_last = modal;
             Seen seen;
@@ -101,6 +107,18 @@ inline void clickButton(QWidget* modal, QMessageBox::StandardButton button)
     box->button(button)->click();
 }
 
+// Lets the program's launch step make its empty window, and closes every
+// main window: a window left open would live on past the test.
+inline void closeMainWindows()
+{
+    QCoreApplication::processEvents();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<MainWindow*>(widget))
+            widget->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The window-level fixture: a shown main window that goes when the test
 // ends, and no other windows (the launch step's empty window is closed).
 class WindowTest : public ::testing::Test
@@ -108,12 +126,7 @@ class WindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QCoreApplication::processEvents();
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<MainWindow*>(widget))
-                widget->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeMainWindows();
         window = new MainWindow;
         window->show();
         window->activateWindow();
