@@ -219,7 +219,7 @@ QSharedPointer<Project> DataModelReader::readStreamed(const QByteArray& bytes, c
     // it decodes a few kilobytes at a time as it reads on.
     QBuffer input;
     input.setData(bytes);
-    input.open(QIODevice::ReadOnly);
+    input.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     QXmlStreamReader reader(&input);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
