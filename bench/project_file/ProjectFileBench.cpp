@@ -1,9 +1,17 @@
 // Save and open of a project file in both forms: 20,000 concepts in 200
 // folders, 4 languages, every tenth concept with three plural forms. The
 // loader module (bench.mjs) does nothing; only the project file is timed.
+//
+//   bench_project_file [project file ...]
+//
+// Given project files (a saved one of bench_project_open, say), reads each
+// as an open does (the read and the check of what it holds) and reports the
+// median time and the longest stretch without a WorkPulse beat: how long the
+// window would go without repainting at that point of an open.
 
 #include "core/Error.h"
 #include "core/GApplicationAddons.h"
+#include "core/WorkPulse.h"
 #include "formats/FileLoaderFactory.h"
 #include "model/ConceptNode.h"
 #include "model/DefaultPrototypes.h"
@@ -18,6 +26,7 @@
 #include "property/PropertyValues.h"
 #include "serialization/DataModelTextWriter.h"
 #include "serialization/DataModelWriter.h"
+#include "serialization/ValidateProjectVisitor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -91,6 +100,48 @@ double median(std::vector<qint64> values)
                              : (values[values.size() / 2 - 1] + values[values.size() / 2]) / 2.0;
 }
 
+// Reads each file s_runs times; prints the median read and check times and
+// the longest gap between two beats over all runs.
+int readFiles(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        std::vector<qint64> reads;
+        std::vector<qint64> checks;
+        double longestGapMs = 0;
+        const char* longestIn = "";
+        for (int run = 0; run < s_runs; ++run) {
+            const char* stage = "read";
+            QElapsedTimer sinceBeat;
+            sinceBeat.start();
+            const auto gap = [&] {
+                const double ms = double(sinceBeat.nsecsElapsed()) / 1e6;
+                if (ms > longestGapMs) {
+                    longestGapMs = ms;
+                    longestIn = stage;
+                }
+                sinceBeat.restart();
+            };
+            WorkPulse pulse(gap, 0);
+            QElapsedTimer timer;
+            timer.start();
+            const ProjectPtr read = DataModelReader(ClipboardPayloadLimits()).readFromFile(path);
+            gap();
+            reads.push_back(timer.elapsed());
+            stage = "check";
+            timer.restart();
+            ValidateProjectVisitor().validate(read);
+            gap();
+            checks.push_back(timer.elapsed());
+        }
+        std::printf("%s: median read %.1f ms, check %.1f ms, longest stretch without a beat %.1f ms (in the %s), "
+                    "%lld bytes (%d runs)\n",
+                    qPrintable(path), median(reads), median(checks), longestGapMs, longestIn,
+                    static_cast<long long>(QFileInfo(path).size()), s_runs);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -106,6 +157,8 @@ int main(int argc, char** argv)
     createDefaultPrototypes();
 
     try {
+        if (argc > 1)
+            return readFiles(app.arguments().mid(1));
         const ProjectPtr project = makeProject(createFileLoader(QStringLiteral("bench")));
         const struct {
             const char* name;

@@ -13,9 +13,13 @@
 // the ID panel shows rows.
 //
 //   bench_window_stall [--sizes 10000,50000] [--shape plain|realistic] [--runs N]
+//                      [--project pristine|saved]
 //
 // The project comes from bench_project_open --setup (gettext PO, 10
-// languages, plain or of the realistic shape). Every run is a fresh window in
+// languages, plain or of the realistic shape). With --project saved the
+// window opens the project file a save of that project writes
+// (bench_project_open --prepare-saved), which holds every ID: the open then
+// reads a large project file too. Every run is a fresh window in
 // this process; the figures are medians after one warm-up round, and msgcat
 // and cat over the same files run in the same rotation as the yardsticks. The platform is the one QT_QPA_PLATFORM names (offscreen unless
 // set: under xvfb-run -a with xcb the window system's round trips count too).
@@ -301,6 +305,7 @@ int main(int argc, char** argv)
     QList<int> sizes{50000};
     int runs = 3;
     QString shape = QStringLiteral("plain");
+    bool savedProject = false;
     const QStringList arguments = QCoreApplication::arguments();
     for (int i = 1; i + 1 < arguments.size(); i += 2) {
         if (arguments.at(i) == QLatin1String("--sizes"))
@@ -309,13 +314,16 @@ int main(int argc, char** argv)
             runs = std::max(1, arguments.at(i + 1).toInt());
         else if (arguments.at(i) == QLatin1String("--shape"))
             shape = arguments.at(i + 1);
+        else if (arguments.at(i) == QLatin1String("--project"))
+            savedProject = arguments.at(i + 1) == QLatin1String("saved");
     }
     const QString generator =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_project_open"));
 
-    std::printf("window stalls (platform %s, %s PO, medians of %d after one warm-up; stall: longest time without "
-                "handling events)\n",
-                qPrintable(QGuiApplication::platformName()), qPrintable(shape), runs);
+    std::printf("window stalls (platform %s, %s PO, %s project file, medians of %d after one warm-up; stall: "
+                "longest time without handling events)\n",
+                qPrintable(QGuiApplication::platformName()), qPrintable(shape),
+                savedProject ? "saved (every ID)" : "pristine", runs);
     const bool anchors = !QStandardPaths::findExecutable(QStringLiteral("msgcat")).isEmpty();
     Heartbeat heartbeat;
     for (int size : sizes) {
@@ -325,7 +333,14 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "could not generate the project with %s\n", qPrintable(generator));
             return 1;
         }
-        const QString path = QDir(work.path()).filePath(QStringLiteral("project.verba"));
+        QString path = QDir(work.path()).filePath(QStringLiteral("project.verba"));
+        if (savedProject) {
+            if (QProcess::execute(generator, {QStringLiteral("--prepare-saved"), work.path()}) != 0) {
+                std::fprintf(stderr, "could not save the project with %s\n", qPrintable(generator));
+                return 1;
+            }
+            path = QDir(work.path()).filePath(QStringLiteral("saved.verba"));
+        }
         const QDir dir(work.path());
         QStringList files;
         for (const QString& name : dir.entryList({QStringLiteral("*.po")}, QDir::Files, QDir::Name))

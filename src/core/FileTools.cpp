@@ -2,6 +2,7 @@
 
 #include "core/DirectoryScanner.h"
 #include "core/Error.h"
+#include "core/WorkPulse.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,10 @@ QString tr(const char* text)
     throw Error(tr("Failed to load %1: %2").arg(path, reason));
 }
 
-QByteArray readOpened(QFile& file, const QString& path, bool textMode)
+// Small enough that a slice reads in a few milliseconds.
+constexpr qint64 beatingSliceSize = qint64(4) << 20;
+
+QByteArray readOpened(QFile& file, const QString& path, bool textMode, bool beating = false)
 {
     // Tested before opening: opening a pipe for reading waits for a writer.
     const QFileInfo info(path);
@@ -55,7 +59,18 @@ QByteArray readOpened(QFile& file, const QString& path, bool textMode)
         // Read into a buffer of the file's size: readAll leaves room to grow,
         // half as much again as a huge file holds.
         bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
-        const qint64 read = file.read(bytes.data(), size);
+        qint64 read = 0;
+        if (beating) {
+            while (read < size) {
+                WorkPulse::beat();
+                const qint64 slice = file.read(bytes.data() + read, std::min(beatingSliceSize, size - read));
+                if (slice <= 0)
+                    break;
+                read += slice;
+            }
+        } else {
+            read = file.read(bytes.data(), size);
+        }
         if (read > 0)
             bytes.resize(qsizetype(read));
         else
@@ -91,6 +106,12 @@ QByteArray readFile(const QString& path, bool textMode)
 {
     QFile file(path);
     return readOpened(file, path, textMode);
+}
+
+QByteArray readFileBeating(const QString& path)
+{
+    QFile file(path);
+    return readOpened(file, path, false, true);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes, bool textMode)

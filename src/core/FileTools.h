@@ -23,6 +23,9 @@ inline constexpr qint64 maxReadSize = qint64(1) << 30;
 // cannot be opened, is no regular file or is larger than maxReadSize, and
 // "Failed to read %1: %2" on a read error.
 QByteArray readFile(const QString& path, bool textMode = false);
+// readFile in binary, but a large file is read in slices with a
+// WorkPulse::beat() between them, so a window that reads it keeps repainting.
+QByteArray readFileBeating(const QString& path);
 
 // Truncates and writes in place: a failure can leave a partial file. Translation
 // and project files go through writeFileAtomic instead.

@@ -16,6 +16,7 @@
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "model/TranslationPackage.h"
+#include "model/UpdateFullNameVisitor.h"
 #include "project/ProjectUpgrades.h"
 #include "property/ChangeManager.h"
 #include "property/PropertyDescriptionEnum.h"
@@ -28,6 +29,7 @@
 #include "serialization/PropertyTextSourceBuffer.h"
 #include "serialization/XmlDocument.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QVersionNumber>
@@ -85,6 +87,25 @@ void addLeftOutTranslations(Project* project)
         }
     }
 }
+
+// The tree paths of a read tree, beating between nodes: a project file may
+// hold an ID per node.
+class BeatingTreePathVisitor : public UpdateFullNameVisitor
+{
+public:
+    explicit BeatingTreePathVisitor(FolderNode* root)
+        : UpdateFullNameVisitor(root, root, false)
+    {
+    }
+
+    void visitTreeNode(TreeNode* node) override
+    {
+        WorkPulse::beat();
+        UpdateFullNameVisitor::visitTreeNode(node);
+    }
+    // Translations hold no tree path: not walked into.
+    void visitTranslation(Translation*) override {}
+};
 
 } // namespace
 
@@ -150,21 +171,25 @@ QSharedPointer<Project> DataModelReader::readFileContent(const QString& path)
     if (!info.exists() || (info.isFile() && !info.isReadable()))
         throw Error(tr("Failed to open file '%1'").arg(path));
     // Refuses a device, a pipe or a huge file before reading it.
-    const QByteArray bytes = FileTools::readFile(path);
+    const QByteArray bytes = FileTools::readFileBeating(path);
 
-    PropertyTextSourceBuffer header(bytes);
-    QByteArrayView documentType;
-    QByteArrayView appVersion;
-    int formatVersion = 0;
-    int schema = 0;
     // The header test skips leading blank lines like the sniffer does, so a
-    // text file that starts with an empty line is not mistaken for XML.
-    if (header.readHeader(documentType, formatVersion, schema, appVersion)) {
-        if (QString::fromUtf8(documentType) != projectRootTag)
-            throw Error(tr("'%1' is not a Verbatrix project file").arg(path));
-        if (schema > 1)
-            throw Error(tr("This file was created with a newer version of Verbatrix"));
-        return readFromText(bytes, path);
+    // text file that starts with an empty line is not mistaken for XML. Only
+    // a file the sniffer takes for text can have one: the test works on its
+    // own copy of the bytes, which for a large XML file is not worth making.
+    if (sniffProjectFileFormat(bytes) == int(ProjectFileForm::Text)) {
+        PropertyTextSourceBuffer header(bytes);
+        QByteArrayView documentType;
+        QByteArrayView appVersion;
+        int formatVersion = 0;
+        int schema = 0;
+        if (header.readHeader(documentType, formatVersion, schema, appVersion)) {
+            if (QString::fromUtf8(documentType) != projectRootTag)
+                throw Error(tr("'%1' is not a Verbatrix project file").arg(path));
+            if (schema > 1)
+                throw Error(tr("This file was created with a newer version of Verbatrix"));
+            return readFromText(bytes, path);
+        }
     }
 
     if (QSharedPointer<Project> project = readStreamed(bytes, path))
@@ -187,7 +212,15 @@ QSharedPointer<Project> DataModelReader::readStreamed(const QByteArray& bytes, c
     // large project holds an element per ID. Only a file of the current
     // version is read without one; an upgrade rewrites the tree, and so does
     // every refusal, whose messages the document path gives.
-    QXmlStreamReader reader(bytes);
+    //
+    // Through a device: given the bytes themselves, the stream reader decodes
+    // the whole file into one UTF-16 buffer at its first token, twice the
+    // file's size in a single stretch that no beat interrupts; from a device
+    // it decodes a few kilobytes at a time as it reads on.
+    QBuffer input;
+    input.setData(bytes);
+    input.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    QXmlStreamReader reader(&input);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
         if (reader.tokenType() == QXmlStreamReader::StartDocument && !reader.documentEncoding().isEmpty()
@@ -203,7 +236,10 @@ QSharedPointer<Project> DataModelReader::readStreamed(const QByteArray& bytes, c
     // The writer puts the framework first, so this look-ahead is short.
     QString framework;
     {
-        QXmlStreamReader scan(bytes);
+        QBuffer scanInput;
+        scanInput.setData(bytes);
+        scanInput.open(QIODevice::ReadOnly);
+        QXmlStreamReader scan(&scanInput);
         scan.setNamespaceProcessing(false);
         while (!scan.atEnd() && scan.readNext() != QXmlStreamReader::StartElement) {
         }
@@ -326,7 +362,8 @@ void DataModelReader::loadProjectContent(const QString& path, ProjectWriteFormat
         read();
         if (format == ProjectWriteFormat::Xml)
             addLeftOutTranslations(m_project);
-        m_project->folderNode()->refreshTreePaths(m_project);
+        BeatingTreePathVisitor paths(m_project->folderNode());
+        m_project->folderNode()->accept(&paths);
     } catch (...) {
         changes->finishBulkOperation();
         throw;

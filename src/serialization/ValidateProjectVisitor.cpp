@@ -1,5 +1,6 @@
 #include "serialization/ValidateProjectVisitor.h"
 
+#include "core/WorkPulse.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
 #include "model/IFrameworkInfo.h"
@@ -42,6 +43,8 @@ void ValidateProjectVisitor::visitFolderNode(FolderNode* folder)
     QSet<QString> names;
     TreeNodeList* children = folder->children();
     for (int i = 0; i < children->count(); ++i) {
+        // A folder may hold every ID of a large project.
+        WorkPulse::beat();
         TreeNode* child = children->at(i);
         const QString name = child->name();
         if (name.isEmpty())
@@ -84,6 +87,7 @@ void ValidateProjectVisitor::visitFolderNode(FolderNode* folder)
 
 void ValidateProjectVisitor::visitConceptNode(ConceptNode* concept)
 {
+    WorkPulse::beat();
     QStringList seen;
     PropertyListT<Translation>* translations = concept->translationsProperty();
     for (int i = 0; i < translations->count(); ++i) {

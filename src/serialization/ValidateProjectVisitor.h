@@ -16,7 +16,8 @@ class IFrameworkInfo;
 // node names, packages and file nodes in the wrong place, translation slots
 // that do not match the project languages, package definitions that do not
 // match the package nodes, unknown languages. Lives for one validate() call
-// on the GUI thread; never changes the project.
+// on the GUI thread; never changes the project. Beats WorkPulse between
+// nodes.
 class ValidateProjectVisitor : public VerbaPropertyVisitor
 {
     Q_DECLARE_TR_FUNCTIONS(ValidateProjectVisitor)

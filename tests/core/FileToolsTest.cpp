@@ -1,6 +1,7 @@
 #include "core/FileTools.h"
 
 #include "core/Error.h"
+#include "core/WorkPulse.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -212,8 +213,40 @@ TEST(FileTools, ReadsOnlyRegularFilesUpToTheBound)
             EXPECT_EQ(errorText([&] { FileTools::readFile(c.path, textMode); }),
                       QStringLiteral("Failed to load %1: %2").arg(c.path, c.reason));
         }
+        EXPECT_EQ(errorText([&] { FileTools::readFileBeating(c.path); }),
+                  QStringLiteral("Failed to load %1: %2").arg(c.path, c.reason));
     }
     EXPECT_EQ(FileTools::readFile(linkToFile), QByteArray("msgid \"\"\n"));
+    EXPECT_EQ(FileTools::readFileBeating(linkToFile), QByteArray("msgid \"\"\n"));
+}
+
+TEST(FileTools, ReadingBeatingGivesTheSameBytesWithABeatBetweenSlices)
+{
+    QTemporaryDir dir;
+    // Three slices and a few bytes; CR LF stays as it is.
+    QByteArray large(12 * 1024 * 1024 + 3, 'x');
+    for (qsizetype i = 0; i < large.size(); i += 4093)
+        large[i] = char('0' + i % 10);
+    large.replace(large.size() - 3, 3, "\r\n.");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int leastBeats;
+    } cases[] = {{"empty", QByteArray(), 0}, {"small", "a\r\nb", 1}, {"four slices", large, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        writeBytes(path, c.bytes);
+        int beats = 0;
+        QByteArray read;
+        {
+            const WorkPulse pulse([&] { ++beats; }, 0);
+            read = FileTools::readFileBeating(path);
+        }
+        EXPECT_EQ(read, c.bytes);
+        EXPECT_EQ(read, FileTools::readFile(path));
+        EXPECT_GE(beats, c.leastBeats);
+    }
 }
 
 TEST(FileTools, CommonPathPrefix)

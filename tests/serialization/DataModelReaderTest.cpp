@@ -6,6 +6,7 @@
 #include "serialization/XmlDocument.h"
 
 #include "core/Error.h"
+#include "core/WorkPulse.h"
 #include "frameworks/ScriptLoaderSupport.h"
 #include "model/ConceptNode.h"
 #include "model/DefaultPrototypes.h"
@@ -13,12 +14,14 @@
 #include "model/FileNode.h"
 #include "model/FolderNode.h"
 #include "model/Language.h"
+#include "model/ModelTestSupport.h"
 #include "model/NodeNameRules.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "model/TranslationPackage.h"
 #include "property/ChangeManager.h"
+#include "property/Observable.h"
 #include "property/PropertyValues.h"
 #include "support/QtPrinters.h"
 #include "support/TestSupport.h"
@@ -582,5 +585,82 @@ TEST_F(ProjectFileTest, StreamedProjectFileEqualsTheDocumentWriterAndReadsBackFo
         concept->descriptionProperty()->setValue(QStringLiteral(" \n "));
         packages.first()->children()->add(static_cast<Property*>(concept));
         EXPECT_EQ(DataModelWriter(project.data()).writeProjectDocument(), DocumentProjectWriter(project.data()).write());
+    }
+}
+
+// A project file of many IDs is read, built into a tree and checked with a
+// beat between every few values set, from the read of its bytes to the tree
+// paths, so a window that opens it keeps repainting; a cancel at any beat
+// ends the read with no bulk operation left open.
+TEST_F(ProjectFileTest, ALargeProjectFileIsReadAndCheckedBetweenBeats)
+{
+    using namespace ModelTestSupport;
+    const QString de = QStringLiteral("de-DE");
+    const QString en = QStringLiteral("en-US");
+    QSharedPointer<Project> project = DataModelReader(ClipboardPayloadLimits()).createProject(QStringLiteral("flat"));
+    addLanguage(project.data(), de);
+    addLanguage(project.data(), en);
+    addTranslationPackage(project.data(), QStringLiteral("main"),
+                          {{de, QStringLiteral("de.json")}, {en, QStringLiteral("en.json")}});
+    auto* package = addPathNode<PackageNode>(project->folderNode(), QStringLiteral("main"));
+    constexpr int folders = 4;
+    constexpr int idsPerFolder = 500;
+    for (int f = 0; f < folders; ++f) {
+        auto* folder = addPathNode<FolderNode>(package, QStringLiteral("f%1").arg(f));
+        for (int i = 0; i < idsPerFolder; ++i) {
+            auto* concept = addPathNode<ConceptNode>(folder, QStringLiteral("id%1").arg(i));
+            for (const QString& language : {de, en}) {
+                addTranslation(concept, language, QString(), QString())->approvedProperty()->setValue(i % 3 == 0);
+                if (i % 5 == 0)
+                    addTranslation(concept, language, QStringLiteral("plural 1"), QString());
+            }
+        }
+    }
+    const QString path = m_dir.filePath(QStringLiteral("large.verba"));
+    project->filenameProperty()->setValue(GFileName(path));
+    DataModelWriter(project.data()).save();
+
+    // Every value set notifies once: the most set between two beats.
+    int beats = 0;
+    quint64 last = 0;
+    quint64 most = 0;
+    const auto stretch = [&] {
+        const quint64 now = Observable::changeSerial();
+        most = std::max(most, now - last);
+        last = now;
+    };
+    QSharedPointer<Project> again;
+    int readBeats = 0;
+    int checkBeats = 0;
+    {
+        const WorkPulse pulse(
+            [&] {
+                ++beats;
+                stretch();
+            },
+            0);
+        last = Observable::changeSerial();
+        again = read(path);
+        stretch();
+        readBeats = beats;
+        ValidateProjectVisitor().validate(again);
+        checkBeats = beats - readBeats;
+    }
+    ASSERT_TRUE(again);
+    EXPECT_EQ(DataModelWriter(again.data()).writeProjectDocument(), TestSupport::readBytes(path));
+    EXPECT_LE(most, 40u);
+    EXPECT_GE(checkBeats, folders * idsPerFolder);
+
+    for (const int at : {1, readBeats / 2, readBeats}) {
+        SCOPED_TRACE(at);
+        int heard = 0;
+        const WorkPulse cancel(
+            [&] {
+                if (++heard == at)
+                    throw WorkPulse::Cancelled();
+            },
+            0);
+        EXPECT_THROW(read(path), WorkPulse::Cancelled);
+        EXPECT_EQ(ChangeManager::instance()->bulkDepth(), 0);
     }
 }
