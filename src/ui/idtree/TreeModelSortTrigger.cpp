@@ -6,16 +6,27 @@
 #include "model/Project.h"
 #include "model/TreeNodeList.h"
 #include "property/PropertyValues.h"
+#include "ui/idtree/ConceptSortFilterProxy.h"
 
 #include <QSortFilterProxyModel>
 #include <QTimer>
 
 TreeModelSortTrigger::TreeModelSortTrigger() = default;
 
-TreeModelSortTrigger::~TreeModelSortTrigger() = default;
+TreeModelSortTrigger::~TreeModelSortTrigger()
+{
+    // A sort still scheduled falls back to the proxy's own.
+    m_pending->runner = nullptr;
+}
 
 void TreeModelSortTrigger::setProject(const QSharedPointer<Project>& project, QSortFilterProxyModel* proxy)
 {
+    if (proxy != m_proxy) {
+        // A sort scheduled for the old proxy went with it.
+        auto pending = std::make_shared<Pending>();
+        pending->runner = std::move(m_pending->runner);
+        m_pending = std::move(pending);
+    }
     m_proxy = proxy;
     if (project)
         observeNode(project->folderNode(), true);
@@ -45,7 +56,13 @@ void TreeModelSortTrigger::observableChanged(Observable* observable)
         // Children added since the last look get watched too.
         observeNode(dynamic_cast<FolderNode*>(children->parent()), false);
         scheduleSort();
-    } else if (dynamic_cast<PropertyString*>(observable) || dynamic_cast<IsPluralizationFolder*>(observable)) {
+    } else if (auto* name = dynamic_cast<PropertyString*>(observable)) {
+        // The flat list orders IDs of different folders by their paths.
+        auto* proxy = qobject_cast<ConceptSortFilterProxy*>(m_proxy.data());
+        if (proxy && dynamic_cast<FolderNode*>(name->parent()))
+            proxy->markOrderStale();
+        scheduleSort();
+    } else if (dynamic_cast<IsPluralizationFolder*>(observable)) {
         scheduleSort();
     }
     discardPendingNotifications();
@@ -59,6 +76,17 @@ void TreeModelSortTrigger::scheduleSort()
 {
     if (!m_proxy)
         return;
+    // A reload merges file after file, each in a bulk operation of its own:
+    // one sort after them all is enough.
+    if (m_pending->scheduled)
+        return;
+    m_pending->scheduled = true;
     QSortFilterProxyModel* proxy = m_proxy;
-    QTimer::singleShot(0, proxy, [proxy] { proxy->sort(0, Qt::AscendingOrder); });
+    QTimer::singleShot(0, proxy, [proxy, pending = m_pending] {
+        pending->scheduled = false;
+        if (pending->runner)
+            pending->runner();
+        else
+            proxy->sort(0, Qt::AscendingOrder);
+    });
 }

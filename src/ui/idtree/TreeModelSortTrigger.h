@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QSharedPointer>
 
+#include <functional>
+#include <memory>
+
 class Project;
 class QSortFilterProxyModel;
 class TreeNode;
@@ -24,6 +27,9 @@ public:
     // is scheduled once it is gone. Nodes of an earlier project are not
     // detached: their notices end with them. Beats WorkPulse between nodes.
     void setProject(const QSharedPointer<Project>& project, QSortFilterProxyModel* proxy);
+    // Runs the scheduled sort in place of the proxy's sort(0), e.g. to put it
+    // off while nobody sees the rows.
+    void setSortRunner(std::function<void()> runner) { m_pending->runner = std::move(runner); }
 
     void observableChanged(Observable* observable) override;
     void observableDestroyed(Observable* observable) override;
@@ -35,4 +41,11 @@ private:
     void scheduleSort();
 
     QPointer<QSortFilterProxyModel> m_proxy;
+    // Shared with the scheduled sort, which may outlive this trigger.
+    struct Pending
+    {
+        bool scheduled = false;
+        std::function<void()> runner;
+    };
+    std::shared_ptr<Pending> m_pending = std::make_shared<Pending>();
 };
