@@ -1066,6 +1066,7 @@ QSet<QStringList> TranslationLoadTools::deliveredTreePaths() const
         const QList<QStringList>& paths = m_buffer->distinctIdPaths();
         loadedPaths.reserve(paths.size());
         for (const QStringList& path : paths) {
+            WorkPulse::beat();
             const QStringList flat{path.value(0), path.mid(1).join(delimiter)};
             loadedPaths.insert(flat);
         }

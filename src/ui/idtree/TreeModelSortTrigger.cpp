@@ -28,6 +28,7 @@ void TreeModelSortTrigger::setProject(const QSharedPointer<Project>& project, QS
         m_pending = std::move(pending);
     }
     m_proxy = proxy;
+    m_watchedNames.clear();
     if (project)
         observeNode(project->folderNode(), true);
 }
@@ -36,8 +37,13 @@ void TreeModelSortTrigger::observeNode(TreeNode* node, bool beating)
 {
     if (!node)
         return;
-    node->nameProperty()->addObserver(this);
+    // A folder's new children are looked for among all of them; the ones
+    // already watched are passed over.
+    const bool known = !m_watchedNames.insert(node->nameProperty()).second;
     auto* folder = dynamic_cast<FolderNode*>(node);
+    if (known && !folder)
+        return;
+    node->nameProperty()->addObserver(this);
     if (!folder)
         return;
     TreeNodeList* children = folder->children();
@@ -68,8 +74,10 @@ void TreeModelSortTrigger::observableChanged(Observable* observable)
     discardPendingNotifications();
 }
 
-void TreeModelSortTrigger::observableDestroyed(Observable*)
+void TreeModelSortTrigger::observableDestroyed(Observable* observable)
 {
+    // Its address may come back as another node's name.
+    m_watchedNames.erase(observable);
 }
 
 void TreeModelSortTrigger::scheduleSort()

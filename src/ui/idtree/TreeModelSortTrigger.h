@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 
 class Project;
 class QSortFilterProxyModel;
@@ -41,6 +42,8 @@ private:
     void scheduleSort();
 
     QPointer<QSortFilterProxyModel> m_proxy;
+    // The names watched so far.
+    std::unordered_set<const Observable*> m_watchedNames;
     // Shared with the scheduled sort, which may outlive this trigger.
     struct Pending
     {
