@@ -72,6 +72,10 @@ struct ConceptSortFilterProxy::SortKey
     bool pluralParent;
     int pluralIndex;
     QCollatorSortKey textKey;
+    // The place among the siblings whose keys were prepared with it (equal
+    // keys share one): comparing two of them needs no collation key.
+    int batch = 0;
+    int rank = 0;
 
 private:
     SortKey(const TreeNode* node, const QString& text)
@@ -96,6 +100,7 @@ struct ConceptSortFilterProxy::SortKeys
     // Keys worked out for a model before it became the source.
     std::unordered_map<const void*, SortKey> prepared;
     const PropertyTreeViewModel* preparedFor = nullptr;
+    int batches = 0;
     // Each row's verdict under the filter as last set.
     std::unordered_map<const void*, bool> verdicts;
 };
@@ -232,11 +237,30 @@ void ConceptSortFilterProxy::prepareSortKeys(const PropertyTreeViewModel* model,
     }
     const int rows = model->rowCount(parent);
     m_sortKeys->prepared.reserve(m_sortKeys->prepared.size() + size_t(rows));
+    std::vector<SortKey*> siblings;
+    siblings.reserve(size_t(rows));
     for (int row = 0; row < rows; ++row) {
         const QModelIndex index = model->index(row, 0, parent);
-        if (const TreeNode* node = nodeOf(model, index))
-            m_sortKeys->prepared.emplace(index.internalPointer(), SortKey(node));
+        if (const TreeNode* node = nodeOf(model, index)) {
+            const auto placed = m_sortKeys->prepared.emplace(index.internalPointer(), SortKey(node));
+            if (placed.second)
+                siblings.push_back(&placed.first->second);
+        }
         WorkPulse::beat();
+    }
+    // Ordered here, under the pulse, so the first sort of the rows, which
+    // cannot beat, compares places only.
+    std::sort(siblings.begin(), siblings.end(), [](const SortKey* left, const SortKey* right) {
+        WorkPulse::beat();
+        return left->lessThan(*right);
+    });
+    const int batch = ++m_sortKeys->batches;
+    int rank = 0;
+    for (size_t i = 0; i < siblings.size(); ++i) {
+        if (i > 0 && siblings[i - 1]->lessThan(*siblings[i]))
+            ++rank;
+        siblings[i]->batch = batch;
+        siblings[i]->rank = rank;
     }
 }
 
@@ -433,5 +457,9 @@ bool ConceptSortFilterProxy::lessThan(const QModelIndex& left, const QModelIndex
     const SortKey* rightKey = rowKeyOf(right);
     if (!leftKey || !rightKey)
         return QSortFilterProxyModel::lessThan(left, right);
+    // Places stand for the shown texts of one folder's rows; rows of two
+    // folders compare by their paths as they are now.
+    if (leftKey->batch != 0 && leftKey->batch == rightKey->batch && leftKey->parent == rightKey->parent)
+        return leftKey->rank < rightKey->rank;
     return leftKey->lessThan(*rightKey);
 }

@@ -63,7 +63,8 @@ public:
     // Works out the sort keys of the rows below the parent of a model that
     // is not yet this proxy's source, for its first sort once it is: the
     // collation of tens of thousands of names is the dearest part of it.
-    // Beats WorkPulse between rows; keys prepared for another model are
+    // Beats WorkPulse between rows and while it orders them, so the first
+    // sort compares their places; keys prepared for another model are
     // dropped first.
     void prepareSortKeys(const PropertyTreeViewModel* model, const QModelIndex& parent);
 

@@ -434,3 +434,33 @@ TEST_F(ConceptSortFilterProxyTest, ASortAfterChangesOrdersAsAFreshProxyOrders)
               QStringList({QStringLiteral("zero"), QStringLiteral("one"), QStringLiteral("few"),
                            QStringLiteral("other")}));
 }
+
+// The view prepares the first sort's keys and their order while the window
+// repaints; the rows end as a proxy without them orders them, also after a
+// rename among the prepared rows.
+TEST_F(ConceptSortFilterProxyTest, APreparedTakeOrdersAsAPlainTake)
+{
+    IdTreeProject p;
+    PackageNode* app = p.addPackage(QStringLiteral("app"));
+    FolderNode* menu = p.addFolder(app, QStringLiteral("menu"));
+    for (const char* name : {"item10", "item9", "Item2", "~x", "\xc3\xa4rger", "a", "B", "b2", "10", "9"})
+        p.addConcept(menu, QString::fromUtf8(name));
+    ConceptTreeViewSpec rules(p.project);
+    ConceptTreeViewModel model(p.project->folderNode(), &rules);
+    FakeXrefCheck xref;
+    ConceptSortFilterProxy prepared(nullptr, &xref);
+    prepared.sort(0, Qt::AscendingOrder);
+    prepared.prepareSortKeys(&model, QModelIndex());
+    prepared.prepareSortKeys(&model, model.index(0, 0));
+    prepared.setSourceModel(&model);
+    ConceptSortFilterProxy plain(nullptr, &xref);
+    plain.sort(0, Qt::AscendingOrder);
+    plain.setSourceModel(&model);
+    ASSERT_EQ(shownTree(plain).size(), 11);
+    EXPECT_EQ(shownTree(prepared), shownTree(plain));
+
+    menu->childConcept(QStringLiteral("a"))->setName(QStringLiteral("item95"), QString());
+    prepared.sort(0, Qt::AscendingOrder);
+    plain.sort(0, Qt::AscendingOrder);
+    EXPECT_EQ(shownTree(prepared), shownTree(plain));
+}
