@@ -30,27 +30,27 @@ void TreeModelSortTrigger::setProject(const QSharedPointer<Project>& project, QS
     m_proxy = proxy;
     m_watchedNames.clear();
     if (project)
-        observeNode(project->folderNode(), true);
+        observeNode(project->folderNode(), true, nullptr);
 }
 
-void TreeModelSortTrigger::observeNode(TreeNode* node, bool beating)
+void TreeModelSortTrigger::observeNode(TreeNode* node, bool beating, const TreeNode* changedFolder)
 {
     if (!node)
         return;
-    // A folder's new children are looked for among all of them; the ones
-    // already watched are passed over.
-    const bool known = !m_watchedNames.insert(node->nameProperty()).second;
-    auto* folder = dynamic_cast<FolderNode*>(node);
-    if (known && !folder)
+    // A folder's new children are looked for among its children; the ones
+    // already watched are passed over, folders with all they hold: a change
+    // below them comes as a notice of its own.
+    if (!m_watchedNames.insert(node->nameProperty()).second && node != changedFolder)
         return;
     node->nameProperty()->addObserver(this);
+    auto* folder = dynamic_cast<FolderNode*>(node);
     if (!folder)
         return;
     TreeNodeList* children = folder->children();
     children->addObserver(this);
     folder->isPluralizationFolderProperty()->addObserver(this);
     for (int i = 0; i < children->count(); ++i) {
-        observeNode(children->at(i), beating);
+        observeNode(children->at(i), beating, nullptr);
         if (beating)
             WorkPulse::beat();
     }
@@ -60,7 +60,8 @@ void TreeModelSortTrigger::observableChanged(Observable* observable)
 {
     if (auto* children = dynamic_cast<TreeNodeList*>(observable)) {
         // Children added since the last look get watched too.
-        observeNode(dynamic_cast<FolderNode*>(children->parent()), false);
+        auto* folder = dynamic_cast<FolderNode*>(children->parent());
+        observeNode(folder, false, folder);
         scheduleSort();
     } else if (auto* name = dynamic_cast<PropertyString*>(observable)) {
         // The flat list orders IDs of different folders by their paths.

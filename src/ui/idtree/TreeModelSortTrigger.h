@@ -38,7 +38,9 @@ public:
 private:
     // The node's name and, for folders, their child list, their plural flag
     // and every child below them. Beating only outside change notices.
-    void observeNode(TreeNode* node, bool beating);
+    // changedFolder: the folder whose children changed, looked through
+    // although it is watched already.
+    void observeNode(TreeNode* node, bool beating, const TreeNode* changedFolder);
     void scheduleSort();
 
     QPointer<QSortFilterProxyModel> m_proxy;
