@@ -13,7 +13,7 @@
 // the ID panel shows rows.
 //
 //   bench_window_stall [--sizes 10000,50000] [--shape plain|realistic] [--runs N]
-//                      [--project pristine|saved]
+//                      [--project pristine|saved] [--where]
 //
 // The project comes from bench_project_open --setup (gettext PO, 10
 // languages, plain or of the realistic shape). With --project saved the
@@ -23,6 +23,8 @@
 // this process; the figures are medians after one warm-up round, and msgcat
 // and cat over the same files run in the same rotation as the yardsticks. The platform is the one QT_QPA_PLATFORM names (offscreen unless
 // set: under xvfb-run -a with xcb the window system's round trips count too).
+// With --where the GUI thread's stack is sampled every 20 ms while it stalls,
+// and each stall over 200 ms is printed with the functions it was in.
 
 #include "core/BuiltInResources.h"
 #include "model/ConceptNode.h"
@@ -40,6 +42,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -51,12 +54,216 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <map>
+#include <thread>
 #include <vector>
+
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <pthread.h>
 
 namespace {
 
 using BenchTiming::median;
+
+// Samples the GUI thread's stack while the heartbeat is late: a watcher
+// thread signals the GUI thread, whose handler records its own backtrace.
+class StallSampler
+{
+public:
+    struct Sample
+    {
+        qint64 stallStartNs;
+        int depth;
+        void* frames[96];
+    };
+
+    static StallSampler& instance()
+    {
+        static StallSampler sampler;
+        return sampler;
+    }
+
+    void enable()
+    {
+        m_gui = pthread_self();
+        void* warm[4];
+        backtrace(warm, 4); // loads the unwinder outside the signal handler
+        struct sigaction action = {};
+        action.sa_handler = &StallSampler::onSignal;
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGPROF, &action, nullptr);
+        m_samples.resize(20000);
+        m_enabled = true;
+        std::thread([this] { watch(); }).detach();
+    }
+    bool enabled() const { return m_enabled; }
+
+    // The heartbeat's clock in ns; the watcher samples once it is late.
+    void ticked(qint64 nowNs, bool running)
+    {
+        m_lastTickNs.store(nowNs);
+        m_running.store(running);
+    }
+    void setClock(const QElapsedTimer* clock) { m_clock = clock; }
+
+    // Prints the stalls over 200 ms sampled since the last call and forgets them.
+    void report(const char* phase, const std::vector<std::pair<qint64, double>>& stalls)
+    {
+        if (!m_enabled)
+            return;
+        const int count = std::min<int>(m_count.load(), int(m_samples.size()));
+        symbolizeAll(count);
+        for (const auto& [startNs, ms] : stalls) {
+            std::map<std::string, int> inner;
+            std::map<std::string, int> chain;
+            int samples = 0;
+            for (int i = 0; i < count; ++i) {
+                const Sample& sample = m_samples[size_t(i)];
+                if (sample.stallStartNs != startNs)
+                    continue;
+                ++samples;
+                std::vector<std::string> own = ownFrames(sample);
+                if (!own.empty())
+                    ++inner[own.front()];
+                // The innermost dozen below the bench's own frames.
+                std::string path;
+                for (size_t k = 0; k < own.size() && k < 12; ++k)
+                    path = own[k] + (path.empty() ? "" : " > ") + path;
+                ++chain[path];
+            }
+            std::printf("    %s: stall %.0f ms at %.0f ms, %d samples\n", phase, ms, double(startNs) / 1e6, samples);
+            std::vector<std::pair<int, std::string>> top;
+            for (const auto& [name, n] : inner)
+                top.push_back({n, name});
+            std::sort(top.rbegin(), top.rend());
+            for (size_t k = 0; k < top.size() && k < 6; ++k)
+                std::printf("      %3d  %s\n", top[k].first, top[k].second.c_str());
+            std::vector<std::pair<int, std::string>> paths;
+            for (const auto& [name, n] : chain)
+                paths.push_back({n, name});
+            std::sort(paths.rbegin(), paths.rend());
+            for (size_t k = 0; k < paths.size() && k < 4; ++k)
+                std::printf("      path %d: %s\n", paths[k].first, paths[k].second.c_str());
+        }
+        m_count.store(0);
+        std::fflush(stdout);
+    }
+
+private:
+    static void onSignal(int)
+    {
+        StallSampler& self = instance();
+        const int index = self.m_count.fetch_add(1);
+        if (index >= int(self.m_samples.size()))
+            return;
+        Sample& sample = self.m_samples[size_t(index)];
+        sample.stallStartNs = self.m_lastTickNs.load();
+        sample.depth = backtrace(sample.frames, 96);
+    }
+
+    void watch()
+    {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!m_running.load() || !m_clock)
+                continue;
+            if (m_clock->nsecsElapsed() - m_lastTickNs.load() > 100'000'000)
+                pthread_kill(m_gui, SIGPROF);
+        }
+    }
+
+    // The program's own functions of a sample, innermost first (inlined
+    // ones included), as symbolizeAll named them.
+    std::vector<std::string> ownFrames(const Sample& sample)
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < sample.depth; ++i) {
+            const auto found = m_names.find(sample.frames[i]);
+            if (found == m_names.end())
+                continue;
+            for (const std::string& name : found->second) {
+                if (name.find("(anonymous namespace)::StallSampler") == 0
+                    || name.find("(anonymous namespace)::runRound") == 0
+                    || name.find("(anonymous namespace)::settle") == 0 || name == "main" || name == "_start")
+                    continue;
+                // Template arguments make the lines unreadable.
+                std::string shortName = name;
+                const size_t angle = shortName.find('<');
+                if (angle != std::string::npos && angle > 0)
+                    shortName = shortName.substr(0, angle) + "<>";
+                if (names.empty() || names.back() != shortName)
+                    names.push_back(shortName);
+            }
+        }
+        return names;
+    }
+
+    // Names the addresses of this program's code in the samples with one
+    // run of addr2line.
+    void symbolizeAll(int count)
+    {
+        QString file;
+        QStringList offsets;
+        std::vector<void*> addresses;
+        for (int i = 0; i < count; ++i) {
+            const Sample& sample = m_samples[size_t(i)];
+            for (int k = 0; k < sample.depth; ++k) {
+                void* address = sample.frames[k];
+                if (m_names.count(address))
+                    continue;
+                m_names[address];
+                Dl_info info = {};
+                if (!dladdr(address, &info) || !info.dli_fname
+                    || !QString::fromLocal8Bit(info.dli_fname).endsWith(QStringLiteral("bench_window_stall")))
+                    continue;
+                file = QString::fromLocal8Bit(info.dli_fname);
+                offsets << QStringLiteral("0x") + QString::number(quintptr(address) - quintptr(info.dli_fbase) - 1, 16);
+                addresses.push_back(address);
+            }
+        }
+        if (addresses.empty())
+            return;
+        if (!QFileInfo(file).isAbsolute())
+            file = QCoreApplication::applicationFilePath();
+        QProcess addr2line;
+        addr2line.start(QStringLiteral("addr2line"),
+                        QStringList{QStringLiteral("-a"), QStringLiteral("-C"), QStringLiteral("-f"),
+                                    QStringLiteral("-i"), QStringLiteral("-e"), file}
+                            + offsets);
+        addr2line.waitForFinished(-1);
+        const QStringList lines = QString::fromLocal8Bit(addr2line.readAllStandardOutput()).split(QLatin1Char('\n'));
+        int current = -1;
+        for (int k = 0; k < lines.size(); ++k) {
+            const QString& line = lines.at(k);
+            if (line.startsWith(QLatin1String("0x"))) {
+                ++current;
+                continue;
+            }
+            if (current < 0 || current >= int(addresses.size()) || line.isEmpty())
+                continue;
+            QString name = line;
+            const int paren = name.indexOf(QLatin1Char('('));
+            if (paren > 0)
+                name.truncate(paren);
+            m_names[addresses[size_t(current)]].push_back(name.toStdString());
+            ++k; // the file and line
+        }
+    }
+
+    std::vector<Sample> m_samples;
+    std::atomic<int> m_count{0};
+    std::atomic<qint64> m_lastTickNs{0};
+    std::atomic<bool> m_running{false};
+    const QElapsedTimer* m_clock = nullptr;
+    pthread_t m_gui{};
+    bool m_enabled = false;
+    std::map<void*, std::vector<std::string>> m_names;
+};
 
 // The gaps between heartbeat ticks while it runs.
 class Heartbeat
@@ -74,8 +281,11 @@ public:
         m_longestMs = 0;
         m_stallsOver200 = 0;
         m_modalTicks = 0;
+        m_stalls.clear();
         m_clock.start();
         m_last = 0;
+        StallSampler::instance().setClock(&m_clock);
+        StallSampler::instance().ticked(0, true);
         m_timer.start();
     }
     // Counts the gap up to now, then stops.
@@ -83,7 +293,10 @@ public:
     {
         tick();
         m_timer.stop();
+        StallSampler::instance().ticked(m_last, false);
     }
+    // Where the stalls over 200 ms of the last span started, and how long they were.
+    const std::vector<std::pair<qint64, double>>& stalls() const { return m_stalls; }
 
     double longestMs() const { return m_longestMs; }
     int stallsOver200() const { return m_stallsOver200; }
@@ -94,10 +307,13 @@ private:
     {
         const qint64 now = m_clock.nsecsElapsed();
         const double gap = double(now - m_last) / 1e6;
-        m_last = now;
-        m_longestMs = std::max(m_longestMs, gap);
-        if (gap > 200)
+        if (gap > 200) {
             ++m_stallsOver200;
+            m_stalls.push_back({m_last, gap});
+        }
+        m_last = now;
+        StallSampler::instance().ticked(now, true);
+        m_longestMs = std::max(m_longestMs, gap);
         if (QApplication::activeModalWidget())
             ++m_modalTicks;
     }
@@ -108,6 +324,7 @@ private:
     double m_longestMs = 0;
     int m_stallsOver200 = 0;
     int m_modalTicks = 0;
+    std::vector<std::pair<qint64, double>> m_stalls;
 };
 
 Translation* firstTranslation(const ProjectPtr& project)
@@ -212,6 +429,7 @@ bool runRound(const QString& path, const QString& changedPath, const QString& sh
     round.openStallMs = heartbeat.longestMs();
     round.openStalls = heartbeat.stallsOver200();
     round.openDialog = heartbeat.modalTicks() > 0;
+    StallSampler::instance().report("open", heartbeat.stalls());
     if (!opened) {
         std::fprintf(stderr, "the project did not open\n");
         return false;
@@ -222,6 +440,7 @@ bool runRound(const QString& path, const QString& changedPath, const QString& sh
     heartbeat.stop();
     round.afterOpenStallMs = heartbeat.longestMs();
     round.afterOpenStalls = heartbeat.stallsOver200();
+    StallSampler::instance().report("after the open", heartbeat.stalls());
 
     Translation* translation = firstTranslation(window->project());
     if (!translation)
@@ -237,6 +456,7 @@ bool runRound(const QString& path, const QString& changedPath, const QString& sh
     round.saveStallMs = heartbeat.longestMs();
     round.saveStalls = heartbeat.stallsOver200();
     round.saveDialog = heartbeat.modalTicks() > 0;
+    StallSampler::instance().report("save", heartbeat.stalls());
     if (!saved) {
         std::fprintf(stderr, "the project was not saved\n");
         return false;
@@ -258,6 +478,7 @@ bool runRound(const QString& path, const QString& changedPath, const QString& sh
     round.reloadStallMs = heartbeat.longestMs();
     round.reloadStalls = heartbeat.stallsOver200();
     round.reloadDialog = heartbeat.modalTicks() > 0;
+    StallSampler::instance().report("reload", heartbeat.stalls());
     // The next round opens the files as this one saved them.
     if (!writeBytes(changedPath, savedBytes))
         return false;
@@ -307,7 +528,15 @@ int main(int argc, char** argv)
     QString shape = QStringLiteral("plain");
     bool savedProject = false;
     const QStringList arguments = QCoreApplication::arguments();
-    for (int i = 1; i + 1 < arguments.size(); i += 2) {
+    if (arguments.contains(QLatin1String("--where")))
+        StallSampler::instance().enable();
+    for (int i = 1; i < arguments.size(); i += 2) {
+        if (arguments.at(i) == QLatin1String("--where")) {
+            --i;
+            continue;
+        }
+        if (i + 1 >= arguments.size())
+            break;
         if (arguments.at(i) == QLatin1String("--sizes"))
             sizes = parseSizes(arguments.at(i + 1));
         else if (arguments.at(i) == QLatin1String("--runs"))

@@ -29,6 +29,7 @@
 #include <QJSEngine>
 #include <QPair>
 #include <QThread>
+#include <QThreadPool>
 #include <QVariantHash>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -597,7 +598,7 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
     m_record.reset();
     if (parsed.error)
         std::rethrow_exception(parsed.error);
-    const PoCatalog catalog = std::move(parsed.catalog);
+    PoCatalog catalog = std::move(parsed.catalog);
     m_recordPath = path;
     m_record = std::move(parsed.record);
     for (const VerbaWarning& warning : std::as_const(parsed.warnings))
@@ -632,6 +633,10 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
         if (entry.hasFlag(fuzzyFlag))
             translationImporter->setSourceChanged(idPath);
     }
+    // Freeing a large file's catalog takes long enough to stall the window
+    // that places the entries; the texts it shares with them are counted
+    // atomically.
+    QThreadPool::globalInstance()->start([freed = std::move(catalog)]() mutable { freed = PoCatalog(); });
 }
 
 FileLoaderPO::Parsed FileLoaderPO::parse(const QString& path)

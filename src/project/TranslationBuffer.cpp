@@ -491,6 +491,7 @@ const QList<QStringList>& TranslationBuffer::distinctIdPaths()
         QHash<QStringList, int>* seen = nullptr;
         QList<Entry>& entries = m_records.value(urlPath)->entries;
         for (qsizetype i = 0; i < entries.size(); ++i) {
+            WorkPulse::beat();
             Entry& entry = entries[i];
             if (previous && i < previous->size()) {
                 const Entry& before = previous->at(i);
@@ -520,6 +521,7 @@ const QList<QStringList>& TranslationBuffer::distinctIdPaths()
         QList<int> renumbered(m_distinctPaths.size());
         QList<QStringList> paths;
         for (qsizetype i = 0; i < m_distinctPaths.size(); ++i) {
+            WorkPulse::beat();
             const QStringList& path = m_distinctPaths.at(i);
             auto found = kept.constFind(path);
             if (found == kept.constEnd()) {

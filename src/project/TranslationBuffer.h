@@ -218,3 +218,7 @@ private:
     QString m_capturedFormat;
     QString m_capturedProposal;
 };
+
+// Made of Qt's implicitly shared values: a growing list of the entries of a
+// large file moves its memory instead of copying every entry.
+Q_DECLARE_TYPEINFO(TranslationBuffer::Entry, Q_RELOCATABLE_TYPE);

@@ -206,6 +206,7 @@ QByteArray TranslationFileStore::pack(const QList<TranslationBuffer::Entry>& ent
     out.reserve(entries.size() * 48);
     putSize(out, entries.size());
     for (const TranslationBuffer::Entry& entry : entries) {
+        WorkPulse::beat();
         uchar flags = 0;
         if (entry.hasDescription)
             flags |= HasDescription;

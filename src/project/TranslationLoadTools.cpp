@@ -126,6 +126,9 @@ public:
     {
         // The list's own order, as its sorted add would place them.
         const auto less = [](const QSharedPointer<Property>& a, const QSharedPointer<Property>& b) {
+            // Tens of thousands of new IDs take a while to order; a
+            // cancelled pulse leaves only these local lists half sorted.
+            WorkPulse::beat();
             return a->keyLessThan(b->key());
         };
         for (FolderNode* folder : std::as_const(m_folders)) {
@@ -151,6 +154,27 @@ private:
     QHash<FolderNode*, PropertyList::Items> m_concepts;
     QHash<QStringList, ConceptNode*> m_byPath;
 };
+
+// The concepts below the folder, depth first in list order as
+// CollectNodesVisitor gives them, beating WorkPulse: that visitor also walks
+// every translation, which on a large project stalls the window.
+QList<ConceptNode*> conceptsBelow(const FolderNode* folder)
+{
+    QList<ConceptNode*> concepts;
+    const std::function<void(const FolderNode*)> walk = [&](const FolderNode* parent) {
+        const TreeNodeList* children = parent->children();
+        for (int i = 0; i < children->count(); ++i) {
+            WorkPulse::beat();
+            TreeNode* child = children->at(i);
+            if (child->isConcept())
+                concepts.append(static_cast<ConceptNode*>(child));
+            else if (child->isFolder())
+                walk(static_cast<const FolderNode*>(child));
+        }
+    };
+    walk(folder);
+    return concepts;
+}
 
 } // namespace
 
@@ -1042,6 +1066,7 @@ QSet<QStringList> TranslationLoadTools::deliveredTreePaths() const
         const QList<QStringList>& paths = m_buffer->distinctIdPaths();
         loadedPaths.reserve(paths.size());
         for (const QStringList& path : paths) {
+            WorkPulse::beat();
             const QStringList flat{path.value(0), path.mid(1).join(delimiter)};
             loadedPaths.insert(flat);
         }
@@ -1065,8 +1090,9 @@ QList<ConceptNode*> TranslationLoadTools::prepareReload()
     const QSet<QStringList> loadedPaths = deliveredTreePaths();
     TreeManipulator manipulator(m_project.data());
     QList<ConceptNode*> kept;
-    const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(m_project->folderNode());
+    const QList<ConceptNode*> concepts = conceptsBelow(m_project->folderNode());
     for (ConceptNode* concept : concepts) {
+        WorkPulse::beat();
         if (loadedPaths.contains(concept->treePath()) || hasHeldTranslation(concept))
             kept.append(concept);
         else
@@ -1097,7 +1123,7 @@ QList<ConceptNode*> TranslationLoadTools::prepareIncrementalReload(const std::ve
     };
     TreeManipulator manipulator(m_project.data());
     QList<ConceptNode*> kept;
-    const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(m_project->folderNode());
+    const QList<ConceptNode*> concepts = conceptsBelow(m_project->folderNode());
     for (ConceptNode* concept : concepts) {
         WorkPulse::beat();
         if (contains(packed, concept) || loadedPaths.contains(concept->treePath()) || hasHeldTranslation(concept)) {
@@ -1176,6 +1202,7 @@ void TranslationLoadTools::removeUnheldPluralForms(const QList<ConceptNode*>& co
 {
     const QHash<QString, QSet<QString>> leftAlone = leftAloneLanguages();
     for (ConceptNode* concept : concepts) {
+        WorkPulse::beat();
         const auto alone = leftAlone.constFind(concept->treePath().value(0));
         PropertyListT<Translation>* translations = concept->translationsProperty();
         for (int i = translations->count() - 1; i >= 0; --i) {
@@ -1191,6 +1218,7 @@ void TranslationLoadTools::clearUnappliedTranslations(const QList<ConceptNode*>&
 {
     const QHash<QString, QSet<QString>> leftAlone = leftAloneLanguages();
     for (ConceptNode* concept : concepts) {
+        WorkPulse::beat();
         const auto alone = leftAlone.constFind(concept->treePath().value(0));
         const PropertyListT<Translation>* translations = concept->translationsProperty();
         for (int i = 0; i < translations->count(); ++i) {
@@ -1232,7 +1260,7 @@ void TranslationLoadTools::clearUnheldTranslations(const QList<ConceptNode*>& co
 QHash<const ConceptNode*, size_t> TranslationLoadTools::translationListDigests() const
 {
     QHash<const ConceptNode*, size_t> digests;
-    const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(m_project->folderNode());
+    const QList<ConceptNode*> concepts = conceptsBelow(m_project->folderNode());
     digests.reserve(concepts.size());
     for (const ConceptNode* concept : concepts) {
         WorkPulse::beat();

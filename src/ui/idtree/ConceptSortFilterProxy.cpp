@@ -10,6 +10,7 @@
 #include "model/Translation.h"
 #include "model/TreeNode.h"
 #include "services/xref/IXrefCheck.h"
+#include "ui/properties/PropertyTreeViewItem.h"
 #include "ui/properties/PropertyTreeViewModel.h"
 
 #include <QCollator>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -30,8 +32,8 @@ TreeNode* nodeOf(const QAbstractItemModel* model, const QModelIndex& index)
 } // namespace
 
 // What TreeNode::displayLessThan compares in mode 1, worked out once. The
-// shown text itself is not kept: tens of thousands of keys live through a
-// first sort.
+// shown text itself is not kept: tens of thousands of keys live as long as
+// their rows.
 struct ConceptSortFilterProxy::SortKey
 {
     explicit SortKey(const TreeNode* node)
@@ -46,36 +48,61 @@ struct ConceptSortFilterProxy::SortKey
         return node->name();
     }
 
+    // The paths of nodes in different folders (the flat list's rows) are
+    // read as they are now: a renamed folder changes them without a row
+    // signal for each.
     bool lessThan(const SortKey& other) const
     {
         if (parent && parent == other.parent)
             return pluralParent ? pluralIndex < other.pluralIndex : textKey.compare(other.textKey) < 0;
-        return stringListLessThan(path, other.path, 1);
+        return stringListLessThan(node->treePath(), other.node->treePath(), 1);
     }
 
+    // Whether the node still stands where the key says: a move to another
+    // folder need not change its row in the flat list, and a folder turns
+    // into plural forms when its last name does.
+    bool isCurrent() const
+    {
+        const FolderNode* now = node->parentFolder();
+        return now == parent && (!now || now->isPluralizationFolderProperty()->value() == pluralParent);
+    }
+
+    const TreeNode* node;
     const FolderNode* parent;
     bool pluralParent;
     int pluralIndex;
     QCollatorSortKey textKey;
-    QStringList path;
+    // The place among the siblings whose keys were prepared with it (equal
+    // keys share one): comparing two of them needs no collation key.
+    int batch = 0;
+    int rank = 0;
 
 private:
     SortKey(const TreeNode* node, const QString& text)
-        : parent(node->parentFolder())
+        : node(node)
+        , parent(node->parentFolder())
         , pluralParent(parent && parent->isPluralizationFolderProperty()->value())
         , pluralIndex(pluralParent ? int(ModelConstants::pluralCategories().indexOf(text)) : 0)
         , textKey(displayCollator().sortKey(pluralParent ? QString() : text))
-        , path(node->treePath())
     {
     }
 };
 
+// Keyed by the model's row items, which stand for one node each as long as
+// their row exists.
 struct ConceptSortFilterProxy::SortKeys
 {
-    std::unordered_map<const TreeNode*, SortKey> byNode;
+    std::unordered_map<const void*, SortKey> byItem;
+    // The keys of the rows below one parent by row, as a sort of its rows
+    // asks for them many times each; cleared on any change of the rows.
+    const void* rowsOf = nullptr;
+    std::vector<const SortKey*> byRow;
     // Keys worked out for a model before it became the source.
-    std::unordered_map<const TreeNode*, SortKey> prepared;
+    std::unordered_map<const void*, SortKey> prepared;
     const PropertyTreeViewModel* preparedFor = nullptr;
+    int batches = 0;
+    // Each row's verdict under the filter as last set.
+    std::unordered_map<const void*, bool> verdicts;
 };
 
 ConceptSortFilterProxy::ConceptSortFilterProxy(QObject* parent, IXrefCheck* xrefCheck)
@@ -83,7 +110,11 @@ ConceptSortFilterProxy::ConceptSortFilterProxy(QObject* parent, IXrefCheck* xref
     , m_xrefCheck(xrefCheck)
     , m_sortKeys(std::make_unique<SortKeys>())
 {
-    setDynamicSortFilter(false);
+    // Sorting follows each change: rows that come or change move to their
+    // places alone, instead of a sort of every row after the change.
+    // Filtering does not: a row keeps the verdict it got until the filter is
+    // set again.
+    setDynamicSortFilter(true);
 }
 
 void ConceptSortFilterProxy::setSourceModel(QAbstractItemModel* model)
@@ -91,33 +122,111 @@ void ConceptSortFilterProxy::setSourceModel(QAbstractItemModel* model)
     if (QAbstractItemModel* previous = sourceModel())
         disconnect(previous, nullptr, this, nullptr);
     dropSortKeys();
+    m_sortKeys->verdicts.clear();
     if (model && model == m_sortKeys->preparedFor)
-        m_sortKeys->byNode.swap(m_sortKeys->prepared);
+        m_sortKeys->byItem.swap(m_sortKeys->prepared);
     m_sortKeys->prepared.clear();
     m_sortKeys->preparedFor = nullptr;
+    if (model) {
+        // Connected before the base class connects, so each change reaches
+        // these first: the base class places changed and new rows by their
+        // keys right away. The keys stay between sorts, so a change works
+        // out only the keys of the rows it touched: a changed row's text may
+        // differ, and a removed row's item may be reused for another node.
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                    dropRowKeys();
+                    // An index names its row's item in any column.
+                    m_sortKeys->byItem.erase(topLeft.internalPointer());
+                    if (bottomRight.row() == topLeft.row())
+                        return;
+                    const QModelIndex parent = topLeft.parent();
+                    for (int row = topLeft.row() + 1; row <= bottomRight.row(); ++row)
+                        m_sortKeys->byItem.erase(sourceModel()->index(row, 0, parent).internalPointer());
+                });
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                [this](const QModelIndex& parent, int first, int last) {
+                    dropRowKeys();
+                    dropSortKeysBelow(parent, first, last);
+                });
+        // Rows by number are stale as soon as rows come, go or move.
+        const auto dropRows = [this] { dropRowKeys(); };
+        connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, dropRows);
+        connect(model, &QAbstractItemModel::rowsInserted, this, dropRows);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, dropRows);
+        connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this, dropRows);
+        connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, dropRows);
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, dropRows);
+        const auto drop = [this] {
+            dropSortKeys();
+            m_sortKeys->verdicts.clear();
+        };
+        connect(model, &QAbstractItemModel::rowsMoved, this, drop);
+        connect(model, &QAbstractItemModel::layoutChanged, this, drop);
+        connect(model, &QAbstractItemModel::modelReset, this, drop);
+    }
     QSortFilterProxyModel::setSourceModel(model);
-    if (!model)
-        return;
-    // Any change may move a row or change its text, and a node's address may
-    // be reused once it is gone.
-    const auto drop = [this] { dropSortKeys(); };
-    connect(model, &QAbstractItemModel::dataChanged, this, drop);
-    connect(model, &QAbstractItemModel::rowsInserted, this, drop);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, drop);
-    connect(model, &QAbstractItemModel::rowsMoved, this, drop);
-    connect(model, &QAbstractItemModel::layoutChanged, this, drop);
-    connect(model, &QAbstractItemModel::modelReset, this, drop);
 }
 
 void ConceptSortFilterProxy::sort(int column, Qt::SortOrder order)
 {
-    dropSortKeys();
-    QSortFilterProxyModel::sort(column, order);
+    // A node moved to another folder, or below a renamed or re-flagged one,
+    // compares by its new place.
+    dropRowKeys();
+    bool stale = m_orderStale;
+    m_orderStale = false;
+    for (auto it = m_sortKeys->byItem.begin(); it != m_sortKeys->byItem.end();) {
+        if (it->second.isCurrent()) {
+            ++it;
+        } else {
+            it = m_sortKeys->byItem.erase(it);
+            stale = true;
+        }
+    }
+    // Otherwise the rows stand where their keys put them: new and changed
+    // rows were placed as they came, and every other key is as it was.
+    if (column != sortColumn() || order != sortOrder() || !sourceModel()) {
+        QSortFilterProxyModel::sort(column, order);
+    } else if (stale) {
+        // The base class does not sort again by the column and order it
+        // sorts by while it sorts by itself, and sorts once more when it
+        // starts to: rare enough (moves, folder renames, plural folders).
+        setDynamicSortFilter(false);
+        QSortFilterProxyModel::sort(column, order);
+        setDynamicSortFilter(true);
+    }
+}
+
+void ConceptSortFilterProxy::markOrderStale()
+{
+    m_orderStale = true;
 }
 
 void ConceptSortFilterProxy::dropSortKeys()
 {
-    m_sortKeys->byNode.clear();
+    dropRowKeys();
+    m_sortKeys->byItem.clear();
+}
+
+void ConceptSortFilterProxy::dropRowKeys()
+{
+    m_sortKeys->rowsOf = nullptr;
+    m_sortKeys->byRow.clear();
+}
+
+void ConceptSortFilterProxy::dropSortKeysBelow(const QModelIndex& parent, int first, int last)
+{
+    if (m_sortKeys->byItem.empty() && m_sortKeys->verdicts.empty())
+        return;
+    const QAbstractItemModel* model = sourceModel();
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        m_sortKeys->byItem.erase(index.internalPointer());
+        m_sortKeys->verdicts.erase(index.internalPointer());
+        const int children = model->rowCount(index);
+        if (children > 0)
+            dropSortKeysBelow(index, 0, children - 1);
+    }
 }
 
 void ConceptSortFilterProxy::prepareSortKeys(const PropertyTreeViewModel* model, const QModelIndex& parent)
@@ -128,25 +237,43 @@ void ConceptSortFilterProxy::prepareSortKeys(const PropertyTreeViewModel* model,
     }
     const int rows = model->rowCount(parent);
     m_sortKeys->prepared.reserve(m_sortKeys->prepared.size() + size_t(rows));
+    std::vector<SortKey*> siblings;
+    siblings.reserve(size_t(rows));
     for (int row = 0; row < rows; ++row) {
-        if (const TreeNode* node = nodeOf(model, model->index(row, 0, parent)))
-            m_sortKeys->prepared.emplace(node, SortKey(node));
+        const QModelIndex index = model->index(row, 0, parent);
+        if (const TreeNode* node = nodeOf(model, index)) {
+            const auto placed = m_sortKeys->prepared.emplace(index.internalPointer(), SortKey(node));
+            if (placed.second)
+                siblings.push_back(&placed.first->second);
+        }
         WorkPulse::beat();
+    }
+    // Ordered here, under the pulse, so the first sort of the rows, which
+    // cannot beat, compares places only.
+    std::sort(siblings.begin(), siblings.end(), [](const SortKey* left, const SortKey* right) {
+        WorkPulse::beat();
+        return left->lessThan(*right);
+    });
+    const int batch = ++m_sortKeys->batches;
+    int rank = 0;
+    for (size_t i = 0; i < siblings.size(); ++i) {
+        if (i > 0 && siblings[i - 1]->lessThan(*siblings[i]))
+            ++rank;
+        siblings[i]->batch = batch;
+        siblings[i]->rank = rank;
     }
 }
 
-void ConceptSortFilterProxy::releaseSortKeys()
+const ConceptSortFilterProxy::SortKey* ConceptSortFilterProxy::sortKeyOf(const QModelIndex& index) const
 {
-    // Swapped out, so the memory goes and not just the entries.
-    std::unordered_map<const TreeNode*, SortKey>().swap(m_sortKeys->byNode);
-}
-
-const ConceptSortFilterProxy::SortKey& ConceptSortFilterProxy::sortKeyOf(const TreeNode* node) const
-{
-    auto found = m_sortKeys->byNode.find(node);
-    if (found == m_sortKeys->byNode.end())
-        found = m_sortKeys->byNode.emplace(node, SortKey(node)).first;
-    return found->second;
+    auto found = m_sortKeys->byItem.find(index.internalPointer());
+    if (found == m_sortKeys->byItem.end()) {
+        const TreeNode* node = nodeOf(sourceModel(), index);
+        if (!node)
+            return nullptr;
+        found = m_sortKeys->byItem.emplace(index.internalPointer(), SortKey(node)).first;
+    }
+    return &found->second;
 }
 
 ConceptSortFilterProxy::~ConceptSortFilterProxy() = default;
@@ -160,13 +287,20 @@ void ConceptSortFilterProxy::setFilter(const FilterOptions& filter, const QStrin
     // Decided here only: the panel sets the filter again when the scan ends.
     m_waitingForXrefScan =
         filter.xrefState != 2 && m_xrefCheck && m_xrefCheck->xrefState() == XrefState::Scanning;
+    m_sortKeys->verdicts.clear();
     invalidate();
 }
 
 bool ConceptSortFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
-    auto* concept = dynamic_cast<ConceptNode*>(nodeOf(sourceModel(), sourceModel()->index(sourceRow, 0, sourceParent)));
-    return !concept || acceptsConcept(concept);
+    const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
+    const auto known = m_sortKeys->verdicts.find(index.internalPointer());
+    if (known != m_sortKeys->verdicts.end())
+        return known->second;
+    auto* concept = dynamic_cast<ConceptNode*>(nodeOf(sourceModel(), index));
+    const bool accepted = !concept || acceptsConcept(concept);
+    m_sortKeys->verdicts.emplace(index.internalPointer(), accepted);
+    return accepted;
 }
 
 bool ConceptSortFilterProxy::acceptsConcept(ConceptNode* concept) const
@@ -298,11 +432,34 @@ bool ConceptSortFilterProxy::matchesLanguages(const ConceptNode* concept, int sc
     return counting >= required;
 }
 
+const ConceptSortFilterProxy::SortKey* ConceptSortFilterProxy::rowKeyOf(const QModelIndex& sourceIndex) const
+{
+    const auto* item = static_cast<const PropertyTreeViewItem*>(sourceIndex.internalPointer());
+    const PropertyTreeViewItem* parent = item ? item->parentItem() : nullptr;
+    if (!parent)
+        return sortKeyOf(sourceIndex);
+    if (m_sortKeys->rowsOf != parent) {
+        m_sortKeys->rowsOf = parent;
+        m_sortKeys->byRow.assign(size_t(parent->childCount()), nullptr);
+    }
+    const size_t row = size_t(sourceIndex.row());
+    if (row >= m_sortKeys->byRow.size())
+        return sortKeyOf(sourceIndex);
+    const SortKey*& key = m_sortKeys->byRow[row];
+    if (!key)
+        key = sortKeyOf(sourceIndex);
+    return key;
+}
+
 bool ConceptSortFilterProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    const TreeNode* leftNode = nodeOf(sourceModel(), left);
-    const TreeNode* rightNode = nodeOf(sourceModel(), right);
-    if (!leftNode || !rightNode)
+    const SortKey* leftKey = rowKeyOf(left);
+    const SortKey* rightKey = rowKeyOf(right);
+    if (!leftKey || !rightKey)
         return QSortFilterProxyModel::lessThan(left, right);
-    return sortKeyOf(leftNode).lessThan(sortKeyOf(rightNode));
+    // Places stand for the shown texts of one folder's rows; rows of two
+    // folders compare by their paths as they are now.
+    if (leftKey->batch != 0 && leftKey->batch == rightKey->batch && leftKey->parent == rightKey->parent)
+        return leftKey->rank < rightKey->rank;
+    return leftKey->lessThan(*rightKey);
 }

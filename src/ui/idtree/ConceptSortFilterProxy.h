@@ -17,9 +17,11 @@ class TreeNode;
 
 // The proxy between an ID view and its property tree model: keeps the IDs
 // that match the filter (folders, packages and files always pass) and orders
-// siblings in the tree's display order. It neither sorts nor filters by
-// itself after a change: setFilter re-filters, and the view's sort trigger
-// re-sorts. GUI thread only.
+// siblings in the tree's display order. Rows that come or change take their
+// places as they do; a row keeps its filter verdict until setFilter filters
+// again, and the view's sort trigger re-sorts what a change can leave out of
+// order without a row signal (a moved, renamed or re-flagged folder's rows).
+// GUI thread only.
 class ConceptSortFilterProxy : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -50,18 +52,21 @@ public:
 
     // Takes the keys prepared for the model, drops any others.
     void setSourceModel(QAbstractItemModel* model) override;
-    // Works out each row's sort key (shown text and its collation) once for
-    // the whole sort.
+    // Works out each row's sort key (shown text and its collation) once and
+    // keeps it until the row changes, goes or stands elsewhere. Sorts only
+    // when a kept key turned out stale, or by another column or order: the
+    // rows are in order otherwise.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // Makes the next sort sort every row: a folder's rename moves the rows
+    // below it in the flat list without a row signal.
+    void markOrderStale();
     // Works out the sort keys of the rows below the parent of a model that
     // is not yet this proxy's source, for its first sort once it is: the
     // collation of tens of thousands of names is the dearest part of it.
-    // Beats WorkPulse between rows; keys prepared for another model are
+    // Beats WorkPulse between rows and while it orders them, so the first
+    // sort compares their places; keys prepared for another model are
     // dropped first.
     void prepareSortKeys(const PropertyTreeViewModel* model, const QModelIndex& parent);
-    // Lets go of the keys: the rows shown are sorted, and the next sort
-    // works them out again anyway.
-    void releaseSortKeys();
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
@@ -71,9 +76,14 @@ private:
     bool acceptsConcept(ConceptNode* concept) const;
     struct SortKey;
     struct SortKeys;
-    // Valid until the source model signals a change or the next sort.
-    const SortKey& sortKeyOf(const TreeNode* node) const;
+    // Null for a row that shows no node.
+    const SortKey* sortKeyOf(const QModelIndex& sourceIndex) const;
+    // The same through the keys of the index's siblings by row.
+    const SortKey* rowKeyOf(const QModelIndex& sourceIndex) const;
     void dropSortKeys();
+    void dropRowKeys();
+    // The keys and verdicts of the rows and every row below them.
+    void dropSortKeysBelow(const QModelIndex& sourceParent, int first, int last);
 
     FilterOptions m_filter;
     QString m_sourceLanguage;
@@ -84,4 +94,5 @@ private:
     // text and collating it is what the first sort of a large project spends
     // its time on.
     std::unique_ptr<SortKeys> m_sortKeys;
+    bool m_orderStale = false;
 };

@@ -42,6 +42,15 @@ ConceptTreeView::ConceptTreeView(QWidget* parent, ItemSelectionModel* itemSelect
     // selection model is never replaced and the connection below holds.
     setModel(m_proxy);
     sortByColumn(0, Qt::AscendingOrder);
+    // The sidebar shows one view at a time; sorting the other one after
+    // every change would double the wait.
+    m_sortTrigger.setSortRunner([this] {
+        if (parentWidget() && !isVisibleTo(parentWidget())) {
+            m_sortWhenShown = true;
+            return;
+        }
+        m_proxy->sort(0, Qt::AscendingOrder);
+    });
     setUniformRowHeights(true);
 
     m_selectionConnection = connect(m_itemSelectionModel, &ItemSelectionModel::selectionChanged, this,
@@ -97,6 +106,7 @@ void ConceptTreeView::rebuildModel()
     m_proxy->setSourceModel(nullptr);
     m_model.reset();
     m_spec.reset();
+    m_sortWhenShown = false;
     if (m_project) {
         struct Taking {
             bool& flag;
@@ -132,7 +142,6 @@ void ConceptTreeView::rebuildModel()
         }
         selectionModel()->select(first, QItemSelectionModel::ClearAndSelect);
     }
-    m_proxy->releaseSortKeys();
 }
 
 QModelIndex ConceptTreeView::proxyIndexOf(TreeNode* node) const
@@ -409,6 +418,15 @@ QString ConceptTreeView::emptyViewHint() const
     if (m_proxy->isWaitingForXrefScan())
         return tr("\n\nScanning sources...");
     return tr("\n\nFilter is active.\nNo item matches the criteria.");
+}
+
+void ConceptTreeView::showEvent(QShowEvent* event)
+{
+    if (m_sortWhenShown) {
+        m_sortWhenShown = false;
+        m_proxy->sort(0, Qt::AscendingOrder);
+    }
+    QTreeView::showEvent(event);
 }
 
 void ConceptTreeView::paintEvent(QPaintEvent* event)

@@ -90,6 +90,7 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -114,6 +115,8 @@ private:
     std::unique_ptr<ConceptTreeViewModel> m_model;
     TreeManipulator m_treeManipulator;
     TreeModelSortTrigger m_sortTrigger;
+    // A sort the trigger asked for while the sidebar had this view put away.
+    bool m_sortWhenShown = false;
     ConceptSortFilterProxy* m_proxy = nullptr;
     ConceptTreeViewRenderer* m_renderer = nullptr;
     ItemSelectionModel* const m_itemSelectionModel;

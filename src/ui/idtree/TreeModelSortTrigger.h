@@ -5,6 +5,10 @@
 #include <QPointer>
 #include <QSharedPointer>
 
+#include <functional>
+#include <memory>
+#include <unordered_set>
+
 class Project;
 class QSortFilterProxyModel;
 class TreeNode;
@@ -24,6 +28,9 @@ public:
     // is scheduled once it is gone. Nodes of an earlier project are not
     // detached: their notices end with them. Beats WorkPulse between nodes.
     void setProject(const QSharedPointer<Project>& project, QSortFilterProxyModel* proxy);
+    // Runs the scheduled sort in place of the proxy's sort(0), e.g. to put it
+    // off while nobody sees the rows.
+    void setSortRunner(std::function<void()> runner) { m_pending->runner = std::move(runner); }
 
     void observableChanged(Observable* observable) override;
     void observableDestroyed(Observable* observable) override;
@@ -31,8 +38,19 @@ public:
 private:
     // The node's name and, for folders, their child list, their plural flag
     // and every child below them. Beating only outside change notices.
-    void observeNode(TreeNode* node, bool beating);
+    // changedFolder: the folder whose children changed, looked through
+    // although it is watched already.
+    void observeNode(TreeNode* node, bool beating, const TreeNode* changedFolder);
     void scheduleSort();
 
     QPointer<QSortFilterProxyModel> m_proxy;
+    // The names watched so far.
+    std::unordered_set<const Observable*> m_watchedNames;
+    // Shared with the scheduled sort, which may outlive this trigger.
+    struct Pending
+    {
+        bool scheduled = false;
+        std::function<void()> runner;
+    };
+    std::shared_ptr<Pending> m_pending = std::make_shared<Pending>();
 };

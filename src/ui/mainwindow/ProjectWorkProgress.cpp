@@ -12,6 +12,9 @@ int s_openDelayMs = 150;
 int s_saveDelayMs = 150;
 int s_reloadDelayMs = 500;
 int s_inspectDelayMs = 150;
+// Past this, work under a longer delay lets the window repaint before its
+// dialog shows.
+const int s_quietMs = 150;
 
 int delayOf(ProjectWorkProgress::Kind kind)
 {
@@ -119,8 +122,13 @@ void ProjectWorkProgress::step(int done, int total)
 void ProjectWorkProgress::pulse()
 {
     if (!m_dialog) {
-        if (m_timer.elapsed() < delayOf(m_kind))
+        if (m_timer.elapsed() < delayOf(m_kind)) {
+            // A longer delay must not freeze the window meanwhile: it repaints
+            // and keeps the user's input for later.
+            if (m_timer.elapsed() >= s_quietMs)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             return;
+        }
         showDialog();
     }
     if (m_total > 0) {

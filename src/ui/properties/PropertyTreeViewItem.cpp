@@ -5,6 +5,8 @@
 #include "ui/properties/PropertyTreeViewModel.h"
 #include "ui/properties/PropertyTreeViewSpecification.h"
 
+#include <QSet>
+
 namespace {
 
 using Group = QList<PropertyTreeViewItem*>;
@@ -135,6 +137,9 @@ void PropertyTreeViewItemChildren::synchronize(PropertyTreeViewModel* model, Pro
            && list->at(listCount - 1 - suffix) == group.at(groupCount - 1 - suffix)->property())
         ++suffix;
 
+    if (synchronizeRuns(model, owner, list, group, offset, prefix, suffix))
+        return;
+
     // Whole blocks at once: one row at a time is quadratic on long lists.
     const int removeCount = groupCount - prefix - suffix;
     if (removeCount > 0) {
@@ -155,6 +160,86 @@ void PropertyTreeViewItemChildren::synchronize(PropertyTreeViewModel* model, Pro
         std::copy(inserted.cbegin(), inserted.cend(), group.begin() + prefix);
         model->endInsertItemRows();
     }
+}
+
+bool PropertyTreeViewItemChildren::synchronizeRuns(PropertyTreeViewModel* model, PropertyTreeViewItem* owner,
+                                                   const PropertyList* list, QList<PropertyTreeViewItem*>& group,
+                                                   int offset, int prefix, int suffix)
+{
+    // Each announced run costs the views a pass over their rows, so many
+    // scattered runs go as one block after all.
+    const int maxRuns = 16;
+    const int groupEnd = int(group.size()) - suffix;
+    const int listEnd = list->count() - suffix;
+    QSet<const Property*> inList;
+    inList.reserve(listEnd - prefix);
+    for (int j = prefix; j < listEnd; ++j)
+        inList.insert(list->at(j));
+    QSet<const Property*> inGroup;
+    inGroup.reserve(groupEnd - prefix);
+    for (int i = prefix; i < groupEnd; ++i)
+        inGroup.insert(group.at(i)->property());
+    // What stays must stay in the same order, and the runs of what goes and
+    // comes must be few.
+    int runs = 0;
+    int i = prefix;
+    int j = prefix;
+    while (i < groupEnd || j < listEnd) {
+        if (i < groupEnd && !inList.contains(group.at(i)->property())) {
+            ++runs;
+            while (i < groupEnd && !inList.contains(group.at(i)->property()))
+                ++i;
+        } else if (j < listEnd && !inGroup.contains(list->at(j))) {
+            ++runs;
+            while (j < listEnd && !inGroup.contains(list->at(j)))
+                ++j;
+        } else if (i < groupEnd && j < listEnd && group.at(i)->property() == list->at(j)) {
+            ++i;
+            ++j;
+        } else {
+            return false;
+        }
+        if (runs > maxRuns)
+            return false;
+    }
+
+    // The removed runs from the back, so the rows before them keep their numbers.
+    for (int end = groupEnd; end > prefix;) {
+        if (inList.contains(group.at(end - 1)->property())) {
+            --end;
+            continue;
+        }
+        int first = end - 1;
+        while (first > prefix && !inList.contains(group.at(first - 1)->property()))
+            --first;
+        model->beginRemoveItemRows(owner, offset + first, offset + end - 1);
+        const Group removed = group.mid(first, end - first);
+        group.remove(first, end - first);
+        qDeleteAll(removed);
+        model->endRemoveItemRows();
+        end = first;
+    }
+    // Then the inserted runs from the front: the group now holds what stays.
+    for (int row = prefix; row < listEnd;) {
+        if (inGroup.contains(list->at(row))) {
+            ++row;
+            continue;
+        }
+        int last = row;
+        while (last + 1 < listEnd && !inGroup.contains(list->at(last + 1)))
+            ++last;
+        const int count = last - row + 1;
+        model->beginInsertItemRows(owner, offset + row, offset + last);
+        Group inserted;
+        inserted.reserve(count);
+        for (int k = row; k <= last; ++k)
+            inserted.append(new PropertyTreeViewItem(model, owner, list->at(k), owner->specification()));
+        group.insert(row, count, nullptr);
+        std::copy(inserted.cbegin(), inserted.cend(), group.begin() + row);
+        model->endInsertItemRows();
+        row = last + 1;
+    }
+    return true;
 }
 
 PropertyTreeViewItem::PropertyTreeViewItem(PropertyTreeViewModel* model, PropertyTreeViewItem* parent,

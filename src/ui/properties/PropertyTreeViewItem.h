@@ -32,11 +32,18 @@ public:
     int rowOf(const PropertyTreeViewItem* item) const;
 
     // Brings the group of the list in step with the list and announces the
-    // difference as one move, or as one removed block followed by one
-    // inserted block. Rows before and after the changed run keep their items.
+    // difference as one move, as the few runs of rows that went and came
+    // (the rows that stay keep their items), or else as one removed block
+    // followed by one inserted block. Rows before and after the changed run
+    // keep their items.
     void synchronize(PropertyTreeViewModel* model, PropertyTreeViewItem* owner, PropertyList* list);
 
 private:
+    // The runs between prefix and suffix, when the elements that stay keep
+    // their order and the runs are few; false, and nothing changed, otherwise.
+    bool synchronizeRuns(PropertyTreeViewModel* model, PropertyTreeViewItem* owner, const PropertyList* list,
+                         QList<PropertyTreeViewItem*>& group, int offset, int prefix, int suffix);
+
     QList<QList<PropertyTreeViewItem*>> m_groups;
     // Only compared, never followed.
     QList<PropertyList*> m_lists;

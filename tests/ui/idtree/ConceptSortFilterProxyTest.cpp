@@ -5,6 +5,7 @@
 #include "ui/idtree/ConceptTreeViewSpec.h"
 
 #include "model/StringOrders.h"
+#include "project/TreeManipulator.h"
 #include "property/ChangeManager.h"
 #include "property/PropertyValues.h"
 #include "support/QtPrinters.h"
@@ -347,4 +348,119 @@ TEST_F(ConceptSortFilterProxyTest, UsageFilterAsksTheIndexLastAndWaitsForAScan)
     f.proxy.setFilter(FilterOptions(), QStringLiteral("en"), false);
     EXPECT_FALSE(f.proxy.isWaitingForXrefScan()) << "no usage criterion, nothing to wait for";
     EXPECT_EQ(f.proxy.filter().toVariant(), FilterOptions().toVariant());
+}
+
+namespace {
+
+// Every row below the parent as "name/child/...", depth first in the shown order.
+QStringList shownTree(const QAbstractItemModel& model, const QModelIndex& parent = QModelIndex(),
+                      const QString& prefix = QString())
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        const QString name = prefix + index.data().toString();
+        rows << name;
+        rows << shownTree(model, index, name + QLatin1Char('/'));
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(ConceptSortFilterProxyTest, ASortAfterChangesOrdersAsAFreshProxyOrders)
+{
+    IdTreeProject p;
+    PackageNode* app = p.addPackage(QStringLiteral("app"));
+    FolderNode* menu = p.addFolder(app, QStringLiteral("menu"));
+    FolderNode* counts = p.addFolder(app, QStringLiteral("items"));
+    for (const char* name : {"beta", "Gamma", "alpha", "~tilde", "delta"})
+        p.addConcept(menu, QString::fromLatin1(name));
+    // Plural forms once the last name is a plural category too.
+    for (const char* name : {"other", "one", "few", "mystery"})
+        p.addConcept(counts, QString::fromLatin1(name));
+    p.addConcept(app, QStringLiteral("title"));
+    TreeManipulator manipulator(p.project);
+
+    // Kept between the steps, as a view keeps its proxy and the proxy its keys.
+    ConceptTreeViewSpec treeRules(p.project);
+    ConceptTreeViewModel treeModel(p.project->folderNode(), &treeRules);
+    FakeXrefCheck xref;
+    ConceptSortFilterProxy tree(nullptr, &xref);
+    tree.setSourceModel(&treeModel);
+    tree.sort(0, Qt::AscendingOrder);
+    FlatProxy flat(p.project);
+    flat.proxy.sort(0, Qt::AscendingOrder);
+    ASSERT_EQ(shownTree(tree).size(), 12) << "the package's contents are the top rows";
+    ASSERT_FALSE(counts->isPluralizationFolderProperty()->value());
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"a rename", [&] { menu->childConcept(QStringLiteral("beta"))->setName(QStringLiteral("zulu"), QString()); }},
+        {"an added ID", [&] { p.addConcept(menu, QStringLiteral("Charlie")); }},
+        {"a removed ID and another added",
+         [&] {
+             manipulator.removeNode(menu->childConcept(QStringLiteral("alpha")), false);
+             p.addConcept(menu, QStringLiteral("echo"));
+         }},
+        {"a folder renamed: its IDs stand elsewhere in the list",
+         [&] {
+             ASSERT_FALSE(manipulator.rename({QStringLiteral("app"), QStringLiteral("menu")}, QStringLiteral("zmenu"))
+                              .isError());
+         }},
+        {"plural forms in their own order",
+         [&] { counts->childConcept(QStringLiteral("mystery"))->setName(QStringLiteral("zero"), QString()); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        tree.sort(0, Qt::AscendingOrder);
+        flat.proxy.sort(0, Qt::AscendingOrder);
+
+        ConceptTreeViewSpec freshRules(p.project);
+        ConceptTreeViewModel freshModel(p.project->folderNode(), &freshRules);
+        ConceptSortFilterProxy fresh(nullptr, &xref);
+        fresh.setSourceModel(&freshModel);
+        fresh.sort(0, Qt::AscendingOrder);
+        EXPECT_EQ(shownTree(tree), shownTree(fresh));
+        FlatProxy freshFlat(p.project);
+        freshFlat.proxy.sort(0, Qt::AscendingOrder);
+        EXPECT_EQ(shownTree(flat.proxy), shownTree(freshFlat.proxy));
+    }
+    EXPECT_EQ(rowTexts(tree), QStringList({QStringLiteral("items"), QStringLiteral("title"), QStringLiteral("zmenu")}));
+    EXPECT_EQ(rowTexts(tree, tree.index(0, 0)),
+              QStringList({QStringLiteral("zero"), QStringLiteral("one"), QStringLiteral("few"),
+                           QStringLiteral("other")}));
+}
+
+// The view prepares the first sort's keys and their order while the window
+// repaints; the rows end as a proxy without them orders them, also after a
+// rename among the prepared rows.
+TEST_F(ConceptSortFilterProxyTest, APreparedTakeOrdersAsAPlainTake)
+{
+    IdTreeProject p;
+    PackageNode* app = p.addPackage(QStringLiteral("app"));
+    FolderNode* menu = p.addFolder(app, QStringLiteral("menu"));
+    for (const char* name : {"item10", "item9", "Item2", "~x", "\xc3\xa4rger", "a", "B", "b2", "10", "9"})
+        p.addConcept(menu, QString::fromUtf8(name));
+    ConceptTreeViewSpec rules(p.project);
+    ConceptTreeViewModel model(p.project->folderNode(), &rules);
+    FakeXrefCheck xref;
+    ConceptSortFilterProxy prepared(nullptr, &xref);
+    prepared.sort(0, Qt::AscendingOrder);
+    prepared.prepareSortKeys(&model, QModelIndex());
+    prepared.prepareSortKeys(&model, model.index(0, 0));
+    prepared.setSourceModel(&model);
+    ConceptSortFilterProxy plain(nullptr, &xref);
+    plain.sort(0, Qt::AscendingOrder);
+    plain.setSourceModel(&model);
+    ASSERT_EQ(shownTree(plain).size(), 11);
+    EXPECT_EQ(shownTree(prepared), shownTree(plain));
+
+    menu->childConcept(QStringLiteral("a"))->setName(QStringLiteral("item95"), QString());
+    prepared.sort(0, Qt::AscendingOrder);
+    plain.sort(0, Qt::AscendingOrder);
+    EXPECT_EQ(shownTree(prepared), shownTree(plain));
 }

@@ -6,6 +6,7 @@
 #include "core/WorkPulse.h"
 #include "project/ItemSelectionModel.h"
 #include "project/TreeManipulator.h"
+#include "property/BulkOperation.h"
 #include "property/ChangeManager.h"
 #include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace IdTreeTestSupport;
@@ -641,4 +643,48 @@ TEST_F(ConceptTreeViewTest, ContextMenuOnRowsAndBesideThem)
     runMenu(v.tree->visualRect(v.indexOf(v.tree, m.open)).center(), QStringLiteral("Duplicate"));
     EXPECT_EQ(childNames(m.menu).size(), 4) << "the menu's duplicate runs the view's";
     EXPECT_TRUE(isEditing(v.tree));
+}
+
+// As a reload merges: IDs come and go in bulk while one is selected. The
+// selection stays, both views end in the order fresh views give, and a view
+// put away is sorted when it shows again.
+TEST_F(ConceptTreeViewTest, AMergeKeepsTheSelectionAndTheOrder)
+{
+    MenuProject m(true);
+    for (const char* name : {"quit", "Edit", "about", "~help"})
+        m.p.addConcept(m.menu, QString::fromLatin1(name));
+    Views v(m.p.project);
+    v.show();
+    v.list->hide();
+    v.selection.setSelection({m.title});
+    const std::function<QStringList(const QAbstractItemModel*, const QModelIndex&)> shown =
+        [&](const QAbstractItemModel* model, const QModelIndex& parent) {
+            QStringList rows;
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex index = model->index(row, 0, parent);
+                rows << index.data().toString() << shown(model, index);
+            }
+            return rows;
+        };
+
+    {
+        BulkOperation merge(m.p.project->undoStack(), QStringLiteral("load translations"), true);
+        m.p.addConcept(m.menu, QStringLiteral("Zoom"));
+        m.p.addConcept(m.sub, QStringLiteral("aaa"));
+        TreeManipulator(m.p.project).removeNode(m.close, false);
+    }
+    {
+        BulkOperation merge(m.p.project->undoStack(), QStringLiteral("load translations"), true);
+        m.p.addConcept(m.app, QStringLiteral("banner"));
+    }
+    QCoreApplication::processEvents();
+    v.list->show();
+    QCoreApplication::processEvents();
+
+    Views fresh(m.p.project);
+    EXPECT_EQ(shown(v.tree->model(), QModelIndex()), shown(fresh.tree->model(), QModelIndex()));
+    EXPECT_EQ(shown(v.list->model(), QModelIndex()), shown(fresh.list->model(), QModelIndex()));
+    EXPECT_EQ(names(v.selection.selection()), QStringList({QStringLiteral("title")}));
+    EXPECT_EQ(names(selectedNodes(*v.tree)), QStringList({QStringLiteral("title")}));
+    EXPECT_EQ(names(selectedNodes(*v.list)), QStringList({QStringLiteral("title")}));
 }

@@ -72,6 +72,15 @@ TEST_F(TreeModelSortTriggerTest, SortsOncePerPassAfterNamesOrChildrenChange)
     QCoreApplication::processEvents();
     EXPECT_EQ(proxy->sorts, 4);
 
+    // Files merged one after the other, each in its own bulk operation,
+    // before the pass: one sort after them all.
+    for (const char* name : {"b", "c"}) {
+        BulkOperation bulk(p.project->undoStack(), QStringLiteral("load translations"), true);
+        added->setName(QString::fromLatin1(name), QStringLiteral("rename id"));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(proxy->sorts, 5);
+
     // Nothing once the proxy is gone.
     proxy.reset();
     added->setName(QStringLiteral("again"), QStringLiteral("rename id"));
