@@ -445,7 +445,9 @@ TEST_F(MachineTranslationPanel, AsksForTranslatorsAgainOnALaterRefreshAfterAFail
     server.route("GET", translatorsPath(),
                  QList<HttpAnswer>{OnlineServiceStandIn::errorReply(500, QStringLiteral("down")),
                                    OnlineServiceStandIn::ok({{QStringLiteral("languages"), server.translators()}})});
-    MachineTranslationWidget::setTranslatorsRetryIntervalOverride(400);
+    // Read at each refresh: a long interval first, then one that has passed,
+    // so a slow machine cannot outlast it.
+    MachineTranslationWidget::setTranslatorsRetryIntervalOverride(60000);
     createPanel();
     focus(open, QStringLiteral("de"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return message().contains(QStringLiteral("down")); }, 5000));
@@ -456,7 +458,8 @@ TEST_F(MachineTranslationPanel, AsksForTranslatorsAgainOnALaterRefreshAfterAFail
     EXPECT_EQ(server.requestsTo("GET", translatorsPath()).size(), 1) << "asked again within the interval";
     EXPECT_TRUE(message().contains(QStringLiteral("down")));
 
-    QTest::qWait(450);
+    MachineTranslationWidget::setTranslatorsRetryIntervalOverride(1);
+    QTest::qWait(10);
     focus(open, QStringLiteral("de"));
     ASSERT_TRUE(waitForButtons(1));
     EXPECT_EQ(server.requestsTo("GET", translatorsPath()).size(), 2);
