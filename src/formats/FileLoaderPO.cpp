@@ -779,12 +779,16 @@ bool FileLoaderPO::idsOfEditedMessages(FolderNode* node, const QSet<const Concep
         splitIdSegment(segment, name, pluralId, context);
         return Key(name, keyPart(context));
     };
+    // Each child checked and cast once.
+    QList<ConceptNode*> ids;
+    ids.reserve(count);
     for (int i = 0; i < count; ++i) {
         WorkPulse::beat();
-        const TreeNode* child = children->at(i);
+        TreeNode* child = children->at(i);
         if (!child->isConcept())
             return false;
-        if (!editedIds.contains(static_cast<const ConceptNode*>(child)))
+        ids.append(static_cast<ConceptNode*>(child));
+        if (!editedIds.contains(ids.last()))
             continue;
         const QStringList& treePath = child->treePathProperty()->valueRef();
         if (treePath.size() != 2)
@@ -798,9 +802,8 @@ bool FileLoaderPO::idsOfEditedMessages(FolderNode* node, const QSet<const Concep
     // With them, every ID of the same message (a singular and a plural one
     // of one msgid), as the full save merges them, in tree order.
     concepts.clear();
-    for (int i = 0; i < count; ++i) {
+    for (ConceptNode* child : std::as_const(ids)) {
         WorkPulse::beat();
-        auto* child = static_cast<ConceptNode*>(children->at(i));
         if (!editedIds.contains(child)) {
             const QStringList& treePath = child->treePathProperty()->valueRef();
             if (treePath.size() != 2)
