@@ -771,6 +771,8 @@ bool FileLoaderPO::idsOfEditedMessages(FolderNode* node, const QSet<const Concep
     const TreeNodeList* children = node->children();
     const int count = children->count();
     QSet<Key> keys;
+    QSet<char16_t> firsts;
+    bool anyFirst = false;
     qsizetype found = 0;
     auto keyOf = [](const QString& segment) {
         QString name;
@@ -794,7 +796,15 @@ bool FileLoaderPO::idsOfEditedMessages(FolderNode* node, const QSet<const Concep
         if (treePath.size() != 2)
             return false;
         ++found;
-        keys.insert(keyOf(treePath.last()));
+        const Key key = keyOf(treePath.last());
+        keys.insert(key);
+        // Up to its first '\\', '|' or '@' a name is its segment's start, so
+        // a segment whose name is an edited one begins with that name's
+        // first character, unless that is one of them.
+        const QChar first = key.first.isEmpty() ? QLatin1Char('\\') : key.first.front();
+        if (first == QLatin1Char('\\') || first == QLatin1Char('|') || first == QLatin1Char('@'))
+            anyFirst = true;
+        firsts.insert(first.unicode());
     }
     // Every edited ID must be one of them.
     if (found != editedIds.size())
@@ -809,6 +819,8 @@ bool FileLoaderPO::idsOfEditedMessages(FolderNode* node, const QSet<const Concep
             if (treePath.size() != 2)
                 return false;
             const QString& segment = treePath.last();
+            if (!anyFirst && (segment.isEmpty() || !firsts.contains(segment.front().unicode())))
+                continue;
             // Most segments hold no plural ID, context or escape: the
             // segment is the msgid.
             const bool plain = std::none_of(segment.cbegin(), segment.cend(), [](QChar c) {

@@ -37,6 +37,7 @@ QByteArray contentDigest(QFile& file)
     quint64 parts[2] = {0x9e3779b97f4a7c15ULL, 0xc2b2ae3d27d4eb4fULL};
     qint64 total = 0;
     for (;;) {
+        WorkPulse::beat();
         const qint64 read = file.read(block.data(), block.size());
         if (read < 0)
             return QByteArray();
