@@ -145,9 +145,15 @@ void writeFileAtomic(const QString& path, const QList<QByteArrayView>& pieces)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throwWriteError(path, file.errorString());
+    // In slices, so that a window waiting for a large file keeps its pulse.
+    constexpr qsizetype sliceSize = qsizetype(1) << 20;
     for (const QByteArrayView piece : pieces) {
-        if (file.write(piece.data(), piece.size()) != piece.size() || file.error() != QFileDevice::NoError)
-            throwWriteError(path, file.errorString());
+        for (qsizetype at = 0; at < piece.size(); at += sliceSize) {
+            WorkPulse::beat();
+            const qsizetype size = std::min(sliceSize, piece.size() - at);
+            if (file.write(piece.data() + at, size) != size || file.error() != QFileDevice::NoError)
+                throwWriteError(path, file.errorString());
+        }
     }
     if (!file.commit())
         throwWriteError(path, file.errorString());

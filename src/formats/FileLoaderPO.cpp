@@ -720,25 +720,123 @@ void FileLoaderPO::saveTranslationFileAsRead(const QSharedPointer<Project>& proj
     dropRecord();
     const QString path = project->translationFilePath(language, node);
     const QList<BuiltMessage> built = buildMessages(collectTranslationFileEntries(node, project, language));
-    // The file's bytes are what the writer makes of the recorded catalog, so
-    // a merge that changes no message would write them again, and one that
-    // changes some texts changes only the lines of their entries.
     const auto* poRecord = dynamic_cast<const PoReadRecord*>(&record);
-    QList<PoReadRecord::Change> changes;
-    std::shared_ptr<const PoReadRecord> next;
-    if (poRecord && poRecord->findChanges(built, changes)
-        && (changes.isEmpty() || writeChangedEntries(path, *poRecord, changes, next))) {
-        if (next) {
-            m_recordPath = path;
-            m_record = std::move(next);
-        }
+    if (poRecord && writeChangesAsRead(path, *poRecord, built))
         return;
-    }
     QList<PoEntry> entries;
     entries.reserve(built.size());
     for (const BuiltMessage& message : built)
         entries.append(message.toEntry());
     mergeAndWrite(path, entries, errorReporter);
+}
+
+void FileLoaderPO::saveEditedIdsAsRead(const QSharedPointer<Project>& project, const QString& language,
+                                       FolderNode* node, IErrorReporter* errorReporter, const IFileReadRecord& record,
+                                       const QSet<const ConceptNode*>& editedIds)
+{
+    // Every other ID's messages are as the record has them, so the merge
+    // changes only messages of the edited IDs.
+    const auto* poRecord = dynamic_cast<const PoReadRecord*>(&record);
+    QList<ConceptNode*> concepts;
+    if (poRecord && poRecord->isUtf8() && idsOfEditedMessages(node, editedIds, concepts)) {
+        dropRecord();
+        const QString path = project->translationFilePath(language, node);
+        if (writeChangesAsRead(path, *poRecord,
+                               buildMessages(collectTranslationFileEntries(node, project, language, concepts))))
+            return;
+    }
+    saveTranslationFileAsRead(project, language, node, errorReporter, record);
+}
+
+bool FileLoaderPO::writeChangesAsRead(const QString& path, const IFileReadRecord& record,
+                                      const QList<BuiltMessage>& built)
+{
+    // The file's bytes are what the writer makes of the recorded catalog, so
+    // a merge that changes no message would write them again, and one that
+    // changes some texts changes only the lines of their entries.
+    const auto& poRecord = static_cast<const PoReadRecord&>(record);
+    QList<PoReadRecord::Change> changes;
+    std::shared_ptr<const PoReadRecord> next;
+    if (!poRecord.findChanges(built, changes)
+        || !(changes.isEmpty() || writeChangedEntries(path, poRecord, changes, next)))
+        return false;
+    if (next) {
+        m_recordPath = path;
+        m_record = std::move(next);
+    }
+    return true;
+}
+
+bool FileLoaderPO::idsOfEditedMessages(FolderNode* node, const QSet<const ConceptNode*>& editedIds,
+                                       QList<ConceptNode*>& concepts)
+{
+    // A msgid is the path below the package joined with the delimiter: with
+    // folders below node, another path could join to an edited ID's msgid.
+    using Key = QPair<QString, QString>;
+    const TreeNodeList* children = node->children();
+    const int count = children->count();
+    QSet<Key> keys;
+    QSet<char16_t> firsts;
+    bool anyFirst = false;
+    qsizetype found = 0;
+    auto keyOf = [](const QString& segment) {
+        QString name;
+        QString pluralId;
+        QString context;
+        splitIdSegment(segment, name, pluralId, context);
+        return Key(name, keyPart(context));
+    };
+    // Each child checked and cast once.
+    QList<ConceptNode*> ids;
+    ids.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        WorkPulse::beat();
+        TreeNode* child = children->at(i);
+        if (!child->isConcept())
+            return false;
+        ids.append(static_cast<ConceptNode*>(child));
+        if (!editedIds.contains(ids.last()))
+            continue;
+        const QStringList& treePath = child->treePathProperty()->valueRef();
+        if (treePath.size() != 2)
+            return false;
+        ++found;
+        const Key key = keyOf(treePath.last());
+        keys.insert(key);
+        // Up to its first '\\', '|' or '@' a name is its segment's start, so
+        // a segment whose name is an edited one begins with that name's
+        // first character, unless that is one of them.
+        const QChar first = key.first.isEmpty() ? QLatin1Char('\\') : key.first.front();
+        if (first == QLatin1Char('\\') || first == QLatin1Char('|') || first == QLatin1Char('@'))
+            anyFirst = true;
+        firsts.insert(first.unicode());
+    }
+    // Every edited ID must be one of them.
+    if (found != editedIds.size())
+        return false;
+    // With them, every ID of the same message (a singular and a plural one
+    // of one msgid), as the full save merges them, in tree order.
+    concepts.clear();
+    for (ConceptNode* child : std::as_const(ids)) {
+        WorkPulse::beat();
+        if (!editedIds.contains(child)) {
+            const QStringList& treePath = child->treePathProperty()->valueRef();
+            if (treePath.size() != 2)
+                return false;
+            const QString& segment = treePath.last();
+            if (!anyFirst && (segment.isEmpty() || !firsts.contains(segment.front().unicode())))
+                continue;
+            // Most segments hold no plural ID, context or escape: the
+            // segment is the msgid.
+            const bool plain = std::none_of(segment.cbegin(), segment.cend(), [](QChar c) {
+                return c == QLatin1Char('\\') || c == QLatin1Char('|') || c == QLatin1Char('@');
+            });
+            if (!keys.contains(plain ? Key(segment, QString(QLatin1String(""))) : keyOf(segment)))
+                continue;
+        }
+        concepts.append(child);
+    }
+    return true;
 }
 
 void FileLoaderPO::dropRecord()

@@ -70,6 +70,12 @@ public:
     // saveTranslationFile.
     void saveTranslationFileAsRead(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
                                    IErrorReporter* errorReporter, const IFileReadRecord& record) override;
+    // The same, building and comparing only the messages of the edited IDs
+    // (and of the IDs that share a message with them) when node holds only
+    // IDs; otherwise saveTranslationFileAsRead.
+    void saveEditedIdsAsRead(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
+                             IErrorReporter* errorReporter, const IFileReadRecord& record,
+                             const QSet<const ConceptNode*>& editedIds) override;
 
     // One message as the project's texts give it: what an entry of it holds
     // that a merge sets.
@@ -109,6 +115,16 @@ private:
     void mergeAndWrite(const QString& path, const QList<PoEntry>& built, IErrorReporter* errorReporter) const;
     // Forgets the record of the last load or save.
     void dropRecord();
+    // Writes the entries of the messages of built that differ from record
+    // (a PoReadRecord) and keeps the record of the bytes written; false,
+    // with nothing written, when the merge would do more than change texts
+    // and flags of recorded messages.
+    bool writeChangesAsRead(const QString& path, const IFileReadRecord& record, const QList<BuiltMessage>& built);
+    // The children of node whose messages a save of editedIds builds: those
+    // IDs and the others of the same msgid and msgctxt, in tree order. False
+    // when node holds folders or an edited ID is none of its children.
+    static bool idsOfEditedMessages(FolderNode* node, const QSet<const ConceptNode*>& editedIds,
+                                    QList<ConceptNode*>& concepts);
 
     struct Parsed {
         PoCatalog catalog;

@@ -139,8 +139,10 @@ bool filesHoldLanguage(TreeNode* node, const QString& language)
     return held;
 }
 
-QList<TranslationFileEntry> collectTranslationFileEntries(FolderNode* node, const ProjectPtr& project,
-                                                          const QString& language)
+namespace {
+
+// Whether no file of node's package holds a text of the language.
+bool languageIsNewFor(FolderNode* node, const ProjectPtr& project, const QString& language)
 {
     // A language folder that lacks one file of the package is no new
     // language: its missing namespace stays missing.
@@ -150,18 +152,11 @@ QList<TranslationFileEntry> collectTranslationFileEntries(FolderNode* node, cons
     // A file that is there but holds no key (a bundle that leaves every text
     // to its base bundle) is no new language either: it gains only what was
     // edited, as a file with keys does.
-    const bool languageIsNew =
-        !filesHoldLanguage(package ? package : node, language) && !translationFileExists(project, language, node);
-    SaveTranslationFileVisitor visitor(project, language, languageIsNew);
-    // The visitor only wants the concepts.
-    walkNodes(node, [&visitor](TreeNode* current) {
-        if (current->isConcept())
-            visitor.visitConceptNode(static_cast<ConceptNode*>(current));
-        else if (!current->isFolder())
-            current->accept(&visitor);
-        return true;
-    });
-    QList<TranslationFileEntry> entries = visitor.entries();
+    return !translationFileExists(project, language, node) && !filesHoldLanguage(package ? package : node, language);
+}
+
+QList<TranslationFileEntry> inTranslationOrder(QList<TranslationFileEntry> entries, const ProjectPtr& project)
+{
     if (project->editorConfiguration()->translationOrder() == int(TranslationOrder::Alphabetically))
         return entries;
     std::stable_sort(entries.begin(), entries.end(), [](const TranslationFileEntry& a, const TranslationFileEntry& b) {
@@ -172,4 +167,31 @@ QList<TranslationFileEntry> collectTranslationFileEntries(FolderNode* node, cons
         return a.sortKey < b.sortKey;
     });
     return entries;
+}
+
+} // namespace
+
+QList<TranslationFileEntry> collectTranslationFileEntries(FolderNode* node, const ProjectPtr& project,
+                                                          const QString& language)
+{
+    SaveTranslationFileVisitor visitor(project, language, languageIsNewFor(node, project, language));
+    // The visitor only wants the concepts.
+    walkNodes(node, [&visitor](TreeNode* current) {
+        if (current->isConcept())
+            visitor.visitConceptNode(static_cast<ConceptNode*>(current));
+        else if (!current->isFolder())
+            current->accept(&visitor);
+        return true;
+    });
+    return inTranslationOrder(visitor.entries(), project);
+}
+
+QList<TranslationFileEntry> collectTranslationFileEntries(FolderNode* node, const ProjectPtr& project,
+                                                          const QString& language,
+                                                          const QList<ConceptNode*>& concepts)
+{
+    SaveTranslationFileVisitor visitor(project, language, languageIsNewFor(node, project, language));
+    for (ConceptNode* concept : concepts)
+        visitor.visitConceptNode(concept);
+    return inTranslationOrder(visitor.entries(), project);
 }

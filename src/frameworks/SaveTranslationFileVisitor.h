@@ -66,3 +66,9 @@ bool filesHoldLanguage(TreeNode* node, const QString& language);
 // with ties in tree order.
 QList<TranslationFileEntry> collectTranslationFileEntries(FolderNode* node, const ProjectPtr& project,
                                                           const QString& language);
+// The same entries of only the given concepts of node, which must stand in
+// tree order: as the whole file's entries give them, with the others left
+// out.
+QList<TranslationFileEntry> collectTranslationFileEntries(FolderNode* node, const ProjectPtr& project,
+                                                          const QString& language,
+                                                          const QList<ConceptNode*>& concepts);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
+class ConceptNode;
 class FolderNode;
 class IErrorReporter;
 class IFrameworkInfo;
@@ -72,5 +74,17 @@ public:
     {
         Q_UNUSED(record)
         saveTranslationFile(project, language, node, errorReporter);
+    }
+    // saveTranslationFileAsRead where the caller also vouches that the file
+    // holds what the project holds for it in every ID but editedIds (IDs
+    // below node; compared by address only, never dereferenced): a loader
+    // may look at those alone. The result is what saveTranslationFile
+    // writes; the default is saveTranslationFileAsRead.
+    virtual void saveEditedIdsAsRead(const QSharedPointer<Project>& project, const QString& language,
+                                     FolderNode* node, IErrorReporter* errorReporter, const IFileReadRecord& record,
+                                     const QSet<const ConceptNode*>& editedIds)
+    {
+        Q_UNUSED(editedIds)
+        saveTranslationFileAsRead(project, language, node, errorReporter, record);
     }
 };

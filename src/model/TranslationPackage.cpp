@@ -3,6 +3,7 @@
 #include "core/DirectoryScanner.h"
 #include "core/GLogServer.h"
 #include "core/GLogStream.h"
+#include "core/WorkPulse.h"
 #include "model/FileNode.h"
 #include "model/IFrameworkInfo.h"
 #include "model/ModelConstants.h"
@@ -43,14 +44,23 @@ FileState sizeAndTime(const QStringList& files)
 quint64 contentHash(const QStringList& files)
 {
     QCryptographicHash md5(QCryptographicHash::Md5);
+    QByteArray block;
     for (const QString& path : files) {
         // A device or pipe would be read without end; sizeAndTime skips the
         // same entries.
         if (!QFileInfo(path).isFile())
             continue;
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && !file.isSequential())
-            md5.addData(&file);
+        if (!file.open(QIODevice::ReadOnly) || file.isSequential())
+            continue;
+        // A block at a time, so that a window waiting for large files keeps
+        // its pulse.
+        block.resize(1 << 20);
+        for (qint64 read = file.read(block.data(), block.size()); read > 0;
+             read = file.read(block.data(), block.size())) {
+            WorkPulse::beat();
+            md5.addData(QByteArrayView(block.constData(), read));
+        }
     }
     const QByteArray digest = md5.result();
     const auto* bytes = reinterpret_cast<const uchar*>(digest.constData());

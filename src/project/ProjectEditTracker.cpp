@@ -46,6 +46,7 @@ void ProjectEditTracker::propertyChanged(Property* property)
     // Up from the changed property: the translation it is part of, if any,
     // and the file it lies in (the package, and the node below it).
     Translation* translation = nullptr;
+    const TreeNode* changedNode = nullptr;
     const TreeNode* belowPackage = nullptr;
     const TreeNode* package = nullptr;
     Property* top = property;
@@ -54,6 +55,8 @@ void ProjectEditTracker::propertyChanged(Property* property)
         if (package)
             continue;
         if (auto* node = dynamic_cast<TreeNode*>(current)) {
+            if (!changedNode)
+                changedNode = node;
             if (node->isPackage())
                 package = node;
             else
@@ -81,6 +84,13 @@ void ProjectEditTracker::propertyChanged(Property* property)
         updateRegistration();
         return;
     }
+    // A change of an ID's translations stays with the ID.
+    const auto* concept = changedNode->isConcept() ? static_cast<const ConceptNode*>(changedNode) : nullptr;
+    if (concept && (translation || property == concept->translationsProperty())) {
+        const QString language = languageOnly ? translation->language() : QString();
+        if (markEditedId(language, package, concept) && markEditedId(language, belowPackage, concept))
+            return;
+    }
     if (languageOnly) {
         const QString language = translation->language();
         m_editedLanguages.insert(qMakePair(language, package));
@@ -93,12 +103,20 @@ void ProjectEditTracker::propertyChanged(Property* property)
     }
 }
 
+bool ProjectEditTracker::markEditedId(const QString& language, const TreeNode* unit, const ConceptNode* concept)
+{
+    QSet<const ConceptNode*>& ids = m_editedIds[qMakePair(language, unit)];
+    ids.insert(concept);
+    return ids.size() <= s_maxEditedIds;
+}
+
 void ProjectEditTracker::forgetBaseline()
 {
     m_everything = true;
     m_projectFileChanged = true;
     m_editedUnits.clear();
     m_editedLanguages.clear();
+    m_editedIds.clear();
     m_projectFilePath.clear();
     updateRegistration();
 }
@@ -108,6 +126,7 @@ void ProjectEditTracker::forgetFileBaseline()
     m_everything = true;
     m_editedUnits.clear();
     m_editedLanguages.clear();
+    m_editedIds.clear();
     updateRegistration();
 }
 
@@ -123,6 +142,7 @@ void ProjectEditTracker::markFilesSaved()
     m_everything = false;
     m_editedUnits.clear();
     m_editedLanguages.clear();
+    m_editedIds.clear();
     updateRegistration();
 }
 
@@ -137,10 +157,21 @@ void ProjectEditTracker::markProjectFileSaved(const QString& path)
 bool ProjectEditTracker::projectFileIsCurrent(const QString& path) const
 {
     return !m_projectFileChanged && !path.isEmpty() && path == m_projectFilePath
-           && TranslationFileStore::hasStampedBytes(path, m_projectFileStamp);
+           && TranslationFileStore::keepsStampedBytes(path, m_projectFileStamp);
 }
 
 bool ProjectEditTracker::isEdited(const QString& language, const TreeNode* unit) const
 {
-    return m_everything || m_editedUnits.contains(unit) || m_editedLanguages.contains(qMakePair(language, unit));
+    return m_everything || m_editedUnits.contains(unit) || m_editedLanguages.contains(qMakePair(language, unit))
+           || m_editedIds.contains(qMakePair(language, unit)) || m_editedIds.contains(qMakePair(QString(), unit));
+}
+
+bool ProjectEditTracker::editedIds(const QString& language, const TreeNode* unit,
+                                   QSet<const ConceptNode*>& ids) const
+{
+    if (m_everything || m_editedUnits.contains(unit) || m_editedLanguages.contains(qMakePair(language, unit)))
+        return false;
+    ids = m_editedIds.value(qMakePair(language, unit));
+    ids.unite(m_editedIds.value(qMakePair(QString(), unit)));
+    return ids.size() <= s_maxEditedIds;
 }

@@ -3,11 +3,13 @@
 #include "project/TranslationFileStore.h"
 #include "property/IPropertyChangeListener.h"
 
+#include <QHash>
 #include <QPair>
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
 
+class ConceptNode;
 class Project;
 class TreeNode;
 using ProjectPtr = QSharedPointer<Project>;
@@ -31,6 +33,13 @@ using ProjectPtr = QSharedPointer<Project>;
 // only once it is put back, which is a change of the tree. The project file
 // keeps no texts and flags of translations, so only other changes count for
 // it.
+//
+// Within a file, a change of an ID's translations (a text, flag or plural
+// form, a translation added or removed) is also placed on the ID, so that a
+// save can compare only the edited IDs with what the file holds; any other
+// change of the file's subtree (an ID renamed, added, removed or moved, its
+// comment) counts for the whole file, and so do more edited IDs of one file
+// than s_maxEditedIds.
 //
 // While only the project file has a baseline, a change of a translation's
 // text, position or change flag is passed over at once: a load makes one per
@@ -73,6 +82,12 @@ public:
     // Whether the file of unit in language may differ from what the project
     // holds for it.
     bool isEdited(const QString& language, const TreeNode* unit) const;
+    // The IDs of unit whose translations in language were edited: beyond
+    // them, the file holds what the project holds for it. False when the
+    // file counts as edited as a whole.
+    bool editedIds(const QString& language, const TreeNode* unit, QSet<const ConceptNode*>& ids) const;
+
+    static constexpr int s_maxEditedIds = 4096;
     // Whether anything the project file holds may have changed.
     bool projectFileContentChanged() const { return m_projectFileChanged; }
     // Whether the file at path has the bytes a write of the project would
@@ -83,6 +98,8 @@ public:
 private:
     // Listening only while there is something to learn.
     void updateRegistration();
+    // False when the file has more edited IDs than are kept.
+    bool markEditedId(const QString& language, const TreeNode* unit, const ConceptNode* concept);
 
     ProjectPtr m_project;
     bool m_registered = false;
@@ -93,6 +110,11 @@ private:
     QSet<const TreeNode*> m_editedUnits;
     // Files edited in one language.
     QSet<QPair<QString, const TreeNode*>> m_editedLanguages;
+    // The edited IDs of files edited by ID only, by language and file; an
+    // empty language stands for every language. The IDs are dereferenced
+    // only while their file is not edited as a whole: removing an ID from
+    // the tree is a change of its file.
+    QHash<QPair<QString, const TreeNode*>, QSet<const ConceptNode*>> m_editedIds;
     QString m_projectFilePath;
     TranslationFileStore::FileStamp m_projectFileStamp;
 };

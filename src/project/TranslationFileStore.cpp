@@ -37,6 +37,7 @@ QByteArray contentDigest(QFile& file)
     quint64 parts[2] = {0x9e3779b97f4a7c15ULL, 0xc2b2ae3d27d4eb4fULL};
     qint64 total = 0;
     for (;;) {
+        WorkPulse::beat();
         const qint64 read = file.read(block.data(), block.size());
         if (read < 0)
             return QByteArray();
@@ -164,7 +165,16 @@ TranslationFileStore::FileStamp TranslationFileStore::stampFile(const QString& p
         return stamp;
     stamp.size = info.size();
     stamp.modifiedMs = info.lastModified().toMSecsSinceEpoch();
-    stamp.recent = QDateTime::currentMSecsSinceEpoch() - stamp.modifiedMs < s_timeResolutionMs;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    stamp.recent = now - stamp.modifiedMs < s_timeResolutionMs;
+#ifdef Q_OS_UNIX
+    // Elsewhere the "metadata change time" may be the creation time.
+    const QDateTime changed = info.fileTime(QFileDevice::FileMetadataChangeTime);
+    if (changed.isValid()) {
+        stamp.changedMs = changed.toMSecsSinceEpoch();
+        stamp.changeRecent = now - stamp.changedMs < s_timeResolutionMs;
+    }
+#endif
     QFile file(path);
     if (file.open(QIODevice::ReadOnly) && !file.isSequential())
         stamp.hash = contentDigest(file);
@@ -197,6 +207,15 @@ bool TranslationFileStore::hasStampedBytes(const QString& path, const FileStamp&
     // A copy that kept the time, or a second write within the same moment,
     // leaves size and time alone.
     return stampFile(path).hash == stamp.hash;
+}
+
+bool TranslationFileStore::keepsStampedBytes(const QString& path, const FileStamp& stamp)
+{
+    if (stamp.size < 0 || stamp.recent || stamp.changeRecent || stamp.changedMs < 0)
+        return hasStampedBytes(path, stamp);
+    const QFileInfo info(path);
+    return info.isFile() && info.size() == stamp.size && info.lastModified().toMSecsSinceEpoch() == stamp.modifiedMs
+           && info.fileTime(QFileDevice::FileMetadataChangeTime).toMSecsSinceEpoch() == stamp.changedMs;
 }
 
 QByteArray TranslationFileStore::pack(const QList<TranslationBuffer::Entry>& entries,

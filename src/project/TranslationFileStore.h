@@ -38,6 +38,11 @@ public:
         // second write of the same size in that moment keeps size and time,
         // so only the hash can tell.
         bool recent = false;
+        // The file's status-change time, which no tool can set: any write
+        // since the stamp moves it, one that kept size and modification time
+        // too. -1 where the platform keeps none; changeRecent as recent.
+        qint64 changedMs = -1;
+        bool changeRecent = true;
         // What the loader kept of these bytes for a save (null when it kept
         // nothing); shared, so copies of the stamp cost nothing.
         std::shared_ptr<const IFileReadRecord> readRecord;
@@ -78,6 +83,10 @@ public:
     // Stricter than isUnchanged, for work that replaces reading the file:
     // equal size, time and content hash, whether recent or not.
     static bool hasStampedBytes(const QString& path, const FileStamp& stamp);
+    // As hasStampedBytes, without reading the file where its times tell:
+    // equal size, modification and status-change time, both stamped long
+    // enough after the file's last change that a later write shows in them.
+    static bool keepsStampedBytes(const QString& path, const FileStamp& stamp);
 
     // The packed form of entries, and the entries back (their package is
     // the URL's, not stored).

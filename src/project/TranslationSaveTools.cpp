@@ -71,10 +71,10 @@ bool TranslationSaveTools::saveTranslationFiles()
 bool TranslationSaveTools::holdsBaselineBytes(const QString& path) const
 {
     const auto saved = m_savedStamps.constFind(path);
-    if (saved != m_savedStamps.constEnd() && TranslationFileStore::hasStampedBytes(path, saved.value()))
+    if (saved != m_savedStamps.constEnd() && TranslationFileStore::keepsStampedBytes(path, saved.value()))
         return true;
     const TranslationFileStore::FileStamp* stamp = m_fileStore->fileStamp(path);
-    return stamp && TranslationFileStore::hasStampedBytes(path, *stamp);
+    return stamp && TranslationFileStore::keepsStampedBytes(path, *stamp);
 }
 
 bool TranslationSaveTools::isUnreadable(const QString& path) const
@@ -158,23 +158,35 @@ bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QSt
         const auto saved = m_savedStamps.constFind(path);
         const TranslationFileStore::FileStamp* stamp = nullptr;
         std::shared_ptr<const IFileReadRecord> record;
+        const TranslationFileStore::FileStamp* loaded = m_fileStore ? m_fileStore->fileStamp(path) : nullptr;
         for (const TranslationFileStore::FileStamp* candidate :
-             {saved != m_savedStamps.constEnd() ? &saved.value() : nullptr,
-              m_fileStore ? m_fileStore->fileStamp(path) : nullptr}) {
-            if (candidate && candidate->readRecord && TranslationFileStore::hasStampedBytes(path, *candidate)) {
+             {saved != m_savedStamps.constEnd() ? &saved.value() : nullptr, loaded}) {
+            if (candidate && candidate->readRecord && TranslationFileStore::keepsStampedBytes(path, *candidate)) {
                 stamp = candidate;
                 record = candidate->readRecord;
                 break;
             }
         }
+        // Only the edited IDs need comparing when the record is of the
+        // newest bytes this project knows of the file: bytes of a load put
+        // back after a save wrote the file may lack edits saved since.
+        QSet<const ConceptNode*> editedIds;
+        const bool byIds = record && (stamp != loaded || saved == m_savedStamps.constEnd()
+                                      || stamp->modifiedMs >= saved->modifiedMs)
+                           && m_editTracker->editedIds(language, folder, editedIds);
         try {
-            if (record)
+            if (byIds)
+                loader->saveEditedIdsAsRead(m_project, language, folder, m_errorReporter, *record, editedIds);
+            else if (record)
                 loader->saveTranslationFileAsRead(m_project, language, folder, m_errorReporter, *record);
             else
                 loader->saveTranslationFile(m_project, language, folder, m_errorReporter);
             ++m_writtenUnits;
             if (tracked) {
-                TranslationFileStore::FileStamp written = TranslationFileStore::stampFile(path);
+                // Bytes a save left alone keep their stamp.
+                TranslationFileStore::FileStamp written = stamp && TranslationFileStore::keepsStampedBytes(path, *stamp)
+                                                              ? *stamp
+                                                              : TranslationFileStore::stampFile(path);
                 // A save that wrote only what changed may keep a record of
                 // the bytes it wrote; bytes it left as they were keep theirs.
                 written.readRecord = loader->takeFileReadRecord(path);

@@ -20,7 +20,9 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QHash>
 #include <QPair>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -546,8 +548,9 @@ QString formName(int index, qsizetype count)
 } // namespace
 
 // A save from a load's record, which writes only the changed entries, writes
-// what a save that reads and merges the whole file writes; so does the next
-// save, from the record the first one left, with the last entry changed too.
+// what a save that reads and merges the whole file writes, given the whole
+// tree or only the edited IDs; so does the next save, from the record the
+// first one left, with the last entry changed too.
 // Edits of the first, the last and a plural entry, a text long enough to
 // wrap, one with a line break, a fuzzy flag, and every text, on files of
 // every layout: wrapped, not wrapped, no-wrap entries, CRLF line ends, no
@@ -610,11 +613,15 @@ TEST_F(FileLoaderPOTest, SavingChangedEntriesWritesWhatAFullSaveWrites)
             PoParser parser;
             const QList<TextsOfCatalog> texts = textsOf(parser.parseData(original, path));
             QList<QList<Translation*>> translations;
+            // The same save given only the IDs edited since the record.
+            std::shared_ptr<const IFileReadRecord> idsRecord = record;
+            QHash<const Translation*, const ConceptNode*> conceptOf;
             for (const TextsOfCatalog& entry : texts) {
                 QList<Translation*> forms;
                 for (int i = 0; i < entry.msgstrs.size(); ++i) {
                     forms << addText(entry.id, entry.msgstrs.at(i), formName(i, entry.msgstrs.size()));
                     forms.last()->sourceChangedProperty()->setValue(entry.fuzzy);
+                    conceptOf.insert(forms.last(), findConcept(entry.id));
                 }
                 translations << forms;
             }
@@ -635,24 +642,37 @@ TEST_F(FileLoaderPOTest, SavingChangedEntriesWritesWhatAFullSaveWrites)
 
             QByteArray before = original;
             for (int round = 0; round < 2; ++round) {
-                for (Translation* translation : std::as_const(edited))
+                QSet<const ConceptNode*> editedIds;
+                for (Translation* translation : std::as_const(edited)) {
                     edit.change(translation);
+                    editedIds.insert(conceptOf.value(translation));
+                }
                 // The next save also changes the last entry, which the
                 // first one moved.
-                if (round == 1)
+                if (round == 1) {
                     translations.last().first()->setText(translations.last().first()->text() + QStringLiteral(" again"),
                                                          QString());
+                    editedIds.insert(conceptOf.value(translations.last().first()));
+                }
                 QByteArray expected;
                 if (record) {
                     loader.saveTranslationFileAsRead(project, QStringLiteral("de"), package, &reporter, *record);
                     record = loader.takeFileReadRecord(path);
                     const QByteArray changed = TestSupport::readBytes(path);
                     TestSupport::writeBytes(path, before);
+                    ASSERT_TRUE(idsRecord);
+                    loader.saveEditedIdsAsRead(project, QStringLiteral("de"), package, &reporter, *idsRecord,
+                                               editedIds);
+                    idsRecord = loader.takeFileReadRecord(path);
+                    const QByteArray changedByIds = TestSupport::readBytes(path);
+                    TestSupport::writeBytes(path, before);
                     expected = save(project, path);
                     EXPECT_EQ(changed, expected) << "round " << round;
+                    EXPECT_EQ(changedByIds, expected) << "round " << round;
                     // Only a UTF-8 file is saved by its changed entries,
                     // which leaves a record of the bytes written.
                     EXPECT_EQ(bool(record), utf8) << "round " << round;
+                    EXPECT_EQ(bool(idsRecord), utf8) << "round " << round;
                 } else {
                     expected = save(project, path);
                 }
@@ -662,4 +682,40 @@ TEST_F(FileLoaderPOTest, SavingChangedEntriesWritesWhatAFullSaveWrites)
             }
         }
     }
+}
+
+// A save given only the edited IDs merges every ID of their messages, as a
+// full save does: here two plural IDs of one msgid, the later of which gives
+// the message its texts back, and an edited singular one beside them.
+TEST_F(FileLoaderPOTest, SavingEditedIdsMergesEveryIdOfTheirMessages)
+{
+    const QByteArray original = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                "msgid \"%d file\"\nmsgid_plural \"%d files\"\nmsgstr[0] \"%d Datei\"\n"
+                                "msgstr[1] \"%d Dateien\"\n\nmsgid \"apple\"\nmsgstr \"Apfel\"\n";
+    const QString path = write(QStringLiteral("de.po"), original);
+    load(original);
+    const std::shared_ptr<const IFileReadRecord> record =
+        loader.takeFileReadRecord(QDir(files.path()).filePath(QStringLiteral("load.po")));
+    ASSERT_TRUE(record);
+    const ProjectPtr project = makeProject(path);
+    QList<Translation*> firstForms;
+    for (const char* plural : {"%d files", "%d filez"}) {
+        const QString id = joinIdSegment(QStringLiteral("%d file"), QString::fromUtf8(plural), QString());
+        firstForms << addText(id, QStringLiteral("%d Datei"));
+        addText(id, QStringLiteral("%d Dateien"), QStringLiteral("plural"));
+    }
+    Translation* apple = addText(QStringLiteral("apple"), QStringLiteral("Apfel"));
+    firstForms.first()->setText(QStringLiteral("%d Akte"), QString());
+    apple->setText(QStringLiteral("Apfelbaum"), QString());
+    const QSet<const ConceptNode*> editedIds{
+        findConcept(joinIdSegment(QStringLiteral("%d file"), QStringLiteral("%d files"), QString())),
+        findConcept(QStringLiteral("apple"))};
+
+    loader.saveEditedIdsAsRead(project, QStringLiteral("de"), package, &reporter, *record, editedIds);
+    const QByteArray changed = TestSupport::readBytes(path);
+    TestSupport::writeBytes(path, original);
+    const QByteArray expected = save(project, path);
+    EXPECT_EQ(changed, expected);
+    EXPECT_TRUE(expected.contains("Apfelbaum"));
+    EXPECT_FALSE(expected.contains("Akte"));
 }

@@ -4,12 +4,14 @@
 #include "core/WorkPulse.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/DefaultPrototypes.h"
+#include "model/ModelTestSupport.h"
 #include "model/TranslationPackage.h"
 #include "project/ControllerTestSupport.h"
 #include "project/DataModelReader.h"
 #include "project/ItemSelectionModel.h"
 #include "project/ProjectUpgrades.h"
 #include "project/TranslationFileCandidates.h"
+#include "project/TreeManipulator.h"
 #include "property/GUndoStack.h"
 #include "property/PropertyValues.h"
 #include "support/SettingsSandbox.h"
@@ -21,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 using namespace ControllerTestSupport;
@@ -1362,6 +1366,102 @@ TEST_F(ProjectControllerTest, SavingFromTheLoadsRecordWritesWhatReadingTheFileWr
             }
         }
     }
+}
+
+// Saves of edits placed on IDs, which compare only those IDs with what the
+// files hold, write what saves that read every file write: a text, its undo
+// and redo, a plural form, a form added to an ID, an ID removed, one added
+// and one renamed, each saved in turn, on two languages.
+TEST_F(ProjectControllerTest, SavingTheEditedIdsWritesWhatReadingTheFilesWrites)
+{
+    const QByteArray german = poWithPlural("de-DE",
+                                           "\nmsgid \"greeting\"\nmsgstr \"Hallo\"\n"
+                                           "\nmsgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"Apfel\"\n"
+                                           "msgstr[1] \"Äpfel\"\n\nmsgctxt \"menu\"\nmsgid \"farewell\"\nmsgstr \"\"\n");
+    const QByteArray english = poWithPlural("en-US",
+                                            "\nmsgid \"greeting\"\nmsgstr \"Hello\"\n"
+                                            "\nmsgid \"apple\"\nmsgid_plural \"apples\"\nmsgstr[0] \"apple\"\n"
+                                            "msgstr[1] \"apples\"\n\nmsgctxt \"menu\"\nmsgid \"farewell\"\nmsgstr \"Bye\"\n");
+    struct Opened
+    {
+        QString folder;
+        std::unique_ptr<RecordingReporter> reporter = std::make_unique<RecordingReporter>();
+        std::unique_ptr<ProjectController> controller;
+    };
+    Opened byIds{path(QStringLiteral("by-ids"))};
+    Opened byFiles{path(QStringLiteral("by-files"))};
+    for (Opened* opened : {&byIds, &byFiles}) {
+        QDir().mkpath(opened->folder);
+        const QStringList files{opened->folder + QStringLiteral("/de-DE.po"), opened->folder + QStringLiteral("/en-US.po")};
+        TestSupport::writeBytes(files.at(0), german);
+        TestSupport::writeBytes(files.at(1), english);
+        opened->controller = std::make_unique<ProjectController>(opened->reporter.get());
+        opened->controller->setReusesFileReads(opened == &byIds);
+        opened->controller->newProject(QStringLiteral("gettext"));
+        ASSERT_TRUE(opened->controller->addTranslationFiles(QStringLiteral("main"), {de, en}, files))
+            << opened->reporter->messages().join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(opened->controller->saveAs(opened->folder + QStringLiteral("/project.verba")));
+    }
+    auto translation = [](ProjectController& controller, const QString& id, const QString& language, int form) {
+        auto* found = dynamic_cast<ConceptNode*>(controller.project()->nodeAtPath({QStringLiteral("main"), id}));
+        return found ? found->translations(language).value(form) : nullptr;
+    };
+    const QString apple = QStringLiteral("apple | apples");
+    const QString farewell = QStringLiteral("farewell @menu");
+    const struct
+    {
+        const char* name;
+        std::function<void(ProjectController&)> step;
+    } steps[] = {
+        {"a text",
+         [&](ProjectController& c) {
+             translation(c, QStringLiteral("greeting"), de, 0)->setText(QStringLiteral("Servus"), QStringLiteral("edit"));
+         }},
+        {"its undo", [](ProjectController& c) { c.project()->undoStack()->undo(); }},
+        {"its redo", [](ProjectController& c) { c.project()->undoStack()->redo(); }},
+        {"a plural form and an empty text",
+         [&](ProjectController& c) {
+             translation(c, apple, de, 1)->setText(QStringLiteral("Äpfelchen"), QStringLiteral("edit"));
+             translation(c, farewell, de, 0)->setText(QStringLiteral("Tschüss"), QStringLiteral("edit"));
+             translation(c, farewell, en, 0)->setSourceChanged(true, QStringLiteral("flag"));
+         }},
+        {"a form added",
+         [&](ProjectController& c) {
+             auto* concept = dynamic_cast<ConceptNode*>(c.project()->nodeAtPath({QStringLiteral("main"), apple}));
+             ModelTestSupport::addTranslation(concept, de, QStringLiteral("plural 2"), QStringLiteral("Äpfel 2"));
+         }},
+        {"an ID removed",
+         [&](ProjectController& c) { TreeManipulator(c.project()).removeNodeAtPath({QStringLiteral("main"), QStringLiteral("greeting")}, false); }},
+        {"an ID added",
+         [&](ProjectController& c) {
+             ConceptNode* added = c.findOrAddConcept({QStringLiteral("main"), QStringLiteral("welcome")});
+             ASSERT_TRUE(added);
+             if (Translation* german = added->translations(de).value(0))
+                 german->setText(QStringLiteral("Willkommen"), QStringLiteral("edit"));
+             else
+                 ModelTestSupport::addTranslation(added, de, QString(), QStringLiteral("Willkommen"));
+         }},
+        {"a text of the new ID", [&](ProjectController& c) {
+             translation(c, QStringLiteral("welcome"), de, 0)->setText(QStringLiteral("Hallo und willkommen"), QString());
+         }},
+        {"an ID renamed", [&](ProjectController& c) {
+             EXPECT_FALSE(TreeManipulator(c.project()).rename({QStringLiteral("main"), QStringLiteral("welcome")}, QStringLiteral("welcome back")).isError());
+             translation(c, QStringLiteral("welcome back"), de, 0)->setText(QStringLiteral("Willkommen zurück"), QString());
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (Opened* opened : {&byIds, &byFiles}) {
+            step.step(*opened->controller);
+            ASSERT_TRUE(opened->controller->saveAs(opened->folder + QStringLiteral("/project.verba")))
+                << opened->reporter->messages().join(QLatin1Char('\n')).toStdString();
+        }
+        for (const QString& file : {QStringLiteral("/de-DE.po"), QStringLiteral("/en-US.po")})
+            EXPECT_EQ(TestSupport::readBytes(byIds.folder + file), TestSupport::readBytes(byFiles.folder + file))
+                << file.toStdString();
+        EXPECT_EQ(byIds.reporter->messages(), byFiles.reporter->messages());
+    }
+    EXPECT_TRUE(TestSupport::readBytes(byIds.folder + QStringLiteral("/de-DE.po")).contains("Willkommen zurück"));
 }
 
 // A file whose read is reused still gives the tree its texts again when

@@ -76,33 +76,36 @@ TEST_F(ProjectEditTrackerTest, PlacesEachChangeInTheFilesItCanChange)
         // The edited files as package and language ("*": every language).
         QList<QPair<const char*, QString>> edited;
         bool projectFile;
+        // The IDs the edits are placed on in those files; none: the whole
+        // files.
+        QStringList ids;
     };
     const QString every = QStringLiteral("*");
     const QList<Case> cases{
         {"a text", [&] { translation({"main", "greeting"}, de)->setText(QStringLiteral("Servus"), QString()); },
-         {{"main", de}}, false},
+         {{"main", de}}, false, {QStringLiteral("greeting")}},
         {"a source-changed flag",
          [&] { translation({"more", "menu"}, en)->setSourceChanged(true, QStringLiteral("flag")); },
-         {{"more", en}}, false},
+         {{"more", en}}, false, {QStringLiteral("menu")}},
         {"an approval", [&] { translation({"main", "farewell"}, en)->setApproved(true, QStringLiteral("approve")); },
-         {{"main", en}}, true},
+         {{"main", en}}, true, {QStringLiteral("farewell")}},
         {"a comment",
          [&] { concept({QStringLiteral("more"), QStringLiteral("menu")})->setComment(QStringLiteral("Top"), QString()); },
-         {{"more", every}}, true},
+         {{"more", every}}, true, {}},
         {"a translation removed",
          [&] {
              PropertyListT<Translation>* list = concept({QStringLiteral("main"), QStringLiteral("greeting")})->translationsProperty();
              list->remove(0, QStringLiteral("remove"));
          },
-         {{"main", every}}, true},
+         {{"main", every}}, true, {QStringLiteral("greeting")}},
         {"an ID added",
          [&] {
              ASSERT_TRUE(controller->findOrAddConcept({QStringLiteral("more"), QStringLiteral("new")}))
                  << reporter.messages().join(QLatin1Char('\n')).toStdString();
          },
-         {{"main", every}, {"more", every}}, true},
+         {{"main", every}, {"more", every}}, true, {}},
         {"a language added", [&] { controller->addLanguage(QStringLiteral("fr-FR")); },
-         {{"main", every}, {"more", every}}, true},
+         {{"main", every}, {"more", every}}, true, {}},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -117,6 +120,13 @@ TEST_F(ProjectEditTrackerTest, PlacesEachChangeInTheFilesItCanChange)
                     expected = expected || (QLatin1String(name) == QLatin1String(packageName) && (edited == every || edited == language));
                 EXPECT_EQ(tracker.isEdited(language, package(packageName)), expected)
                     << packageName << " " << language.toStdString();
+                QSet<const ConceptNode*> ids;
+                const bool byIds = tracker.editedIds(language, package(packageName), ids);
+                QStringList names;
+                for (const ConceptNode* id : std::as_const(ids))
+                    names << id->name();
+                EXPECT_EQ(byIds, !expected || !testCase.ids.isEmpty()) << packageName << " " << language.toStdString();
+                EXPECT_EQ(names, expected ? testCase.ids : QStringList()) << packageName << " " << language.toStdString();
             }
         }
         EXPECT_EQ(tracker.projectFileContentChanged(), testCase.projectFile);
