@@ -605,6 +605,10 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
         translationImporter->addWarning(warning);
 
     const QString delimiter = m_framework.delimiter();
+    qsizetype expected = 0;
+    for (const PoEntry& entry : catalog.entries())
+        expected += std::max<qsizetype>(1, entry.msgstrs().size());
+    translationImporter->expectTranslations(expected);
     for (const PoEntry& entry : catalog.entries()) {
         WorkPulse::beat();
         QStringList idPath;
@@ -635,8 +639,9 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
     }
     // Freeing a large file's catalog takes long enough to stall the window
     // that places the entries; the texts it shares with them are counted
-    // atomically.
-    QThreadPool::globalInstance()->start([freed = std::move(catalog)]() mutable { freed = PoCatalog(); });
+    // atomically. Ahead of the parses still queued, so that the memory goes
+    // as soon as a thread is free.
+    QThreadPool::globalInstance()->start([freed = std::move(catalog)]() mutable { freed = PoCatalog(); }, 1);
 }
 
 FileLoaderPO::Parsed FileLoaderPO::parse(const QString& path)

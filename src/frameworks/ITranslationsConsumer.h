@@ -26,4 +26,7 @@ public:
     // The format variant the loader found the file in.
     virtual void setFileFormat(const QString& format) = 0;
     virtual void proposeAsSourceLanguage(const QString& language) = 0;
+    // About how many translations the file will deliver, told before the
+    // first: room for them all at once.
+    virtual void expectTranslations(qsizetype /*count*/) {}
 };

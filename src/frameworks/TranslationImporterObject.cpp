@@ -69,6 +69,11 @@ void TranslationImporterObject::setFileFormat(const QString& format)
     m_consumer->setFileFormat(format);
 }
 
+void TranslationImporterObject::expectTranslations(qsizetype count)
+{
+    m_consumer->expectTranslations(count);
+}
+
 void TranslationImporterObject::addTranslation(const QStringList& path, const QString& translation,
                                                const QString& pluralForm)
 {

@@ -49,6 +49,8 @@ public:
 public slots:
     void setFileFormat(const QString& format);
     void addTranslation(const QStringList& path, const QString& translation, const QString& pluralForm = QString());
+    // About how many addTranslation calls (plural forms included) follow.
+    void expectTranslations(qsizetype count);
     // Folds plural ID and context into the last segment (joinIdSegment) and
     // returns the path the text was stored under. An empty path is recorded as
     // an error and comes back unchanged.

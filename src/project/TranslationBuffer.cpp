@@ -113,6 +113,14 @@ void TranslationBuffer::setSourceText(const QStringList& path, const QString& la
     m_current->sourceEntries.append(newEntry(path, pluralForm, text));
 }
 
+void TranslationBuffer::expectTranslations(qsizetype count)
+{
+    // A large file's entries grow the list by copying it again and again,
+    // and leave up to half of it unused.
+    if (m_current && count > 0)
+        m_current->entries.reserve(m_current->entries.size() + count);
+}
+
 void TranslationBuffer::addTranslation(const QStringList& path, const QString& /*language*/,
                                        const QString& pluralForm, const QString& text)
 {

@@ -93,6 +93,7 @@ public:
     // the path, and are ignored before the first entry of the URL.
     void setSourceText(const QStringList& path, const QString& language, const QString& pluralForm,
                        const QString& text) override;
+    void expectTranslations(qsizetype count) override;
     void addTranslation(const QStringList& path, const QString& language, const QString& pluralForm,
                         const QString& text) override;
     void setDescription(const QStringList& path, const QString& description) override;
