@@ -1386,7 +1386,7 @@ TEST_F(ProjectControllerTest, SavingTheEditedIdsWritesWhatReadingTheFilesWrites)
     {
         QString folder;
         std::unique_ptr<RecordingReporter> reporter = std::make_unique<RecordingReporter>();
-        std::unique_ptr<ProjectController> controller;
+        std::unique_ptr<ProjectController> controller = nullptr;
     };
     Opened byIds{path(QStringLiteral("by-ids"))};
     Opened byFiles{path(QStringLiteral("by-files"))};
