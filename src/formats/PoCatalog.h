@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // One PO or POT file in memory: the header (empty when the file has none), the
 // other entries in file order, the obsolete ("#~") blocks as raw lines with the
 // comment lines that stood before them, the lines after the last of them, and
@@ -26,6 +28,8 @@ public:
     const PoEntry& entry(qsizetype index) const { return m_entries.at(index); }
     const QList<PoEntry>& entries() const { return m_entries; }
     void addEntry(const PoEntry& entry) { m_entries.append(entry); }
+    void addEntry(PoEntry&& entry) { m_entries.append(std::move(entry)); }
+    void reserveEntries(qsizetype count) { m_entries.reserve(count); }
 
     qsizetype obsoleteBlockCount() const { return m_obsoleteBlocks.size(); }
     const QStringList& obsoleteBlock(qsizetype index) const { return m_obsoleteBlocks.at(index); }

@@ -7,8 +7,15 @@
 #include "model/VerbaError.h"
 
 #include <QRegularExpression>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -41,6 +48,24 @@ bool isOctalDigit(QChar c)
     return c.unicode() >= '0' && c.unicode() <= '7';
 }
 
+// Pieces only ever read; they wait for nothing, so the threads of a parse
+// that waits for its pieces (a prefetch on the global pool) are never needed
+// by them.
+QThreadPool& piecePool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+// Whether a line of bytes starts, after blanks, with a quote: a continuation
+// line of the string before it.
+bool startsQuoted(const char* line, const char* end)
+{
+    while (line < end && (*line == ' ' || *line == '\t'))
+        ++line;
+    return line < end && *line == '"';
+}
+
 } // namespace
 
 const PoCatalog& PoParser::parseFile(const QString& fileName)
@@ -60,20 +85,169 @@ const PoCatalog& PoParser::parseData(const QByteArray& bytes, const QString& fil
     parse(bytes, QStringLiteral("ISO-8859-1"));
     const QString charset = m_catalog.charset();
     m_firstPass = false;
-    parse(bytes, charset);
+    if (!parseInPieces(bytes, charset))
+        parse(bytes, charset);
     return m_catalog;
+}
+
+QList<qsizetype> PoParser::pieceStarts(const QByteArray& bytes) const
+{
+    QList<qsizetype> starts;
+    const qsizetype size = bytes.size();
+    if (m_pieceBytes <= 0 || size < 2 * m_pieceBytes)
+        return starts;
+    const qsizetype pieces = std::min<qsizetype>(std::max(1, QThread::idealThreadCount()), size / m_pieceBytes);
+    const char* const data = bytes.constData();
+    qsizetype from = 0;
+    for (qsizetype k = 1; k < pieces; ++k) {
+        // An empty line after the last line of a msgstr (a keyword line and
+        // its continuations): the message has ended there, and the reading
+        // of the lines that follow starts as it would at the file's start.
+        qsizetype at = std::max(from + 1, size / pieces * k);
+        qsizetype start = -1;
+        while (start < 0) {
+            const qsizetype newline = bytes.indexOf("\n\n", at);
+            if (newline < 0)
+                break;
+            at = newline + 1;
+            qsizetype lineEnd = newline;
+            for (;;) {
+                const char* const end = data + lineEnd;
+                const qsizetype lineStart = lineEnd > 0 ? bytes.lastIndexOf('\n', lineEnd - 1) + 1 : 0;
+                if (lineStart <= from)
+                    break;
+                const char* const line = data + lineStart;
+                if (startsQuoted(line, end)) {
+                    lineEnd = lineStart - 1;
+                    continue;
+                }
+                if (end - line >= 6 && std::memcmp(line, "msgstr", 6) == 0)
+                    start = newline + 1;
+                break;
+            }
+        }
+        if (start < 0 || start >= size - 1)
+            break;
+        starts.append(start);
+        from = start;
+    }
+    return starts;
+}
+
+bool PoParser::parseInPieces(const QByteArray& bytes, const QString& encoding)
+{
+    // Where the reader decodes a piece at a time: a line feed byte is a line
+    // feed, and no charset state crosses it.
+    if (encoding.compare(QLatin1String("ISO-8859-1"), Qt::CaseInsensitive) != 0
+        && !GStringDecoder(encoding).isPassThrough())
+        return false;
+    const QList<qsizetype> starts = pieceStarts(bytes);
+    if (starts.isEmpty())
+        return false;
+
+    const qsizetype count = starts.size() + 1;
+    std::vector<std::unique_ptr<PoParser>> pieces;
+    std::vector<QFuture<void>> running;
+    std::vector<std::exception_ptr> errors(static_cast<size_t>(count));
+    // Every piece has ended before the bytes or the parsers go, also when
+    // the first piece's reading is cancelled or throws.
+    struct Wait {
+        std::vector<QFuture<void>>& running;
+        ~Wait()
+        {
+            for (QFuture<void>& future : running)
+                future.waitForFinished();
+        }
+    } wait{running};
+    const char* const data = bytes.constData();
+    int lineOffset = 0;
+    qsizetype from = 0;
+    for (qsizetype k = 0; k < count; ++k) {
+        const qsizetype end = k < starts.size() ? starts.at(k) : bytes.size();
+        auto piece = std::make_unique<PoParser>();
+        piece->m_fileName = m_fileName;
+        piece->m_isPiece = true;
+        piece->m_lineOffset = lineOffset;
+        pieces.push_back(std::move(piece));
+        lineOffset += int(std::count(data + from, data + end, '\n'));
+        from = end;
+    }
+    for (qsizetype k = 1; k < count; ++k) {
+        const qsizetype start = starts.at(k - 1);
+        const qsizetype end = k < starts.size() ? starts.at(k) : bytes.size();
+        const QByteArray text = QByteArray::fromRawData(data + start, end - start);
+        PoParser* piece = pieces[size_t(k)].get();
+        std::exception_ptr* error = &errors[size_t(k)];
+        running.push_back(QtConcurrent::run(&piecePool(), [piece, text, encoding, error]() {
+            try {
+                piece->parse(text, encoding);
+            } catch (...) {
+                *error = std::current_exception();
+            }
+        }));
+    }
+    // The first piece on this thread, which may beat a pulse.
+    m_reader.releaseText();
+    pieces.front()->parse(QByteArray::fromRawData(data, starts.constFirst()), encoding);
+    for (QFuture<void>& future : running) {
+        WorkPulse::beat();
+        future.waitForFinished();
+    }
+    // The first error in the file, as one pass would have stopped at.
+    for (const std::exception_ptr& error : errors) {
+        if (error)
+            std::rethrow_exception(error);
+    }
+
+    m_encoding = encoding;
+    m_catalog.clear();
+    qsizetype entryCount = 0;
+    for (const auto& piece : pieces)
+        entryCount += piece->m_catalog.entryCount();
+    m_catalog.reserveEntries(entryCount);
+    m_measure = PoLineReader::LineMeasure();
+    m_hadInvalidBytes = false;
+    m_invalidEscapeLine = 0;
+    for (const auto& piece : pieces) {
+        PoCatalog& catalog = piece->m_catalog;
+        // A header entry after the first is dropped.
+        if (m_catalog.header().isEmpty() && !catalog.header().isEmpty())
+            m_catalog.header() = catalog.header();
+        for (qsizetype i = 0; i < catalog.entryCount(); ++i)
+            m_catalog.addEntry(std::move(catalog.entry(i)));
+        for (qsizetype i = 0; i < catalog.obsoleteBlockCount(); ++i)
+            m_catalog.addObsoleteBlock(catalog.obsoleteBlock(i), catalog.obsoleteLeadingLines(i),
+                                       catalog.isObsoleteBlockFromFile(i));
+        // The widest line that could be broken is the widest of any piece;
+        // the lines of that width and the wrapped ones add up.
+        const PoLineReader::LineMeasure measure = piece->m_measure;
+        if (measure.widest > m_measure.widest) {
+            m_measure.widest = measure.widest;
+            m_measure.atWidest = 0;
+        }
+        if (measure.widest == m_measure.widest)
+            m_measure.atWidest += measure.atWidest;
+        m_measure.wrappedLines += measure.wrappedLines;
+        m_hadInvalidBytes = m_hadInvalidBytes || piece->m_hadInvalidBytes;
+        if (m_invalidEscapeLine == 0)
+            m_invalidEscapeLine = piece->m_invalidEscapeLine;
+    }
+    // The pieces before the last end at an empty line that the next one
+    // starts with: only the last one's lines trail the file.
+    m_catalog.setTrailingLines(pieces.back()->m_catalog.trailingLines());
+    m_catalog.setWrapWidth(m_measure.wrappedLines > 0 ? m_measure.widest : -1);
+    warnAboutInvalidBytes();
+    warnAboutInvalidEscapes();
+    return true;
 }
 
 bool PoParser::parse(const QByteArray& bytes, const QString& encoding)
 {
     m_reader.setData(bytes, encoding, m_fileName);
     m_encoding = encoding;
-    if (!m_firstPass && m_reader.hadInvalidBytes()) {
-        //: %1 is the file path, %2 the name of its charset
-        m_warnings.append(VerbaWarning(tr("File '%1' contains bytes that are not valid %2; they "
-                                          "were replaced and will be lost when the file is saved")
-                                           .arg(m_fileName, encoding)));
-    }
+    m_hadInvalidBytes = m_reader.hadInvalidBytes();
+    if (!m_isPiece)
+        warnAboutInvalidBytes();
     m_catalog.clear();
     m_noWrap = false;
     m_pluralForms.clear();
@@ -86,11 +260,13 @@ bool PoParser::parse(const QByteArray& bytes, const QString& encoding)
         WorkPulse::beat();
         if (line.isEmpty() && m_reader.atEnd()) {
             m_catalog.setWrapWidth(m_reader.wrapWidth());
+            m_measure = m_reader.lineMeasure();
             // Blank lines and comments after the last entry are written back
             // as they stand.
             m_catalog.setTrailingLines(m_recorded);
             m_recorded.clear();
-            warnAboutInvalidEscapes();
+            if (!m_isPiece)
+                warnAboutInvalidEscapes();
             // The catalog holds copies: a huge file's text need not stay
             // while the caller works with it.
             m_reader.releaseText();
@@ -258,7 +434,7 @@ QString PoParser::unescape(QStringView text)
             // Bytes the charset cannot decode stay the escapes they were.
             result += PoEscapes::keep(text.mid(bytesStart, i - bytesStart).toString());
             if (m_invalidEscapeLine == 0)
-                m_invalidEscapeLine = m_reader.lineNumber();
+                m_invalidEscapeLine = m_lineOffset + m_reader.lineNumber();
         } else {
             result += decoded;
         }
@@ -304,6 +480,16 @@ QString PoParser::unescape(QStringView text)
     flushBytes();
     flushPlain();
     return result;
+}
+
+void PoParser::warnAboutInvalidBytes()
+{
+    if (m_firstPass || !m_hadInvalidBytes)
+        return;
+    //: %1 is the file path, %2 the name of its charset
+    m_warnings.append(VerbaWarning(tr("File '%1' contains bytes that are not valid %2; they "
+                                      "were replaced and will be lost when the file is saved")
+                                       .arg(m_fileName, m_encoding)));
 }
 
 void PoParser::warnAboutInvalidEscapes()
@@ -356,7 +542,7 @@ void PoParser::attachSourceLines(PoEntry& entry, bool keepLastLine)
     if (keepLastLine && !lines.isEmpty())
         m_recorded.append(lines.takeLast());
     const QStringList leading = takeLeadingBlankLines(lines);
-    const int lastLine = m_reader.lineNumber() - (keepLastLine ? 1 : 0);
+    const int lastLine = m_lineOffset + m_reader.lineNumber() - (keepLastLine ? 1 : 0);
     entry.setSourceLines(leading, lines, lastLine - int(lines.size()) + 1);
 }
 
@@ -372,5 +558,5 @@ QStringList PoParser::takeLeadingBlankLines(QStringList& lines)
 
 void PoParser::raiseError(const QString& message) const
 {
-    throw VerbaError(parseErrorCode, message, m_fileName, m_reader.lineNumber());
+    throw VerbaError(parseErrorCode, message, m_fileName, m_lineOffset + m_reader.lineNumber());
 }

@@ -32,6 +32,11 @@
 // above 99 are syntax errors; plural forms are stored at their index in any
 // order. A message quotes at most 80 characters of an offending line. One parser per file, used
 // by one thread at a time.
+//
+// A large UTF-8 or ISO-8859-1 file is read in pieces on several threads,
+// cut at empty lines that follow a complete message, where no state of the
+// reading carries over; the pieces' catalogs, measures, warnings and first
+// error are joined to what one pass over the whole text gives.
 class PoParser
 {
     Q_DECLARE_TR_FUNCTIONS(PoParser)
@@ -52,9 +57,17 @@ public:
     const FileTraits& fileTraits() const { return m_fileTraits; }
     const QList<VerbaWarning>& warnings() const { return m_warnings; }
     // How the last pass measured the wrapping of the strings.
-    PoLineReader::LineMeasure lineMeasure() const { return m_reader.lineMeasure(); }
+    PoLineReader::LineMeasure lineMeasure() const { return m_measure; }
+    // Texts from twice this size on are read in pieces of at least this
+    // many bytes; 0 reads every text in one pass.
+    void setPieceBytes(qsizetype bytes) { m_pieceBytes = bytes; }
 
 private:
+    // The second pass in pieces; false (nothing done) where the text is too
+    // small or its charset cannot be cut at line feeds.
+    bool parseInPieces(const QByteArray& bytes, const QString& encoding);
+    // The places where the pieces of a text start, past 0.
+    QList<qsizetype> pieceStarts(const QByteArray& bytes) const;
     // The reader's next line, recorded for the entry being read.
     QStringView nextLine();
     // Hands the lines recorded so far to entry, all but a line read ahead.
@@ -70,6 +83,7 @@ private:
     // False when the first pass has read the header and may stop.
     bool finishEntry(const PoEntry& entry);
     void storePluralForm(PoEntry& entry, const QString& keyword, const QString& text);
+    void warnAboutInvalidBytes();
     void warnAboutInvalidEscapes();
     void storeObsoleteBlock();
     [[noreturn]] void raiseError(const QString& message) const;
@@ -90,4 +104,11 @@ private:
     QSet<int> m_pluralForms;
     // The first line with an escape of bytes the charset cannot decode.
     int m_invalidEscapeLine = 0;
+    PoLineReader::LineMeasure m_measure;
+    qsizetype m_pieceBytes = 1024 * 1024;
+    // A piece of a text: its lines are counted from after lineOffset lines,
+    // and the whole text's parser gives the warnings.
+    int m_lineOffset = 0;
+    bool m_isPiece = false;
+    bool m_hadInvalidBytes = false;
 };

@@ -6,6 +6,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,48 @@ QByteArray header(const char* charset)
 {
     return QByteArray("msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=") + charset
         + "\\n\"\n\n";
+}
+
+QString describe(const PoEntry& entry)
+{
+    const auto list = [](const QStringList& strings) { return QLatin1Char('[') + strings.join(QLatin1Char('|')) + QLatin1Char(']'); };
+    const auto text = [](const QString& string) { return string.isNull() ? QStringLiteral("<null>") : QLatin1Char('"') + string + QLatin1Char('"'); };
+    return QStringList{text(entry.msgid()), text(entry.msgidPlural()), text(entry.msgctxt()),
+                       QString::number(entry.isPlural()), list(entry.msgstrs()), list(entry.flags()),
+                       list(entry.references()), list(entry.translatorComments()), list(entry.extractedComments()),
+                       list(entry.previous()), list(entry.leadingLines()), list(entry.sourceLines()),
+                       QString::number(entry.isFromFile()), QString::number(entry.lineNumber())}
+        .join(QLatin1Char(' '));
+}
+
+// Everything a parse gives, or its error.
+QStringList describeParse(const QByteArray& bytes, qsizetype pieceBytes)
+{
+    PoParser parser;
+    parser.setPieceBytes(pieceBytes);
+    QStringList lines;
+    try {
+        const PoCatalog& catalog = parser.parseData(bytes, fileName);
+        lines << describe(catalog.header()) << catalog.header().fieldNames().join(QLatin1Char('|'));
+        for (const PoEntry& entry : catalog.entries())
+            lines << describe(entry);
+        for (qsizetype i = 0; i < catalog.obsoleteBlockCount(); ++i)
+            lines << catalog.obsoleteBlock(i).join(QLatin1Char('|')) + QLatin1Char(' ')
+                    + catalog.obsoleteLeadingLines(i).join(QLatin1Char('|'))
+                    + QString::number(catalog.isObsoleteBlockFromFile(i));
+        const PoLineReader::LineMeasure measure = parser.lineMeasure();
+        lines << QString::number(catalog.hasTrailingLines()) + catalog.trailingLines().join(QLatin1Char('|'))
+              << QStringLiteral("wrap %1 %2 %3 %4")
+                     .arg(catalog.wrapWidth())
+                     .arg(measure.widest)
+                     .arg(measure.atWidest)
+                     .arg(measure.wrappedLines);
+        for (const VerbaWarning& warning : parser.warnings())
+            lines << warning.message();
+    } catch (const VerbaError& error) {
+        lines << QStringLiteral("error %1 %2").arg(error.toString()).arg(error.line());
+    }
+    return lines;
 }
 
 } // namespace
@@ -172,6 +215,63 @@ TEST(PoParser, ReadsFilesLargerThanOneDecodedPiece)
     EXPECT_EQ(catalog.entry(20000).msgstrs(), QStringList{QString::fromUtf8("b\ufffd")});
     ASSERT_EQ(parser.warnings().size(), 1);
     EXPECT_TRUE(parser.warnings().first().message().contains(QStringLiteral("not valid UTF-8")));
+}
+
+// A large file is read in pieces, cut at empty lines after a message; the
+// result is what one pass gives, down to the lines kept, line numbers,
+// wrapping measures, warnings and the first error. Tiny pieces cut these
+// files at every place that is allowed.
+TEST(PoParser, ReadsInPiecesWhatOnePassReads)
+{
+    QByteArray pieces = header("UTF-8");
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        pieces += "# comment " + n + "\n#, c-format\nmsgid \"entry " + n + "\"\nmsgstr \"\"\n\"wrapped text that "
+            + "goes on \"\n\"and on " + n + "\"\n\n";
+        if (i % 9 == 4)
+            pieces += "msgid \"plural " + n + "\"\nmsgid_plural \"plurals\"\nmsgstr[1] \"b\"\nmsgstr[0] \"a\"\n\n\n";
+        if (i % 13 == 6)
+            pieces += "#~ msgid \"old " + n + "\"\n#~ msgstr \"alt\"\n\n";
+        if (i % 11 == 3)
+            pieces += "#, no-wrap\nmsgid \"raw " + n + "\"\nmsgstr \"\"\n\"a line that is not wrapped\"\n\"x\"\n\n";
+        if (i % 10 == 7)
+            pieces += "# before a message past an empty line\n\nmsgid \"far " + n + "\"\n\nmsgstr \"\"\n\"text\"\n\n";
+    }
+    QByteArray invalid = pieces;
+    invalid.insert(invalid.indexOf("entry 12"), "\xff");
+    invalid.insert(invalid.indexOf("entry 20\"\nmsgstr \"") + 18, "\\377 ");
+    invalid.insert(invalid.indexOf("entry 33\"\nmsgstr \"") + 18, "\\376 ");
+    QByteArray latin1 = pieces;
+    latin1.replace("UTF-8", "ISO-8859-1").replace("wrapped", "wr\xe4pped");
+    QByteArray twoErrors = pieces;
+    twoErrors.insert(twoErrors.indexOf("# comment 31"), "msgfoo \"b\"\n");
+    twoErrors.insert(twoErrors.indexOf("# comment 17"), "msgstr[0] \"a\"\n\n");
+
+    struct Case {
+        const char* name;
+        QByteArray input;
+    } cases[] = {
+        {"messages of every kind", pieces},
+        {"a second header entry", pieces + header("UTF-8") + "msgid \"z\"\nmsgstr \"y\"\n"},
+        {"trailing comments and empty lines", pieces + "# the end\n\n\n"},
+        {"invalid bytes and escapes", invalid},
+        {"ISO-8859-1", latin1},
+        {"the first of two errors", twoErrors},
+        {"an error in the last message", pieces + "msgid \"q\"\nmsgstr \"a\"\nmsgstr \"b\"\n"},
+        {"no empty line to cut at", QByteArray(pieces).replace("\n\n", "\n")},
+        {"a CRLF file", QByteArray(pieces).replace("\n", "\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(describeParse(c.input, 1), describeParse(c.input, 0));
+    }
+    const QStringList fixtures = QDir(VX_DATA("")).entryList({QStringLiteral("*.po"), QStringLiteral("*.pot")});
+    ASSERT_FALSE(fixtures.isEmpty());
+    for (const QString& name : fixtures) {
+        SCOPED_TRACE(qPrintable(name));
+        const QByteArray bytes = TestSupport::readBytes(VX_DATA("") + QLatin1Char('/') + name);
+        EXPECT_EQ(describeParse(bytes, 1), describeParse(bytes, 0));
+    }
 }
 
 TEST(PoParser, ReadsEntries)
