@@ -658,15 +658,33 @@ FileLoaderPO::Parsed FileLoaderPO::parse(const QString& path)
         parsed.warnings = parser.warnings();
         // A file the writer would not give back byte for byte, or one with
         // warnings a save reports again, is always read again to be saved.
+        // The check runs beside the making of the record, which is dropped
+        // when the check fails.
         if (parsed.warnings.isEmpty()) {
+            const PoCatalog& catalog = parsed.catalog;
+            QFuture<bool> writtenBack = QtConcurrent::run([&path, &catalog, &traits, &fileBytes]() {
+                try {
+                    return traits.apply(PoWriter().encodeCatalog(path, catalog)) == fileBytes;
+                } catch (...) {
+                    // A charset the writer cannot use (the save switches
+                    // it), or anything else: the record is only a shortcut,
+                    // the load stands without it.
+                    return false;
+                }
+            });
+            // Nothing of it outlives the parse: the check is waited for
+            // whatever the record does.
+            struct Wait {
+                QFuture<bool>& future;
+                ~Wait() { future.waitForFinished(); }
+            } wait{writtenBack};
+            std::shared_ptr<const IFileReadRecord> record;
             try {
-                if (traits.apply(PoWriter().encodeCatalog(path, parsed.catalog)) == fileBytes)
-                    parsed.record = std::make_shared<PoReadRecord>(parsed.catalog, parser.lineMeasure(), content, traits);
+                record = std::make_shared<PoReadRecord>(catalog, parser.lineMeasure(), content, traits);
             } catch (...) {
-                // A charset the writer cannot use (the save switches it), or
-                // anything else: the record is only a shortcut, the load
-                // stands without it.
             }
+            if (writtenBack.result())
+                parsed.record = std::move(record);
         }
     } catch (...) {
         parsed.error = std::current_exception();
