@@ -158,6 +158,59 @@ private:
 // The concepts below the folder, depth first in list order as
 // CollectNodesVisitor gives them, beating WorkPulse: that visitor also walks
 // every translation, which on a large project stalls the window.
+// The list holds Translations only: PropertyListT checks every item it
+// takes, so the walks over every translation of a large project skip the
+// checked cast.
+const Translation* translationAt(const PropertyList* translations, int index)
+{
+    return static_cast<const Translation*>(translations->PropertyList::at(index));
+}
+
+// ConceptNode::translation without the checked casts and copies.
+Translation* translationOf(const ConceptNode* concept, const QString& language, const QString& pluralForm)
+{
+    const PropertyList* translations = concept->translationsProperty();
+    for (int i = 0; i < translations->count(); ++i) {
+        const Translation* candidate = translationAt(translations, i);
+        if (candidate->languageProperty()->valueRef() == language
+            && candidate->pluralFormProperty()->valueRef() == pluralForm)
+            return const_cast<Translation*>(candidate);
+    }
+    return nullptr;
+}
+
+// The languages left alone in the package of each concept; concepts of one
+// package follow each other, so its entry is looked up once per run of them.
+class LeftAloneLookup
+{
+public:
+    explicit LeftAloneLookup(const QHash<QString, QSet<QString>>& leftAlone)
+        : m_leftAlone(leftAlone)
+    {
+    }
+
+    // Null when no language of the concept's package is left alone.
+    const QSet<QString>* of(const ConceptNode* concept)
+    {
+        const QStringList& path = concept->treePathProperty()->valueRef();
+        const QString& package = path.isEmpty() ? m_none : path.constFirst();
+        if (!m_known || package != m_package) {
+            m_package = package;
+            const auto found = m_leftAlone.constFind(package);
+            m_languages = found == m_leftAlone.cend() ? nullptr : &found.value();
+            m_known = true;
+        }
+        return m_languages;
+    }
+
+private:
+    const QHash<QString, QSet<QString>>& m_leftAlone;
+    const QString m_none;
+    QString m_package;
+    const QSet<QString>* m_languages = nullptr;
+    bool m_known = false;
+};
+
 QList<ConceptNode*> conceptsBelow(const FolderNode* folder)
 {
     QList<ConceptNode*> concepts;
@@ -1103,7 +1156,18 @@ QList<ConceptNode*> TranslationLoadTools::prepareReload()
 
 QList<ConceptNode*> TranslationLoadTools::prepareIncrementalReload(const std::vector<const ConceptNode*>& packed)
 {
-    const QSet<QStringList> loadedPaths = deliveredTreePaths();
+    // Only concepts that no packed read holds are looked for among the
+    // delivered paths: where those reads hold every concept, the paths need
+    // not be worked out.
+    QSet<QStringList> loadedPaths;
+    bool pathsKnown = false;
+    const auto delivered = [&](const ConceptNode* concept) {
+        if (!pathsKnown) {
+            loadedPaths = deliveredTreePaths();
+            pathsKnown = true;
+        }
+        return loadedPaths.contains(concept->treePath());
+    };
     // Texts of the merged languages that no entry gives now can only stand
     // where the same URLs' last merge wrote: the others need no visit.
     bool writtenKnown = true;
@@ -1126,7 +1190,7 @@ QList<ConceptNode*> TranslationLoadTools::prepareIncrementalReload(const std::ve
     const QList<ConceptNode*> concepts = conceptsBelow(m_project->folderNode());
     for (ConceptNode* concept : concepts) {
         WorkPulse::beat();
-        if (contains(packed, concept) || loadedPaths.contains(concept->treePath()) || hasHeldTranslation(concept)) {
+        if (contains(packed, concept) || delivered(concept) || hasHeldTranslation(concept)) {
             if (!writtenKnown || contains(written, concept))
                 kept.append(concept);
         } else {
@@ -1201,14 +1265,15 @@ QHash<QString, QSet<QString>> TranslationLoadTools::leftAloneLanguages() const
 void TranslationLoadTools::removeUnheldPluralForms(const QList<ConceptNode*>& concepts)
 {
     const QHash<QString, QSet<QString>> leftAlone = leftAloneLanguages();
+    LeftAloneLookup lookup(leftAlone);
     for (ConceptNode* concept : concepts) {
         WorkPulse::beat();
-        const auto alone = leftAlone.constFind(concept->treePath().value(0));
+        const QSet<QString>* alone = lookup.of(concept);
         PropertyListT<Translation>* translations = concept->translationsProperty();
         for (int i = translations->count() - 1; i >= 0; --i) {
-            const Translation* translation = translations->at(i);
-            if (!translation->pluralForm().isEmpty()
-                && (alone == leftAlone.cend() || !alone->contains(translation->language())))
+            const Translation* translation = translationAt(translations, i);
+            if (!translation->pluralFormProperty()->valueRef().isEmpty()
+                && (!alone || !alone->contains(translation->languageProperty()->valueRef())))
                 translations->remove(i, QStringLiteral("remove plural form"));
         }
     }
@@ -1217,18 +1282,20 @@ void TranslationLoadTools::removeUnheldPluralForms(const QList<ConceptNode*>& co
 void TranslationLoadTools::clearUnappliedTranslations(const QList<ConceptNode*>& concepts)
 {
     const QHash<QString, QSet<QString>> leftAlone = leftAloneLanguages();
+    LeftAloneLookup lookup(leftAlone);
     for (ConceptNode* concept : concepts) {
         WorkPulse::beat();
-        const auto alone = leftAlone.constFind(concept->treePath().value(0));
+        const QSet<QString>* alone = lookup.of(concept);
         const PropertyListT<Translation>* translations = concept->translationsProperty();
         for (int i = 0; i < translations->count(); ++i) {
-            Translation* translation = translations->at(i);
-            if (!translation->pluralForm().isEmpty()
-                || (alone != leftAlone.cend() && alone->contains(translation->language()))
+            const Translation* translation = translationAt(translations, i);
+            if (!translation->pluralFormProperty()->valueRef().isEmpty()
+                || (alone && alone->contains(translation->languageProperty()->valueRef()))
                 || m_applied.contains(translation))
                 continue;
-            translation->setText(QString(), QStringLiteral("clear translation"));
-            translation->setSortId(Translation::noSortId);
+            Translation* unapplied = translations->at(i);
+            unapplied->setText(QString(), QStringLiteral("clear translation"));
+            unapplied->setSortId(Translation::noSortId);
         }
     }
 }
@@ -1343,7 +1410,7 @@ bool TranslationLoadTools::applyEntries(const QString& language, const QList<Tra
             if (!nested && entry.idPath.size() > 1)
                 m_appliedPathsAreTreePaths = false;
         }
-        Translation* translation = concept->translation(language, entry.pluralForm);
+        Translation* translation = translationOf(concept, language, entry.pluralForm);
         if (!translation) {
             const QSharedPointer<Translation> created(new Translation(m_project.data()));
             created->languageProperty()->setValue(language);
