@@ -658,33 +658,36 @@ FileLoaderPO::Parsed FileLoaderPO::parse(const QString& path)
         parsed.warnings = parser.warnings();
         // A file the writer would not give back byte for byte, or one with
         // warnings a save reports again, is always read again to be saved.
-        // The check runs beside the making of the record, which is dropped
-        // when the check fails.
+        // The record is made beside the check and dropped when the check
+        // fails. The check's large text stays on this thread, whose heap
+        // takes it back.
         if (parsed.warnings.isEmpty()) {
             const PoCatalog& catalog = parsed.catalog;
-            QFuture<bool> writtenBack = QtConcurrent::run([&path, &catalog, &traits, &fileBytes]() {
-                try {
-                    return traits.apply(PoWriter().encodeCatalog(path, catalog)) == fileBytes;
-                } catch (...) {
-                    // A charset the writer cannot use (the save switches
-                    // it), or anything else: the record is only a shortcut,
-                    // the load stands without it.
-                    return false;
-                }
-            });
-            // Nothing of it outlives the parse: the check is waited for
-            // whatever the record does.
+            const PoLineReader::LineMeasure measure = parser.lineMeasure();
+            QFuture<std::shared_ptr<const IFileReadRecord>> record =
+                QtConcurrent::run([&catalog, measure, &content, &traits]() -> std::shared_ptr<const IFileReadRecord> {
+                    try {
+                        return std::make_shared<PoReadRecord>(catalog, measure, content, traits);
+                    } catch (...) {
+                        return nullptr;
+                    }
+                });
+            // Nothing of it outlives the parse: the record is waited for
+            // whatever the check does.
             struct Wait {
-                QFuture<bool>& future;
+                QFuture<std::shared_ptr<const IFileReadRecord>>& future;
                 ~Wait() { future.waitForFinished(); }
-            } wait{writtenBack};
-            std::shared_ptr<const IFileReadRecord> record;
+            } wait{record};
+            bool writtenBack = false;
             try {
-                record = std::make_shared<PoReadRecord>(catalog, parser.lineMeasure(), content, traits);
+                writtenBack = traits.apply(PoWriter().encodeCatalog(path, catalog)) == fileBytes;
             } catch (...) {
+                // A charset the writer cannot use (the save switches it), or
+                // anything else: the record is only a shortcut, the load
+                // stands without it.
             }
-            if (writtenBack.result())
-                parsed.record = std::move(record);
+            if (writtenBack)
+                parsed.record = record.result();
         }
     } catch (...) {
         parsed.error = std::current_exception();

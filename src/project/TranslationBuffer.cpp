@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThreadPool>
 #include <QVariantHash>
 
 #include <algorithm>
@@ -431,6 +432,10 @@ const TranslationBuffer::UrlRecord* TranslationBuffer::urlRecord(const QString& 
 void TranslationBuffer::releaseEntries(const QString& urlPath)
 {
     if (UrlRecord* record = m_records.value(urlPath, nullptr)) {
+        // Freeing a large file's entries holds up the merge of the next one;
+        // the texts they share with the tree are counted atomically.
+        if (record->entries.size() > 1000)
+            QThreadPool::globalInstance()->start([freed = std::move(record->entries)]() mutable { freed = QList<Entry>(); });
         record->entries = QList<Entry>();
         m_distinctPathsKnown = false;
     }
@@ -498,6 +503,7 @@ const QList<QStringList>& TranslationBuffer::distinctIdPaths()
         QString place;
         QHash<QStringList, int>* seen = nullptr;
         QList<Entry>& entries = m_records.value(urlPath)->entries;
+        m_distinctPaths.reserve(m_distinctPaths.size() + entries.size());
         for (qsizetype i = 0; i < entries.size(); ++i) {
             WorkPulse::beat();
             Entry& entry = entries[i];

@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <iterator>
@@ -916,6 +917,9 @@ bool TranslationLoadTools::loadTranslations(bool reload)
     m_skipped.clear();
     m_conceptByPathIndex = std::vector<ConceptNode*>();
     m_conceptsIndexed = false;
+    // A large tree's index takes long to free; its paths share their
+    // strings with the tree, counted atomically.
+    QThreadPool::globalInstance()->start([freed = std::move(m_conceptIndex)]() mutable { freed = QHash<QStringList, ConceptNode*>(); });
     m_conceptIndex = QHash<QStringList, ConceptNode*>();
     m_stepMerged.clear();
     if (remember) {
