@@ -518,6 +518,10 @@ const QList<QStringList>& TranslationBuffer::distinctIdPaths()
             if (!seen || entry.fileName != place) {
                 place = entry.fileName;
                 seen = &seenByPlace[entry.package + QChar(0) + place];
+                // Growing step by step would hash every path again at each
+                // step; a record's first place usually holds all of it.
+                if (i == 0 && seen->isEmpty())
+                    seen->reserve(entries.size());
             }
             const auto found = seen->constFind(entry.idPath);
             if (found != seen->constEnd()) {

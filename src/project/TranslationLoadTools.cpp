@@ -1227,6 +1227,9 @@ void TranslationLoadTools::indexConcepts()
     QStringList path;
     const std::function<void(const FolderNode*)> walk = [&](const FolderNode* folder) {
         const TreeNodeList* children = folder->children();
+        // Room for a folder's concepts at once: growing step by step hashes
+        // every path again at each step.
+        m_conceptIndex.reserve(m_conceptIndex.size() + children->count());
         for (int i = 0; i < children->count(); ++i) {
             WorkPulse::beat();
             TreeNode* child = children->at(i);
