@@ -435,7 +435,8 @@ void TranslationBuffer::releaseEntries(const QString& urlPath)
         // Freeing a large file's entries holds up the merge of the next one;
         // the texts they share with the tree are counted atomically.
         if (record->entries.size() > 1000)
-            QThreadPool::globalInstance()->start([freed = std::move(record->entries)]() mutable { freed = QList<Entry>(); });
+            QThreadPool::globalInstance()->start(
+                [freed = std::move(record->entries)]() mutable { freed = QList<Entry>(); });
         record->entries = QList<Entry>();
         m_distinctPathsKnown = false;
     }

@@ -919,7 +919,8 @@ bool TranslationLoadTools::loadTranslations(bool reload)
     m_conceptsIndexed = false;
     // A large tree's index takes long to free; its paths share their
     // strings with the tree, counted atomically.
-    QThreadPool::globalInstance()->start([freed = std::move(m_conceptIndex)]() mutable { freed = QHash<QStringList, ConceptNode*>(); });
+    QThreadPool::globalInstance()->start(
+        [freed = std::move(m_conceptIndex)]() mutable { freed = QHash<QStringList, ConceptNode*>(); });
     m_conceptIndex = QHash<QStringList, ConceptNode*>();
     m_stepMerged.clear();
     if (remember) {

@@ -29,8 +29,12 @@ QByteArray header(const char* charset)
 
 QString describe(const PoEntry& entry)
 {
-    const auto list = [](const QStringList& strings) { return QLatin1Char('[') + strings.join(QLatin1Char('|')) + QLatin1Char(']'); };
-    const auto text = [](const QString& string) { return string.isNull() ? QStringLiteral("<null>") : QLatin1Char('"') + string + QLatin1Char('"'); };
+    const auto list = [](const QStringList& strings) {
+        return QLatin1Char('[') + strings.join(QLatin1Char('|')) + QLatin1Char(']');
+    };
+    const auto text = [](const QString& string) {
+        return string.isNull() ? QStringLiteral("<null>") : QLatin1Char('"') + string + QLatin1Char('"');
+    };
     return QStringList{text(entry.msgid()), text(entry.msgidPlural()), text(entry.msgctxt()),
                        QString::number(entry.isPlural()), list(entry.msgstrs()), list(entry.flags()),
                        list(entry.references()), list(entry.translatorComments()), list(entry.extractedComments()),
