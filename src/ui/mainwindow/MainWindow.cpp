@@ -5,6 +5,7 @@
 #include "core/Metrics.h"
 #include "core/ProjectSettingsOpener.h"
 #include "core/VersionNumber.h"
+#include "core/WorkPulse.h"
 #include "formats/FileLoaderPO.h"
 #include "frameworks/FrameworkDetector.h"
 #include "importexport/ExportDialog.h"
@@ -576,19 +577,26 @@ void MainWindow::setNewProject(const QSharedPointer<Project>& prj)
 
 void MainWindow::installProject()
 {
+    // Each panel taking a large project is a moment of its own: the window
+    // repaints between them (the ID views also beat while they build).
     m_translationEditor->setProject(m_project);
+    WorkPulse::beat();
     m_machineTranslationWidget->setProject(m_project);
     m_similarPhrasesWidget->setProject(m_project);
     m_helpZone->setProject(m_project);
+    WorkPulse::beat();
     m_xrefView->setProject(m_project, m_projectController->xrefDatabase().data());
     m_conceptSidebar->setProject(m_project);
+    WorkPulse::beat();
 
     delete m_copyIdShortcuts;
     m_copyIdShortcuts = new CopyConceptIdShortcuts(this, m_project, m_projectController->selectionModel());
 
     m_machineTranslationWidget->updateInfoAcceptedFlag();
     showMachineTranslations(m_showMachineTranslationsAction->isChecked());
+    WorkPulse::beat();
     showSimilarPhrases(m_showSimilarPhrasesAction->isChecked());
+    WorkPulse::beat();
 
     delete m_undoAction;
     delete m_redoAction;
