@@ -156,7 +156,8 @@ void ChangeManager::attach(Observer* observer, Observable* observable)
 void ChangeManager::detach(Observer* observer, Observable* observable)
 {
     // The map entries stay for the purge: a detach never walks an entry list.
-    m_registeredPairs.remove(Pair(observer, observable));
+    if (m_registeredPairs.remove(Pair(observer, observable)))
+        m_detachedPairs.push_back(Pair(observer, observable));
     ++m_deletedEntries;
 }
 
@@ -280,17 +281,38 @@ void ChangeManager::purgeDeletedEntries()
         m_observablesOf.clear();
         m_observersOf.clear();
     } else {
-        for (auto it = m_observablesOf.begin(); it != m_observablesOf.end();) {
-            Observer* observer = it.key();
-            compactEntries(it.value(), [&](Observable* observable) { return isLive(observer, observable); });
-            it = it.value().empty() ? m_observablesOf.erase(it) : std::next(it);
+        // Only the lists of a detached pair's two ends hold dead entries: a
+        // purge walks those, not every list of a large project.
+        std::vector<Observer*> observers;
+        std::vector<Observable*> observables;
+        observers.reserve(m_detachedPairs.size());
+        observables.reserve(m_detachedPairs.size());
+        for (const Pair& pair : m_detachedPairs) {
+            observers.push_back(pair.first);
+            observables.push_back(pair.second);
         }
-        for (auto it = m_observersOf.begin(); it != m_observersOf.end();) {
-            Observable* observable = it.key();
+        std::sort(observers.begin(), observers.end());
+        observers.erase(std::unique(observers.begin(), observers.end()), observers.end());
+        std::sort(observables.begin(), observables.end());
+        observables.erase(std::unique(observables.begin(), observables.end()), observables.end());
+        for (Observer* observer : observers) {
+            const auto it = m_observablesOf.find(observer);
+            if (it == m_observablesOf.end())
+                continue;
+            compactEntries(it.value(), [&](Observable* observable) { return isLive(observer, observable); });
+            if (it.value().empty())
+                m_observablesOf.erase(it);
+        }
+        for (Observable* observable : observables) {
+            const auto it = m_observersOf.find(observable);
+            if (it == m_observersOf.end())
+                continue;
             compactEntries(it.value(), [&](Observer* observer) { return isLive(observer, observable); });
-            it = it.value().empty() ? m_observersOf.erase(it) : std::next(it);
+            if (it.value().empty())
+                m_observersOf.erase(it);
         }
     }
+    m_detachedPairs.clear();
     m_deletedEntries = 0;
 }
 
@@ -299,6 +321,7 @@ void ChangeManager::reset()
     m_observersOf.clear();
     m_observablesOf.clear();
     m_registeredPairs.clear();
+    m_detachedPairs.clear();
     m_deletedEntries = 0;
     m_bulkDepth = 0;
     m_pendingList.clear();

@@ -91,6 +91,8 @@ private:
     QHash<Observable*, std::vector<Observer*>> m_observersOf;
     QHash<Observer*, std::vector<Observable*>> m_observablesOf;
     QSet<Pair> m_registeredPairs;
+    // The pairs detached since the last purge, whose entries it drops.
+    std::vector<Pair> m_detachedPairs;
     int m_deletedEntries = 0;
     int m_bulkDepth = 0;
     std::vector<Observable*> m_pendingList;

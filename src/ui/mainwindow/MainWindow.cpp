@@ -640,7 +640,9 @@ bool MainWindow::openFile(const QString& path)
         m_projectWizard->close();
     }
     setNewProject(project);
-    GlobalSettings().setShowInfoOnSave(false);
+    GlobalSettings settings;
+    if (settings.showInfoOnSave())
+        settings.setShowInfoOnSave(false);
     return true;
 }
 
@@ -808,7 +810,11 @@ void MainWindow::showMachineTranslations(bool show)
     }
     m_showMachineTranslationsAction->setChecked(show);
     m_machineTranslationWidget->setVisible(show);
-    GlobalSettings().setTranslationSuggestionsVisible(show);
+    // A write syncs the store to disk, which can keep a window that takes
+    // a project waiting on a busy disk: only a change is written.
+    GlobalSettings settings;
+    if (settings.translationSuggestionsVisible() != show)
+        settings.setTranslationSuggestionsVisible(show);
 }
 
 void MainWindow::showSimilarPhrases(bool show)
@@ -819,14 +825,18 @@ void MainWindow::showSimilarPhrases(bool show)
     }
     m_showSimilarPhrasesAction->setChecked(show);
     m_similarPhrasesWidget->setVisible(show);
-    GlobalSettings().setSimilarPhrasesVisible(show);
+    GlobalSettings settings;
+    if (settings.similarPhrasesVisible() != show)
+        settings.setSimilarPhrasesVisible(show);
 }
 
 void MainWindow::showSourceCodeReferences(bool show)
 {
     m_showSourceReferencesAction->setChecked(show);
     m_xrefView->setVisible(show);
-    GlobalSettings().setSourceCodeReferencesVisible(show);
+    GlobalSettings settings;
+    if (settings.sourceCodeReferencesVisible() != show)
+        settings.setSourceCodeReferencesVisible(show);
 }
 
 void MainWindow::updateViewVisibilities()
