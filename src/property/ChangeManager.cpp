@@ -5,6 +5,7 @@
 #include "property/Observable.h"
 #include "property/Observer.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QVarLengthArray>
 
@@ -19,6 +20,10 @@ const char* const s_category = "ChangeManager";
 
 // More detaches than this make the next finish purge the dead entries.
 constexpr int s_purgeThreshold = 10000;
+// A purge takes the detached pairs in slices of this many, and starts no
+// slice past its budget.
+constexpr size_t s_purgeSlice = 8192;
+constexpr qint64 s_purgeBudgetMs = 40;
 
 // Up to this many entries a linear search beats building a hash set.
 constexpr qsizetype s_linearSearchLimit = 16;
@@ -280,17 +285,28 @@ void ChangeManager::purgeDeletedEntries()
     if (m_registeredPairs.isEmpty()) {
         m_observablesOf.clear();
         m_observersOf.clear();
-    } else {
-        // Only the lists of a detached pair's two ends hold dead entries: a
-        // purge walks those, not every list of a large project.
-        std::vector<Observer*> observers;
-        std::vector<Observable*> observables;
-        observers.reserve(m_detachedPairs.size());
-        observables.reserve(m_detachedPairs.size());
-        for (const Pair& pair : m_detachedPairs) {
-            observers.push_back(pair.first);
-            observables.push_back(pair.second);
+        m_detachedPairs.clear();
+        m_deletedEntries = 0;
+        return;
+    }
+    // Only the lists of a detached pair's two ends hold dead entries, so a
+    // purge walks those, not every list. A slice at a time within a budget:
+    // reading a large project detaches pairs by the hundred thousand, and
+    // one finish must not hold the window that long; the rest goes at the
+    // next finishes.
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<Observer*> observers;
+    std::vector<Observable*> observables;
+    while (!m_detachedPairs.empty()) {
+        const size_t slice = std::min(m_detachedPairs.size(), s_purgeSlice);
+        observers.clear();
+        observables.clear();
+        for (auto it = m_detachedPairs.end() - qsizetype(slice); it != m_detachedPairs.end(); ++it) {
+            observers.push_back(it->first);
+            observables.push_back(it->second);
         }
+        m_detachedPairs.resize(m_detachedPairs.size() - slice);
         std::sort(observers.begin(), observers.end());
         observers.erase(std::unique(observers.begin(), observers.end()), observers.end());
         std::sort(observables.begin(), observables.end());
@@ -311,9 +327,10 @@ void ChangeManager::purgeDeletedEntries()
             if (it.value().empty())
                 m_observersOf.erase(it);
         }
+        if (clock.hasExpired(s_purgeBudgetMs))
+            break;
     }
-    m_detachedPairs.clear();
-    m_deletedEntries = 0;
+    m_deletedEntries = int(m_detachedPairs.size());
 }
 
 void ChangeManager::reset()
