@@ -1,7 +1,8 @@
 // The change manager runs on every change while projects load and trees are
 // rebuilt. Measures, on 100,000 observables with 2 observers each: queueing
 // 3 changes of each in one bulk operation, delivering them at its end, and
-// 200,000 detach/attach cycles followed by the finish that purges.
+// 200,000 detach/attach cycles followed by the finishes that purge them (a
+// finish purges for a bounded time): their sum and the longest one.
 
 #include "property/ChangeManager.h"
 #include "property/Observable.h"
@@ -45,6 +46,8 @@ struct Run {
     double deliverMs;
     double cyclesMs;
     double purgeMs;
+    double longestPurgeMs;
+    double purgeFinishes;
     long long delivered;
 };
 
@@ -88,12 +91,16 @@ Run runOnce()
     }
     run.cyclesMs = elapsedMs(timer);
 
-    changes->startBulkOperation();
-    timer.restart();
-    changes->finishBulkOperation(); // more than 10000 detaches: purges
-    run.purgeMs = elapsedMs(timer);
-    if (changes->deletedEntries() != 0)
-        std::fprintf(stderr, "the finish did not purge\n");
+    // More than 10000 detaches: each finish purges, until fewer are left.
+    while (changes->deletedEntries() > 10000) {
+        changes->startBulkOperation();
+        timer.restart();
+        changes->finishBulkOperation();
+        const double ms = elapsedMs(timer);
+        run.purgeMs += ms;
+        run.longestPurgeMs = std::max(run.longestPurgeMs, ms);
+        run.purgeFinishes += 1;
+    }
 
     // Observers go first, so the observables' destructors find no live pairs.
     observers.clear();
@@ -129,7 +136,8 @@ int main(int argc, char** argv)
                 pick(&Run::deliverMs), pick(&Run::deliverMs) * 1e6 / delivered, delivered);
     std::printf("  cycles:    %8.2f ms, %7.1f ns per detach/attach cycle (%.0f cycles)\n", pick(&Run::cyclesMs),
                 pick(&Run::cyclesMs) * 1e6 / cycles, cycles);
-    std::printf("  purge:     %8.2f ms for the finish that purges %.0f dead entries\n", pick(&Run::purgeMs),
-                cycles);
+    std::printf("  purge:     %8.2f ms for the finishes that purge %.0f dead entries, longest %.2f ms, %.0f finishes\n",
+                pick(&Run::purgeMs), cycles, pick(&Run::longestPurgeMs),
+                pick(&Run::purgeFinishes));
     return 0;
 }

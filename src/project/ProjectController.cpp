@@ -33,6 +33,7 @@
 #include "project/TranslationSaveTools.h"
 #include "project/UndoMacroInfo.h"
 #include "property/BulkOperation.h"
+#include "property/ChangeManager.h"
 #include "property/GUndoStack.h"
 #include "property/GenericUndoCommandBase.h"
 #include "property/Observable.h"
@@ -251,6 +252,11 @@ void ProjectController::attachTools()
 bool ProjectController::reloadTranslationFiles()
 {
     const bool loaded = loadAllTranslationFiles();
+    // The views have taken the reload's notices; the editor pane's rebuild
+    // for the selection is a stretch of its own. Not while an enclosing bulk
+    // operation still holds the notices back.
+    if (ChangeManager::instance()->bulkDepth() == 0)
+        WorkPulse::beat();
     m_selectionModel->refreshSelection();
     return loaded;
 }

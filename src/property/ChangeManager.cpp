@@ -5,6 +5,7 @@
 #include "property/Observable.h"
 #include "property/Observer.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QVarLengthArray>
 
@@ -19,6 +20,10 @@ const char* const s_category = "ChangeManager";
 
 // More detaches than this make the next finish purge the dead entries.
 constexpr int s_purgeThreshold = 10000;
+// A purge takes the detached pairs in slices of this many, and starts no
+// slice past its budget.
+constexpr size_t s_purgeSlice = 8192;
+constexpr qint64 s_purgeBudgetMs = 40;
 
 // Up to this many entries a linear search beats building a hash set.
 constexpr qsizetype s_linearSearchLimit = 16;
@@ -156,7 +161,8 @@ void ChangeManager::attach(Observer* observer, Observable* observable)
 void ChangeManager::detach(Observer* observer, Observable* observable)
 {
     // The map entries stay for the purge: a detach never walks an entry list.
-    m_registeredPairs.remove(Pair(observer, observable));
+    if (m_registeredPairs.remove(Pair(observer, observable)))
+        m_detachedPairs.push_back(Pair(observer, observable));
     ++m_deletedEntries;
 }
 
@@ -279,19 +285,52 @@ void ChangeManager::purgeDeletedEntries()
     if (m_registeredPairs.isEmpty()) {
         m_observablesOf.clear();
         m_observersOf.clear();
-    } else {
-        for (auto it = m_observablesOf.begin(); it != m_observablesOf.end();) {
-            Observer* observer = it.key();
-            compactEntries(it.value(), [&](Observable* observable) { return isLive(observer, observable); });
-            it = it.value().empty() ? m_observablesOf.erase(it) : std::next(it);
-        }
-        for (auto it = m_observersOf.begin(); it != m_observersOf.end();) {
-            Observable* observable = it.key();
-            compactEntries(it.value(), [&](Observer* observer) { return isLive(observer, observable); });
-            it = it.value().empty() ? m_observersOf.erase(it) : std::next(it);
-        }
+        m_detachedPairs.clear();
+        m_deletedEntries = 0;
+        return;
     }
-    m_deletedEntries = 0;
+    // Only the lists of a detached pair's two ends hold dead entries, so a
+    // purge walks those, not every list. A slice at a time within a budget:
+    // reading a large project detaches pairs by the hundred thousand, and
+    // one finish must not hold the window that long; the rest goes at the
+    // next finishes.
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<Observer*> observers;
+    std::vector<Observable*> observables;
+    while (!m_detachedPairs.empty()) {
+        const size_t slice = std::min(m_detachedPairs.size(), s_purgeSlice);
+        observers.clear();
+        observables.clear();
+        for (auto it = m_detachedPairs.end() - qsizetype(slice); it != m_detachedPairs.end(); ++it) {
+            observers.push_back(it->first);
+            observables.push_back(it->second);
+        }
+        m_detachedPairs.resize(m_detachedPairs.size() - slice);
+        std::sort(observers.begin(), observers.end());
+        observers.erase(std::unique(observers.begin(), observers.end()), observers.end());
+        std::sort(observables.begin(), observables.end());
+        observables.erase(std::unique(observables.begin(), observables.end()), observables.end());
+        for (Observer* observer : observers) {
+            const auto it = m_observablesOf.find(observer);
+            if (it == m_observablesOf.end())
+                continue;
+            compactEntries(it.value(), [&](Observable* observable) { return isLive(observer, observable); });
+            if (it.value().empty())
+                m_observablesOf.erase(it);
+        }
+        for (Observable* observable : observables) {
+            const auto it = m_observersOf.find(observable);
+            if (it == m_observersOf.end())
+                continue;
+            compactEntries(it.value(), [&](Observer* observer) { return isLive(observer, observable); });
+            if (it.value().empty())
+                m_observersOf.erase(it);
+        }
+        if (clock.hasExpired(s_purgeBudgetMs))
+            break;
+    }
+    m_deletedEntries = int(m_detachedPairs.size());
 }
 
 void ChangeManager::reset()
@@ -299,6 +338,7 @@ void ChangeManager::reset()
     m_observersOf.clear();
     m_observablesOf.clear();
     m_registeredPairs.clear();
+    m_detachedPairs.clear();
     m_deletedEntries = 0;
     m_bulkDepth = 0;
     m_pendingList.clear();

@@ -19,7 +19,8 @@ class Observer;
 // most once per pass; one that is detached or destroyed by an earlier reaction
 // is not called, nor one attached during the pass. Detaching is lazy: entries
 // stay in the maps until more than 10000 have accumulated and a bulk operation
-// finishes.
+// finishes; a finish purges for some 40 ms at most and leaves the rest to the
+// next ones.
 //
 // GUI thread only, except that instance() may be called from any thread.
 // Exceptions thrown by an observer pass through; what a failed delivery left
@@ -62,7 +63,8 @@ public:
     };
 
     int bulkDepth() const { return m_bulkDepth; }
-    // Detaches since the last purge of the lazily removed entries.
+    // Detaches since the last purge of the lazily removed entries; after a
+    // purge that ran out of time, the detached pairs it left.
     int deletedEntries() const { return m_deletedEntries; }
 
     // Diagnostics: drops all registrations, the queue and the depth, as if the
@@ -91,6 +93,8 @@ private:
     QHash<Observable*, std::vector<Observer*>> m_observersOf;
     QHash<Observer*, std::vector<Observable*>> m_observablesOf;
     QSet<Pair> m_registeredPairs;
+    // The pairs detached since the last purge, whose entries it drops.
+    std::vector<Pair> m_detachedPairs;
     int m_deletedEntries = 0;
     int m_bulkDepth = 0;
     std::vector<Observable*> m_pendingList;

@@ -261,6 +261,45 @@ TEST_F(ChangeManagerTest, PurgesOnlyAfterMoreThan10000Detaches)
     EXPECT_EQ(journal.take(), lines({"gone changed A", "live changed A"}));
 }
 
+TEST_F(ChangeManagerTest, PurgeLeavesNoDeadEntryOfAnyDetachedPair)
+{
+    auto a = makeProperty(QStringLiteral("A"));
+    auto b = makeProperty(QStringLiteral("B"));
+    auto c = makeProperty(QStringLiteral("C"));
+    RecordingObserver o1(&journal, QStringLiteral("o1"));
+    RecordingObserver o2(&journal, QStringLiteral("o2"));
+    RecordingObserver o3(&journal, QStringLiteral("o3"));
+    RecordingObserver never(&journal, QStringLiteral("never"));
+    a->addObserver(&o1);
+    a->addObserver(&o2);
+    a->addObserver(&o3);
+    b->addObserver(&o1);
+    b->addObserver(&o2);
+    c->addObserver(&o3);
+    a->removeObserver(&o2);
+    b->removeObserver(&o1);
+    b->addObserver(&o1);
+    changes()->detachObserver(&o3);
+    // Detaches of a pair never attached count towards the purge, and leave no entry.
+    for (int i = 0; i <= 10000; ++i)
+        b->removeObserver(&never);
+    changes()->startBulkOperation();
+    changes()->finishBulkOperation();
+    EXPECT_EQ(changes()->deletedEntries(), 0);
+
+    LogCapture log;
+    changes()->dumpStatistics();
+    const QString text = log.text();
+    EXPECT_EQ(text.count(QStringLiteral("| deleted entries: 0 ")), 2) << text.toStdString();
+    for (const char* line : {"| 2 observables ", "| 2 observers "})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+
+    a->setValue(1);
+    b->setValue(1);
+    c->setValue(1);
+    EXPECT_EQ(journal.take(), lines({"o1 changed A", "o1 changed B", "o2 changed B"}));
+}
+
 TEST_F(ChangeManagerTest, ChangeRaisedDuringDeliveryArrivesBeforeTheDeliveryGoesOn)
 {
     auto a = makeProperty(QStringLiteral("A"));

@@ -88,15 +88,28 @@ private:
     }
 };
 
+struct ConceptSortFilterProxy::RowKey
+{
+    const void* item = nullptr;
+    const SortKey* key = nullptr;
+    const FolderNode* parent = nullptr;
+    int batch = 0;
+    int rank = 0;
+};
+
 // Keyed by the model's row items, which stand for one node each as long as
 // their row exists.
 struct ConceptSortFilterProxy::SortKeys
 {
     std::unordered_map<const void*, SortKey> byItem;
     // The keys of the rows below one parent by row, as a sort of its rows
-    // asks for them many times each; cleared on any change of the rows.
+    // asks for them many times each; cleared on any change of the rows. Each
+    // holds what a comparison reads, so the tens of thousands of comparisons
+    // of a first sort stay in this one array.
     const void* rowsOf = nullptr;
-    std::vector<const SortKey*> byRow;
+    std::vector<RowKey> byRow;
+    // The last row asked for outside byRow.
+    RowKey loose;
     // Keys worked out for a model before it became the source.
     std::unordered_map<const void*, SortKey> prepared;
     const PropertyTreeViewModel* preparedFor = nullptr;
@@ -293,6 +306,10 @@ void ConceptSortFilterProxy::setFilter(const FilterOptions& filter, const QStrin
 
 bool ConceptSortFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
+    // Every row passes the empty filter: the first mapping of a large
+    // project's rows need not look at each of them.
+    if (m_filter.isEmpty() && !m_waitingForXrefScan)
+        return true;
     const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
     const auto known = m_sortKeys->verdicts.find(index.internalPointer());
     if (known != m_sortKeys->verdicts.end())
@@ -432,34 +449,44 @@ bool ConceptSortFilterProxy::matchesLanguages(const ConceptNode* concept, int sc
     return counting >= required;
 }
 
-const ConceptSortFilterProxy::SortKey* ConceptSortFilterProxy::rowKeyOf(const QModelIndex& sourceIndex) const
+const ConceptSortFilterProxy::RowKey* ConceptSortFilterProxy::rowKeyOf(const QModelIndex& sourceIndex) const
 {
-    const auto* item = static_cast<const PropertyTreeViewItem*>(sourceIndex.internalPointer());
-    const PropertyTreeViewItem* parent = item ? item->parentItem() : nullptr;
-    if (!parent)
-        return sortKeyOf(sourceIndex);
-    if (m_sortKeys->rowsOf != parent) {
-        m_sortKeys->rowsOf = parent;
-        m_sortKeys->byRow.assign(size_t(parent->childCount()), nullptr);
-    }
+    // A row's item names it alone: a match needs no look at the item itself.
     const size_t row = size_t(sourceIndex.row());
-    if (row >= m_sortKeys->byRow.size())
-        return sortKeyOf(sourceIndex);
-    const SortKey*& key = m_sortKeys->byRow[row];
+    const void* item = sourceIndex.internalPointer();
+    std::vector<RowKey>& byRow = m_sortKeys->byRow;
+    if (row < byRow.size() && byRow[row].item == item)
+        return &byRow[row];
+    const PropertyTreeViewItem* parent = item ? static_cast<const PropertyTreeViewItem*>(item)->parentItem() : nullptr;
+    if (parent && m_sortKeys->rowsOf != parent) {
+        m_sortKeys->rowsOf = parent;
+        byRow.assign(size_t(parent->childCount()), RowKey());
+    }
+    const SortKey* key = sortKeyOf(sourceIndex);
     if (!key)
-        key = sortKeyOf(sourceIndex);
-    return key;
+        return nullptr;
+    RowKey found{item, key, key->parent, key->batch, key->rank};
+    if (!parent || row >= byRow.size()) {
+        m_sortKeys->loose = found;
+        return &m_sortKeys->loose;
+    }
+    byRow[row] = found;
+    return &byRow[row];
 }
 
 bool ConceptSortFilterProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    const SortKey* leftKey = rowKeyOf(left);
-    const SortKey* rightKey = rowKeyOf(right);
-    if (!leftKey || !rightKey)
+    const RowKey* leftRow = rowKeyOf(left);
+    if (!leftRow)
+        return QSortFilterProxyModel::lessThan(left, right);
+    // Copied: the right row's lookup may reuse the loose place.
+    const RowKey leftKey = *leftRow;
+    const RowKey* rightKey = rowKeyOf(right);
+    if (!rightKey)
         return QSortFilterProxyModel::lessThan(left, right);
     // Places stand for the shown texts of one folder's rows; rows of two
     // folders compare by their paths as they are now.
-    if (leftKey->batch != 0 && leftKey->batch == rightKey->batch && leftKey->parent == rightKey->parent)
-        return leftKey->rank < rightKey->rank;
-    return leftKey->lessThan(*rightKey);
+    if (leftKey.batch != 0 && leftKey.batch == rightKey->batch && leftKey.parent == rightKey->parent)
+        return leftKey.rank < rightKey->rank;
+    return leftKey.key->lessThan(*rightKey->key);
 }

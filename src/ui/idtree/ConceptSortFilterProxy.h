@@ -75,11 +75,13 @@ protected:
 private:
     bool acceptsConcept(ConceptNode* concept) const;
     struct SortKey;
+    struct RowKey;
     struct SortKeys;
     // Null for a row that shows no node.
     const SortKey* sortKeyOf(const QModelIndex& sourceIndex) const;
-    // The same through the keys of the index's siblings by row.
-    const SortKey* rowKeyOf(const QModelIndex& sourceIndex) const;
+    // The same with its place, through the keys of the index's siblings by
+    // row; valid until the next call.
+    const RowKey* rowKeyOf(const QModelIndex& sourceIndex) const;
     void dropSortKeys();
     void dropRowKeys();
     // The keys and verdicts of the rows and every row below them.

@@ -14,10 +14,11 @@ void collectConcepts(const FolderNode* folder, PropertyList::Items& concepts)
 {
     const TreeNodeList* children = folder->children();
     for (int i = 0; i < children->count(); ++i) {
-        const QSharedPointer<Property> child = children->PropertyList::sharedAt(i);
-        if (dynamic_cast<const ConceptNode*>(child.data()))
-            concepts.append(child);
-        else if (const auto* sub = dynamic_cast<const FolderNode*>(child.data()))
+        // The list holds its children: only a concept's reference is copied.
+        const Property* child = children->PropertyList::at(i);
+        if (dynamic_cast<const ConceptNode*>(child))
+            concepts.append(children->PropertyList::sharedAt(i));
+        else if (const auto* sub = dynamic_cast<const FolderNode*>(child))
             collectConcepts(sub, concepts);
     }
 }

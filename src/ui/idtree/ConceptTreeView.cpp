@@ -1,5 +1,6 @@
 #include "ui/idtree/ConceptTreeView.h"
 
+#include "core/WorkPulse.h"
 #include "model/FileFormat.h"
 #include "model/FolderNode.h"
 #include "model/TreeNode.h"
@@ -132,6 +133,9 @@ void ConceptTreeView::rebuildModel()
         m_model = std::move(model);
     }
     m_proxy->setSourceModel(m_model.get());
+    // The proxy's first mapping and sort cannot beat; what follows starts a
+    // stretch of its own.
+    WorkPulse::beat();
 
     const QModelIndex first = m_proxy->index(0, 0);
     if (!m_flatList && first.isValid()) {

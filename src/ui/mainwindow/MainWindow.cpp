@@ -5,6 +5,7 @@
 #include "core/Metrics.h"
 #include "core/ProjectSettingsOpener.h"
 #include "core/VersionNumber.h"
+#include "core/WorkPulse.h"
 #include "formats/FileLoaderPO.h"
 #include "frameworks/FrameworkDetector.h"
 #include "importexport/ExportDialog.h"
@@ -576,19 +577,26 @@ void MainWindow::setNewProject(const QSharedPointer<Project>& prj)
 
 void MainWindow::installProject()
 {
+    // Each panel taking a large project is a moment of its own: the window
+    // repaints between them (the ID views also beat while they build).
     m_translationEditor->setProject(m_project);
+    WorkPulse::beat();
     m_machineTranslationWidget->setProject(m_project);
     m_similarPhrasesWidget->setProject(m_project);
     m_helpZone->setProject(m_project);
+    WorkPulse::beat();
     m_xrefView->setProject(m_project, m_projectController->xrefDatabase().data());
     m_conceptSidebar->setProject(m_project);
+    WorkPulse::beat();
 
     delete m_copyIdShortcuts;
     m_copyIdShortcuts = new CopyConceptIdShortcuts(this, m_project, m_projectController->selectionModel());
 
     m_machineTranslationWidget->updateInfoAcceptedFlag();
     showMachineTranslations(m_showMachineTranslationsAction->isChecked());
+    WorkPulse::beat();
     showSimilarPhrases(m_showSimilarPhrasesAction->isChecked());
+    WorkPulse::beat();
 
     delete m_undoAction;
     delete m_redoAction;
@@ -632,7 +640,9 @@ bool MainWindow::openFile(const QString& path)
         m_projectWizard->close();
     }
     setNewProject(project);
-    GlobalSettings().setShowInfoOnSave(false);
+    GlobalSettings settings;
+    if (settings.showInfoOnSave())
+        settings.setShowInfoOnSave(false);
     return true;
 }
 
@@ -800,7 +810,11 @@ void MainWindow::showMachineTranslations(bool show)
     }
     m_showMachineTranslationsAction->setChecked(show);
     m_machineTranslationWidget->setVisible(show);
-    GlobalSettings().setTranslationSuggestionsVisible(show);
+    // A write syncs the store to disk, which can keep a window that takes
+    // a project waiting on a busy disk: only a change is written.
+    GlobalSettings settings;
+    if (settings.translationSuggestionsVisible() != show)
+        settings.setTranslationSuggestionsVisible(show);
 }
 
 void MainWindow::showSimilarPhrases(bool show)
@@ -811,14 +825,18 @@ void MainWindow::showSimilarPhrases(bool show)
     }
     m_showSimilarPhrasesAction->setChecked(show);
     m_similarPhrasesWidget->setVisible(show);
-    GlobalSettings().setSimilarPhrasesVisible(show);
+    GlobalSettings settings;
+    if (settings.similarPhrasesVisible() != show)
+        settings.setSimilarPhrasesVisible(show);
 }
 
 void MainWindow::showSourceCodeReferences(bool show)
 {
     m_showSourceReferencesAction->setChecked(show);
     m_xrefView->setVisible(show);
-    GlobalSettings().setSourceCodeReferencesVisible(show);
+    GlobalSettings settings;
+    if (settings.sourceCodeReferencesVisible() != show)
+        settings.setSourceCodeReferencesVisible(show);
 }
 
 void MainWindow::updateViewVisibilities()
