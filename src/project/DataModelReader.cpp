@@ -309,7 +309,8 @@ QSharedPointer<Project> DataModelReader::readStreamed(const QByteArray& bytes, c
         const QString baseDirectory = QFileInfo(path).absolutePath();
         if (m_prefetchesTranslationFiles)
             prefetchTranslationFiles(translationFilePathsNearEnd(bytes, baseDirectory));
-        PropertyFileSourceXmlStream source(&reader);
+        // Tokenized on a thread of its own while this one builds the tree.
+        PropertyFileSourceXmlStream source(&reader, true);
         PropertyFileReadVisitor visitor(m_project, this);
         loadProjectContent(path, ProjectWriteFormat::Xml, [&] {
             visitor.read(&source, m_project, baseDirectory);

@@ -1,5 +1,7 @@
 #include "serialization/PropertyFileReadVisitor.h"
 
+#include "core/Error.h"
+#include "core/WorkPulse.h"
 #include "property/GUndoStack.h"
 #include "property/PropertyPresetCollectionList.h"
 #include "serialization/PropertyFileSourceXmlDom.h"
@@ -444,10 +446,17 @@ TEST(PropertyFileSource, BothFormsWalkChildElementsAndLeaveEachOnce)
     PropertyFileSourceXmlDom dom(document.documentElement());
     walkChildElements(dom);
 
-    QXmlStreamReader reader(xml);
-    ASSERT_TRUE(reader.readNextStartElement());
-    PropertyFileSourceXmlStream stream(&reader);
-    walkChildElements(stream);
+    for (const bool readsAhead : {false, true}) {
+        SCOPED_TRACE(readsAhead ? "read ahead" : "read in step");
+        QXmlStreamReader reader(xml);
+        ASSERT_TRUE(reader.readNextStartElement());
+        PropertyFileSourceXmlStream stream(&reader, readsAhead);
+        walkChildElements(stream);
+        // Left, the document element gives the reader back after it.
+        while (!reader.atEnd())
+            reader.readNext();
+        EXPECT_FALSE(reader.hasError());
+    }
 }
 
 TEST(PropertyFileSource, StreamReadsTheTextsTheDocumentHolds)
@@ -462,7 +471,11 @@ TEST(PropertyFileSource, StreamReadsTheTextsTheDocumentHolds)
     QXmlStreamReader reader(xml);
     ASSERT_TRUE(reader.readNextStartElement());
     PropertyFileSourceXmlStream stream(&reader);
-    for (PropertyFileSource* source : {static_cast<PropertyFileSource*>(&dom), static_cast<PropertyFileSource*>(&stream)}) {
+    QXmlStreamReader readerAhead(xml);
+    ASSERT_TRUE(readerAhead.readNextStartElement());
+    PropertyFileSourceXmlStream streamAhead(&readerAhead, true);
+    for (PropertyFileSource* source : {static_cast<PropertyFileSource*>(&dom), static_cast<PropertyFileSource*>(&stream),
+                                       static_cast<PropertyFileSource*>(&streamAhead)}) {
         QStringList seen;
         while (source->enterNextChild()) {
             const QString tag = source->tagName();
@@ -484,15 +497,71 @@ TEST(PropertyFileSource, StreamRefusesMalformedAndTooDeepDocuments)
     for (int i = 0; i < maxXmlDepth; ++i)
         deep += "<d>";
     for (const QByteArray& xml : {QByteArray("<r><a>1</b></r>"), QByteArray("<r><a>1</a>"), deep}) {
-        SCOPED_TRACE(xml.left(40).toStdString());
+        for (const bool readsAhead : {false, true}) {
+            SCOPED_TRACE(xml.left(40).toStdString() + (readsAhead ? " read ahead" : " read in step"));
+            QXmlStreamReader reader(xml);
+            ASSERT_TRUE(reader.readNextStartElement());
+            PropertyFileSourceXmlStream stream(&reader, readsAhead);
+            // Into every element and out again, as the visitor goes.
+            std::function<void()> walk = [&] {
+                while (stream.enterNextChild())
+                    walk();
+            };
+            EXPECT_THROW(walk(), Error);
+        }
+    }
+}
+
+// A document of many more tokens than the reading thread may hold ahead: the
+// walk reads what the stream read in step reads, and a walk cancelled half
+// way ends the thread before the source is gone.
+TEST(PropertyFileSource, ReadingAheadReadsALargeDocumentAsReadingInStepDoes)
+{
+    QByteArray xml = "<r>\n";
+    for (int i = 0; i < 40000; ++i)
+        xml += "\t<item n=\"" + QByteArray::number(i) + "\">\n\t\t<name>id &amp; " + QByteArray::number(i)
+               + "</name>\n\t\t<empty/>\n\t</item>\n";
+    xml += "</r>\n<!-- after -->\n";
+    const auto walk = [](PropertyFileSource& source) {
+        QStringList seen;
+        while (source.enterNextChild()) {
+            seen << source.attribute(QStringLiteral("n"));
+            while (source.enterNextChild()) {
+                const QString tag = source.tagName();
+                seen << tag + QLatin1Char('=') + source.readText();
+            }
+        }
+        return seen;
+    };
+    QStringList inStep;
+    {
         QXmlStreamReader reader(xml);
         ASSERT_TRUE(reader.readNextStartElement());
         PropertyFileSourceXmlStream stream(&reader);
-        // Into every element and out again, as the visitor goes.
-        std::function<void()> walk = [&] {
-            while (stream.enterNextChild())
-                walk();
-        };
-        EXPECT_THROW(walk(), Error);
+        inStep = walk(stream);
+    }
+    ASSERT_EQ(inStep.size(), 3 * 40000);
+    EXPECT_EQ(inStep.value(1), QStringLiteral("name=id & 0"));
+    {
+        QXmlStreamReader reader(xml);
+        ASSERT_TRUE(reader.readNextStartElement());
+        PropertyFileSourceXmlStream stream(&reader, true);
+        EXPECT_EQ(walk(stream), inStep);
+        while (!reader.atEnd())
+            reader.readNext();
+        EXPECT_FALSE(reader.hasError());
+    }
+    {
+        QXmlStreamReader reader(xml);
+        ASSERT_TRUE(reader.readNextStartElement());
+        int beats = 0;
+        const WorkPulse cancel(
+            [&] {
+                if (++beats == 1000)
+                    throw WorkPulse::Cancelled();
+            },
+            0);
+        PropertyFileSourceXmlStream stream(&reader, true);
+        EXPECT_THROW(walk(stream), WorkPulse::Cancelled);
     }
 }
