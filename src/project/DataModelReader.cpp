@@ -310,12 +310,12 @@ QSharedPointer<Project> DataModelReader::readStreamed(const QByteArray& bytes, c
         if (m_prefetchesTranslationFiles)
             prefetchTranslationFiles(translationFilePathsNearEnd(bytes, baseDirectory));
         // Tokenized on a thread of its own while this one builds the tree.
-        PropertyFileSourceXmlStream source(&reader, true);
+        PropertyFileSourceXmlStream source(&reader, true, bytes);
         PropertyFileReadVisitor visitor(m_project, this);
         loadProjectContent(path, ProjectWriteFormat::Xml, [&] {
             visitor.read(&source, m_project, baseDirectory);
             // What follows the document element must still be well-formed.
-            while (!reader.atEnd())
+            while (!source.checkedToEnd() && !reader.atEnd())
                 reader.readNext();
             if (reader.hasError())
                 throw Error(reader.errorString());

@@ -2,6 +2,7 @@
 
 #include "serialization/PropertyFileSource.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -28,12 +29,33 @@
 // overlaps building what it holds; the caller reads the same, and must not
 // touch the reader until the source has left the element it started on or
 // is destroyed (both end the thread). The caller's thread still beats the
-// work pulse, also while it waits for tokens.
+// work pulse once per token, and while a wait for tokens lasts. Given the bytes the reader
+// reads as well, the thread reads a document in the plain form this
+// program's writer gives (elements without attributes below the document
+// element, the predefined entities, comments) from them without the reader,
+// which is several times faster, and leaves the reader where it stood;
+// anything else in the document is left to the reader.
 class PropertyFileSourceXmlStream : public PropertyFileSource
 {
 public:
-    explicit PropertyFileSourceXmlStream(QXmlStreamReader* reader, bool readsAhead = false);
+    explicit PropertyFileSourceXmlStream(QXmlStreamReader* reader, bool readsAhead = false,
+                                         QByteArrayView document = QByteArrayView());
     ~PropertyFileSourceXmlStream() override;
+
+    // After the document element was left: the rest of the document was read
+    // and is well-formed, so the caller need not read on with the reader
+    // (which then still stands at the document element).
+    bool checkedToEnd() const { return m_checkedToEnd; }
+
+    // A token as the reading thread hands it over: only what the walk uses.
+    struct Token {
+        QXmlStreamReader::TokenType type = QXmlStreamReader::NoToken;
+        QString name;
+        QXmlStreamAttributes attributes;
+        // The text of characters; the message of an error.
+        QString text;
+        qint64 line = 0;
+    };
 
     QString tagName() const override;
     bool hasAttribute(const QString& name) const override;
@@ -49,15 +71,6 @@ private:
         QXmlStreamAttributes attributes;
     };
 
-    // A token as the reading thread hands it over: only what the walk uses.
-    struct Token {
-        QXmlStreamReader::TokenType type = QXmlStreamReader::NoToken;
-        QString name;
-        QXmlStreamAttributes attributes;
-        // The text of characters; the message of an error.
-        QString text;
-        qint64 line = 0;
-    };
     struct ReadAhead;
 
     void open();
@@ -81,4 +94,5 @@ private:
     std::vector<Token> m_block;
     size_t m_next = 0;
     const Token* m_token = nullptr;
+    bool m_checkedToEnd = false;
 };
