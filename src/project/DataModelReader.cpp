@@ -140,7 +140,8 @@ QStringList translationFilePathsNearEnd(const QByteArray& bytes, const QString& 
             }
             break;
         case QXmlStreamReader::EndElement:
-            open.removeLast();
+            if (!open.isEmpty())
+                open.removeLast();
             break;
         default:
             break;
@@ -343,8 +344,9 @@ void DataModelReader::prefetchTranslationFiles(const QStringList& hinted)
         if (!path.startsWith(TranslationLoadTools::demoPathPrefix()) && QFileInfo(path).isFile())
             paths << path;
     }
-    // Nothing is placed while the tree is read, so a few files are parsed at
-    // once; each costs several times its size until the load takes it.
+    // Nothing is placed while the tree is read, so a few files are parsed
+    // ahead, one after the other; each costs several times its size until the
+    // load takes it.
     constexpr int filesParsedAtOnce = 3;
     loader->prefetchTranslationFiles(paths, filesParsedAtOnce);
 }
