@@ -28,13 +28,16 @@
 #include <QHash>
 #include <QJSEngine>
 #include <QPair>
+#include <QPromise>
 #include <QThread>
 #include <QThreadPool>
 #include <QVariantHash>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -589,7 +592,10 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
             WorkPulse::beat();
             QThread::msleep(2);
         }
-        parsed = ahead.result();
+        // Taken, not copied: a copy would leave the catalog in the future's
+        // store until the parse's thread lets go of its end.
+        parsed = ahead.takeResult();
+        m_prefetchWindow = 1;
         startPrefetches();
     } else {
         parsed = parse(path);
@@ -703,10 +709,26 @@ std::shared_ptr<const IFileReadRecord> FileLoaderPO::takeFileReadRecord(const QS
     return std::move(m_record);
 }
 
-void FileLoaderPO::prefetchTranslationFiles(const QStringList& paths)
+void FileLoaderPO::prefetchTranslationFiles(const QStringList& paths, int atOnce)
 {
-    endPrefetch();
-    m_pendingPrefetches = paths;
+    // A parse already under way for a file the new list names is kept: an
+    // open names the files early, while the project file is still read, and
+    // names them again once the tree stands.
+    m_pendingPrefetches.clear();
+    for (auto it = m_prefetched.begin(); it != m_prefetched.end();) {
+        if (paths.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        it->cancel();
+        it->waitForFinished();
+        it = m_prefetched.erase(it);
+    }
+    for (const QString& path : paths) {
+        if (!m_prefetched.contains(path))
+            m_pendingPrefetches << path;
+    }
+    m_prefetchWindow = std::max(1, atOnce);
     startPrefetches();
 }
 
@@ -714,21 +736,41 @@ void FileLoaderPO::startPrefetches()
 {
     // One file read ahead while one is placed, not all at once: a parsed
     // catalog of a large file costs several times its size, and placing is
-    // slower than parsing, so more would only hold more catalogs.
-    const int window = 1;
-    while (!m_pendingPrefetches.isEmpty() && m_prefetched.size() < window) {
+    // slower than parsing, so more would only hold more catalogs. Before
+    // anything is placed the caller may allow a few more to wait, parsed one
+    // after the other on one thread: that way they wait only while nothing
+    // takes them, as the next is parsed when the one before is done.
+    auto chain = std::make_shared<std::vector<std::pair<QString, QPromise<Parsed>>>>();
+    while (!m_pendingPrefetches.isEmpty() && m_prefetched.size() < m_prefetchWindow) {
         const QString path = m_pendingPrefetches.takeFirst();
-        if (!m_prefetched.contains(path))
-            m_prefetched.insert(path, QtConcurrent::run(&FileLoaderPO::parse, path));
+        if (m_prefetched.contains(path))
+            continue;
+        QPromise<Parsed> promise;
+        m_prefetched.insert(path, promise.future());
+        chain->emplace_back(path, std::move(promise));
     }
+    if (chain->empty())
+        return;
+    QThreadPool::globalInstance()->start([chain] {
+        for (auto& [path, promise] : *chain) {
+            promise.start();
+            // Dropped before its turn: not parsed at all.
+            if (!promise.isCanceled())
+                promise.addResult(parse(path));
+            promise.finish();
+        }
+    });
 }
 
 void FileLoaderPO::endPrefetch()
 {
     m_pendingPrefetches.clear();
     for (QFuture<Parsed>& future : m_prefetched)
+        future.cancel();
+    for (QFuture<Parsed>& future : m_prefetched)
         future.waitForFinished();
     m_prefetched.clear();
+    m_prefetchWindow = 1;
 }
 
 void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,

@@ -51,9 +51,11 @@ public:
     // decode become a warning on the importer; the encoding is not used.
     void loadTranslationFile(const QString& path, const QString& formatName, QObject* importer,
                              const QString& encoding) override;
-    // Parses the files ahead on the global pool, one at a time, so that
-    // placing one file's entries overlaps reading the next.
-    void prefetchTranslationFiles(const QStringList& paths) override;
+    // Parses the files ahead on the global pool, one at a time once a load
+    // has asked for one, so that placing one file's entries overlaps reading
+    // the next. A parse already started for one of the paths carries on; the
+    // others are dropped.
+    void prefetchTranslationFiles(const QStringList& paths, int atOnce) override;
     void endPrefetch() override;
     // Merges the language's texts into the existing file (or a new one) and
     // writes it back; errorReporter may be null, then notices are dropped.
@@ -139,6 +141,8 @@ private:
     FrameworkInfo m_framework;
     QStringList m_pendingPrefetches;
     QHash<QString, QFuture<Parsed>> m_prefetched;
+    // How many parses may run or wait at once until the next load.
+    int m_prefetchWindow = 1;
     QString m_recordPath;
     std::shared_ptr<const IFileReadRecord> m_record;
 };

@@ -45,11 +45,18 @@ public:
     virtual void loadTranslationFile(const QString& path, const QString& formatName, QObject* importer,
                                      const QString& encoding) = 0;
     // The files the next loadTranslationFile calls will read, in that order.
-    // A loader may read and parse them ahead on worker threads; each call
-    // still delivers on the caller's thread and throws what a read of its
-    // own would. endPrefetch drops whatever was not asked for. Both are
-    // called on the thread that loads; the default does nothing.
-    virtual void prefetchTranslationFiles(const QStringList& paths) { Q_UNUSED(paths) }
+    // A loader may read and parse them ahead on worker threads, up to
+    // atOnce (at least 1) of them until the next load asks for one, one at
+    // a time from then on; each call still delivers on the caller's thread
+    // and throws what a read of its own would. A second call keeps the work
+    // under way for the paths it names again. endPrefetch drops whatever was
+    // not asked for. Both are called on the thread that loads; the default
+    // does nothing.
+    virtual void prefetchTranslationFiles(const QStringList& paths, int atOnce)
+    {
+        Q_UNUSED(paths)
+        Q_UNUSED(atOnce)
+    }
     virtual void endPrefetch() {}
     // Writes the texts of one language of a package node (file mode 0) or a
     // file node (file mode 1) to Project::translationFilePath. Notices that do

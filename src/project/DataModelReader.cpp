@@ -9,6 +9,7 @@
 #include "model/ConceptNode.h"
 #include "model/FileNode.h"
 #include "model/FolderNode.h"
+#include "model/IFileLoader.h"
 #include "model/IFrameworkInfo.h"
 #include "model/Language.h"
 #include "model/NodeNameRules.h"
@@ -18,6 +19,7 @@
 #include "model/TranslationPackage.h"
 #include "model/UpdateFullNameVisitor.h"
 #include "project/ProjectUpgrades.h"
+#include "project/TranslationLoadTools.h"
 #include "property/ChangeManager.h"
 #include "property/PropertyDescriptionEnum.h"
 #include "property/PropertyValues.h"
@@ -30,6 +32,7 @@
 #include "serialization/XmlDocument.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QVersionNumber>
@@ -106,6 +109,46 @@ public:
     // Translations hold no tree path: not walked into.
     void visitTranslation(Translation*) override {}
 };
+
+// The translation file paths of the translation packages the writer puts
+// last in the document element, behind the ID tree, resolved as the read
+// resolves them; empty when the bytes hold no such element. Only a hint:
+// a comment or CDATA section could hold the same text, which at worst starts
+// a parse that nobody asks for.
+QStringList translationFilePathsNearEnd(const QByteArray& bytes, const QString& baseDirectory)
+{
+    static const QByteArray startTag("<translation_packages>");
+    static const QByteArray endTag("</translation_packages>");
+    const qsizetype start = bytes.lastIndexOf(startTag);
+    const qsizetype end = start < 0 ? -1 : bytes.indexOf(endTag, start);
+    if (end < 0)
+        return {};
+    QXmlStreamReader reader(bytes.mid(start, end + endTag.size() - start));
+    const QDir base(baseDirectory);
+    QStringList paths;
+    QStringList open;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (reader.name() == QLatin1String("path") && open.value(open.size() - 1) == QLatin1String("translation_url")
+                && open.size() == 4) {
+                const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                if (!text.isEmpty())
+                    paths << QDir::cleanPath(base.absoluteFilePath(text));
+            } else {
+                open << reader.name().toString();
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (!open.isEmpty())
+                open.removeLast();
+            break;
+        default:
+            break;
+        }
+    }
+    return reader.hasError() ? QStringList() : paths;
+}
 
 } // namespace
 
@@ -264,13 +307,16 @@ QSharedPointer<Project> DataModelReader::readStreamed(const QByteArray& bytes, c
     try {
         QSharedPointer<Project> project = createProject(framework);
         m_project = project.data();
-        PropertyFileSourceXmlStream source(&reader);
-        PropertyFileReadVisitor visitor(m_project, this);
         const QString baseDirectory = QFileInfo(path).absolutePath();
+        if (m_prefetchesTranslationFiles)
+            prefetchTranslationFiles(translationFilePathsNearEnd(bytes, baseDirectory));
+        // Tokenized on a thread of its own while this one builds the tree.
+        PropertyFileSourceXmlStream source(&reader, true, bytes);
+        PropertyFileReadVisitor visitor(m_project, this);
         loadProjectContent(path, ProjectWriteFormat::Xml, [&] {
             visitor.read(&source, m_project, baseDirectory);
             // What follows the document element must still be well-formed.
-            while (!reader.atEnd())
+            while (!source.checkedToEnd() && !reader.atEnd())
                 reader.readNext();
             if (reader.hasError())
                 throw Error(reader.errorString());
@@ -286,6 +332,23 @@ QSharedPointer<Project> DataModelReader::readStreamed(const QByteArray& bytes, c
         m_project = nullptr;
         return {};
     }
+}
+
+void DataModelReader::prefetchTranslationFiles(const QStringList& hinted)
+{
+    const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
+    if (!loader)
+        return;
+    QStringList paths;
+    for (const QString& path : hinted) {
+        if (!path.startsWith(TranslationLoadTools::demoPathPrefix()) && QFileInfo(path).isFile())
+            paths << path;
+    }
+    // Nothing is placed while the tree is read, so a few files are parsed
+    // ahead, one after the other; each costs several times its size until the
+    // load takes it.
+    constexpr int filesParsedAtOnce = 3;
+    loader->prefetchTranslationFiles(paths, filesParsedAtOnce);
 }
 
 QSharedPointer<Project> DataModelReader::readFromDom(QDomDocument document, const QString& path)

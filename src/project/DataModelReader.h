@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -62,6 +63,11 @@ public:
     // hold what the file holds. Older or text files and upgraded ones give
     // false.
     bool readAsWritten() const { return m_readAsWritten; }
+    // Whether readFromFile hands the project's loader the translation files
+    // the project file names before the ID tree is read, so that the loader
+    // may parse them meanwhile (IFileLoader::prefetchTranslationFiles): for
+    // a caller that loads them next. Off by default.
+    void setPrefetchesTranslationFiles(bool prefetches) { m_prefetchesTranslationFiles = prefetches; }
     // A new, empty project on the loader of createFileLoader; its failures
     // pass unchanged.
     QSharedPointer<Project> createProject(const QString& framework);
@@ -85,6 +91,7 @@ private:
     QString frameworkFromText(const QByteArray& bytes, const QString& path);
     void loadProjectContent(const QString& path, ProjectWriteFormat format, const std::function<void()>& read);
     void upgradeProjectDocument(QDomDocument document);
+    void prefetchTranslationFiles(const QStringList& hinted);
     QList<QSharedPointer<Property>> readPropertyList(Project* project, const QByteArray& bytes);
     QList<QSharedPointer<Property>> readPropertyListXml(const QString& text);
     QList<QSharedPointer<Property>> readPropertyListText(const QByteArray& bytes);
@@ -92,4 +99,5 @@ private:
     Project* m_project = nullptr;
     ClipboardPayloadLimits m_limits;
     bool m_readAsWritten = false;
+    bool m_prefetchesTranslationFiles = false;
 };

@@ -127,6 +127,9 @@ ProjectPtr ProjectController::openProject(const QString& path)
     ToolSet previousTools = takeTools();
     try {
         DataModelReader reader{ClipboardPayloadLimits()};
+        // The translation files are parsed while the ID tree is read: the
+        // load below takes the parses over.
+        reader.setPrefetchesTranslationFiles(true);
         m_project = reader.readFromFile(path);
         const quint64 readSerial = Observable::changeSerial();
         m_project->editorConfiguration()->applyFrameworkDefaults(m_project->frameworkInfo());

@@ -278,7 +278,7 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
         ahead << path;
     }
     if (loader)
-        loader->prefetchTranslationFiles(ahead);
+        loader->prefetchTranslationFiles(ahead, 1);
     struct EndPrefetch {
         IFileLoader* loader;
         ~EndPrefetch()

@@ -2,12 +2,15 @@
 
 #include "serialization/PropertyFileSource.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
 #include <QXmlStreamAttributes>
+#include <QXmlStreamReader>
 
-class QXmlStreamReader;
+#include <memory>
+#include <vector>
 
 // A PropertyFileSource over a stream reader that stands on the start of the
 // element to read, which becomes current and open. The walk reads forward
@@ -20,10 +23,39 @@ class QXmlStreamReader;
 // left unresolved give nothing, elements deeper than maxXmlDepth are refused.
 // Throws Error with the reader's message when the XML is malformed; the
 // reader is not owned and must outlive the source.
+//
+// With readsAhead, a thread of the source's own runs the reader from the
+// construction on and hands the tokens over, so that tokenizing a large file
+// overlaps building what it holds; the caller reads the same, and must not
+// touch the reader until the source has left the element it started on or
+// is destroyed (both end the thread). The caller's thread still beats the
+// work pulse once per token, and while a wait for tokens lasts. Given the bytes the reader
+// reads as well, the thread reads a document in the plain form this
+// program's writer gives (elements without attributes below the document
+// element, the predefined entities, comments) from them without the reader,
+// which is several times faster, and leaves the reader where it stood;
+// anything else in the document is left to the reader.
 class PropertyFileSourceXmlStream : public PropertyFileSource
 {
 public:
-    explicit PropertyFileSourceXmlStream(QXmlStreamReader* reader);
+    explicit PropertyFileSourceXmlStream(QXmlStreamReader* reader, bool readsAhead = false,
+                                         QByteArrayView document = QByteArrayView());
+    ~PropertyFileSourceXmlStream() override;
+
+    // After the document element was left: the rest of the document was read
+    // and is well-formed, so the caller need not read on with the reader
+    // (which then still stands at the document element).
+    bool checkedToEnd() const { return m_checkedToEnd; }
+
+    // A token as the reading thread hands it over: only what the walk uses.
+    struct Token {
+        QXmlStreamReader::TokenType type = QXmlStreamReader::NoToken;
+        QString name;
+        QXmlStreamAttributes attributes;
+        // The text of characters; the message of an error.
+        QString text;
+        qint64 line = 0;
+    };
 
     QString tagName() const override;
     bool hasAttribute(const QString& name) const override;
@@ -39,9 +71,15 @@ private:
         QXmlStreamAttributes attributes;
     };
 
+    struct ReadAhead;
+
     void open();
     QString sharedTagName(QStringView name);
     void readToken();
+    QXmlStreamReader::TokenType tokenType() const;
+    // Ends the reading thread, wherever it stands; the reader is the
+    // caller's again.
+    void finishReadAhead();
     // Reads to the end of the current element and closes it; text, when
     // given, collects the text of the element and its descendants.
     void closeCurrent(QString* text);
@@ -52,4 +90,9 @@ private:
     QList<OpenElement> m_openElements;
     static constexpr qsizetype maxSharedTagNames = 64;
     QList<QString> m_tagNames;
+    std::unique_ptr<ReadAhead> m_ahead;
+    std::vector<Token> m_block;
+    size_t m_next = 0;
+    const Token* m_token = nullptr;
+    bool m_checkedToEnd = false;
 };

@@ -294,6 +294,43 @@ TEST_F(FileLoaderPOTest, LoadsIdsPluralsCommentsAndFuzzy)
     EXPECT_EQ(calls, expected);
 }
 
+// An open names its files twice: early, several parsed at once, and again
+// once the tree stands. What each load delivers is the file as it stands at
+// that second naming: a parse it still names is taken over, one it no longer
+// names is dropped, so a file rewritten since reads anew.
+TEST_F(FileLoaderPOTest, APrefetchNamedAgainDeliversWhatLoadsOfTheirOwnDeliver)
+{
+    const auto fileText = [](const char* id, const char* text) {
+        return utf8Header + "msgid \"" + id + "\"\nmsgstr \"" + text + "\"\n";
+    };
+    const QString a = write(QStringLiteral("a.po"), fileText("one", "eins"));
+    const QString b = write(QStringLiteral("b.po"), fileText("two", "zwei"));
+    const QString c = write(QStringLiteral("c.po"), fileText("three", "drei"));
+    const auto loadWith = [](FileLoaderPO& through, const QString& path) {
+        ScriptLoaderSupport::RecordingConsumer consumer;
+        TranslationImporterObject importer(&consumer);
+        importer.setFilePath(path);
+        importer.setLanguage(QStringLiteral("de"), false);
+        through.loadTranslationFile(path, QString(), &importer, QString());
+        return consumer.calls;
+    };
+    loader.prefetchTranslationFiles({a, b, c}, 3);
+    loader.prefetchTranslationFiles({b, c}, 1);
+    write(QStringLiteral("a.po"), fileText("one", "uno"));
+    FileLoaderPO own{QStringLiteral("gettext")};
+    for (const QString& path : {b, c, a}) {
+        SCOPED_TRACE(path.toStdString());
+        const QStringList expected = loadWith(own, path);
+        EXPECT_EQ(loadWith(loader, path), expected);
+        EXPECT_FALSE(expected.isEmpty());
+        if (path == a) {
+            EXPECT_TRUE(expected.join(QLatin1Char('|')).contains(QStringLiteral("uno")))
+                << expected.join(QLatin1Char('|')).toStdString();
+        }
+    }
+    loader.endPrefetch();
+}
+
 TEST_F(FileLoaderPOTest, LoadPassesInvalidBytesOnAsWarning)
 {
     QList<VerbaWarning> warnings;

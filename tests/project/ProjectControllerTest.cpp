@@ -117,8 +117,9 @@ TEST_F(ProjectControllerTest, CancelledOpenAtAnyPointLeavesThePreviousProjectAsI
     reporter.errors.clear();
     reporter.warnings.clear();
 
-    // At the first beat (the project file is being read), or at a step of
-    // the translation files: the first read, the last placement. The window
+    // At the first beat (the project file is being read), amid its tree (the
+    // translation files are being parsed meanwhile), or at a step of the
+    // translation files: the first read, the last placement. The window
     // cancels from both, its load-step callback beats too.
     struct Case
     {
@@ -126,7 +127,8 @@ TEST_F(ProjectControllerTest, CancelledOpenAtAnyPointLeavesThePreviousProjectAsI
         int atBeat;
         int atStep;
     };
-    for (const Case& c : { Case{ "first beat", 1, 0 }, Case{ "first step", 0, 1 }, Case{ "last step", 0, 4 } }) {
+    for (const Case& c : { Case{ "first beat", 1, 0 }, Case{ "amid the tree", 30, 0 }, Case{ "first step", 0, 1 },
+             Case{ "last step", 0, 4 } }) {
         SCOPED_TRACE(c.name);
         int heard = 0;
         int lastStep = 0;

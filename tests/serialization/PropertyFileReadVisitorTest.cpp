@@ -1,5 +1,7 @@
 #include "serialization/PropertyFileReadVisitor.h"
 
+#include "core/Error.h"
+#include "core/WorkPulse.h"
 #include "property/GUndoStack.h"
 #include "property/PropertyPresetCollectionList.h"
 #include "serialization/PropertyFileSourceXmlDom.h"
@@ -444,10 +446,17 @@ TEST(PropertyFileSource, BothFormsWalkChildElementsAndLeaveEachOnce)
     PropertyFileSourceXmlDom dom(document.documentElement());
     walkChildElements(dom);
 
-    QXmlStreamReader reader(xml);
-    ASSERT_TRUE(reader.readNextStartElement());
-    PropertyFileSourceXmlStream stream(&reader);
-    walkChildElements(stream);
+    for (const bool readsAhead : {false, true}) {
+        SCOPED_TRACE(readsAhead ? "read ahead" : "read in step");
+        QXmlStreamReader reader(xml);
+        ASSERT_TRUE(reader.readNextStartElement());
+        PropertyFileSourceXmlStream stream(&reader, readsAhead);
+        walkChildElements(stream);
+        // Left, the document element gives the reader back after it.
+        while (!reader.atEnd())
+            reader.readNext();
+        EXPECT_FALSE(reader.hasError());
+    }
 }
 
 TEST(PropertyFileSource, StreamReadsTheTextsTheDocumentHolds)
@@ -462,7 +471,11 @@ TEST(PropertyFileSource, StreamReadsTheTextsTheDocumentHolds)
     QXmlStreamReader reader(xml);
     ASSERT_TRUE(reader.readNextStartElement());
     PropertyFileSourceXmlStream stream(&reader);
-    for (PropertyFileSource* source : {static_cast<PropertyFileSource*>(&dom), static_cast<PropertyFileSource*>(&stream)}) {
+    QXmlStreamReader readerAhead(xml);
+    ASSERT_TRUE(readerAhead.readNextStartElement());
+    PropertyFileSourceXmlStream streamAhead(&readerAhead, true);
+    for (PropertyFileSource* source : {static_cast<PropertyFileSource*>(&dom), static_cast<PropertyFileSource*>(&stream),
+                                       static_cast<PropertyFileSource*>(&streamAhead)}) {
         QStringList seen;
         while (source->enterNextChild()) {
             const QString tag = source->tagName();
@@ -484,15 +497,161 @@ TEST(PropertyFileSource, StreamRefusesMalformedAndTooDeepDocuments)
     for (int i = 0; i < maxXmlDepth; ++i)
         deep += "<d>";
     for (const QByteArray& xml : {QByteArray("<r><a>1</b></r>"), QByteArray("<r><a>1</a>"), deep}) {
-        SCOPED_TRACE(xml.left(40).toStdString());
+        for (const bool readsAhead : {false, true}) {
+            SCOPED_TRACE(xml.left(40).toStdString() + (readsAhead ? " read ahead" : " read in step"));
+            QXmlStreamReader reader(xml);
+            ASSERT_TRUE(reader.readNextStartElement());
+            PropertyFileSourceXmlStream stream(&reader, readsAhead);
+            // Into every element and out again, as the visitor goes.
+            std::function<void()> walk = [&] {
+                while (stream.enterNextChild())
+                    walk();
+            };
+            EXPECT_THROW(walk(), Error);
+        }
+    }
+}
+
+// Every element by its place, name and attributes, and the text of those at
+// textDepth.
+QStringList dumpWalk(PropertyFileSource& source, int textDepth, int depth = 1)
+{
+    QStringList lines;
+    while (source.enterNextChild()) {
+        PropertyFileSource::Attributes attributes = source.attributes();
+        std::sort(attributes.begin(), attributes.end());
+        QString line = QString(depth, QLatin1Char(' ')) + source.tagName();
+        for (const auto& [name, value] : attributes)
+            line += QLatin1Char(' ') + name + QLatin1Char('=') + value;
+        if (depth >= textDepth) {
+            lines << line + QStringLiteral(" text=") + source.readText();
+            continue;
+        }
+        lines << line;
+        lines << dumpWalk(source, textDepth, depth + 1);
+    }
+    return lines;
+}
+
+// The documents the reading thread reads from the bytes itself, and those
+// it leaves to the reader, read as reading in step reads them, up to the
+// walk's failure; only the plain ones are read to the end that way.
+TEST(PropertyFileSource, ReadingAheadFromTheBytesReadsWhatTheReaderReads)
+{
+    struct Case {
+        const char* name;
+        QByteArray xml;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"writer form", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r version=\"1.3\">\n\t<!-- head -->\n"
+                        "\t<a>x &amp; y &lt;&gt; &quot;q&quot; &apos;</a>\n\t<b/>\n\t<c>\n\t\t<d>\xc3\xa4\xe2\x82\xac"
+                        "\xf0\x9f\x98\x80</d>\n\t\t<e></e>\n\t</c>\n</r>\n<!-- tail -->\n",
+         true},
+        {"text around children and comments", "<r><a>x<!-- c -->y<b>in</b>z</a><a.b-c_1>t</a.b-c_1></r>", true},
+        {"attributes below the root", "<r><a k=\"v\">t</a></r>", false},
+        {"cdata", "<r><a>x<![CDATA[<y>]]></a></r>", false},
+        {"character reference", "<r><a>&#65;&#x42;</a></r>", false},
+        {"carriage return", "<r><a>x\r\ny</a></r>", false},
+        {"space in a tag", "<r><a >t</a ></r>", false},
+        {"namespaced name", "<r><n:a xmlns:n=\"u\">t</n:a></r>", false},
+        {"doctype", "<!DOCTYPE r [<!ENTITY e \"v\">]><r><a>&e;</a></r>", false},
+        {"invalid utf-8", "<r><a>x\xff</a></r>", false},
+        {"control character", "<r><a>x\x01</a></r>", false},
+        {"cdata end in text", "<r><a>x]]>y</a></r>", false},
+        {"double hyphen in a comment", "<r><!-- a -- b --><a>t</a></r>", false},
+        {"unknown entity", "<r><a>&nbsp;</a></r>", false},
+        {"mismatched end tag", "<r><a>1</b></r>", false},
+        {"unclosed element", "<r><a>1</a>", false},
+        {"text behind the document element", "<r><a>1</a></r>junk", false},
+        {"second document element", "<r/><r/>", false},
+        {"too deep", "<r>" + QByteArray("<d>").repeated(maxXmlDepth + 1) + QByteArray("</d>").repeated(maxXmlDepth + 1) + "</r>",
+         false},
+        {"as deep as allowed", "<r>" + QByteArray("<d>").repeated(maxXmlDepth - 1) + QByteArray("</d>").repeated(maxXmlDepth - 1) + "</r>",
+         true},
+    };
+    for (const Case& c : cases) {
+        for (const int textDepth : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(c.name) + " text at depth " + std::to_string(textDepth));
+            const auto walk = [&](bool readsAhead, bool* checkedToEnd) {
+                QXmlStreamReader reader(c.xml);
+                QStringList lines;
+                if (!reader.readNextStartElement())
+                    return QStringList{QStringLiteral("no element")};
+                try {
+                    PropertyFileSourceXmlStream source(&reader, readsAhead, readsAhead ? QByteArrayView(c.xml) : QByteArrayView());
+                    lines = dumpWalk(source, textDepth);
+                    if (checkedToEnd)
+                        *checkedToEnd = source.checkedToEnd();
+                    if (!source.checkedToEnd()) {
+                        while (!reader.atEnd())
+                            reader.readNext();
+                        if (reader.hasError())
+                            lines << QStringLiteral("error behind");
+                    }
+                } catch (const Error&) {
+                    lines << QStringLiteral("failed");
+                }
+                return lines;
+            };
+            bool checkedToEnd = false;
+            const QStringList inStep = walk(false, nullptr);
+            EXPECT_EQ(walk(true, &checkedToEnd), inStep) << inStep.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(checkedToEnd, c.plain);
+        }
+    }
+}
+
+// A document of many more tokens than the reading thread may hold ahead: the
+// walk reads what the stream read in step reads, and a walk cancelled half
+// way ends the thread before the source is gone.
+TEST(PropertyFileSource, ReadingAheadReadsALargeDocumentAsReadingInStepDoes)
+{
+    QByteArray xml = "<r>\n";
+    for (int i = 0; i < 40000; ++i)
+        xml += "\t<item n=\"" + QByteArray::number(i) + "\">\n\t\t<name>id &amp; " + QByteArray::number(i)
+               + "</name>\n\t\t<empty/>\n\t</item>\n";
+    xml += "</r>\n<!-- after -->\n";
+    const auto walk = [](PropertyFileSource& source) {
+        QStringList seen;
+        while (source.enterNextChild()) {
+            seen << source.attribute(QStringLiteral("n"));
+            while (source.enterNextChild()) {
+                const QString tag = source.tagName();
+                seen << tag + QLatin1Char('=') + source.readText();
+            }
+        }
+        return seen;
+    };
+    QStringList inStep;
+    {
         QXmlStreamReader reader(xml);
         ASSERT_TRUE(reader.readNextStartElement());
         PropertyFileSourceXmlStream stream(&reader);
-        // Into every element and out again, as the visitor goes.
-        std::function<void()> walk = [&] {
-            while (stream.enterNextChild())
-                walk();
-        };
-        EXPECT_THROW(walk(), Error);
+        inStep = walk(stream);
+    }
+    ASSERT_EQ(inStep.size(), 3 * 40000);
+    EXPECT_EQ(inStep.value(1), QStringLiteral("name=id & 0"));
+    {
+        QXmlStreamReader reader(xml);
+        ASSERT_TRUE(reader.readNextStartElement());
+        PropertyFileSourceXmlStream stream(&reader, true);
+        EXPECT_EQ(walk(stream), inStep);
+        while (!reader.atEnd())
+            reader.readNext();
+        EXPECT_FALSE(reader.hasError());
+    }
+    {
+        QXmlStreamReader reader(xml);
+        ASSERT_TRUE(reader.readNextStartElement());
+        int beats = 0;
+        const WorkPulse cancel(
+            [&] {
+                if (++beats == 1000)
+                    throw WorkPulse::Cancelled();
+            },
+            0);
+        PropertyFileSourceXmlStream stream(&reader, true);
+        EXPECT_THROW(walk(stream), WorkPulse::Cancelled);
     }
 }
