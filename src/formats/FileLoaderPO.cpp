@@ -32,6 +32,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QVariantHash>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cstring>

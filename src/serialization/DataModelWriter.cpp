@@ -145,8 +145,9 @@ void DataModelWriter::save()
     }
     existing.close();
     // Through QSaveFile: writing in place would leave a truncated project
-    // file behind when the disk fills up halfway.
-    FileTools::writeFileAtomic(path, bytes);
+    // file behind when the disk fills up halfway. In slices with a beat
+    // between them: a large project file takes a while to reach the disk.
+    FileTools::writeFileAtomic(path, QList<QByteArrayView>{QByteArrayView(bytes)});
 }
 
 void DataModelWriter::visitStruct(PropertyStruct* property)
