@@ -641,7 +641,13 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
     // that places the entries; the texts it shares with them are counted
     // atomically. Ahead of the parses still queued, so that the memory goes
     // as soon as a thread is free.
-    QThreadPool::globalInstance()->start([freed = std::move(catalog)]() mutable { freed = PoCatalog(); }, 1);
+    ++m_freeing;
+    QThreadPool::globalInstance()->start(
+        [freed = std::move(catalog), done = &m_freed]() mutable {
+            freed = PoCatalog();
+            done->release();
+        },
+        1);
 }
 
 FileLoaderPO::Parsed FileLoaderPO::parse(const QString& path)
@@ -708,6 +714,11 @@ void FileLoaderPO::endPrefetch()
     for (QFuture<Parsed>& future : m_prefetched)
         future.waitForFinished();
     m_prefetched.clear();
+    // The step after the reads then finds the catalogs' memory free, and the
+    // semaphore outlives the tasks. In slices, as for a parse.
+    while (m_freeing > 0 && !m_freed.tryAcquire(m_freeing, 2))
+        WorkPulse::beat();
+    m_freeing = 0;
 }
 
 void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,

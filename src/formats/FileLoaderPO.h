@@ -11,6 +11,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QList>
+#include <QSemaphore>
 #include <QString>
 #include <QStringList>
 
@@ -139,6 +140,10 @@ private:
     FrameworkInfo m_framework;
     QStringList m_pendingPrefetches;
     QHash<QString, QFuture<Parsed>> m_prefetched;
+    // The catalogs handed to the thread pool to be freed, and how many of
+    // them endPrefetch still waits for.
+    QSemaphore m_freed;
+    int m_freeing = 0;
     QString m_recordPath;
     std::shared_ptr<const IFileReadRecord> m_record;
 };
