@@ -473,9 +473,11 @@ void TranslationBuffer::releaseEntries(const QString& urlPath)
 {
     if (UrlRecord* record = m_records.value(urlPath, nullptr)) {
         record->entries = QList<Entry>();
-        record->stowed = false;
-        record->stowedPathIndexes = QList<int>();
-        record->packedParameters.clear();
+        if (record->stowed) {
+            record->stowed = false;
+            record->stowedPathIndexes = QList<int>();
+            record->packedParameters.clear();
+        }
         m_distinctPathsKnown = false;
     }
 }

@@ -21,6 +21,8 @@ enum EntryFlag : uchar {
     HasComment = 2,
     HasParameters = 4,
     SourceChanged = 8,
+    // The ID path of the entry before: a plural form follows its message.
+    SamePath = 16,
 };
 
 // 128 bits of two seeded hashes over the bytes: the stamps live only as long
@@ -173,6 +175,25 @@ private:
     const char* const m_end;
 };
 
+// Reads an ID path into path, which keeps its list when the segments are
+// those of the path read before: entries of one ID then share it.
+void readPath(Unpacker& in, std::vector<Unpacker::Recent>& segmentsRead, QStringList& path)
+{
+    const qsizetype segments = in.size();
+    if (size_t(segments) > segmentsRead.size())
+        segmentsRead.resize(size_t(segments));
+    QStringList read;
+    read.reserve(segments);
+    bool samePath = segments == path.size();
+    for (qsizetype i = 0; i < segments; ++i) {
+        bool same = false;
+        read.append(in.string(segmentsRead[size_t(i)], &same));
+        samePath = samePath && same;
+    }
+    if (!samePath)
+        path = read;
+}
+
 } // namespace
 
 TranslationFileStore::TranslationFileStore() = default;
@@ -262,6 +283,7 @@ QByteArray TranslationFileStore::pack(const QList<TranslationBuffer::Entry>& ent
     QByteArray out;
     out.reserve(bound);
     bool allExact = true;
+    const QStringList* previousPath = nullptr;
     putSize(out, entries.size());
     for (const TranslationBuffer::Entry& entry : entries) {
         WorkPulse::beat();
@@ -274,11 +296,17 @@ QByteArray TranslationFileStore::pack(const QList<TranslationBuffer::Entry>& ent
             flags |= HasParameters;
         if (entry.sourceChanged)
             flags |= SourceChanged;
+        const bool samePath = previousPath && *previousPath == entry.idPath;
+        previousPath = &entry.idPath;
+        if (samePath)
+            flags |= SamePath;
         out += char(flags);
         putString(out, entry.fileName, allExact);
-        putSize(out, entry.idPath.size());
-        for (const QString& segment : entry.idPath)
-            putString(out, segment, allExact);
+        if (!samePath) {
+            putSize(out, entry.idPath.size());
+            for (const QString& segment : entry.idPath)
+                putString(out, segment, allExact);
+        }
         putString(out, entry.pluralForm, allExact);
         putString(out, entry.text, allExact);
         if (entry.hasDescription)
@@ -315,20 +343,12 @@ QList<TranslationBuffer::Entry> TranslationFileStore::unpack(const QByteArray& p
         const uchar flags = in.byte();
         entry.package = package;
         entry.fileName = in.string(fileName);
-        const qsizetype segments = in.size();
-        if (size_t(segments) > segmentsRead.size())
-            segmentsRead.resize(size_t(segments));
-        QStringList path;
-        path.reserve(segments);
-        bool samePath = segments == previousPath.size();
-        for (qsizetype i = 0; i < segments; ++i) {
-            bool same = false;
-            path.append(in.string(segmentsRead[size_t(i)], &same));
-            samePath = samePath && same;
+        if (flags & SamePath) {
+            entry.idPath = previousPath;
+        } else {
+            readPath(in, segmentsRead, previousPath);
+            entry.idPath = previousPath;
         }
-        if (!samePath)
-            previousPath = path;
-        entry.idPath = previousPath;
         entry.pluralForm = in.string(pluralForm);
         entry.text = in.string();
         entry.hasDescription = flags & HasDescription;
@@ -357,19 +377,8 @@ QList<QStringList> TranslationFileStore::unpackIdPaths(const QByteArray& packed)
         WorkPulse::beat();
         const uchar flags = in.byte();
         in.skipString();
-        const qsizetype segments = in.size();
-        if (size_t(segments) > segmentsRead.size())
-            segmentsRead.resize(size_t(segments));
-        QStringList path;
-        path.reserve(segments);
-        bool samePath = segments == previousPath.size();
-        for (qsizetype i = 0; i < segments; ++i) {
-            bool same = false;
-            path.append(in.string(segmentsRead[size_t(i)], &same));
-            samePath = samePath && same;
-        }
-        if (!samePath)
-            previousPath = path;
+        if (!(flags & SamePath))
+            readPath(in, segmentsRead, previousPath);
         paths.append(previousPath);
         in.skipString();
         in.skipString();

@@ -901,6 +901,7 @@ bool TranslationLoadTools::loadTranslations(bool reload)
     m_conceptsIndexed = false;
     m_conceptIndex = QHash<QStringList, ConceptNode*>();
     m_stepMerged.clear();
+    releaseFreeMemory();
     if (remember) {
         m_mergedSerial = m_project->changeSerial();
         m_mergedKnown = true;

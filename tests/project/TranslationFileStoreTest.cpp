@@ -56,6 +56,10 @@ TEST(TranslationFileStore, PackedEntriesComeBackWhole)
     full.sourceChanged = true;
     entries << full << entry({QString()}, QString(300, QLatin1Char('x')));
 
+    // A plural form after its message, and the same path again later.
+    TranslationBuffer::Entry plural = entry({QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("forms"));
+    plural.pluralForm = QStringLiteral("plural");
+    entries.insert(1, plural);
     entries << entry({QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("other form"));
 
     QList<QList<ConceptParameter>> parameters;
