@@ -414,23 +414,32 @@ bool TranslationBuffer::hasPackedRecords() const
 
 void TranslationBuffer::unpackEntries(const QString& urlPath)
 {
-    for (UrlRecord* record : std::as_const(m_records)) {
-        if ((!record->packed && !record->stowed) || (!urlPath.isEmpty() && record->urlPath != urlPath))
-            continue;
-        record->entries = TranslationFileStore::unpack(record->packedEntries, record->packedParameters, record->package);
-        record->packedParameters.clear();
-        if (record->stowed) {
-            // The same entries as before: the distinct paths stay as they are.
-            if (record->stowedPathIndexes.size() == record->entries.size()) {
-                for (qsizetype i = 0; i < record->entries.size(); ++i)
-                    record->entries[i].pathIndex = record->stowedPathIndexes.at(i);
-            }
-            record->stowed = false;
-            record->stowedPathIndexes = QList<int>();
-        } else {
-            record->packed = false;
-            m_distinctPathsKnown = false;
+    if (!urlPath.isEmpty()) {
+        if (UrlRecord* record = m_records.value(urlPath, nullptr))
+            unpackRecord(record);
+        return;
+    }
+    for (UrlRecord* record : std::as_const(m_records))
+        unpackRecord(record);
+}
+
+void TranslationBuffer::unpackRecord(UrlRecord* record)
+{
+    if (!record->packed && !record->stowed)
+        return;
+    record->entries = TranslationFileStore::unpack(record->packedEntries, record->packedParameters, record->package);
+    record->packedParameters.clear();
+    if (record->stowed) {
+        // The same entries as before: the distinct paths stay as they are.
+        if (record->stowedPathIndexes.size() == record->entries.size()) {
+            for (qsizetype i = 0; i < record->entries.size(); ++i)
+                record->entries[i].pathIndex = record->stowedPathIndexes.at(i);
         }
+        record->stowed = false;
+        record->stowedPathIndexes = QList<int>();
+    } else {
+        record->packed = false;
+        m_distinctPathsKnown = false;
     }
 }
 
@@ -458,9 +467,9 @@ void TranslationBuffer::stowEntries(const QString& urlPath)
 
 void TranslationBuffer::unstowEntries()
 {
-    for (const UrlRecord* record : std::as_const(m_records)) {
+    for (UrlRecord* record : std::as_const(m_records)) {
         if (record->stowed)
-            unpackEntries(record->urlPath);
+            unpackRecord(record);
     }
 }
 

@@ -208,6 +208,8 @@ private:
     Entry newEntry(const QStringList& path, const QString& pluralForm, const QString& text) const;
     // Gives the stowed records their entries.
     void unstowEntries();
+    // Gives a packed or stowed record its entries.
+    void unpackRecord(UrlRecord* record);
     // Everything besides the bytes that decides what reading the URL gives.
     QString readInputs(const QString& package, const QString& language) const;
 
