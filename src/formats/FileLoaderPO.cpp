@@ -518,6 +518,8 @@ FileLoaderPO::FileLoaderPO(const QString& frameworkName)
 FileLoaderPO::~FileLoaderPO()
 {
     endPrefetch();
+    // The tasks release the semaphore.
+    waitForFreedReads();
 }
 
 IFrameworkInfo* FileLoaderPO::frameworkInfo()
@@ -714,8 +716,11 @@ void FileLoaderPO::endPrefetch()
     for (QFuture<Parsed>& future : m_prefetched)
         future.waitForFinished();
     m_prefetched.clear();
-    // The step after the reads then finds the catalogs' memory free, and the
-    // semaphore outlives the tasks. In slices, as for a parse.
+}
+
+void FileLoaderPO::waitForFreedReads()
+{
+    // In slices, as for a parse.
     while (m_freeing > 0 && !m_freed.tryAcquire(m_freeing, 2))
         WorkPulse::beat();
     m_freeing = 0;

@@ -56,6 +56,7 @@ public:
     // placing one file's entries overlaps reading the next.
     void prefetchTranslationFiles(const QStringList& paths) override;
     void endPrefetch() override;
+    void waitForFreedReads() override;
     // Merges the language's texts into the existing file (or a new one) and
     // writes it back; errorReporter may be null, then notices are dropped.
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
@@ -141,7 +142,7 @@ private:
     QStringList m_pendingPrefetches;
     QHash<QString, QFuture<Parsed>> m_prefetched;
     // The catalogs handed to the thread pool to be freed, and how many of
-    // them endPrefetch still waits for.
+    // them waitForFreedReads still waits for.
     QSemaphore m_freed;
     int m_freeing = 0;
     QString m_recordPath;

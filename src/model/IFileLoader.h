@@ -47,11 +47,13 @@ public:
     // The files the next loadTranslationFile calls will read, in that order.
     // A loader may read and parse them ahead on worker threads; each call
     // still delivers on the caller's thread and throws what a read of its
-    // own would. endPrefetch drops whatever was not asked for and returns
-    // once what the reads left to free on other threads is freed. Both are
+    // own would. endPrefetch drops whatever was not asked for. Both are
     // called on the thread that loads; the default does nothing.
     virtual void prefetchTranslationFiles(const QStringList& paths) { Q_UNUSED(paths) }
     virtual void endPrefetch() {}
+    // Returns once what the reads left to free on other threads is freed,
+    // so that the memory can go back to the system.
+    virtual void waitForFreedReads() {}
     // Writes the texts of one language of a package node (file mode 0) or a
     // file node (file mode 1) to Project::translationFilePath. Notices that do
     // not stop the save go to the error reporter.

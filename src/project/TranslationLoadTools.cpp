@@ -280,8 +280,11 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
             stowRead(path);
         }
     }
-    if (loader && !ahead.isEmpty()) {
+    // After the reads of many files, whose freed catalogs outweigh the tree
+    // the merge builds; one file's are freed beside the merge.
+    if (loader && ahead.size() > 1) {
         loader->endPrefetch();
+        loader->waitForFreedReads();
         releaseFreeMemory();
     }
 
@@ -901,7 +904,9 @@ bool TranslationLoadTools::loadTranslations(bool reload)
     m_conceptsIndexed = false;
     m_conceptIndex = QHash<QStringList, ConceptNode*>();
     m_stepMerged.clear();
-    releaseFreeMemory();
+    // Each merged file's entries are freed by now.
+    if (m_lastMergedUrls > 1)
+        releaseFreeMemory();
     if (remember) {
         m_mergedSerial = m_project->changeSerial();
         m_mergedKnown = true;
