@@ -281,8 +281,9 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
         }
     }
     // After the reads of many files, whose freed catalogs outweigh the tree
-    // the merge builds; one file's are freed beside the merge.
-    if (loader && ahead.size() > 1) {
+    // the merge builds; one file's are freed beside the merge. Without a
+    // store every entry is still held, and little is free.
+    if (loader && ahead.size() > 1 && store) {
         loader->endPrefetch();
         loader->waitForFreedReads();
         releaseFreeMemory();
@@ -905,7 +906,7 @@ bool TranslationLoadTools::loadTranslations(bool reload)
     m_conceptIndex = QHash<QStringList, ConceptNode*>();
     m_stepMerged.clear();
     // Each merged file's entries are freed by now.
-    if (m_lastMergedUrls > 1)
+    if (m_lastMergedUrls > 1 && m_buffer->fileStore())
         releaseFreeMemory();
     if (remember) {
         m_mergedSerial = m_project->changeSerial();
