@@ -522,6 +522,8 @@ FileLoaderPO::FileLoaderPO(const QString& frameworkName)
 FileLoaderPO::~FileLoaderPO()
 {
     endPrefetch();
+    // The tasks release the semaphore.
+    waitForFreedReads();
 }
 
 IFrameworkInfo* FileLoaderPO::frameworkInfo()
@@ -648,7 +650,13 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
     // that places the entries; the texts it shares with them are counted
     // atomically. Ahead of the parses still queued, so that the memory goes
     // as soon as a thread is free.
-    QThreadPool::globalInstance()->start([freed = std::move(catalog)]() mutable { freed = PoCatalog(); }, 1);
+    ++m_freeing;
+    QThreadPool::globalInstance()->start(
+        [freed = std::move(catalog), done = &m_freed]() mutable {
+            freed = PoCatalog();
+            done->release();
+        },
+        1);
 }
 
 FileLoaderPO::Parsed FileLoaderPO::parse(const QString& path)
@@ -772,6 +780,14 @@ void FileLoaderPO::endPrefetch()
         future.waitForFinished();
     m_prefetched.clear();
     m_prefetchWindow = 1;
+}
+
+void FileLoaderPO::waitForFreedReads()
+{
+    // In slices, as for a parse.
+    while (m_freeing > 0 && !m_freed.tryAcquire(m_freeing, 2))
+        WorkPulse::beat();
+    m_freeing = 0;
 }
 
 void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,

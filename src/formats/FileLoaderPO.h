@@ -11,6 +11,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QList>
+#include <QSemaphore>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,7 @@ public:
     // others are dropped.
     void prefetchTranslationFiles(const QStringList& paths, int atOnce) override;
     void endPrefetch() override;
+    void waitForFreedReads() override;
     // Merges the language's texts into the existing file (or a new one) and
     // writes it back; errorReporter may be null, then notices are dropped.
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
@@ -143,6 +145,10 @@ private:
     QHash<QString, QFuture<Parsed>> m_prefetched;
     // How many parses may run or wait at once until the next load.
     int m_prefetchWindow = 1;
+    // The catalogs handed to the thread pool to be freed, and how many of
+    // them waitForFreedReads still waits for.
+    QSemaphore m_freed;
+    int m_freeing = 0;
     QString m_recordPath;
     std::shared_ptr<const IFileReadRecord> m_record;
 };

@@ -58,6 +58,9 @@ public:
         Q_UNUSED(atOnce)
     }
     virtual void endPrefetch() {}
+    // Returns once what the reads left to free on other threads is freed,
+    // so that the memory can go back to the system.
+    virtual void waitForFreedReads() {}
     // Writes the texts of one language of a package node (file mode 0) or a
     // file node (file mode 1) to Project::translationFilePath. Notices that do
     // not stop the save go to the error reporter.

@@ -204,7 +204,7 @@ TranslationBuffer::UrlRecord* TranslationBuffer::recordFor(const QString& packag
                 VerbaError(15, tr("Path '%1' already used for other package / language"), {urlPath}));
         return nullptr;
     }
-    auto* record = new UrlRecord{package, language, urlPath, {}, {}, false, {}, false, {}};
+    auto* record = new UrlRecord{package, language, urlPath, {}, {}, false, {}, false, {}, false, {}, false};
     m_records.insert(urlPath, record);
     return record;
 }
@@ -239,11 +239,12 @@ bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString
         return false;
     // A URL listed twice in one step adds to its record; only a fresh record
     // is what one read gives.
-    if (m_current->packed)
+    if (m_current->packed || m_current->stowed)
         unpackEntries(urlPath);
     const bool fresh = m_current->entries.isEmpty() && m_current->sourceEntries.isEmpty();
     m_current->reused = false;
     m_current->packedEntries = QByteArray();
+    m_current->packedExactly = false;
     TranslationFileStore* const store = fresh ? m_store : nullptr;
     const QString inputs = store ? readInputs(package, language) : QString();
 
@@ -300,7 +301,7 @@ bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString
             TranslationFileStore::UrlRead read;
             read.inputs = inputs;
             read.files = files;
-            read.entries = TranslationFileStore::pack(m_current->entries, read.parameters);
+            read.entries = TranslationFileStore::pack(m_current->entries, read.parameters, &m_current->packedExactly);
             read.sourceEntries = TranslationFileStore::pack(m_current->sourceEntries, read.sourceParameters);
             read.warnings = m_capturedWarnings;
             read.fileFormat = m_capturedFormat;
@@ -414,13 +415,62 @@ bool TranslationBuffer::hasPackedRecords() const
 
 void TranslationBuffer::unpackEntries(const QString& urlPath)
 {
-    for (UrlRecord* record : std::as_const(m_records)) {
-        if (!record->packed || (!urlPath.isEmpty() && record->urlPath != urlPath))
-            continue;
-        record->entries = TranslationFileStore::unpack(record->packedEntries, record->packedParameters, record->package);
+    if (!urlPath.isEmpty()) {
+        if (UrlRecord* record = m_records.value(urlPath, nullptr))
+            unpackRecord(record);
+        return;
+    }
+    for (UrlRecord* record : std::as_const(m_records))
+        unpackRecord(record);
+}
+
+void TranslationBuffer::unpackRecord(UrlRecord* record)
+{
+    if (!record->packed && !record->stowed)
+        return;
+    record->entries = TranslationFileStore::unpack(record->packedEntries, record->packedParameters, record->package);
+    record->packedParameters.clear();
+    if (record->stowed) {
+        // The same entries as before: the distinct paths stay as they are.
+        if (record->stowedPathIndexes.size() == record->entries.size()) {
+            for (qsizetype i = 0; i < record->entries.size(); ++i)
+                record->entries[i].pathIndex = record->stowedPathIndexes.at(i);
+        }
+        record->stowed = false;
+        record->stowedPathIndexes = QList<int>();
+    } else {
         record->packed = false;
-        record->packedParameters.clear();
         m_distinctPathsKnown = false;
+    }
+}
+
+void TranslationBuffer::stowEntries(const QString& urlPath)
+{
+    UrlRecord* record = m_records.value(urlPath, nullptr);
+    // In language folders the file names join the paths (see
+    // distinctIdPaths), which the packed form is not walked for.
+    if (!record || record->packed || record->stowed || !record->packedExactly || record->packedEntries.isNull()
+        || m_languageDirMode || !m_store)
+        return;
+    const TranslationFileStore::UrlRead* read = m_store->storedRead(urlPath);
+    if (!read || read->entries.constData() != record->packedEntries.constData())
+        return;
+    record->stowedPathIndexes.clear();
+    if (m_distinctPathsKnown) {
+        record->stowedPathIndexes.reserve(record->entries.size());
+        for (const Entry& entry : std::as_const(record->entries))
+            record->stowedPathIndexes.append(entry.pathIndex);
+    }
+    record->packedParameters = read->parameters;
+    record->entries = QList<Entry>();
+    record->stowed = true;
+}
+
+void TranslationBuffer::unstowEntries()
+{
+    for (UrlRecord* record : std::as_const(m_records)) {
+        if (record->stowed)
+            unpackRecord(record);
     }
 }
 
@@ -438,6 +488,11 @@ void TranslationBuffer::releaseEntries(const QString& urlPath)
             QThreadPool::globalInstance()->start(
                 [freed = std::move(record->entries)]() mutable { freed = QList<Entry>(); });
         record->entries = QList<Entry>();
+        if (record->stowed) {
+            record->stowed = false;
+            record->stowedPathIndexes = QList<int>();
+            record->packedParameters.clear();
+        }
         m_distinctPathsKnown = false;
     }
 }
@@ -476,7 +531,17 @@ QList<QStringList> TranslationBuffer::allIdPaths() const
     std::sort(urlPaths.begin(), urlPaths.end());
     QList<QStringList> paths;
     for (const QString& urlPath : std::as_const(urlPaths)) {
-        for (const Entry& entry : m_records.value(urlPath)->entries) {
+        const UrlRecord* record = m_records.value(urlPath);
+        if (record->stowed) {
+            // Stowed only outside language folders: no file names.
+            const QList<QStringList> idPaths = TranslationFileStore::unpackIdPaths(record->packedEntries);
+            for (const QStringList& idPath : idPaths) {
+                WorkPulse::beat();
+                paths.append(QStringList{record->package} + idPath);
+            }
+            continue;
+        }
+        for (const Entry& entry : record->entries) {
             WorkPulse::beat();
             paths.append(entry.fullIdPath());
         }
@@ -499,11 +564,54 @@ const QList<QStringList>& TranslationBuffer::distinctIdPaths()
     // The files of the languages mostly list the IDs in one order, so the
     // entry at the same place of the record before usually names the path.
     QHash<QString, QHash<QStringList, int>> seenByPlace;
+    // A stowed record's paths are read from its packed form; no file names
+    // there (see stowEntries).
+    QList<QStringList> previousStowed;
+    QList<QStringList> currentStowed;
+    const QList<QStringList>* previousPaths = nullptr;
     const QList<Entry>* previous = nullptr;
+    const QList<int>* previousIndexes = nullptr;
+    QString previousPackage;
     for (const QString& urlPath : std::as_const(urlPaths)) {
+        UrlRecord* const record = m_records.value(urlPath);
+        if (record->stowed) {
+            currentStowed = TranslationFileStore::unpackIdPaths(record->packedEntries);
+            QList<int>& indexes = record->stowedPathIndexes;
+            indexes.resize(currentStowed.size());
+            QHash<QStringList, int>* const seen = &seenByPlace[record->package + QChar(0)];
+            for (qsizetype i = 0; i < currentStowed.size(); ++i) {
+                WorkPulse::beat();
+                const QStringList& idPath = currentStowed.at(i);
+                if (previous && i < previous->size()) {
+                    const Entry& before = previous->at(i);
+                    if (before.idPath == idPath && before.fileName.isEmpty() && before.package == record->package) {
+                        indexes[i] = before.pathIndex;
+                        continue;
+                    }
+                } else if (previousPaths && i < previousPaths->size() && previousPaths->at(i) == idPath
+                           && previousPackage == record->package) {
+                    indexes[i] = previousIndexes->at(i);
+                    continue;
+                }
+                const auto found = seen->constFind(idPath);
+                if (found != seen->constEnd()) {
+                    indexes[i] = found.value();
+                    continue;
+                }
+                indexes[i] = int(m_distinctPaths.size());
+                seen->insert(idPath, indexes[i]);
+                m_distinctPaths.append(QStringList{record->package} + idPath);
+            }
+            previousStowed.swap(currentStowed);
+            previousPaths = &previousStowed;
+            previousIndexes = &indexes;
+            previousPackage = record->package;
+            previous = nullptr;
+            continue;
+        }
         QString place;
         QHash<QStringList, int>* seen = nullptr;
-        QList<Entry>& entries = m_records.value(urlPath)->entries;
+        QList<Entry>& entries = record->entries;
         m_distinctPaths.reserve(m_distinctPaths.size() + entries.size());
         for (qsizetype i = 0; i < entries.size(); ++i) {
             WorkPulse::beat();
@@ -515,6 +623,10 @@ const QList<QStringList>& TranslationBuffer::distinctIdPaths()
                     entry.pathIndex = before.pathIndex;
                     continue;
                 }
+            } else if (previousPaths && i < previousPaths->size() && previousPaths->at(i) == entry.idPath
+                       && entry.fileName.isEmpty() && entry.package == previousPackage) {
+                entry.pathIndex = previousIndexes->at(i);
+                continue;
             }
             if (!seen || entry.fileName != place) {
                 place = entry.fileName;
@@ -534,6 +646,8 @@ const QList<QStringList>& TranslationBuffer::distinctIdPaths()
             m_distinctPaths.append(entry.fullIdPath());
         }
         previous = &entries;
+        previousPaths = nullptr;
+        previousIndexes = nullptr;
     }
     if (m_languageDirMode) {
         QHash<QStringList, int> kept;
@@ -563,6 +677,7 @@ void TranslationBuffer::appendPathComponent(const QList<QStringList>& paths, con
 {
     if (paths.isEmpty())
         return;
+    unstowEntries();
     m_distinctPathsKnown = false;
     const QSet<QStringList> wanted(paths.begin(), paths.end());
     for (UrlRecord* record : std::as_const(m_records)) {
@@ -575,6 +690,7 @@ void TranslationBuffer::appendPathComponent(const QList<QStringList>& paths, con
 
 void TranslationBuffer::joinIdPaths(const QString& delimiter)
 {
+    unstowEntries();
     m_distinctPathsKnown = false;
     const auto join = [&delimiter](QList<Entry>& entries) {
         for (Entry& entry : entries) {

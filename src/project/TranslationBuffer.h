@@ -81,6 +81,13 @@ public:
         // until unpackEntries; the parameters are the store's.
         bool packed = false;
         QList<QList<ConceptParameter>> packedParameters;
+        // Entries set aside in their packed form (see stowEntries): they
+        // still take part, entries stays empty until unpackEntries, and each
+        // one's pathIndex waits here.
+        bool stowed = false;
+        QList<int> stowedPathIndexes;
+        // Whether unpacking packedEntries gives the entries back exactly.
+        bool packedExactly = false;
     };
 
     // The project is shared; the reporter is not owned and must outlive the
@@ -126,8 +133,15 @@ public:
     // entries. Kept until the next clear.
     void setLeftPacked(const QHash<QString, const char*>& reads) { m_leftPacked = reads; }
     bool hasPackedRecords() const;
-    // Gives the packed records their entries (all of them for an empty path).
+    // Gives the packed and stowed records their entries (all of them for an
+    // empty path).
     void unpackEntries(const QString& urlPath = QString());
+    // Frees the entries of a URL just read, keeping only their packed form
+    // in the store, until unpackEntries: the entries of a large project's
+    // files weigh several times their texts, and only one file's are needed
+    // at a time. The entries still count for the ID paths. Nothing for a
+    // record without an exact packed form, and in language folders.
+    void stowEntries(const QString& urlPath);
     // Reads one file through the project's loader. True when it gave no error.
     bool loadFile(const QString& filePath, TranslationImporterObject* importer);
 
@@ -155,7 +169,7 @@ public:
 
     // The fullIdPath of every entry (not source entries), records in
     // case-sensitive order of their URL paths, entries in delivery order.
-    // Duplicates stay.
+    // Duplicates stay. Stowed entries count.
     QList<QStringList> allIdPaths() const;
     // The same paths with the repeats left out (every language delivers the
     // same IDs), in the order of their first occurrence there. Worked out
@@ -192,6 +206,10 @@ private:
     Q_DISABLE_COPY_MOVE(TranslationBuffer)
 
     Entry newEntry(const QStringList& path, const QString& pluralForm, const QString& text) const;
+    // Gives the stowed records their entries.
+    void unstowEntries();
+    // Gives a packed or stowed record its entries.
+    void unpackRecord(UrlRecord* record);
     // Everything besides the bytes that decides what reading the URL gives.
     QString readInputs(const QString& package, const QString& language) const;
 

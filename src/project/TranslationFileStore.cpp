@@ -21,6 +21,8 @@ enum EntryFlag : uchar {
     HasComment = 2,
     HasParameters = 4,
     SourceChanged = 8,
+    // The ID path of the entry before: a plural form follows its message.
+    SamePath = 16,
 };
 
 // 128 bits of two seeded hashes over the bytes: the stamps live only as long
@@ -63,7 +65,20 @@ void putSize(QByteArray& out, qsizetype size)
     out += char(uchar(value));
 }
 
-void putString(QByteArray& out, const QString& text)
+// Whether every UTF-16 surrogate of the text is one of a pair: UTF-8 holds
+// no other.
+bool hasPairedSurrogates(const QChar* chars, qsizetype length)
+{
+    for (qsizetype i = 0; i < length; ++i) {
+        if (chars[i].isHighSurrogate() && i + 1 < length && chars[i + 1].isLowSurrogate())
+            ++i;
+        else if (chars[i].isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+void putString(QByteArray& out, const QString& text, bool& exact)
 {
     // Most IDs and many texts are plain ASCII: written without a temporary.
     const QChar* const chars = text.constData();
@@ -72,6 +87,7 @@ void putString(QByteArray& out, const QString& text)
     for (qsizetype i = 0; i < length && ascii; ++i)
         ascii = chars[i].unicode() < 0x80;
     if (!ascii) {
+        exact = exact && hasPairedSurrogates(chars, length);
         const QByteArray utf8 = text.toUtf8();
         putSize(out, utf8.size());
         out += utf8;
@@ -83,6 +99,13 @@ void putString(QByteArray& out, const QString& text)
     char* target = out.data() + start;
     for (qsizetype i = 0; i < length; ++i)
         target[i] = char(chars[i].unicode());
+}
+
+// At least what putString writes for the text: a UTF-16 unit takes at most
+// three bytes of UTF-8, a size at most ten.
+qsizetype packedSizeBound(const QString& text)
+{
+    return 10 + 3 * text.size();
 }
 
 // Reads what putSize and putString wrote; the input is the store's own.
@@ -121,6 +144,8 @@ public:
         return text;
     }
 
+    void skipString() { m_data += std::min<qsizetype>(size(), m_end - m_data); }
+
     // The string last read into recent again, shared, when its bytes are
     // the same.
     struct Recent
@@ -149,6 +174,25 @@ private:
     const char* m_data;
     const char* const m_end;
 };
+
+// Reads an ID path into path, which keeps its list when the segments are
+// those of the path read before: entries of one ID then share it.
+void readPath(Unpacker& in, std::vector<Unpacker::Recent>& segmentsRead, QStringList& path)
+{
+    const qsizetype segments = in.size();
+    if (size_t(segments) > segmentsRead.size())
+        segmentsRead.resize(size_t(segments));
+    QStringList read;
+    read.reserve(segments);
+    bool samePath = segments == path.size();
+    for (qsizetype i = 0; i < segments; ++i) {
+        bool same = false;
+        read.append(in.string(segmentsRead[size_t(i)], &same));
+        samePath = samePath && same;
+    }
+    if (!samePath)
+        path = read;
+}
 
 } // namespace
 
@@ -219,10 +263,27 @@ bool TranslationFileStore::keepsStampedBytes(const QString& path, const FileStam
 }
 
 QByteArray TranslationFileStore::pack(const QList<TranslationBuffer::Entry>& entries,
-                                      QList<QList<ConceptParameter>>& parameters)
+                                      QList<QList<ConceptParameter>>& parameters, bool* exact)
 {
+    // Room for the whole once: growing the bytes of a large file copies them
+    // again and again, with a page fault for every page of each copy. Pages
+    // of the bound that stay unwritten are never touched, and squeeze gives
+    // them back.
+    qsizetype bound = 10;
+    for (const TranslationBuffer::Entry& entry : entries) {
+        bound += 1 + packedSizeBound(entry.fileName) + 10 + packedSizeBound(entry.pluralForm)
+                 + packedSizeBound(entry.text);
+        for (const QString& segment : entry.idPath)
+            bound += packedSizeBound(segment);
+        if (entry.hasDescription)
+            bound += packedSizeBound(entry.description);
+        if (entry.hasComment)
+            bound += packedSizeBound(entry.comment);
+    }
     QByteArray out;
-    out.reserve(entries.size() * 48);
+    out.reserve(bound);
+    bool allExact = true;
+    const QStringList* previousPath = nullptr;
     putSize(out, entries.size());
     for (const TranslationBuffer::Entry& entry : entries) {
         WorkPulse::beat();
@@ -235,21 +296,29 @@ QByteArray TranslationFileStore::pack(const QList<TranslationBuffer::Entry>& ent
             flags |= HasParameters;
         if (entry.sourceChanged)
             flags |= SourceChanged;
+        const bool samePath = previousPath && *previousPath == entry.idPath;
+        previousPath = &entry.idPath;
+        if (samePath)
+            flags |= SamePath;
         out += char(flags);
-        putString(out, entry.fileName);
-        putSize(out, entry.idPath.size());
-        for (const QString& segment : entry.idPath)
-            putString(out, segment);
-        putString(out, entry.pluralForm);
-        putString(out, entry.text);
+        putString(out, entry.fileName, allExact);
+        if (!samePath) {
+            putSize(out, entry.idPath.size());
+            for (const QString& segment : entry.idPath)
+                putString(out, segment, allExact);
+        }
+        putString(out, entry.pluralForm, allExact);
+        putString(out, entry.text, allExact);
         if (entry.hasDescription)
-            putString(out, entry.description);
+            putString(out, entry.description, allExact);
         if (entry.hasComment)
-            putString(out, entry.comment);
+            putString(out, entry.comment, allExact);
         if (entry.hasParameters)
             parameters.append(entry.parameters);
     }
     out.squeeze();
+    if (exact)
+        *exact = allExact;
     return out;
 }
 
@@ -274,20 +343,12 @@ QList<TranslationBuffer::Entry> TranslationFileStore::unpack(const QByteArray& p
         const uchar flags = in.byte();
         entry.package = package;
         entry.fileName = in.string(fileName);
-        const qsizetype segments = in.size();
-        if (size_t(segments) > segmentsRead.size())
-            segmentsRead.resize(size_t(segments));
-        QStringList path;
-        path.reserve(segments);
-        bool samePath = segments == previousPath.size();
-        for (qsizetype i = 0; i < segments; ++i) {
-            bool same = false;
-            path.append(in.string(segmentsRead[size_t(i)], &same));
-            samePath = samePath && same;
+        if (flags & SamePath) {
+            entry.idPath = previousPath;
+        } else {
+            readPath(in, segmentsRead, previousPath);
+            entry.idPath = previousPath;
         }
-        if (!samePath)
-            previousPath = path;
-        entry.idPath = previousPath;
         entry.pluralForm = in.string(pluralForm);
         entry.text = in.string();
         entry.hasDescription = flags & HasDescription;
@@ -303,6 +364,30 @@ QList<TranslationBuffer::Entry> TranslationFileStore::unpack(const QByteArray& p
         entries.append(std::move(entry));
     }
     return entries;
+}
+
+QList<QStringList> TranslationFileStore::unpackIdPaths(const QByteArray& packed)
+{
+    Unpacker in(packed);
+    QList<QStringList> paths;
+    paths.reserve(in.size());
+    std::vector<Unpacker::Recent> segmentsRead;
+    QStringList previousPath;
+    while (!in.atEnd()) {
+        WorkPulse::beat();
+        const uchar flags = in.byte();
+        in.skipString();
+        if (!(flags & SamePath))
+            readPath(in, segmentsRead, previousPath);
+        paths.append(previousPath);
+        in.skipString();
+        in.skipString();
+        if (flags & HasDescription)
+            in.skipString();
+        if (flags & HasComment)
+            in.skipString();
+    }
+    return paths;
 }
 
 const TranslationFileStore::UrlRead* TranslationFileStore::reusableRead(const QString& urlPath,
@@ -347,4 +432,10 @@ const TranslationFileStore::FileStamp* TranslationFileStore::fileStamp(const QSt
 {
     const auto it = m_files.constFind(path);
     return it == m_files.constEnd() ? nullptr : &*it;
+}
+
+const TranslationFileStore::UrlRead* TranslationFileStore::storedRead(const QString& urlPath) const
+{
+    const auto it = m_reads.constFind(urlPath);
+    return it == m_reads.constEnd() ? nullptr : &*it;
 }

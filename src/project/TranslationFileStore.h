@@ -89,11 +89,16 @@ public:
     static bool keepsStampedBytes(const QString& path, const FileStamp& stamp);
 
     // The packed form of entries, and the entries back (their package is
-    // the URL's, not stored).
-    static QByteArray pack(const QList<TranslationBuffer::Entry>& entries, QList<QList<ConceptParameter>>& parameters);
+    // the URL's, not stored). exact, when given, tells whether unpacking
+    // gives every text back as it was: a lone surrogate does not survive.
+    static QByteArray pack(const QList<TranslationBuffer::Entry>& entries, QList<QList<ConceptParameter>>& parameters,
+                           bool* exact = nullptr);
     static QList<TranslationBuffer::Entry> unpack(const QByteArray& packed,
                                                   const QList<QList<ConceptParameter>>& parameters,
                                                   const QString& package);
+    // The idPath of every packed entry, in order; consecutive equal paths
+    // share one list.
+    static QList<QStringList> unpackIdPaths(const QByteArray& packed);
 
     // The URL's last read when it can stand for reading the files again now:
     // the same inputs, the same files, each unchanged. Null otherwise. Valid
@@ -105,6 +110,9 @@ public:
     void forget(const QString& urlPath);
     void clear();
     int urlCount() const { return int(m_reads.size()); }
+    // Null for a URL without a stored read. Valid until the next store or
+    // forget.
+    const UrlRead* storedRead(const QString& urlPath) const;
     // Null for a file no stored read covers.
     const FileStamp* fileStamp(const QString& path) const;
 

@@ -41,6 +41,10 @@
 #include <algorithm>
 #include <iterator>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // Per file, "msgid \0 context \0 p|s" to the line its entry starts at.
@@ -155,6 +159,16 @@ private:
     QHash<FolderNode*, PropertyList::Items> m_concepts;
     QHash<QStringList, ConceptNode*> m_byPath;
 };
+
+// Hands the free pages of the allocator's heaps back to the system. The
+// parses run on worker threads, whose heaps the merge on this thread does
+// not reuse: without this the freed catalogs stay resident beside the tree.
+void releaseFreeMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 // The concepts below the folder, depth first in list order as
 // CollectNodesVisitor gives them, beating WorkPulse: that visitor also walks
@@ -317,7 +331,16 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
             allRead = false;
         } else {
             m_unreadable.remove(path);
+            stowRead(path);
         }
+    }
+    // After the reads of many files, whose freed catalogs outweigh the tree
+    // the merge builds; one file's are freed beside the merge. Without a
+    // store every entry is still held, and little is free.
+    if (loader && ahead.size() > 1 && store) {
+        loader->endPrefetch();
+        loader->waitForFreedReads();
+        releaseFreeMemory();
     }
 
     // Loaded as empty, a missing file would take every ID only it held with
@@ -457,7 +480,7 @@ void TranslationLoadTools::warnAboutPluralShapes()
         const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(loaded.at(i));
         if (!record)
             continue;
-        if (record->packed) {
+        if (record->packed || record->stowed) {
             // The kept hashes of a packed read tell; without them it is read.
             const auto kept = m_shapeDigests.constFind(loaded.at(i));
             if (kept != m_shapeDigests.constEnd()
@@ -551,26 +574,11 @@ bool TranslationLoadTools::shapesMayDiffer(const QStringList& urlPaths)
             digests.insert(urlPath, *kept);
             continue;
         }
-        if (record->packed) {
+        if (record->packed || record->stowed) {
             m_buffer->unpackEntries(urlPath);
             record = m_buffer->urlRecord(urlPath);
         }
-        ShapeDigest digest;
-        digest.packedEntries = record->packedEntries;
-        for (const TranslationBuffer::Entry& entry : record->entries) {
-            WorkPulse::beat();
-            if (!entry.pluralForm.isEmpty() || entry.idPath.isEmpty())
-                continue;
-            QString name;
-            QString pluralId;
-            QString context;
-            splitIdSegment(entry.idPath.last(), name, pluralId, context);
-            (pluralId.isEmpty() ? digest.singular : digest.plural).push_back(qHashMulti(0, record->package, name, context));
-        }
-        for (std::vector<size_t>* hashes : {&digest.plural, &digest.singular}) {
-            std::sort(hashes->begin(), hashes->end());
-            hashes->erase(std::unique(hashes->begin(), hashes->end()), hashes->end());
-        }
+        ShapeDigest digest = shapeDigestOf(*record);
         digests.insert(urlPath, std::move(digest));
     }
     m_shapeDigests = std::move(digests);
@@ -596,6 +604,38 @@ bool TranslationLoadTools::shapesMayDiffer(const QStringList& urlPaths)
         }
     }
     return false;
+}
+
+TranslationLoadTools::ShapeDigest TranslationLoadTools::shapeDigestOf(const TranslationBuffer::UrlRecord& record) const
+{
+    ShapeDigest digest;
+    digest.packedEntries = record.packedEntries;
+    for (const TranslationBuffer::Entry& entry : record.entries) {
+        WorkPulse::beat();
+        if (!entry.pluralForm.isEmpty() || entry.idPath.isEmpty())
+            continue;
+        QString name;
+        QString pluralId;
+        QString context;
+        splitIdSegment(entry.idPath.last(), name, pluralId, context);
+        (pluralId.isEmpty() ? digest.singular : digest.plural).push_back(qHashMulti(0, record.package, name, context));
+    }
+    for (std::vector<size_t>* hashes : {&digest.plural, &digest.singular}) {
+        std::sort(hashes->begin(), hashes->end());
+        hashes->erase(std::unique(hashes->begin(), hashes->end()), hashes->end());
+    }
+    return digest;
+}
+
+void TranslationLoadTools::stowRead(const QString& urlPath)
+{
+    const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
+    if (!record || record->reused || record->packed || record->packedEntries.isNull())
+        return;
+    // See warnAboutPluralShapes, which finds the digest by the read's bytes.
+    if (m_errorReporter && m_project->frameworkProperty()->value() == QLatin1String("gettext"))
+        m_shapeDigests.insert(urlPath, shapeDigestOf(*record));
+    m_buffer->stowEntries(urlPath);
 }
 
 void TranslationLoadTools::hold(const QString& package, const QString& language)
@@ -923,6 +963,9 @@ bool TranslationLoadTools::loadTranslations(bool reload)
         [freed = std::move(m_conceptIndex)]() mutable { freed = QHash<QStringList, ConceptNode*>(); });
     m_conceptIndex = QHash<QStringList, ConceptNode*>();
     m_stepMerged.clear();
+    // Each merged file's entries are freed by now.
+    if (m_lastMergedUrls > 1 && m_buffer->fileStore())
+        releaseFreeMemory();
     if (remember) {
         m_mergedSerial = m_project->changeSerial();
         m_mergedKnown = true;
@@ -1002,6 +1045,8 @@ bool TranslationLoadTools::loadTranslationFile(const QString& urlPath, bool clea
 {
     BulkOperation operation(m_project->undoStack(), QStringLiteral("load translations"), true);
 
+    // A stowed read gets its entries back for the time of its merge.
+    m_buffer->unpackEntries(urlPath);
     const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
     if (!record)
         return false;

@@ -266,6 +266,10 @@ private:
         std::vector<size_t> singular;
     };
     QHash<QString, ShapeDigest> m_shapeDigests;
+    ShapeDigest shapeDigestOf(const TranslationBuffer::UrlRecord& record) const;
+    // After a URL's read: what the checks before the merge need of its
+    // entries is taken while they are at hand, and the buffer stows them.
+    void stowRead(const QString& urlPath);
     ProgressCallback m_progress;
     int m_progressDone = 0;
     int m_progressTotal = 0;

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 
 const QString projectApplicationVersion = QStringLiteral(VERBATRIX_VERSION);
@@ -131,15 +132,20 @@ void DataModelWriter::save()
 {
     const QByteArray bytes = writeProjectDocument();
     const QString path = m_project->filenameProperty()->value().toString();
-    // A file that already holds these bytes keeps its time. Mapped, not
-    // read: a copy of a large project file costs as much as the compare.
+    // A file that already holds these bytes keeps its time. Compared a
+    // block at a time: a copy of a large project file, or its mapped pages,
+    // would weigh as much as the bytes just built.
     QFile existing(path);
     if (existing.open(QIODevice::ReadOnly) && !existing.isSequential() && existing.size() == bytes.size()) {
-        const uchar* mapped = bytes.isEmpty() ? nullptr : existing.map(0, bytes.size());
-        const bool same = mapped ? std::memcmp(mapped, bytes.constData(), size_t(bytes.size())) == 0
-                                 : existing.readAll() == bytes;
-        if (mapped)
-            existing.unmap(const_cast<uchar*>(mapped));
+        constexpr qint64 blockSize = 1 << 20;
+        QByteArray block(int(std::min<qint64>(std::max<qint64>(bytes.size(), 1), blockSize)), Qt::Uninitialized);
+        bool same = true;
+        qint64 done = 0;
+        while (same && done < bytes.size()) {
+            const qint64 read = existing.read(block.data(), std::min<qint64>(block.size(), bytes.size() - done));
+            same = read > 0 && std::memcmp(block.constData(), bytes.constData() + done, size_t(read)) == 0;
+            done += std::max<qint64>(read, 0);
+        }
         if (same)
             return;
     }

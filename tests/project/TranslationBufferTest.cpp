@@ -1,6 +1,7 @@
 #include "project/TranslationBuffer.h"
 
 #include "project/PipelineTestSupport.h"
+#include "project/TranslationFileStore.h"
 
 #include "model/ConceptParameters.h"
 #include "model/VerbaWarning.h"
@@ -522,4 +523,118 @@ TEST(TranslationBuffer, LoaderIsGivenTheDecidedFormatAndTheLastReportedFormatIsK
     EXPECT_EQ(buffer.fileFormat(), QStringLiteral("second"));
     EXPECT_TRUE(buffer.loadedUrlPaths().isEmpty());
     EXPECT_EQ(buffer.urlRecord(url), nullptr);
+}
+
+namespace {
+
+QStringList describeEntries(const QList<TranslationBuffer::Entry>& entries)
+{
+    QStringList lines;
+    for (const TranslationBuffer::Entry& entry : entries)
+        lines << entry.fullIdPath().join(QLatin1Char('/')) + QLatin1Char('#') + entry.pluralForm + QLatin1Char('=')
+                     + entry.text + QLatin1Char('@') + QString::number(entry.pathIndex);
+    return lines;
+}
+
+} // namespace
+
+// A stowed read keeps only its packed form, yet its IDs still count, in the
+// same order, and its entries come back as they were, each with its place in
+// the distinct paths; whichever records are stowed.
+TEST(TranslationBuffer, StowedEntriesStillCountAndComeBackWithTheirPlaces)
+{
+    const auto script = [](const QStringList& names, const QString& text) {
+        return [names, text](Importer& importer) {
+            for (const QString& name : names) {
+                importer.addTranslation({QStringLiteral("x"), name}, text + name);
+                if (name == QLatin1String("p"))
+                    importer.addTranslation({QStringLiteral("x"), name}, text + QStringLiteral("s"),
+                                            QStringLiteral("plural"));
+            }
+        };
+    };
+    struct Case
+    {
+        const char* name;
+        QList<bool> stowed;
+    };
+    const QList<Case> cases{{"none", {false, false, false}},
+                            {"all", {true, true, true}},
+                            {"first", {true, false, false}},
+                            {"middle", {false, true, false}},
+                            {"last two", {false, true, true}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PipelineProject p(flatDefinition(), {QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("it")});
+        // Mostly the same IDs in the same order, one moved and one new.
+        const QStringList urls{
+            p.addUrlFile(QStringLiteral("pkg"), QStringLiteral("de"), QStringLiteral("a.txt"),
+                         script({"a", "p", "b", "c"}, QStringLiteral("de-"))),
+            p.addUrlFile(QStringLiteral("pkg"), QStringLiteral("fr"), QStringLiteral("b.txt"),
+                         script({"a", "p", "c", "b", "d"}, QStringLiteral("fr-"))),
+            p.addUrlFile(QStringLiteral("pkg"), QStringLiteral("it"), QStringLiteral("c.txt"),
+                         script({"a", "p", "c", "b", "d"}, QString::fromUtf8("it-Grüße-")))};
+        const QStringList languages{QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("it")};
+        TranslationFileStore store;
+        TranslationBuffer reference(p.project, &p.reporter);
+        TranslationBuffer buffer(p.project, &p.reporter);
+        buffer.setFileStore(&store);
+        for (int i = 0; i < urls.size(); ++i) {
+            ASSERT_TRUE(reference.loadTranslationUrl(QStringLiteral("pkg"), languages.at(i), urls.at(i)));
+            ASSERT_TRUE(buffer.loadTranslationUrl(QStringLiteral("pkg"), languages.at(i), urls.at(i)));
+            if (c.stowed.at(i))
+                buffer.stowEntries(urls.at(i));
+        }
+        for (int i = 0; i < urls.size(); ++i) {
+            EXPECT_EQ(buffer.urlRecord(urls.at(i))->stowed, c.stowed.at(i));
+            EXPECT_EQ(buffer.urlRecord(urls.at(i))->entries.isEmpty(), c.stowed.at(i));
+        }
+
+        EXPECT_EQ(buffer.allIdPaths(), reference.allIdPaths());
+        EXPECT_EQ(buffer.distinctIdPaths(), reference.distinctIdPaths());
+        for (const QString& url : urls) {
+            buffer.unpackEntries(url);
+            EXPECT_FALSE(buffer.urlRecord(url)->stowed);
+            EXPECT_EQ(describeEntries(buffer.urlRecord(url)->entries),
+                      describeEntries(reference.urlRecord(url)->entries));
+        }
+    }
+}
+
+// Only what the packed form gives back exactly is stowed; whatever changes
+// every entry brings the stowed ones back first.
+TEST(TranslationBuffer, StowingKeepsEveryText)
+{
+    PipelineProject p(flatDefinition(), {QStringLiteral("de"), QStringLiteral("fr")});
+    const QString loneSurrogate = QStringLiteral("a") + QChar(0xD800);
+    const QString lossy = p.addUrlFile(QStringLiteral("pkg"), QStringLiteral("de"), QStringLiteral("a.txt"),
+                                       [loneSurrogate](Importer& importer) {
+                                           importer.addTranslation({QStringLiteral("x"), QStringLiteral("a")},
+                                                                   loneSurrogate);
+                                       });
+    const QString plain = p.addUrlFile(QStringLiteral("pkg"), QStringLiteral("fr"), QStringLiteral("b.txt"),
+                                       [](Importer& importer) {
+                                           importer.addTranslation({QStringLiteral("x"), QStringLiteral("a")},
+                                                                   QStringLiteral("t"));
+                                       });
+    TranslationFileStore store;
+    TranslationBuffer buffer(p.project, &p.reporter);
+    buffer.stowEntries(plain);
+    ASSERT_TRUE(buffer.loadTranslationUrl(QStringLiteral("pkg"), QStringLiteral("fr"), plain));
+    buffer.stowEntries(plain);
+    EXPECT_FALSE(buffer.urlRecord(plain)->stowed) << "without a store there is no packed form";
+
+    buffer.clear();
+    buffer.setFileStore(&store);
+    ASSERT_TRUE(buffer.loadTranslationUrl(QStringLiteral("pkg"), QStringLiteral("de"), lossy));
+    ASSERT_TRUE(buffer.loadTranslationUrl(QStringLiteral("pkg"), QStringLiteral("fr"), plain));
+    buffer.stowEntries(lossy);
+    buffer.stowEntries(plain);
+    EXPECT_FALSE(buffer.urlRecord(lossy)->stowed);
+    EXPECT_EQ(buffer.urlRecord(lossy)->entries.value(0).text, loneSurrogate);
+    EXPECT_TRUE(buffer.urlRecord(plain)->stowed);
+
+    buffer.joinIdPaths(QStringLiteral("."));
+    EXPECT_FALSE(buffer.urlRecord(plain)->stowed);
+    EXPECT_EQ(buffer.allIdPaths(), (QList<QStringList>{{"pkg", "x.a"}, {"pkg", "x.a"}}));
 }

@@ -56,10 +56,63 @@ TEST(TranslationFileStore, PackedEntriesComeBackWhole)
     full.sourceChanged = true;
     entries << full << entry({QString()}, QString(300, QLatin1Char('x')));
 
+    // A plural form after its message, and the same path again later.
+    TranslationBuffer::Entry plural = entry({QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("forms"));
+    plural.pluralForm = QStringLiteral("plural");
+    entries.insert(1, plural);
+    entries << entry({QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("other form"));
+
     QList<QList<ConceptParameter>> parameters;
-    const QByteArray packed = TranslationFileStore::pack(entries, parameters);
+    bool exact = false;
+    const QByteArray packed = TranslationFileStore::pack(entries, parameters, &exact);
+    EXPECT_TRUE(exact);
     EXPECT_EQ(describe(TranslationFileStore::unpack(packed, parameters, QStringLiteral("main"))), describe(entries));
+    QList<QStringList> idPaths;
+    for (const TranslationBuffer::Entry& e : std::as_const(entries))
+        idPaths << e.idPath;
+    EXPECT_EQ(TranslationFileStore::unpackIdPaths(packed), idPaths);
     EXPECT_TRUE(TranslationFileStore::unpack(TranslationFileStore::pack({}, parameters), {}, QString()).isEmpty());
+    EXPECT_TRUE(TranslationFileStore::unpackIdPaths(TranslationFileStore::pack({}, parameters)).isEmpty());
+}
+
+// UTF-8 holds no lone surrogate: a text with one does not come back as it
+// was, wherever it stands.
+TEST(TranslationFileStore, PackingTellsWhetherEveryTextComesBack)
+{
+    const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Case
+    {
+        const char* name;
+        QString text;
+        bool exact;
+    };
+    const QList<Case> cases{{"ascii", QStringLiteral("plain"), true},
+                            {"pair", QStringLiteral("a") + pair + QStringLiteral("b"), true},
+                            {"lone high", QStringLiteral("a") + QChar(0xD83D), false},
+                            {"lone low", QChar(0xDE00) + QStringLiteral("b"), false},
+                            {"swapped pair", QString(pair.at(1)) + pair.at(0), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int field = 0; field < 3; ++field) {
+            TranslationBuffer::Entry e = entry({QStringLiteral("id")}, QStringLiteral("t"));
+            if (field == 0) {
+                e.text = c.text;
+            } else if (field == 1) {
+                e.idPath = QStringList{c.text};
+            } else {
+                e.hasComment = true;
+                e.comment = c.text;
+            }
+            QList<QList<ConceptParameter>> parameters;
+            bool exact = !c.exact;
+            const QByteArray packed = TranslationFileStore::pack({e}, parameters, &exact);
+            EXPECT_EQ(exact, c.exact) << field;
+            if (c.exact) {
+                EXPECT_EQ(describe(TranslationFileStore::unpack(packed, parameters, QStringLiteral("main"))),
+                          describe({e}));
+            }
+        }
+    }
 }
 
 // Size and time decide, unless the file was written too recently to trust the
