@@ -163,10 +163,12 @@ private:
 // Hands the free pages of the allocator's heaps back to the system. The
 // parses run on worker threads, whose heaps the merge on this thread does
 // not reuse: without this the freed catalogs stay resident beside the tree.
+// On the pool: trimming heaps of a gigabyte takes long enough to stall the
+// window, and the merge need not wait for it.
 void releaseFreeMemory()
 {
 #ifdef __GLIBC__
-    malloc_trim(0);
+    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
 #endif
 }
 
