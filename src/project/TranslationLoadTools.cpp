@@ -35,11 +35,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSemaphore>
 #include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -163,12 +165,19 @@ private:
 // Hands the free pages of the allocator's heaps back to the system. The
 // parses run on worker threads, whose heaps the merge on this thread does
 // not reuse: without this the freed catalogs stay resident beside the tree.
-// On the pool: trimming heaps of a gigabyte takes long enough to stall the
-// window, and the merge need not wait for it.
+// On the pool, with this thread beating until it is done: trimming heaps
+// of a gigabyte takes long enough to stall the window, and while it trims
+// this thread's heap, an allocation here would wait for it.
 void releaseFreeMemory()
 {
 #ifdef __GLIBC__
-    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+    auto trimmed = std::make_shared<QSemaphore>();
+    QThreadPool::globalInstance()->start([trimmed] {
+        malloc_trim(0);
+        trimmed->release();
+    });
+    while (!trimmed->tryAcquire(1, 2))
+        WorkPulse::beat();
 #endif
 }
 
