@@ -522,8 +522,12 @@ FileLoaderPO::FileLoaderPO(const QString& frameworkName)
 FileLoaderPO::~FileLoaderPO()
 {
     endPrefetch();
-    // The tasks release the semaphore.
-    waitForFreedReads();
+    // The tasks release the semaphore. Waited for without a beat: a cancelled
+    // open destroys the loader while the cancel unwinds, where the pulse
+    // still throws at every beat, and a throw from here ends the program.
+    if (m_freeing > 0)
+        m_freed.acquire(m_freeing);
+    m_freeing = 0;
 }
 
 IFrameworkInfo* FileLoaderPO::frameworkInfo()

@@ -27,6 +27,8 @@ struct TranslationFileEntry;
 // the file afresh into a catalog of its own, so nothing survives a call but
 // the catalogs a prefetch parsed ahead, each used by one load of its file,
 // and the read record and read stat of the last load, until they are taken.
+// The destructor waits for the pool to free what loads handed it, without a
+// beat of the work pulse.
 //
 // In a gettext project the msgid is both the translation ID and the source
 // text, and the "fuzzy" flag is the translation's source-changed mark.

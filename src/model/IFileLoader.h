@@ -59,9 +59,11 @@ public:
         Q_UNUSED(paths)
         Q_UNUSED(atOnce)
     }
+    // Never beats the work pulse: it runs where a cancel unwinds.
     virtual void endPrefetch() {}
     // Returns once what the reads left to free on other threads is freed,
-    // so that the memory can go back to the system.
+    // so that the memory can go back to the system. Beats the work pulse
+    // while it waits.
     virtual void waitForFreedReads() {}
     // What the last loadTranslationFile of path parsed: the file's stat
     // taken before its bytes were read, and their FileStat::digest (empty
