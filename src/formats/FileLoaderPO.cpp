@@ -522,8 +522,12 @@ FileLoaderPO::FileLoaderPO(const QString& frameworkName)
 FileLoaderPO::~FileLoaderPO()
 {
     endPrefetch();
-    // The tasks release the semaphore.
-    waitForFreedReads();
+    // The tasks release the semaphore. Waited for without a beat: a cancelled
+    // open destroys the loader while the cancel unwinds, where the pulse
+    // still throws at every beat, and a throw from here ends the program.
+    if (m_freeing > 0)
+        m_freed.acquire(m_freeing);
+    m_freeing = 0;
 }
 
 IFrameworkInfo* FileLoaderPO::frameworkInfo()
@@ -605,6 +609,9 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
     }
     m_recordPath.clear();
     m_record.reset();
+    m_readStatPath = path;
+    m_readStat = parsed.stat;
+    m_readDigest = std::move(parsed.digest);
     if (parsed.error)
         std::rethrow_exception(parsed.error);
     PoCatalog catalog = std::move(parsed.catalog);
@@ -663,9 +670,13 @@ FileLoaderPO::Parsed FileLoaderPO::parse(const QString& path)
 {
     Parsed parsed;
     try {
+        // Stated before the read, so that a write while the bytes are read
+        // shows as a change of the stat.
+        parsed.stat = FileStat::of(path);
         // Read as a save reads, so the record speaks for what a save would
         // parse.
         const QByteArray fileBytes = FileTools::readFile(path, false);
+        parsed.digest = FileStat::digest(fileBytes);
         QByteArray content;
         const FileTraits traits = FileTraits::fromBytes(fileBytes, content, FileTraits::ByteOrderMark::Keep);
         PoParser parser;
@@ -716,6 +727,16 @@ std::shared_ptr<const IFileReadRecord> FileLoaderPO::takeFileReadRecord(const QS
         return nullptr;
     m_recordPath.clear();
     return std::move(m_record);
+}
+
+bool FileLoaderPO::takeReadStat(const QString& path, FileStat& stat, QByteArray& digest)
+{
+    if (path != m_readStatPath)
+        return false;
+    m_readStatPath.clear();
+    stat = m_readStat;
+    digest = std::move(m_readDigest);
+    return true;
 }
 
 void FileLoaderPO::prefetchTranslationFiles(const QStringList& paths, int atOnce)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileStat.h"
 #include "formats/PoCatalog.h"
 #include "formats/PoEntry.h"
 #include "model/FrameworkInfo.h"
@@ -25,7 +26,9 @@ struct TranslationFileEntry;
 // evaluated once by the constructor; every inspection, load and save reads
 // the file afresh into a catalog of its own, so nothing survives a call but
 // the catalogs a prefetch parsed ahead, each used by one load of its file,
-// and the read record of the last load, until it is taken.
+// and the read record and read stat of the last load, until they are taken.
+// The destructor waits for the pool to free what loads handed it, without a
+// beat of the work pulse.
 //
 // In a gettext project the msgid is both the translation ID and the source
 // text, and the "fuzzy" flag is the translation's source-changed mark.
@@ -59,6 +62,7 @@ public:
     void prefetchTranslationFiles(const QStringList& paths, int atOnce) override;
     void endPrefetch() override;
     void waitForFreedReads() override;
+    bool takeReadStat(const QString& path, FileStat& stat, QByteArray& digest) override;
     // Merges the language's texts into the existing file (or a new one) and
     // writes it back; errorReporter may be null, then notices are dropped.
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
@@ -134,6 +138,9 @@ private:
         PoCatalog catalog;
         QList<VerbaWarning> warnings;
         std::shared_ptr<const IFileReadRecord> record;
+        // The file before its bytes were read, and their digest.
+        FileStat stat;
+        QByteArray digest;
         // What the parse threw, thrown again on the loading thread.
         std::exception_ptr error;
     };
@@ -151,6 +158,10 @@ private:
     int m_freeing = 0;
     QString m_recordPath;
     std::shared_ptr<const IFileReadRecord> m_record;
+    // What the last load parsed, until takeReadStat.
+    QString m_readStatPath;
+    FileStat m_readStat;
+    QByteArray m_readDigest;
 };
 
 // Sends the usage event "vx gettext info": whether the project's IDs read as

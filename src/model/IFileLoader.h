@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
@@ -13,6 +14,7 @@ class IErrorReporter;
 class IFrameworkInfo;
 class Project;
 class QObject;
+struct FileStat;
 
 // What a loader keeps of a file it read, for saving that file later without
 // reading it again. Each loader derives its own; only that loader reads it.
@@ -57,10 +59,25 @@ public:
         Q_UNUSED(paths)
         Q_UNUSED(atOnce)
     }
+    // Never beats the work pulse: it runs where a cancel unwinds.
     virtual void endPrefetch() {}
     // Returns once what the reads left to free on other threads is freed,
-    // so that the memory can go back to the system.
+    // so that the memory can go back to the system. Beats the work pulse
+    // while it waits.
     virtual void waitForFreedReads() {}
+    // What the last loadTranslationFile of path parsed: the file's stat
+    // taken before its bytes were read, and their FileStat::digest (empty
+    // when they could not be read). A parse ahead may have read them long
+    // before that call, so a caller that stamps the file before the call
+    // compares the two. Handed over once; false when the loader keeps none,
+    // and then it read the file within the call.
+    virtual bool takeReadStat(const QString& path, FileStat& stat, QByteArray& digest)
+    {
+        Q_UNUSED(path)
+        Q_UNUSED(stat)
+        Q_UNUSED(digest)
+        return false;
+    }
     // Writes the texts of one language of a package node (file mode 0) or a
     // file node (file mode 1) to Project::translationFilePath. Notices that do
     // not stop the save go to the error reporter.

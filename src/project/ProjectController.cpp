@@ -171,6 +171,10 @@ ProjectPtr ProjectController::openProject(const QString& path)
         return m_project;
     } catch (const WorkPulse::Cancelled&) {
         m_lastOpenCancelled = true;
+        // The window's pulse goes on cancelling at every beat: putting the
+        // previous project back, and letting the half-opened one go, must
+        // not be cancelled in turn.
+        const WorkPulse quiet([] {});
         restoreProject(previous, std::move(previousTools), true);
         return ProjectPtr();
     } catch (const Error& error) {

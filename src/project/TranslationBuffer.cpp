@@ -1,5 +1,6 @@
 #include "project/TranslationBuffer.h"
 
+#include "core/FileStat.h"
 #include "core/GLogServer.h"
 #include "core/GLogStream.h"
 #include "core/Metrics.h"
@@ -291,8 +292,44 @@ bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString
         const auto importer = std::make_unique<TranslationImporterObject>(this);
         importer->setLanguage(language, m_project->isPrimaryLanguage(language));
         importer->setPendingUpgrade(m_project->pendingUpgrade());
-        for (const QString& file : std::as_const(files)) {
-            if (!loadFile(file, importer.get())) {
+        // A loader may have parsed a file ahead, before it was stamped: when
+        // the file changed in between, the project would hold the old texts
+        // while the file reads as unchanged, and a save would write them over
+        // the new ones. Such a file is read again after a new stamp; that
+        // read follows its stamp, so a file that keeps changing shows as
+        // changed next time.
+        const auto readAsStamped = [this](const QString& filePath, TranslationImporterObject* importer,
+                                          TranslationFileStore::FileStamp& stamp) {
+            IFileLoader* const loader = m_project->fileLoader().data();
+            QList<VerbaError> errors;
+            QList<VerbaWarning> warnings;
+            constexpr int maxReads = 3;
+            for (int read = 1;; ++read) {
+                const qsizetype entriesBefore = m_current->entries.size();
+                const qsizetype sourceEntriesBefore = m_current->sourceEntries.size();
+                readFile(filePath, importer, errors, warnings);
+                FileStat stat;
+                QByteArray digest;
+                if (!loader->takeReadStat(filePath, stat, digest))
+                    break;
+                const TranslationFileStore::FileStamp parsed = TranslationFileStore::stampOfRead(stat, digest);
+                if (parsed.size >= 0 && parsed.size == stamp.size && parsed.modifiedMs == stamp.modifiedMs
+                    && parsed.changedMs == stamp.changedMs && parsed.hash == stamp.hash)
+                    break;
+                if (read == maxReads) {
+                    stamp = parsed;
+                    break;
+                }
+                m_current->entries.resize(entriesBefore);
+                m_current->sourceEntries.resize(sourceEntriesBefore);
+                stamp = TranslationFileStore::stampFile(filePath);
+            }
+            return reportRead(filePath, errors, warnings);
+        };
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const bool read = store ? readAsStamped(files.at(i), importer.get(), stamps[i])
+                                    : loadFile(files.at(i), importer.get());
+            if (!read) {
                 ok = false;
                 break;
             }
@@ -342,6 +379,15 @@ bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString
 
 bool TranslationBuffer::loadFile(const QString& filePath, TranslationImporterObject* importer)
 {
+    QList<VerbaError> errors;
+    QList<VerbaWarning> warnings;
+    readFile(filePath, importer, errors, warnings);
+    return reportRead(filePath, errors, warnings);
+}
+
+void TranslationBuffer::readFile(const QString& filePath, TranslationImporterObject* importer,
+                                 QList<VerbaError>& errors, QList<VerbaWarning>& warnings)
+{
     const IFrameworkInfo* framework = m_project->frameworkInfo();
     m_currentFileName =
         m_languageDirMode ? fileNameWithoutExtension(framework->fileExtensions(), filePath) : QString();
@@ -354,16 +400,20 @@ bool TranslationBuffer::loadFile(const QString& filePath, TranslationImporterObj
             formatName = format->name();
     }
 
-    QList<VerbaError> errors;
+    const qsizetype errorsBefore = importer->errors().size();
     try {
         m_project->fileLoader()->loadTranslationFile(filePath, formatName, importer, m_project->encoding());
-        errors = importer->errors();
+        errors = importer->errors().mid(errorsBefore);
     } catch (const Error& error) {
         errors = {VerbaError(error)};
     }
-
     // Undecodable bytes and the like: shown, but the file still counts as read.
-    const QList<VerbaWarning> warnings = importer->takeWarnings();
+    warnings = importer->takeWarnings();
+}
+
+bool TranslationBuffer::reportRead(const QString& filePath, const QList<VerbaError>& errors,
+                                   const QList<VerbaWarning>& warnings)
+{
     if (m_capturing) {
         m_capturedWarnings.append(warnings);
         // Only a file that read without errors may stand for its bytes later.

@@ -206,6 +206,11 @@ private:
     Q_DISABLE_COPY_MOVE(TranslationBuffer)
 
     Entry newEntry(const QStringList& path, const QString& pluralForm, const QString& text) const;
+    // The two halves of loadFile: the loader delivers the file, and then what
+    // the read gave is kept and reported.
+    void readFile(const QString& filePath, TranslationImporterObject* importer, QList<VerbaError>& errors,
+                  QList<VerbaWarning>& warnings);
+    bool reportRead(const QString& filePath, const QList<VerbaError>& errors, const QList<VerbaWarning>& warnings);
     // Gives the stowed records their entries.
     void unstowEntries();
     // Gives a packed or stowed record its entries.

@@ -1,11 +1,11 @@
 #include "project/TranslationFileStore.h"
 
+#include "core/FileStat.h"
 #include "core/WorkPulse.h"
 
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <vector>
@@ -24,36 +24,6 @@ enum EntryFlag : uchar {
     // The ID path of the entry before: a plural form follows its message.
     SamePath = 16,
 };
-
-// 128 bits of two seeded hashes over the bytes: the stamps live only as long
-// as the process and guard against accidents (a second write of the same
-// size in the same moment), not against a forger, and a cryptographic hash
-// costs a quarter of a second for the files of a large project at each save.
-QByteArray contentDigest(QFile& file)
-{
-    // Read a block at a time into one buffer: mapping a large file costs a
-    // page fault per page, several times the hashing.
-    constexpr qint64 blockSize = 1 << 20;
-    const qint64 size = file.size();
-    QByteArray block(int(std::min(std::max<qint64>(size, 1), blockSize)), Qt::Uninitialized);
-    quint64 parts[2] = {0x9e3779b97f4a7c15ULL, 0xc2b2ae3d27d4eb4fULL};
-    qint64 total = 0;
-    for (;;) {
-        WorkPulse::beat();
-        const qint64 read = file.read(block.data(), block.size());
-        if (read < 0)
-            return QByteArray();
-        if (read == 0)
-            break;
-        total += read;
-        parts[0] = quint64(qHashBits(block.constData(), size_t(read), size_t(parts[0])));
-        parts[1] = quint64(qHashBits(block.constData(), size_t(read), size_t(parts[1])));
-    }
-    if (total != size)
-        return QByteArray();
-    // Never empty: an empty hash means the file could not be read.
-    return QByteArray(reinterpret_cast<const char*>(parts), sizeof(parts));
-}
 
 void putSize(QByteArray& out, qsizetype size)
 {
@@ -202,64 +172,68 @@ TranslationFileStore::~TranslationFileStore() = default;
 
 TranslationFileStore::FileStamp TranslationFileStore::stampFile(const QString& path)
 {
-    FileStamp stamp;
-    const QFileInfo info(path);
+    const FileStat stat = FileStat::of(path);
     // A device or pipe would be read without end.
-    if (!info.isFile())
-        return stamp;
-    stamp.size = info.size();
-    stamp.modifiedMs = info.lastModified().toMSecsSinceEpoch();
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    stamp.recent = now - stamp.modifiedMs < s_timeResolutionMs;
-#ifdef Q_OS_UNIX
-    // Elsewhere the "metadata change time" may be the creation time.
-    const QDateTime changed = info.fileTime(QFileDevice::FileMetadataChangeTime);
-    if (changed.isValid()) {
-        stamp.changedMs = changed.toMSecsSinceEpoch();
-        stamp.changeRecent = now - stamp.changedMs < s_timeResolutionMs;
-    }
-#endif
+    if (!stat.isFile())
+        return FileStamp();
+    QByteArray hash;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly) && !file.isSequential())
-        stamp.hash = contentDigest(file);
-    if (stamp.hash.isEmpty())
-        stamp.size = -1;
+        hash = FileStat::digest(file, stat.size);
+    return stampOfRead(stat, hash);
+}
+
+TranslationFileStore::FileStamp TranslationFileStore::stampOfRead(const FileStat& stat, const QByteArray& digest)
+{
+    FileStamp stamp;
+    if (!stat.isFile() || digest.isEmpty())
+        return stamp;
+    stamp.size = stat.size;
+    stamp.modifiedMs = stat.modifiedMs;
+    stamp.hash = digest;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    stamp.recent = now - stamp.modifiedMs < s_timeResolutionMs;
+    stamp.changedMs = stat.changedMs;
+    stamp.changeRecent = stat.changedMs < 0 || now - stat.changedMs < s_timeResolutionMs;
     return stamp;
+}
+
+bool TranslationFileStore::holdsStampedBytes(const QString& path, const FileStamp& stamp)
+{
+    if (stamp.size < 0)
+        return false;
+    const FileStat now = FileStat::of(path);
+    if (now.size != stamp.size)
+        return false;
+    // Any write since the stamp moved the status-change time, so equal times
+    // vouch for the bytes: only where the file system keeps that time, and
+    // when both times were stamped long enough after the file's last change
+    // that a second write in the same moment shows in them. A modification
+    // time alone vouches for nothing: a checkout, an archive unpacked with
+    // its times or a copy that keeps them put it back.
+    const bool timesVouch = stamp.changedMs >= 0 && !stamp.changeRecent && !stamp.recent;
+    if (timesVouch && now.modifiedMs == stamp.modifiedMs && now.changedMs == stamp.changedMs)
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
+        return false;
+    const QByteArray hash = FileStat::digest(file, now.size);
+    return !hash.isEmpty() && hash == stamp.hash;
 }
 
 bool TranslationFileStore::isUnchanged(const QString& path, const FileStamp& stamp)
 {
-    if (stamp.size < 0)
-        return false;
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() != stamp.size)
-        return false;
-    if (!stamp.recent && info.lastModified().toMSecsSinceEpoch() == stamp.modifiedMs)
-        return true;
-    // Touched, or stamped too soon after a write to trust the time: the
-    // content decides.
-    return stampFile(path).hash == stamp.hash;
+    return holdsStampedBytes(path, stamp);
 }
 
 bool TranslationFileStore::hasStampedBytes(const QString& path, const FileStamp& stamp)
 {
-    if (stamp.size < 0)
-        return false;
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() != stamp.size || info.lastModified().toMSecsSinceEpoch() != stamp.modifiedMs)
-        return false;
-    // A copy that kept the time, or a second write within the same moment,
-    // leaves size and time alone.
-    return stampFile(path).hash == stamp.hash;
+    return holdsStampedBytes(path, stamp);
 }
 
 bool TranslationFileStore::keepsStampedBytes(const QString& path, const FileStamp& stamp)
 {
-    if (stamp.size < 0 || stamp.recent || stamp.changeRecent || stamp.changedMs < 0)
-        return hasStampedBytes(path, stamp);
-    const QFileInfo info(path);
-    return info.isFile() && info.size() == stamp.size && info.lastModified().toMSecsSinceEpoch() == stamp.modifiedMs
-           && info.fileTime(QFileDevice::FileMetadataChangeTime).toMSecsSinceEpoch() == stamp.changedMs;
+    return holdsStampedBytes(path, stamp);
 }
 
 QByteArray TranslationFileStore::pack(const QList<TranslationBuffer::Entry>& entries,

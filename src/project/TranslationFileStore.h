@@ -12,11 +12,12 @@
 #include <memory>
 
 class IFileReadRecord;
+struct FileStat;
 
 // What the project last took from each of its translation files, so that work
 // on a file whose bytes did not change since can reuse it instead of parsing
-// the file again. One record per file (its stamp: size, modification time and
-// content hash when it was read) and one per translation URL (everything its
+// the file again. One record per file (its stamp: size, times and content
+// hash of the bytes that were read) and one per translation URL (everything its
 // last successful read delivered into the translation buffer, over which
 // files, under which inputs). A URL whose read failed has no record and is
 // always read again.
@@ -40,7 +41,9 @@ public:
         bool recent = false;
         // The file's status-change time, which no tool can set: any write
         // since the stamp moves it, one that kept size and modification time
-        // too. -1 where the platform keeps none; changeRecent as recent.
+        // too. -1 where the file system keeps none that a rewrite is sure to
+        // move (FileStat::changeTimeFollowsWrites); changeRecent as recent,
+        // and true without one.
         qint64 changedMs = -1;
         bool changeRecent = true;
         // What the loader kept of these bytes for a save (null when it kept
@@ -74,18 +77,22 @@ public:
     TranslationFileStore();
     ~TranslationFileStore();
 
-    // Reads the file's size and time and hashes its content; size -1 for a
-    // path that is no regular file.
+    // Reads the file's size and times and hashes its content; size -1 for a
+    // path that is no regular file or whose bytes could not be read.
     static FileStamp stampFile(const QString& path);
-    // Whether the file is as stamped: equal size and time (unless the stamp
-    // was recent), else an equal content hash.
+    // The stamp of bytes read with digest (FileStat::digest) after stat was
+    // taken: what a loader parsed, when it read the file before it was
+    // stamped. Size -1 without a digest.
+    static FileStamp stampOfRead(const FileStat& stat, const QByteArray& digest);
+    // Whether the file on disk holds the stamped bytes. The three answer by
+    // one rule: equal size, and then equal modification and status-change
+    // times where those vouch for the bytes (a file system that moves the
+    // status-change time on every write, both times stamped long enough
+    // after the file's last change); anywhere else an equal content hash.
+    // isUnchanged serves reuse of reads, hasStampedBytes and
+    // keepsStampedBytes saves that stand on what a read kept.
     static bool isUnchanged(const QString& path, const FileStamp& stamp);
-    // Stricter than isUnchanged, for work that replaces reading the file:
-    // equal size, time and content hash, whether recent or not.
     static bool hasStampedBytes(const QString& path, const FileStamp& stamp);
-    // As hasStampedBytes, without reading the file where its times tell:
-    // equal size, modification and status-change time, both stamped long
-    // enough after the file's last change that a later write shows in them.
     static bool keepsStampedBytes(const QString& path, const FileStamp& stamp);
 
     // The packed form of entries, and the entries back (their package is
@@ -117,6 +124,8 @@ public:
     const FileStamp* fileStamp(const QString& path) const;
 
 private:
+    static bool holdsStampedBytes(const QString& path, const FileStamp& stamp);
+
     QHash<QString, UrlRead> m_reads;
     QHash<QString, FileStamp> m_files;
 };

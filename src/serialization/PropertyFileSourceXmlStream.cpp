@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -26,6 +27,10 @@ struct PropertyFileSourceXmlStream::ReadAhead {
     bool finished = false;
     // The tokens came from the bytes, which were read to the end.
     bool readsToEnd = false;
+    // What the thread threw (running out of memory): thrown on the caller's
+    // thread once it has taken the tokens before it. A throw that left the
+    // thread would end the program.
+    std::exception_ptr error;
     std::thread thread;
 };
 
@@ -309,75 +314,88 @@ PropertyFileSourceXmlStream::PropertyFileSourceXmlStream(QXmlStreamReader* reade
     m_ahead = std::make_unique<ReadAhead>();
     ReadAhead* ahead = m_ahead.get();
     ahead->thread = std::thread([reader, ahead, content, rootName] {
-        std::vector<Token> block;
-        block.reserve(ReadAhead::blockSize);
-        // Hands the block over when full or last; false when told to stop.
-        const auto handOver = [&](bool last) {
-            if (!last && block.size() < ReadAhead::blockSize)
-                return true;
-            std::unique_lock<std::mutex> lock(ahead->mutex);
-            ahead->changed.wait(lock, [ahead] { return ahead->stop || ahead->blocks.size() < ReadAhead::maxBlocks; });
-            if (ahead->stop)
-                return false;
-            ahead->blocks.push_back(std::move(block));
-            block = std::vector<Token>();
-            block.reserve(ReadAhead::blockSize);
-            ahead->changed.notify_all();
-            return true;
-        };
-        const auto plainSink = [](Token&&) { return true; };
-        if (!content.isNull() && scanPlainXml<false>(content, rootName, plainSink)) {
-            {
-                const std::lock_guard<std::mutex> lock(ahead->mutex);
-                ahead->readsToEnd = true;
-            }
-            scanPlainXml<true>(content, rootName, [&](Token&& token) {
-                const bool last = token.type == QXmlStreamReader::EndDocument;
-                block.push_back(std::move(token));
-                return handOver(last);
-            });
+        try {
+            readAhead(reader, ahead, content, rootName);
+        } catch (...) {
             const std::lock_guard<std::mutex> lock(ahead->mutex);
+            ahead->error = std::current_exception();
             ahead->finished = true;
             ahead->changed.notify_all();
-            return;
         }
-        QList<QString> names;
-        QList<QString> blanks;
-        bool last = false;
-        while (!last) {
-            Token token;
-            token.type = reader->readNext();
-            switch (token.type) {
-            case QXmlStreamReader::StartElement:
-                token.name = sharedString(names, reader->qualifiedName());
-                token.attributes = reader->attributes();
-                token.line = reader->lineNumber();
-                break;
-            case QXmlStreamReader::Characters:
-                token.text = reader->isWhitespace() ? sharedString(blanks, reader->text()) : reader->text().toString();
-                break;
-            case QXmlStreamReader::Invalid:
-                token.text = reader->errorString();
-                token.line = reader->lineNumber();
-                last = true;
-                break;
-            case QXmlStreamReader::EndDocument:
-                last = true;
-                break;
-            case QXmlStreamReader::EndElement:
-                break;
-            default:
-                // Nothing the walk looks at.
-                continue;
-            }
+    });
+}
+
+void PropertyFileSourceXmlStream::readAhead(QXmlStreamReader* reader, ReadAhead* ahead, QByteArrayView content,
+                                            const QByteArray& rootName)
+{
+    std::vector<Token> block;
+    block.reserve(ReadAhead::blockSize);
+    // Hands the block over when full or last; false when told to stop.
+    const auto handOver = [&](bool last) {
+        if (!last && block.size() < ReadAhead::blockSize)
+            return true;
+        std::unique_lock<std::mutex> lock(ahead->mutex);
+        ahead->changed.wait(lock, [ahead] { return ahead->stop || ahead->blocks.size() < ReadAhead::maxBlocks; });
+        if (ahead->stop)
+            return false;
+        ahead->blocks.push_back(std::move(block));
+        block = std::vector<Token>();
+        block.reserve(ReadAhead::blockSize);
+        ahead->changed.notify_all();
+        return true;
+    };
+    const auto plainSink = [](Token&&) { return true; };
+    if (!content.isNull() && scanPlainXml<false>(content, rootName, plainSink)) {
+        {
+            const std::lock_guard<std::mutex> lock(ahead->mutex);
+            ahead->readsToEnd = true;
+        }
+        scanPlainXml<true>(content, rootName, [&](Token&& token) {
+            const bool last = token.type == QXmlStreamReader::EndDocument;
             block.push_back(std::move(token));
-            if (!handOver(last))
-                break;
-        }
+            return handOver(last);
+        });
         const std::lock_guard<std::mutex> lock(ahead->mutex);
         ahead->finished = true;
         ahead->changed.notify_all();
-    });
+        return;
+    }
+    QList<QString> names;
+    QList<QString> blanks;
+    bool last = false;
+    while (!last) {
+        Token token;
+        token.type = reader->readNext();
+        switch (token.type) {
+        case QXmlStreamReader::StartElement:
+            token.name = sharedString(names, reader->qualifiedName());
+            token.attributes = reader->attributes();
+            token.line = reader->lineNumber();
+            break;
+        case QXmlStreamReader::Characters:
+            token.text = reader->isWhitespace() ? sharedString(blanks, reader->text()) : reader->text().toString();
+            break;
+        case QXmlStreamReader::Invalid:
+            token.text = reader->errorString();
+            token.line = reader->lineNumber();
+            last = true;
+            break;
+        case QXmlStreamReader::EndDocument:
+            last = true;
+            break;
+        case QXmlStreamReader::EndElement:
+            break;
+        default:
+            // Nothing the walk looks at.
+            continue;
+        }
+        block.push_back(std::move(token));
+        if (!handOver(last))
+            break;
+    }
+    const std::lock_guard<std::mutex> lock(ahead->mutex);
+    ahead->finished = true;
+    ahead->changed.notify_all();
 }
 
 PropertyFileSourceXmlStream::~PropertyFileSourceXmlStream()
@@ -461,8 +479,11 @@ void PropertyFileSourceXmlStream::readToken()
             }
             // The thread stops after the end or an error, which the walk
             // never reads past.
-            if (m_ahead->finished)
+            if (m_ahead->finished) {
+                if (m_ahead->error)
+                    std::rethrow_exception(m_ahead->error);
                 throw Error(QStringLiteral("Premature end of document."), QString(), -1);
+            }
             m_ahead->changed.wait_for(lock, std::chrono::milliseconds(20));
         }
         if (std::chrono::steady_clock::now() - waitStart >= std::chrono::milliseconds(100))

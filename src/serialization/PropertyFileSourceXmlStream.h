@@ -2,6 +2,7 @@
 
 #include "serialization/PropertyFileSource.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -72,6 +73,10 @@ private:
     };
 
     struct ReadAhead;
+    // The body of the reading thread; throws what running out of memory
+    // throws.
+    static void readAhead(QXmlStreamReader* reader, ReadAhead* ahead, QByteArrayView content,
+                          const QByteArray& rootName);
 
     void open();
     QString sharedTagName(QStringView name);

@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/Metrics.h"
+#include "core/WorkPulse.h"
 #include "formats/PoEntry.h"
 #include "formats/PoParser.h"
 #include "frameworks/SaveTranslationFileVisitor.h"
@@ -23,11 +24,17 @@
 #include <QHash>
 #include <QPair>
 #include <QSet>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -329,6 +336,64 @@ TEST_F(FileLoaderPOTest, APrefetchNamedAgainDeliversWhatLoadsOfTheirOwnDeliver)
         }
     }
     loader.endPrefetch();
+}
+
+// A loader let go while a cancel unwinds (a cancelled open drops the project
+// that owns it) waits for the catalogs it handed to the pool to be freed
+// without beating: the pulse throws again at every beat, and a throw from a
+// destructor ends the program.
+TEST(FileLoaderPODeathTest, IsDestroyedUnderACancellingPulseWithAFreePending)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("de.po"));
+            TestSupport::writeBytes(path, utf8Header + "msgid \"one\"\nmsgstr \"eins\"\n");
+            // The pool's one thread is kept busy from the first delivered
+            // text on, so the catalog's free waits behind it.
+            QThreadPool* pool = QThreadPool::globalInstance();
+            pool->setMaxThreadCount(1);
+            QSemaphore busy;
+            QSemaphore release;
+            struct BlockingConsumer : ScriptLoaderSupport::RecordingConsumer
+            {
+                std::function<void()> first;
+                void addTranslation(const QStringList& path, const QString& language, const QString& pluralForm,
+                                    const QString& text) override
+                {
+                    if (first)
+                        std::exchange(first, {})();
+                    RecordingConsumer::addTranslation(path, language, pluralForm, text);
+                }
+            } consumer;
+            consumer.first = [&] {
+                pool->start([&] {
+                    busy.release();
+                    release.acquire();
+                });
+                busy.acquire();
+            };
+            auto loader = std::make_unique<FileLoaderPO>(QStringLiteral("gettext"));
+            {
+                TranslationImporterObject importer(&consumer);
+                importer.setFilePath(path);
+                importer.setLanguage(QStringLiteral("de"), false);
+                loader->loadTranslationFile(path, QString(), &importer, QString());
+            }
+            std::thread releaser([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                release.release();
+            });
+            try {
+                const WorkPulse cancelling([] { throw WorkPulse::Cancelled(); }, 0);
+                loader.reset();
+            } catch (...) {
+            }
+            releaser.join();
+            std::_Exit(consumer.calls.isEmpty() ? 2 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FileLoaderPOTest, LoadPassesInvalidBytesOnAsWarning)

@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -176,6 +177,47 @@ TEST_F(ProjectControllerTest, CancelledOpenAtAnyPointLeavesThePreviousProjectAsI
     EXPECT_TRUE(fresh.lastOpenCancelled());
     EXPECT_FALSE(fresh.project());
     EXPECT_TRUE(fresh.selectionModel()->selection().isEmpty());
+}
+
+// The files are parsed while the project file is read, before they are
+// stamped: files another program rewrites in between are read again, so the
+// project holds their new texts, and a save after an edit keeps them.
+TEST_F(ProjectControllerTest, FilesRewrittenAfterTheirParseAheadOpenWithTheirNewTexts)
+{
+    makeGreetingProject();
+    RecordingReporter otherReporter;
+    ProjectController other(&otherReporter);
+    bool rewritten = false;
+    other.setLoadProgress([&](int, int) {
+        if (rewritten)
+            return;
+        rewritten = true;
+        // Every parse ahead has ended; the stamps are still to come.
+        QThreadPool::globalInstance()->waitForDone();
+        writePo(QStringLiteral("de-DE.po"), de,
+                { { QStringLiteral("greeting"), QStringLiteral("Servus"), QString() },
+                    { QStringLiteral("farewell"), QStringLiteral("Tschüss"), QString() } });
+        writePo(QStringLiteral("en-US.po"), en,
+                { { QStringLiteral("greeting"), QStringLiteral("Hi"), QString() },
+                    { QStringLiteral("farewell"), QStringLiteral("Bye"), QString() } });
+    });
+    ASSERT_TRUE(other.openProject(path(QStringLiteral("project.verba"))));
+    ASSERT_TRUE(rewritten);
+    const auto textOf = [&](const char* id, const QString& language) {
+        return text(dynamic_cast<ConceptNode*>(other.project()->nodeAtPath(p({ "main", id }))), language);
+    };
+    EXPECT_EQ(textOf("greeting", de), QStringLiteral("Servus"));
+    EXPECT_EQ(textOf("greeting", en), QStringLiteral("Hi"));
+
+    auto* farewell = dynamic_cast<ConceptNode*>(other.project()->nodeAtPath(p({ "main", "farewell" })));
+    ASSERT_TRUE(farewell);
+    farewell->translation(de, QString())->setText(QStringLiteral("Ade"), QStringLiteral("change translation"));
+    ASSERT_TRUE(other.saveAs(path(QStringLiteral("project.verba"))))
+        << otherReporter.messages().join(QLatin1Char('\n')).toStdString();
+    const QByteArray saved = TestSupport::readBytes(path(QStringLiteral("de-DE.po")));
+    EXPECT_TRUE(saved.contains("msgstr \"Servus\"")) << saved.constData();
+    EXPECT_TRUE(saved.contains("msgstr \"Ade\"")) << saved.constData();
+    EXPECT_TRUE(otherReporter.errors.isEmpty()) << otherReporter.messages().join(QLatin1Char('\n')).toStdString();
 }
 
 // A file that does not read is reported by the loader with its line and held,

@@ -1,12 +1,15 @@
 #include "project/TranslationFileStore.h"
 
+#include "core/FileStat.h"
 #include "support/QtPrinters.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -142,4 +145,113 @@ TEST(TranslationFileStore, AFileCountsAsChangedByItsBytes)
     TestSupport::writeBytes(path, "twos");
     EXPECT_FALSE(TranslationFileStore::isUnchanged(path, old));
     EXPECT_FALSE(TranslationFileStore::isUnchanged(dir.filePath(QStringLiteral("gone.po")), old));
+}
+
+// One rule answers for all three checks: times vouch for the bytes only where
+// the file system moves the status-change time on every write and they were
+// stamped long after the last change; anywhere else the bytes decide. A
+// modification time put back vouches for nothing.
+TEST(TranslationFileStore, AFileHoldsItsStampedBytesByOneRule)
+{
+    enum class Change { None, Touch, RewriteWithTimeSetBack, HashDiffers };
+    struct Case
+    {
+        const char* name;
+        // Whether the file system keeps a status-change time that every
+        // write moves (FAT, exFAT and network shares do not).
+        bool changeTimeKept;
+        // Stamped long after the file's last change, not within the time
+        // resolution of it.
+        bool stampedLater;
+        Change change;
+        bool holdsStampedBytes;
+    };
+    const Case cases[] = {
+        {"untouched", true, true, Change::None, true},
+        {"untouched, no status-change time", false, true, Change::None, true},
+        {"untouched, within the time resolution", true, false, Change::None, true},
+        {"touched only", true, true, Change::Touch, true},
+        {"same size, time set back", true, true, Change::RewriteWithTimeSetBack, false},
+        {"same size, time set back, no status-change time", false, true, Change::RewriteWithTimeSetBack, false},
+        {"same size, within the time resolution", true, false, Change::RewriteWithTimeSetBack, false},
+        // Other bytes behind equal times: the times are trusted without a
+        // read where they can be, hashed where they cannot.
+        {"times vouch", true, true, Change::HashDiffers, true},
+        {"no status-change time: hashed", false, true, Change::HashDiffers, false},
+        {"within the time resolution: hashed", true, false, Change::HashDiffers, false},
+    };
+    struct CheckGuard
+    {
+        ~CheckGuard() { FileStat::setChangeTimeCheck(nullptr); }
+    } guard;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileStat::setChangeTimeCheck(c.changeTimeKept ? nullptr : +[](const QString&) { return false; });
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("de.po"));
+        TestSupport::writeBytes(path, "msgid \"a\"\nmsgstr \"eins\"\n");
+        const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+        const auto setModified = [&](const QDateTime& time) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+        };
+        setModified(hourAgo);
+        TranslationFileStore::FileStamp stamp = TranslationFileStore::stampFile(path);
+        ASSERT_GE(stamp.size, 0);
+        EXPECT_EQ(stamp.changedMs >= 0, c.changeTimeKept);
+        if (c.stampedLater) {
+            // As a stamp taken a few seconds later has them.
+            stamp.recent = false;
+            stamp.changeRecent = stamp.changedMs < 0;
+        } else {
+            stamp.recent = true;
+            stamp.changeRecent = true;
+        }
+        switch (c.change) {
+        case Change::None:
+            break;
+        case Change::Touch:
+            setModified(hourAgo.addSecs(60));
+            break;
+        case Change::RewriteWithTimeSetBack: {
+            // Written once the clock the file system stamps by has moved on,
+            // as a write after a stamp taken later is.
+            const QDateTime changed = QFileInfo(path).fileTime(QFileDevice::FileMetadataChangeTime);
+            for (int tries = 0; tries < 100; ++tries) {
+                QThread::msleep(5);
+                TestSupport::writeBytes(path, "msgid \"a\"\nmsgstr \"zwei\"\n");
+                setModified(hourAgo);
+                if (QFileInfo(path).fileTime(QFileDevice::FileMetadataChangeTime) != changed)
+                    break;
+            }
+            break;
+        }
+        case Change::HashDiffers:
+            stamp.hash[0] = char(stamp.hash.at(0) ^ 1);
+            break;
+        }
+        EXPECT_EQ(TranslationFileStore::isUnchanged(path, stamp), c.holdsStampedBytes);
+        EXPECT_EQ(TranslationFileStore::hasStampedBytes(path, stamp), c.holdsStampedBytes);
+        EXPECT_EQ(TranslationFileStore::keepsStampedBytes(path, stamp), c.holdsStampedBytes);
+    }
+}
+
+// What a loader parsed before the stamp was taken stamps as the file does
+// when it holds the same bytes.
+TEST(TranslationFileStore, AStampOfWhatWasReadMatchesTheFilesStamp)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("de.po"));
+    const QByteArray bytes(3 << 20, 'x');
+    TestSupport::writeBytes(path, bytes);
+    const FileStat stat = FileStat::of(path);
+    const TranslationFileStore::FileStamp read = TranslationFileStore::stampOfRead(stat, FileStat::digest(bytes));
+    const TranslationFileStore::FileStamp file = TranslationFileStore::stampFile(path);
+    EXPECT_EQ(read.size, file.size);
+    EXPECT_EQ(read.modifiedMs, file.modifiedMs);
+    EXPECT_EQ(read.changedMs, file.changedMs);
+    EXPECT_EQ(read.hash, file.hash);
+    EXPECT_TRUE(TranslationFileStore::isUnchanged(path, read));
+    EXPECT_NE(FileStat::digest(bytes), FileStat::digest(QByteArray(bytes).replace(0, 1, "y")));
 }
