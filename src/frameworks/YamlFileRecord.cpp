@@ -635,6 +635,148 @@ std::shared_ptr<YamlFileRecord> YamlFileRecord::edited(const QList<Change>& chan
         splices.append({from, to, std::move(newLines), int(splices.size())});
     };
 
+    // The texts an anchor's other users read keep what they read: each
+    // user gets the text of its own (setOwn, derived). Found by looking at
+    // every entry, which only an edit of an anchored text needs.
+    QSet<QString> explicitPaths;
+    QSet<QString> derivedPaths;
+    QList<std::pair<int, QString>> derivedTexts;
+    auto keepForUsers = [&](const Entry& entry) -> bool {
+        int anchoredIndex = -1;
+        for (int n = 1; n <= entry.path.size(); ++n) {
+            const int index = document.find(entry.path.mid(0, n));
+            if (index >= 0 && entries.at(index).rest.trimmed().startsWith(QLatin1Char('&'))) {
+                if (anchoredIndex >= 0)
+                    return false;
+                anchoredIndex = index;
+            }
+        }
+        if (anchoredIndex < 0)
+            return true;
+        const QStringList below = entry.path.mid(entries.at(anchoredIndex).path.size());
+        if (below.size() > 1)
+            return false;
+        for (const Entry& user : entries) {
+            if (user.line < 0 || user.path.isEmpty())
+                continue;
+            const bool merge = user.path.last() == QLatin1String("<<") && user.keyPart.trimmed() == QLatin1String("<<");
+            const QStringList owner = merge ? user.path.mid(0, user.path.size() - 1) : user.path;
+            if (user.aliasOf != anchoredIndex && !(merge && document.mergeSources(owner).contains(anchoredIndex)))
+                continue;
+            if (anchored(owner))
+                return false;
+            const QStringList reads = owner + below;
+            const int read = document.find(reads);
+            if (read < 0)
+                return false;
+            if (!below.isEmpty()) {
+                // A key of the map's own, or one an earlier merge gives,
+                // reads nothing of the anchor.
+                if (!entries.at(read).copied)
+                    continue;
+                if (merge) {
+                    int giver = -1;
+                    for (const int source : document.mergeSources(owner)) {
+                        if (document.find(entries.at(source).path + below) >= 0) {
+                            giver = source;
+                            break;
+                        }
+                    }
+                    if (giver != anchoredIndex)
+                        continue;
+                }
+            }
+            const QString key = reads.join(QChar(0));
+            if (explicitPaths.contains(key) || derivedPaths.contains(key))
+                continue;
+            derivedPaths.insert(key);
+            derivedTexts.append({read, entry.text});
+        }
+        return true;
+    };
+    // Gives the entry at index the text in its own lines, or in the lines of
+    // the map that reads it through an alias or a merge key.
+    auto setOwn = [&](int index, const QString& text, bool derived) -> bool {
+        const Entry& entry = entries.at(index);
+        // A user of an anchor holds the text already, but not in lines of its own.
+        if (entry.text == text && !derived)
+            return true;
+        if (m_rails && text.isEmpty() && isPluralCategory(entry.path.last()))
+            return false;
+        if (entry.inFlow || (derived ? anchored(entry.path) : !keepForUsers(entry)))
+            return false;
+        if (!entry.copied) {
+            const std::optional<Spelling> spelling = spellingOf(lines, entry);
+            if (!spelling)
+                return false;
+            Style own = spelling->style;
+            Spelling old = *spelling;
+            if (own == Style::Alias) {
+                // The alias gives way to a text of the key's own, spelled
+                // as the anchored one is.
+                own = Style::Null;
+                if (entry.aliasOf >= 0) {
+                    if (const std::optional<Spelling> target = spellingOf(lines, entries.at(entry.aliasOf))) {
+                        if (target->style != Style::Literal && target->style != Style::Folded)
+                            own = target->style;
+                    }
+                }
+                old.style = Style::Null;
+                old.width = 0;
+            }
+            const std::optional<QStringList> newLines =
+                spell(stylesFor(own, text), old, text, placeOf(entry, entryEnd(entry)));
+            if (!newLines)
+                return false;
+            add(entry.line, entryEnd(entry), *newLines);
+            return true;
+        }
+        // Reached through an alias or a merge key: the map that uses it
+        // gets the key's own text. Only a key of that very map can.
+        const QStringList mapPath = entry.path.mid(0, entry.path.size() - 1);
+        const int mapIndex = document.find(mapPath);
+        if (mapIndex < 0)
+            return false;
+        const Entry& map = entries.at(mapIndex);
+        if (map.copied || map.line < 0 || map.item || map.flow || anchored(mapPath))
+            return false;
+        const QString key = entry.path.last();
+        if (map.aliasOf >= 0) {
+            if (!aliasMaps.contains(mapIndex))
+                aliasOrder << mapIndex;
+            aliasMaps[mapIndex].append({key, text});
+            return true;
+        }
+        const QList<int> sources = document.mergeSources(mapPath);
+        if (sources.isEmpty())
+            return false;
+        const Entry* like = nullptr;
+        for (const int source : sources) {
+            const int given = document.find(entries.at(source).path + QStringList{key});
+            if (given >= 0) {
+                like = &entries.at(given);
+                break;
+            }
+        }
+        int col = -1;
+        int last = -1;
+        keysOf(mapPath, &col, &last);
+        if (col < 0)
+            return false;
+        const int at = endOfMap(mapPath);
+        const std::optional<QStringList> newLines =
+            keyLines(col, key, text, like, at < lines.size() && lines.at(at).isEmpty());
+        if (!newLines)
+            return false;
+        add(at, at, *newLines);
+        return true;
+    };
+    for (const Change& change : changes) {
+        const std::optional<int> found = change.removed ? std::nullopt : findText(*base, change.idPath);
+        if (found && *found >= 0)
+            explicitPaths.insert(entries.at(*found).path.join(QChar(0)));
+    }
+
     for (const Change& change : changes) {
         const std::optional<int> found = findText(*base, change.idPath);
         if (!found)
@@ -652,77 +794,8 @@ std::shared_ptr<YamlFileRecord> YamlFileRecord::edited(const QList<Change>& chan
             continue;
         }
         if (*found >= 0) {
-            const Entry& entry = entries.at(*found);
-            if (entry.text == change.text)
-                continue;
-            if (m_rails && change.text.isEmpty() && isPluralCategory(entry.path.last()))
+            if (!setOwn(*found, change.text, false))
                 return nullptr;
-            if (entry.inFlow || anchored(entry.path))
-                return nullptr;
-            if (!entry.copied) {
-                const std::optional<Spelling> spelling = spellingOf(lines, entry);
-                if (!spelling)
-                    return nullptr;
-                Style own = spelling->style;
-                Spelling old = *spelling;
-                if (own == Style::Alias) {
-                    // The alias gives way to a text of the key's own, spelled
-                    // as the anchored one is.
-                    own = Style::Null;
-                    if (entry.aliasOf >= 0) {
-                        if (const std::optional<Spelling> target = spellingOf(lines, entries.at(entry.aliasOf))) {
-                            if (target->style != Style::Literal && target->style != Style::Folded)
-                                own = target->style;
-                        }
-                    }
-                    old.style = Style::Null;
-                    old.width = 0;
-                }
-                const std::optional<QStringList> newLines =
-                    spell(stylesFor(own, change.text), old, change.text, placeOf(entry, entryEnd(entry)));
-                if (!newLines)
-                    return nullptr;
-                add(entry.line, entryEnd(entry), *newLines);
-                continue;
-            }
-            // Reached through an alias or a merge key: the map that uses it
-            // gets the key's own text. Only a key of that very map can.
-            const QStringList mapPath = entry.path.mid(0, entry.path.size() - 1);
-            const int mapIndex = document.find(mapPath);
-            if (mapIndex < 0)
-                return nullptr;
-            const Entry& map = entries.at(mapIndex);
-            if (map.copied || map.line < 0 || map.item || map.flow || anchored(mapPath))
-                return nullptr;
-            const QString key = entry.path.last();
-            if (map.aliasOf >= 0) {
-                if (!aliasMaps.contains(mapIndex))
-                    aliasOrder << mapIndex;
-                aliasMaps[mapIndex].append({key, change.text});
-                continue;
-            }
-            const QList<int> sources = document.mergeSources(mapPath);
-            if (sources.isEmpty())
-                return nullptr;
-            const Entry* like = nullptr;
-            for (const int source : sources) {
-                const int index = document.find(entries.at(source).path + QStringList{key});
-                if (index >= 0) {
-                    like = &entries.at(index);
-                    break;
-                }
-            }
-            int col = -1;
-            int last = -1;
-            keysOf(mapPath, &col, &last);
-            if (col < 0)
-                return nullptr;
-            const int at = endOfMap(mapPath);
-            const std::optional<QStringList> newLines =
-                keyLines(col, key, change.text, like, at < lines.size() && lines.at(at).isEmpty());
-            if (!newLines)
-                return nullptr;
-            add(at, at, *newLines);
             continue;
         }
         // A new ID: below the deepest map of its keys that the file holds.
@@ -766,6 +839,11 @@ std::shared_ptr<YamlFileRecord> YamlFileRecord::edited(const QList<Change>& chan
             return nullptr;
         newLines += *leaf;
         add(at, at, newLines);
+    }
+
+    for (const auto& [index, text] : std::as_const(derivedTexts)) {
+        if (!setOwn(index, text, true))
+            return nullptr;
     }
 
     // "k: *a" with keys of its own becomes a map that merges *a.
@@ -841,6 +919,11 @@ std::shared_ptr<YamlFileRecord> YamlFileRecord::edited(const QList<Change>& chan
         } else if (*found < 0 || result->document()->entries().at(*found).text != change.text) {
             return nullptr;
         }
+    }
+    for (const auto& [index, text] : std::as_const(derivedTexts)) {
+        const int found = result->document()->find(entries.at(index).path);
+        if (found < 0 || result->document()->entries().at(found).text != text)
+            return nullptr;
     }
     return result;
 }

@@ -227,8 +227,19 @@ TEST(YamlEdits, RailsEditChangesTheEditedScalarOnly)
         {"an edit of a map's own key beside a merge key", anchors, {"other/z=vier"},
          "de:\n  base: &b\n    x: eins\n    w: zwei\n  other:\n    # merged\n    <<: *b\n"
          "    z: vier\n  copy: *b # c\n  t: &t Text\n  u: *t # same\n"},
-        // Its aliases would read the edit too.
-        {"an edit of an anchored text", anchors, {"base/x=Eins"}, nullptr},
+        // The anchor's other users keep what they read.
+        {"an edit of a text in an anchored map", anchors, {"base/x=Eins"},
+         "de:\n  base: &b\n    x: Eins\n    w: zwei\n  other:\n    # merged\n    <<: *b\n"
+         "    z: drei\n    x: eins\n  copy: # c\n    <<: *b\n    x: eins\n  t: &t Text\n  u: *t # same\n"},
+        {"an edit of an anchored text", anchors, {"t=Neu"},
+         "de:\n  base: &b\n    x: eins\n    w: zwei\n  other:\n    # merged\n    <<: *b\n"
+         "    z: drei\n  copy: *b # c\n  t: &t Neu\n  u: Text # same\n"},
+        {"an anchored text and its user edited", anchors, {"t=Neu", "u=Anders"},
+         "de:\n  base: &b\n    x: eins\n    w: zwei\n  other:\n    # merged\n    <<: *b\n"
+         "    z: drei\n  copy: *b # c\n  t: &t Neu\n  u: Anders # same\n"},
+        // The anchor's map gets its own users' keys: nested maps are rewritten.
+        {"an edit of a map below an anchored map", "de:\n  a: &a\n    m:\n      k: x\n  b: *a\n", {"a/m/k=y"},
+         nullptr},
         {"a removed ID", "de:\n  a: x\n  # about b\n  b: y\n  c: z\n", {"-b"}, "de:\n  a: x\n  # about b\n  c: z\n"},
         {"a removed ID and a new one", "de:\n  a: x\n  b: |\n    y\n  c: z\n", {"-b", "d=w"},
          "de:\n  a: x\n  c: z\n  d: w\n"},
