@@ -3,8 +3,10 @@
 #include "core/Error.h"
 #include "core/FileTools.h"
 #include "core/GLogStream.h"
+#include "frameworks/LoaderNativeFunctions.h"
 #include "frameworks/TextEncodingChoice.h"
 #include "frameworks/TranslationImporterObject.h"
+#include "frameworks/YamlFileRecord.h"
 #include "model/ConceptNode.h"
 #include "model/ConceptParameters.h"
 #include "model/EncoderError.h"
@@ -13,12 +15,17 @@
 #include "model/LanguageCatalog.h"
 #include "model/Translation.h"
 #include "model/TranslationId.h"
+#include "model/TreeNodeList.h"
 #include "model/VerbaError.h"
 #include "model/VerbaWarning.h"
+#include "property/PropertyEnum.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <utility>
 
 namespace {
 
@@ -63,6 +70,36 @@ QString firstUnencodable(const QString& text, const QByteArray& name)
         i += length - 1;
     }
     return QString();
+}
+
+// What a native reader made of a file a module read, and the file's
+// traits, which its bytes get back when it is written.
+class ScriptReadRecord : public IFileReadRecord
+{
+public:
+    FileTraits traits;
+    std::shared_ptr<const YamlFileRecord> yaml;
+};
+
+QString idKey(const QStringList& idPath)
+{
+    return idPath.join(QChar(0));
+}
+
+// The concepts below node that are in ids, in tree order.
+void collectConcepts(FolderNode* node, const QSet<const ConceptNode*>& ids, QList<ConceptNode*>& concepts)
+{
+    const TreeNodeList* children = node->children();
+    for (int i = 0; i < children->count(); ++i) {
+        TreeNode* child = children->at(i);
+        if (child->isConcept()) {
+            auto* concept = static_cast<ConceptNode*>(child);
+            if (ids.contains(concept))
+                concepts << concept;
+        } else if (child->isFolder()) {
+            collectConcepts(static_cast<FolderNode*>(child), ids, concepts);
+        }
+    }
 }
 
 } // namespace
@@ -160,7 +197,8 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& formatN
 {
     TranslationImporterObject* translationImporter = requireTranslationImporter(importer, path);
     VerbaWarning decodingWarning(QString{});
-    const QString text = readTextFile(path, encoding, &decodingWarning);
+    FileTraits traits;
+    const QString text = readTextFile(path, encoding, &decodingWarning, &traits);
     // Where the framework offers encodings, the warning names the one to choose.
     const TextEncodingChoice choice(&m_framework);
     const QString mismatch =
@@ -170,12 +208,161 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& formatN
     else if (!decodingWarning.message().isEmpty())
         translationImporter->addWarning(decodingWarning);
     m_script.setGlobalObject(translationImporter);
+    m_recordPath.clear();
+    m_record.reset();
+    LoaderNativeFunctions* native = m_script.nativeFunctions();
+    native->takeYamlRecord(QString());
     m_script.importData(path, text, formatName);
+    // Replaced bytes are no record of the file.
+    std::shared_ptr<YamlFileRecord> yaml = native->takeYamlRecord(text);
+    if (yaml && decodingWarning.message().isEmpty() && mismatch.isEmpty()) {
+        auto record = std::make_shared<ScriptReadRecord>();
+        record->traits = traits;
+        record->yaml = std::move(yaml);
+        m_recordPath = path;
+        m_record = std::move(record);
+    }
+}
+
+std::shared_ptr<const IFileReadRecord> FileLoader::takeFileReadRecord(const QString& path)
+{
+    if (!m_record || path != m_recordPath)
+        return nullptr;
+    m_recordPath.clear();
+    return std::exchange(m_record, nullptr);
+}
+
+void FileLoader::saveTranslationFileAsRead(const QSharedPointer<Project>& project, const QString& language,
+                                           FolderNode* node, IErrorReporter* errorReporter,
+                                           const IFileReadRecord& record)
+{
+    m_recordPath.clear();
+    m_record.reset();
+    if (!saveChangesAsRead(project, language, node, record, nullptr))
+        rewriteAsRead(project, language, node, errorReporter, record);
+}
+
+void FileLoader::saveEditedIdsAsRead(const QSharedPointer<Project>& project, const QString& language,
+                                     FolderNode* node, IErrorReporter* errorReporter, const IFileReadRecord& record,
+                                     const QSet<const ConceptNode*>& editedIds)
+{
+    m_recordPath.clear();
+    m_record.reset();
+    if (!saveChangesAsRead(project, language, node, record, &editedIds))
+        rewriteAsRead(project, language, node, errorReporter, record);
+}
+
+bool FileLoader::saveChangesAsRead(const ProjectPtr& project, const QString& language, FolderNode* node,
+                                   const IFileReadRecord& record, const QSet<const ConceptNode*>* editedIds)
+{
+    const auto* read = dynamic_cast<const ScriptReadRecord*>(&record);
+    if (!read || !read->yaml || !m_framework.modifiesExistingFiles())
+        return false;
+    const YamlFileRecord& yaml = *read->yaml;
+    // The record's IDs are those of the format the file was read in.
+    const PropertyEnum* format = project->fileFormatProperty();
+    if (!format || format->value().key() != yaml.format())
+        return false;
+    const QString path = project->translationFilePath(language, node);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+
+    QList<YamlFileRecord::Change> changes;
+    auto changeOf = [this](const TranslationFileEntry& entry) -> std::optional<YamlFileRecord::Change> {
+        if (!entry.translation->pluralForm().isEmpty())
+            return std::nullopt;
+        QString pluralId;
+        QString context;
+        QStringList idPath = entryIdPath(entry, pluralId, context);
+        if (!pluralId.isEmpty() || !context.isEmpty())
+            return std::nullopt;
+        return YamlFileRecord::Change{std::move(idPath), entry.translation->text(), false};
+    };
+    if (editedIds) {
+        // Beyond the edited IDs the file holds what the project holds.
+        QList<ConceptNode*> concepts;
+        collectConcepts(node, *editedIds, concepts);
+        QSet<const ConceptNode*> written;
+        for (const TranslationFileEntry& entry : collectTranslationFileEntries(node, project, language, concepts)) {
+            std::optional<YamlFileRecord::Change> change = changeOf(entry);
+            if (!change)
+                return false;
+            written.insert(entry.conceptNode);
+            changes.append(std::move(*change));
+        }
+        // An edited ID with no text to write leaves the file, as the
+        // module's writer leaves it out.
+        for (const ConceptNode* concept : std::as_const(concepts)) {
+            if (!written.contains(concept))
+                changes.append({conceptIdPath(concept), QString(), true});
+        }
+    } else {
+        QList<YamlFileRecord::Change> wanted;
+        QHash<QString, qsizetype> byId;
+        for (const TranslationFileEntry& entry : collectTranslationFileEntries(node, project, language)) {
+            std::optional<YamlFileRecord::Change> change = changeOf(entry);
+            if (!change)
+                return false;
+            byId.insert(idKey(change->idPath), wanted.size());
+            wanted.append(std::move(*change));
+        }
+        QSet<QString> held;
+        for (const YamlFileRecord::Change& text : yaml.texts()) {
+            const QString key = idKey(text.idPath);
+            held.insert(key);
+            const auto found = byId.constFind(key);
+            if (found == byId.constEnd())
+                changes.append({text.idPath, QString(), true});
+            else if (wanted.at(*found).text != text.text)
+                changes.append(wanted.at(*found));
+        }
+        for (const YamlFileRecord::Change& change : std::as_const(wanted)) {
+            if (!held.contains(idKey(change.idPath)))
+                changes.append(change);
+        }
+    }
+    std::shared_ptr<YamlFileRecord> next = yaml.edited(changes);
+    if (!next) {
+        G_LOG_CAT(GLogLevels::Debug, "FileLoader::saveChangesAsRead")
+            << "the changes of" << path << "need the whole file rewritten";
+        return false;
+    }
+    if (next->text() != yaml.text())
+        writeTextFile(path, next->text(), project->encoding(), read->traits);
+    auto written = std::make_shared<ScriptReadRecord>();
+    written->traits = read->traits;
+    written->yaml = std::move(next);
+    m_recordPath = path;
+    m_record = std::move(written);
+    return true;
+}
+
+void FileLoader::rewriteAsRead(const ProjectPtr& project, const QString& language, FolderNode* node,
+                               IErrorReporter* errorReporter, const IFileReadRecord& record)
+{
+    saveTranslationFile(project, language, node, errorReporter);
+    // What the module wrote is read when the next save needs it.
+    const auto* read = dynamic_cast<const ScriptReadRecord*>(&record);
+    const QString path = project->translationFilePath(language, node);
+    if (!read || !read->yaml || path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    VerbaWarning decodingWarning(QString{});
+    FileTraits traits;
+    const QString text = readTextFile(path, project->encoding(), &decodingWarning, &traits);
+    if (!decodingWarning.message().isEmpty())
+        return;
+    auto written = std::make_shared<ScriptReadRecord>();
+    written->traits = traits;
+    written->yaml = std::make_shared<YamlFileRecord>(text, read->yaml->rails(), read->yaml->format());
+    m_recordPath = path;
+    m_record = std::move(written);
 }
 
 void FileLoader::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                      FolderNode* node, IErrorReporter* errorReporter)
 {
+    m_recordPath.clear();
+    m_record.reset();
     const QString path = project->translationFilePath(language, node);
     if (path.isEmpty()) {
         qWarning().noquote() << QStringLiteral("Empty path, won't save language %1, tree node %2")
@@ -292,6 +479,16 @@ QString FileLoader::buildFileContent(const ProjectPtr& project, const QString& p
         }
     }
     return m_script.getSaveFile(path, existing);
+}
+
+QStringList FileLoader::conceptIdPath(const ConceptNode* concept) const
+{
+    QStringList idPath = concept->treePath();
+    if (!idPath.isEmpty())
+        idPath.removeFirst();
+    if (m_framework.fileMode() == s_languageDirMode && !idPath.isEmpty())
+        idPath.removeFirst();
+    return idPath;
 }
 
 QStringList FileLoader::entryIdPath(const TranslationFileEntry& entry, QString& pluralId, QString& context) const

@@ -41,6 +41,16 @@ public:
                              const QString& encoding) override;
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
                              IErrorReporter* errorReporter) override;
+    // A module whose native reader took the file (the YAML modules) leaves
+    // a record of it: a save of it then writes the texts that changed into
+    // the file's lines (YamlFileRecord) and rewrites the whole file only
+    // where they cannot hold the change.
+    std::shared_ptr<const IFileReadRecord> takeFileReadRecord(const QString& path) override;
+    void saveTranslationFileAsRead(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
+                                   IErrorReporter* errorReporter, const IFileReadRecord& record) override;
+    void saveEditedIdsAsRead(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
+                             IErrorReporter* errorReporter, const IFileReadRecord& record,
+                             const QSet<const ConceptNode*>& editedIds) override;
 
     // Loads the module once and takes its framework definition.
     virtual void initScript(const QString& scriptPath);
@@ -57,9 +67,22 @@ private:
     // mode, below the file node; with gettext's plural and context parts cut
     // off the last name.
     QStringList entryIdPath(const TranslationFileEntry& entry, QString& pluralId, QString& context) const;
+    QStringList conceptIdPath(const ConceptNode* concept) const;
+    // Writes only what changed against record (of editedIds, or of every ID
+    // where that is null); false, writing nothing, where the whole file must
+    // be rewritten.
+    bool saveChangesAsRead(const ProjectPtr& project, const QString& language, FolderNode* node,
+                           const IFileReadRecord& record, const QSet<const ConceptNode*>* editedIds);
+    // saveTranslationFile, keeping a record of what it wrote where record
+    // is one of a native read.
+    void rewriteAsRead(const ProjectPtr& project, const QString& language, FolderNode* node,
+                       IErrorReporter* errorReporter, const IFileReadRecord& record);
 
     FrameworkInfo m_framework;
     LoaderScriptEngine m_script;
+    // The record of the last file loaded or saved, until it is taken.
+    QString m_recordPath;
+    std::shared_ptr<const IFileReadRecord> m_record;
 };
 
 // Decodes with the named encoding (UTF-8 when the name is empty or unknown),

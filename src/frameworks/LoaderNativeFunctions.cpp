@@ -112,6 +112,7 @@ QVariantMap LoaderNativeFunctions::readYaml(const QString& text, bool rails)
 {
     if (!s_readersEnabled)
         return {{QStringLiteral("ok"), false}};
+    m_yamlDelivered = false;
     m_yamlRead = m_yaml.read(text) && (!rails || holdsOneLocale(m_yaml));
     m_rails = rails;
     if (!m_yamlRead)
@@ -140,6 +141,19 @@ void LoaderNativeFunctions::deliverYaml(const QString& format, QObject* importer
         const YamlBlockDocument::Entry& entry = m_yaml.entries().at(index);
         target->addTranslation(YamlBlockDocument::idPathOf(entry.path.mid(skip), format), entry.text);
     }
+    m_yamlDelivered = true;
+    m_deliveredFormat = format;
+}
+
+std::shared_ptr<YamlFileRecord> LoaderNativeFunctions::takeYamlRecord(const QString& text)
+{
+    if (!m_yamlDelivered || !m_yamlRead)
+        return nullptr;
+    m_yamlDelivered = false;
+    m_yamlRead = false;
+    auto document = std::make_shared<const YamlBlockDocument>(std::move(m_yaml));
+    m_yaml = YamlBlockDocument();
+    return std::make_shared<YamlFileRecord>(text, m_rails, m_deliveredFormat, std::move(document));
 }
 
 QJSValue LoaderNativeFunctions::saveYaml(const QString& existing, bool rails, const QString& format,

@@ -3,6 +3,7 @@
 #include "frameworks/JsonLayoutDocument.h"
 #include "frameworks/PropertiesDocument.h"
 #include "frameworks/YamlBlockDocument.h"
+#include "frameworks/YamlFileRecord.h"
 
 #include <QJSValue>
 #include <QList>
@@ -10,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <memory>
 
 class QJSEngine;
 
@@ -68,6 +71,9 @@ public:
     // Hands every text of the file readYaml last read to importer (a
     // TranslationImporterObject) under its ID in the format.
     Q_INVOKABLE void deliverYaml(const QString& format, QObject* importer);
+    // The record of the file deliverYaml delivered since the last call, for
+    // an edited save of it (text: what the module read); null when none was.
+    std::shared_ptr<YamlFileRecord> takeYamlRecord(const QString& text);
     // The save of the batch over existing, as the YAML modules write it, or
     // null where they must write it themselves. spellKey(key) and
     // spellValue(text, indent) spell what is new; pluralCategories(language)
@@ -127,5 +133,7 @@ private:
     PropertiesDocument m_properties;
     bool m_yamlRead = false;
     bool m_rails = false;
+    bool m_yamlDelivered = false;
+    QString m_deliveredFormat;
     JsonLayoutDocument m_json;
 };

@@ -56,6 +56,8 @@ public:
     // `fileioNative` (LoaderNativeFunctions); a failure then names the first.
     void saveTranslations(const QList<QStringList>& idPaths, const QStringList& texts, const QStringList& pluralIds,
                           const QStringList& contexts);
+    // The module's `fileioNative`; owned by the engine, never null.
+    LoaderNativeFunctions* nativeFunctions() const { return m_native; }
     // Whether the module takes a save's entries in one batch (saveTranslationList).
     bool takesBatches() const { return m_saveTranslationList.isCallable(); }
     // Each entry's comment and parameters for the next saveTranslations, for

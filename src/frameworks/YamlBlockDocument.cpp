@@ -325,15 +325,16 @@ std::optional<QList<std::pair<QString, QString>>> flowPairs(const QString& value
 
 // The text of a literal or folded block scalar ("|", "|-", ">", ">-", and
 // "|+", ">+" but for the empty lines after its last line) from its further
-// lines, as YAML 1.2 (8.1) reads it; nullopt for lines the
+// lines, as YAML 1.2 (8.1) reads it; indent is the content's column, -1 to
+// take the first line's; nullopt for lines the
 // subset leaves to the script: one less indented than the first, a folded
 // line indented further, a line of blanks.
-std::optional<QString> blockScalar(const QString& header, const QStringList& lines)
+std::optional<QString> blockScalar(const YamlBlockDocument::BlockHeader& header, const QStringList& lines,
+                                   int indent)
 {
-    const bool folded = header.startsWith(QLatin1Char('>'));
-    const bool strip = header.endsWith(QLatin1Char('-'));
+    const bool folded = header.folded;
+    const bool strip = header.chomping == QLatin1Char('-');
     QString result;
-    int indent = -1;
     int emptyLines = 0;
     bool readContent = false;
     for (const QString& line : lines) {
@@ -451,6 +452,44 @@ std::optional<SplitKey> splitKey(const QString& body)
     result.key = *key;
     return result;
 }
+
+} // namespace
+
+bool YamlBlockDocument::readsAsPlainText(const QString& plain)
+{
+    return readsAsItself(plain);
+}
+
+bool YamlBlockDocument::holdsRefusedCharacters(const QString& text)
+{
+    return isRefused(text);
+}
+
+std::optional<QString> YamlBlockDocument::quotedScalarAt(const QString& text, qsizetype from, qsizetype* end)
+{
+    return quotedScalar(text, from, end);
+}
+
+std::optional<YamlBlockDocument::BlockHeader> YamlBlockDocument::blockHeader(const QString& value)
+{
+    if (value.isEmpty() || (value.at(0) != QLatin1Char('|') && value.at(0) != QLatin1Char('>')))
+        return std::nullopt;
+    BlockHeader header;
+    header.folded = value.at(0) == QLatin1Char('>');
+    // The indicators in either order (YAML 1.2, 8.1.1).
+    for (qsizetype i = 1; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && header.chomping.isNull())
+            header.chomping = c;
+        else if (c >= QLatin1Char('1') && c <= QLatin1Char('9') && header.indentation == 0)
+            header.indentation = c.unicode() - '0';
+        else
+            return std::nullopt;
+    }
+    return header;
+}
+
+namespace {
 
 bool isDash(const QString& body)
 {
@@ -651,6 +690,7 @@ bool YamlBlockDocument::read(const QString& text)
         m_byPath.clear();
         m_children.clear();
         m_anchors.clear();
+        m_mergeSources.clear();
         m_objectOrdered.clear();
         m_header.clear();
         m_trailer.clear();
@@ -754,6 +794,7 @@ bool YamlBlockDocument::read(const QString& text)
                 item.path << QString::number(sequence.count++);
                 item.rest = body.mid(1);
                 item.leading = pending;
+                item.line = int(n);
                 item.col = col;
                 item.nested = true;
                 item.item = true;
@@ -787,6 +828,7 @@ bool YamlBlockDocument::read(const QString& text)
             merge = key->merge;
         }
         entry.leading = pending;
+        entry.line = int(n);
         pending.clear();
 
         const std::optional<QString> strippedRest = stripped(entry.rest);
@@ -837,6 +879,7 @@ bool YamlBlockDocument::read(const QString& text)
             entry.text = m_entries.at(aliasOf).text;
             entry.nested = m_entries.at(aliasOf).nested;
             entry.sequence = m_entries.at(aliasOf).sequence;
+            entry.aliasOf = aliasOf;
             if (merge)
                 merged << aliasOf;
         } else if (merge) {
@@ -854,8 +897,10 @@ bool YamlBlockDocument::read(const QString& text)
             // Nothing, or a collection on the lines below.
             entry.open = true;
         } else if (value->startsWith(QLatin1Char('|')) || value->startsWith(QLatin1Char('>'))) {
-            if (value->size() > 2 || (value->size() == 2 && value->at(1) != QLatin1Char('-')
-                                      && value->at(1) != QLatin1Char('+')))
+            // An indentation indicator counts from the key's column; an
+            // item's is left to the script.
+            const std::optional<BlockHeader> blockHeader = YamlBlockDocument::blockHeader(*value);
+            if (!blockHeader || (blockHeader->indentation > 0 && dash))
                 return refuse();
             // The further lines are those indented deeper, with the blank
             // lines between them; blank lines after them belong to what follows.
@@ -877,10 +922,11 @@ bool YamlBlockDocument::read(const QString& text)
             }
             // A "+" scalar's empty lines after its last line are its final
             // line breaks, which stay with it.
-            const qsizetype kept = value->endsWith(QLatin1Char('+')) ? next - 1 - end : 0;
+            const qsizetype kept = blockHeader->chomping == QLatin1Char('+') ? next - 1 - end : 0;
             end += kept;
             entry.cont = lines.mid(n + 1, end - n);
-            const std::optional<QString> block = blockScalar(*value, entry.cont);
+            const std::optional<QString> block =
+                blockScalar(*blockHeader, entry.cont, blockHeader->indentation > 0 ? col + blockHeader->indentation : -1);
             if (!block)
                 return refuse();
             entry.text = *block + QString(kept, QLatin1Char('\n'));
@@ -967,6 +1013,7 @@ bool YamlBlockDocument::read(const QString& text)
                 return refuse();
             m_byPath.insert(mergeKey, last);
             m_entries.append(std::move(entry));
+            m_mergeSources[pathKey(frame.path)] += merged;
             for (const int source : std::as_const(merged)) {
                 // Merging a text or a list fails in the modules' parser.
                 if (!m_entries.at(source).nested || m_entries.at(source).sequence)
@@ -1059,6 +1106,11 @@ void YamlBlockDocument::collectLeaves(const QStringList& path, QList<int>* resul
 int YamlBlockDocument::find(const QStringList& path) const
 {
     return m_byPath.value(pathKey(path), -1);
+}
+
+QList<int> YamlBlockDocument::mergeSources(const QStringList& path) const
+{
+    return m_mergeSources.value(pathKey(path));
 }
 
 QStringList YamlBlockDocument::idPathOf(const QStringList& keys, const QString& format)

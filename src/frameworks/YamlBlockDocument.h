@@ -48,7 +48,24 @@ public:
         bool inFlow = false;   // an item of a flow collection, which has no line of its own
         bool open = false;     // the value is nothing (an anchor aside), so a collection may follow
         bool copied = false;   // resolved from an alias or a merge key: no line of its own
+        int line = -1;         // the 0-based line of the text where it starts; -1 without a line of its own
+        int aliasOf = -1;      // the entry an alias as its value names
     };
+
+    // The header of a block scalar ("|", ">-", "|2+"...).
+    struct BlockHeader
+    {
+        bool folded = false;
+        QChar chomping;      // '-', '+' or none
+        int indentation = 0; // the indentation indicator, 0 for none
+    };
+    static std::optional<BlockHeader> blockHeader(const QString& value);
+    // What the reader takes: a plain scalar that reads as its own text; a
+    // text holding characters it leaves to the script; the quoted scalar at
+    // from (end receives the index after its closing quote).
+    static bool readsAsPlainText(const QString& plain);
+    static bool holdsRefusedCharacters(const QString& text);
+    static std::optional<QString> quotedScalarAt(const QString& text, qsizetype from, qsizetype* end);
 
     // False, leaving the document empty, when text is outside the subset.
     bool read(const QString& text);
@@ -65,6 +82,13 @@ public:
     QList<int> leaves() const;
     // The index of the entry at path, or -1.
     int find(const QStringList& path) const;
+    // The entries the merge keys of the map at path name, in the order
+    // they merge: the first holding a key gives it.
+    QList<int> mergeSources(const QStringList& path) const;
+    // The indentation of nested collections (0 where the file shows none)
+    // and whether sequences stand at their key's column.
+    int indent() const { return m_indent; }
+    bool indentlessSequences() const { return m_indentlessSequences; }
 
     // What a save gets from the module: the IDs (nested keys or one key
     // with the delimiter, as the format says) and their texts.
@@ -103,6 +127,7 @@ private:
     QHash<QString, int> m_byPath;
     QHash<QString, QStringList> m_children;
     QHash<QString, int> m_anchors;
+    QHash<QString, QList<int>> m_mergeSources;
     QSet<QString> m_objectOrdered; // maps whose keys come in a script object's order
     QStringList m_header;
     QStringList m_trailer;

@@ -773,6 +773,33 @@ TEST_F(ControllerProjects, YamlKeyGivenTwiceReadsAsRubyReadsIt)
               QByteArray("de:\n  greeting: Hallo\n  menu:\n    open: \xc3\x96" "ffnen\n  farewell: Ciao\n"));
 }
 
+// Rails files as people write them: a save writes the edited text's line
+// alone, in its style; anchors and merge keys stay, and a text the map had
+// through its merge key becomes a key of the map's own. The next edit
+// builds on what the first wrote.
+TEST_F(ControllerProjects, RailsEditChangesOnlyTheEditedLines)
+{
+    const QByteArray english = "en:\n  page:\n    title: Title\n    help: |\n      Help\n    name: Page\n";
+    const QByteArray german = "de:\n  defaults: &defaults\n    title: Titel\n    help: |\n      Hilfe\n      Text\n"
+                              "  # the page\n  page:\n    <<: *defaults\n    name: \"Seite\\n\" # c\n";
+    ASSERT_TRUE(create(QStringLiteral("rails-yaml"), {{"en-US", "en.yml", english}, {"de-DE", "de.yml", german}}))
+        << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+    ASSERT_TRUE(controller.reloadTranslationFiles());
+    ASSERT_TRUE(translation(p({"page", "title"}), de));
+    translation(p({"page", "title"}), de)->setText(QStringLiteral("Seitentitel"), QString());
+    ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+    QByteArray expected = german + "    title: Seitentitel\n";
+    EXPECT_EQ(TestSupport::readBytes(file("de.yml")), expected);
+
+    translation(p({"page", "name"}), de)->setText(QStringLiteral("Name\n"), QString());
+    translation(p({"page", "help"}), de)->setText(QStringLiteral("Hilfe\nmehr\n"), QString());
+    ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+    expected.replace("name: \"Seite\\n\" # c", "name: \"Name\\n\" # c");
+    expected += "    help: |\n      Hilfe\n      mehr\n";
+    EXPECT_EQ(TestSupport::readBytes(file("de.yml")), expected);
+    EXPECT_EQ(TestSupport::readBytes(file("en.yml")), english);
+}
+
 // A bundle file with no key gains only the keys edited in it, as one with
 // keys does; the other IDs stay absent, so Java still falls back to the base
 // bundle for them.

@@ -1,0 +1,929 @@
+#include "frameworks/YamlFileRecord.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+namespace {
+
+using Entry = YamlBlockDocument::Entry;
+
+QString spaces(int count)
+{
+    return QString(count, QLatin1Char(' '));
+}
+
+int indentOf(const QString& line)
+{
+    int col = 0;
+    while (col < line.size() && line.at(col) == QLatin1Char(' '))
+        ++col;
+    return col;
+}
+
+bool isPluralCategory(const QString& name)
+{
+    static const QSet<QString> categories = {QStringLiteral("zero"), QStringLiteral("one"), QStringLiteral("two"),
+                                             QStringLiteral("few"),  QStringLiteral("many"), QStringLiteral("other")};
+    return categories.contains(name);
+}
+
+// Ruby's reader (Psych, YAML 1.1) takes these plain words for booleans and
+// null, and plain scalars starting with a digit or a colon for numbers,
+// dates, times and symbols, where the modules read their text: written
+// plain, a text would not come back the same from the application.
+bool rubyReadsOtherwise(const QString& plain)
+{
+    static const QSet<QString> words = {
+        QStringLiteral("y"),     QStringLiteral("Y"),     QStringLiteral("yes"),  QStringLiteral("Yes"),
+        QStringLiteral("YES"),   QStringLiteral("n"),     QStringLiteral("N"),    QStringLiteral("no"),
+        QStringLiteral("No"),    QStringLiteral("NO"),    QStringLiteral("true"), QStringLiteral("True"),
+        QStringLiteral("TRUE"),  QStringLiteral("false"), QStringLiteral("False"), QStringLiteral("FALSE"),
+        QStringLiteral("on"),    QStringLiteral("On"),    QStringLiteral("ON"),   QStringLiteral("off"),
+        QStringLiteral("Off"),   QStringLiteral("OFF"),   QStringLiteral("null"), QStringLiteral("Null"),
+        QStringLiteral("NULL"),  QStringLiteral("~")};
+    const QChar first = plain.front();
+    return words.contains(plain) || first.isDigit() || first == QLatin1Char(':');
+}
+
+bool plainHolds(const QString& text)
+{
+    return !text.isEmpty() && !text.contains(QLatin1Char('\n')) && !text.front().isSpace() && !text.back().isSpace()
+           && !YamlBlockDocument::holdsRefusedCharacters(text) && YamlBlockDocument::readsAsPlainText(text)
+           && !rubyReadsOtherwise(text);
+}
+
+bool singleQuotesHold(const QString& text)
+{
+    return !text.contains(QLatin1Char('\n')) && !YamlBlockDocument::holdsRefusedCharacters(text);
+}
+
+QString singleQuotedContent(const QString& text)
+{
+    return QString(text).replace(QLatin1Char('\''), QLatin1String("''"));
+}
+
+// YAML 1.2 (5.7) escapes for what a double-quoted line cannot hold as it is.
+QString doubleQuotedContent(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\\')
+            out += QLatin1String("\\\\");
+        else if (u == '"')
+            out += QLatin1String("\\\"");
+        else if (u == '\n')
+            out += QLatin1String("\\n");
+        else if (u == '\t')
+            out += QLatin1String("\\t");
+        else if (u == '\r')
+            out += QLatin1String("\\r");
+        else if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
+            out += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+        else if (u == 0x2028 || u == 0x2029 || u == 0xfeff || u == 0xfffe || u == 0xffff)
+            out += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString keySpelling(const QString& key)
+{
+    if (plainHolds(key) && key != QLatin1String("<<"))
+        return key;
+    if (singleQuotesHold(key))
+        return QLatin1Char('\'') + singleQuotedContent(key) + QLatin1Char('\'');
+    return QLatin1Char('"') + doubleQuotedContent(key) + QLatin1Char('"');
+}
+
+// The words of a text where a line may break: single blanks between two
+// other characters (a quoted or folded line break reads as one blank), not
+// after a backslash, which could be an escape's.
+QStringList breakableWords(const QString& text)
+{
+    QStringList words;
+    qsizetype from = 0;
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char(' ') && text.at(i - 1) != QLatin1Char(' ') && text.at(i + 1) != QLatin1Char(' ')
+            && text.at(i - 1) != QLatin1Char('\\')) {
+            words << text.mid(from, i - from);
+            from = i + 1;
+        }
+    }
+    words << text.mid(from);
+    return words;
+}
+
+// The words joined into lines no longer than width where they can be,
+// the first line starting at column first, the others at column next.
+QStringList fold(const QStringList& words, int first, int next, int width)
+{
+    QStringList lines;
+    QString line = words.first();
+    int start = first;
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        if (start + line.size() + 1 + words.at(i).size() <= width) {
+            line += QLatin1Char(' ') + words.at(i);
+            continue;
+        }
+        lines << line;
+        line = words.at(i);
+        start = next;
+    }
+    lines << line;
+    return lines;
+}
+
+enum class Style { Null, Plain, Single, Double, Literal, Folded, Alias };
+
+// How an entry's value is written: its line up to the value (key, colon,
+// blanks, anchor or tag), the value's style, and what follows it on its last
+// line (blanks and a comment).
+struct Spelling
+{
+    QString stem;
+    Style style = Style::Null;
+    YamlBlockDocument::BlockHeader header;
+    QString headerText;
+    QString aliasName;
+    QString tail;
+    int contentIndent = -1; // of a block's lines, or of a text's further lines
+    int width = 0;          // the longest line of a text over several lines; 0 for one line
+};
+
+std::optional<Spelling> spellingOf(const QStringList& lines, const Entry& entry)
+{
+    if (entry.line < 0 || entry.line >= lines.size())
+        return std::nullopt;
+    const QString& line = lines.at(entry.line);
+    const QString& rest = entry.rest;
+    const qsizetype restAt = line.size() - rest.size();
+    if (restAt < 0 || QStringView(line).mid(restAt) != rest)
+        return std::nullopt;
+    qsizetype i = 0;
+    auto skipBlanks = [&]() {
+        while (i < rest.size() && rest.at(i) == QLatin1Char(' '))
+            ++i;
+    };
+    skipBlanks();
+    if (i < rest.size() && rest.at(i) == QLatin1Char('&')) {
+        while (i < rest.size() && rest.at(i) != QLatin1Char(' '))
+            ++i;
+        skipBlanks();
+    }
+    if (QStringView(rest).mid(i).startsWith(QLatin1String("!!str "))) {
+        i += 6;
+        skipBlanks();
+    }
+    Spelling spelling;
+    spelling.stem = line.left(restAt) + rest.left(i);
+    if (!spelling.stem.endsWith(QLatin1Char(' ')))
+        spelling.stem += QLatin1Char(' ');
+    const QString value = rest.mid(i);
+    int longest = line.size();
+    int furtherIndent = -1;
+    for (const QString& further : entry.cont) {
+        longest = std::max(longest, int(further.size()));
+        if (furtherIndent < 0 && !further.isEmpty())
+            furtherIndent = indentOf(further);
+    }
+    if (value.isEmpty() || value.startsWith(QLatin1Char('#'))) {
+        spelling.style = Style::Null;
+        spelling.tail = value.isEmpty() ? QString() : QLatin1Char(' ') + value;
+        return spelling;
+    }
+    const QChar first = value.at(0);
+    if (first == QLatin1Char('*')) {
+        qsizetype end = value.indexOf(QLatin1Char(' '));
+        if (end < 0)
+            end = value.size();
+        spelling.style = Style::Alias;
+        spelling.aliasName = value.mid(1, end - 1);
+        spelling.tail = value.mid(end);
+        return spelling;
+    }
+    if (first == QLatin1Char('|') || first == QLatin1Char('>')) {
+        const std::optional<YamlBlockDocument::BlockHeader> header = YamlBlockDocument::blockHeader(value);
+        if (!header)
+            return std::nullopt;
+        spelling.style = header->folded ? Style::Folded : Style::Literal;
+        spelling.header = *header;
+        spelling.headerText = value;
+        spelling.contentIndent = header->indentation > 0 ? entry.col + header->indentation : furtherIndent;
+        int contentLines = 0;
+        int widest = 0;
+        for (const QString& further : entry.cont) {
+            if (!further.isEmpty()) {
+                ++contentLines;
+                widest = std::max(widest, int(further.size()));
+            }
+        }
+        spelling.width = contentLines > 1 ? widest : 0;
+        return spelling;
+    }
+    if (first == QLatin1Char('\'') || first == QLatin1Char('"')) {
+        spelling.style = first == QLatin1Char('"') ? Style::Double : Style::Single;
+        const QString whole = entry.cont.isEmpty() ? value : value + QLatin1Char('\n') + entry.cont.join(QLatin1Char('\n'));
+        qsizetype end = 0;
+        if (!YamlBlockDocument::quotedScalarAt(whole, 0, &end))
+            return std::nullopt;
+        spelling.tail = whole.mid(end);
+        if (spelling.tail.contains(QLatin1Char('\n')))
+            return std::nullopt;
+    } else {
+        spelling.style = Style::Plain;
+        if (entry.cont.isEmpty()) {
+            const qsizetype comment = value.indexOf(QLatin1String(" #"));
+            QString plain = comment < 0 ? value : value.left(comment);
+            while (plain.endsWith(QLatin1Char(' ')))
+                plain.chop(1);
+            spelling.tail = value.mid(plain.size());
+        }
+    }
+    if (!entry.cont.isEmpty()) {
+        spelling.contentIndent = furtherIndent;
+        spelling.width = longest;
+    }
+    return spelling;
+}
+
+// What stands around the lines a value is written into.
+struct Place
+{
+    int keyCol = 0;
+    int indent = 2;          // of nested collections
+    bool item = false;       // a sequence item, which takes no indentation indicator
+    bool nextLineEmpty = false;
+    bool nextLineDeeper = false; // a further line would read as part of a block
+};
+
+// The lines of a value in one style: the first line (stem, value, tail) and
+// the further ones; nullopt where the style cannot hold the text.
+std::optional<QStringList> spellIn(Style style, const Spelling& old, const QString& text, const Place& place)
+{
+    const QString& stem = old.stem;
+    const QString& tail = old.tail;
+    // Quoted or plain text over several lines, broken as the old one was.
+    auto overLines = [&](const QString& open, const QString& content, const QString& close) -> QStringList {
+        if (old.width <= 0 || old.contentIndent <= place.keyCol)
+            return {stem + open + content + close + tail};
+        const QStringList words = breakableWords(content);
+        const QStringList pieces = fold(words, int(stem.size() + open.size()), old.contentIndent, old.width);
+        QStringList result;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            // A further line that starts a comment would end the text there.
+            if (i > 0 && (pieces.at(i).startsWith(QLatin1Char('#'))
+                          || (style == Style::Plain && !YamlBlockDocument::readsAsPlainText(pieces.at(i)))))
+                return {stem + open + content + close + tail};
+            QString line = i == 0 ? stem + open + pieces.at(i) : spaces(old.contentIndent) + pieces.at(i);
+            if (i + 1 == pieces.size())
+                line += close + tail;
+            result << line;
+        }
+        return result;
+    };
+    switch (style) {
+    case Style::Plain:
+        if (!plainHolds(text))
+            return std::nullopt;
+        return overLines(QString(), text, QString());
+    case Style::Single:
+        if (!singleQuotesHold(text))
+            return std::nullopt;
+        return overLines(QStringLiteral("'"), singleQuotedContent(text), QStringLiteral("'"));
+    case Style::Double:
+        return overLines(QStringLiteral("\""), doubleQuotedContent(text), QStringLiteral("\""));
+    case Style::Literal:
+    case Style::Folded: {
+        const bool folded = style == Style::Folded;
+        if (YamlBlockDocument::holdsRefusedCharacters(text) || place.nextLineDeeper)
+            return std::nullopt;
+        QString body = text;
+        int breaks = 0;
+        while (body.endsWith(QLatin1Char('\n'))) {
+            body.chop(1);
+            ++breaks;
+        }
+        if (body.isEmpty())
+            return std::nullopt;
+        const QStringList parts = body.split(QLatin1Char('\n'));
+        bool leadingBlank = false;
+        for (const QString& part : parts) {
+            if (!part.isEmpty() && part.trimmed().isEmpty())
+                return std::nullopt;
+            // A folded line that starts or ends with a blank does not fold
+            // back to the same text.
+            if (folded && !part.isEmpty() && (part.front() == QLatin1Char(' ') || part.back() == QLatin1Char(' ')))
+                return std::nullopt;
+        }
+        for (const QString& part : parts) {
+            if (!part.isEmpty()) {
+                leadingBlank = part.front() == QLatin1Char(' ');
+                break;
+            }
+        }
+        const QChar chomping = breaks == 0 ? QLatin1Char('-') : breaks == 1 ? QChar() : QLatin1Char('+');
+        // Kept line breaks would take in the empty lines after the text.
+        if (breaks > 1 && place.nextLineEmpty)
+            return std::nullopt;
+        const bool wasBlock = old.style == Style::Literal || old.style == Style::Folded;
+        int indentation = wasBlock ? old.header.indentation : 0;
+        int contentIndent = wasBlock && old.contentIndent > place.keyCol ? old.contentIndent : place.keyCol + place.indent;
+        if (leadingBlank && indentation == 0)
+            indentation = contentIndent - place.keyCol;
+        if (indentation > 0 && (place.item || indentation > 9))
+            return std::nullopt;
+        if (indentation > 0)
+            contentIndent = place.keyCol + indentation;
+        QString header;
+        if (wasBlock && old.header.folded == folded && old.header.chomping == chomping
+            && old.header.indentation == indentation) {
+            header = old.headerText;
+        } else {
+            header = QLatin1Char(folded ? '>' : '|');
+            if (indentation > 0)
+                header += QChar(u'0' + indentation);
+            if (!chomping.isNull())
+                header += chomping;
+        }
+        QStringList result{stem + header};
+        auto addLine = [&](const QString& content) {
+            result << (content.isEmpty() ? QString() : spaces(contentIndent) + content);
+        };
+        const int width = wasBlock && old.header.folded ? old.width : 0;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (folded && i > 0)
+                result << QString();
+            if (!folded || parts.at(i).isEmpty()) {
+                if (!folded || !parts.at(i).isEmpty())
+                    addLine(parts.at(i));
+                continue;
+            }
+            const QStringList lines = width > 0 ? fold(breakableWords(parts.at(i)), contentIndent, contentIndent, width)
+                                                : QStringList{parts.at(i)};
+            for (const QString& line : lines)
+                addLine(line);
+        }
+        for (int i = 1; i < breaks; ++i)
+            result << QString();
+        return result;
+    }
+    case Style::Null:
+    case Style::Alias:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The styles to try for a text, its entry's own first.
+QList<Style> stylesFor(Style own, const QString& text)
+{
+    const QList<Style> fallback = text.contains(QLatin1Char('\n'))
+                                      ? QList<Style>{Style::Plain, Style::Single, Style::Literal, Style::Double}
+                                      : QList<Style>{Style::Plain, Style::Single, Style::Double};
+    switch (own) {
+    case Style::Plain:
+        return {Style::Plain, Style::Single, Style::Double};
+    case Style::Single:
+        return {Style::Single, Style::Double};
+    case Style::Double:
+        return {Style::Double};
+    case Style::Literal:
+        return {Style::Literal, Style::Double};
+    case Style::Folded:
+        return {Style::Folded, Style::Literal, Style::Double};
+    case Style::Null:
+    case Style::Alias:
+        break;
+    }
+    return fallback;
+}
+
+std::optional<QStringList> spell(const QList<Style>& styles, const Spelling& old, const QString& text,
+                                 const Place& place)
+{
+    for (const Style style : styles) {
+        if (std::optional<QStringList> lines = spellIn(style, old, text, place))
+            return lines;
+    }
+    return std::nullopt;
+}
+
+// A replacement of the lines [from, to) by lines; from == to inserts.
+struct Splice
+{
+    int from = 0;
+    int to = 0;
+    QStringList lines;
+    int order = 0;
+};
+
+} // namespace
+
+YamlFileRecord::YamlFileRecord(const QString& text, bool rails, const QString& format,
+                               std::shared_ptr<const YamlBlockDocument> document)
+    : m_text(text)
+    , m_rails(rails)
+    , m_format(format)
+    , m_document(std::move(document))
+    , m_read(m_document != nullptr)
+{
+}
+
+const YamlBlockDocument* YamlFileRecord::document() const
+{
+    if (!m_read) {
+        m_read = true;
+        auto document = std::make_shared<YamlBlockDocument>();
+        if (document->read(m_text))
+            m_document = std::move(document);
+    }
+    return m_document.get();
+}
+
+std::optional<QStringList> YamlFileRecord::base() const
+{
+    const YamlBlockDocument* document = this->document();
+    if (!document)
+        return std::nullopt;
+    if (!m_rails)
+        return QStringList();
+    const QStringList roots = document->rootKeys();
+    if (roots.size() != 1)
+        return std::nullopt;
+    const Entry& locale = document->entries().at(document->find({roots.first()}));
+    if (!locale.nested || locale.sequence)
+        return std::nullopt;
+    return QStringList{roots.first()};
+}
+
+std::optional<int> YamlFileRecord::findText(const QStringList& base, const QStringList& idPath) const
+{
+    const YamlBlockDocument& document = *this->document();
+    // In the flat and plain formats the keys' dots split an ID's segments,
+    // so any grouping of the segments may be the file's keys.
+    QList<QStringList> candidates;
+    if (m_format == QLatin1String("nested")) {
+        candidates << idPath;
+    } else {
+        const QStringList segments = m_format == QLatin1String("plain")
+                                         ? (idPath.size() == 1 ? idPath.first().split(QLatin1Char('.')) : QStringList())
+                                         : idPath;
+        if (segments.isEmpty() || segments.size() > 12)
+            return std::nullopt;
+        const int gaps = int(segments.size()) - 1;
+        for (int mask = 0; mask < (1 << gaps); ++mask) {
+            QStringList keys;
+            QString current = segments.first();
+            for (int gap = 0; gap < gaps; ++gap) {
+                if (mask & (1 << gap)) {
+                    current += QLatin1Char('.') + segments.at(gap + 1);
+                } else {
+                    keys << current;
+                    current = segments.at(gap + 1);
+                }
+            }
+            keys << current;
+            candidates << keys;
+        }
+    }
+    int found = -1;
+    for (const QStringList& keys : std::as_const(candidates)) {
+        const int index = document.find(base + keys);
+        if (index < 0 || document.entries().at(index).nested)
+            continue;
+        if (found >= 0)
+            return std::nullopt;
+        found = index;
+    }
+    return found;
+}
+
+QList<YamlFileRecord::Change> YamlFileRecord::texts() const
+{
+    QList<Change> result;
+    const std::optional<QStringList> base = this->base();
+    if (!base)
+        return result;
+    const YamlBlockDocument& document = *this->document();
+    for (const int index : document.leaves()) {
+        const Entry& entry = document.entries().at(index);
+        result.append({YamlBlockDocument::idPathOf(entry.path.mid(base->size()), m_format), entry.text, false});
+    }
+    return result;
+}
+
+std::shared_ptr<YamlFileRecord> YamlFileRecord::edited(const QList<Change>& changes) const
+{
+    const std::optional<QStringList> base = this->base();
+    if (!base)
+        return nullptr;
+    const YamlBlockDocument& document = *this->document();
+    const QList<Entry>& entries = document.entries();
+    QStringList lines = m_text.split(QLatin1Char('\n'));
+    const bool finalNewline = !lines.isEmpty() && lines.last().isEmpty();
+    if (finalNewline)
+        lines.removeLast();
+    const int indent = document.indent() > 0 ? document.indent() : 2;
+
+    auto entryEnd = [&](const Entry& entry) { return entry.line + 1 + int(entry.cont.size()); };
+    auto placeOf = [&](const Entry& entry, int end) {
+        Place place;
+        place.keyCol = entry.col;
+        place.indent = indent;
+        place.item = entry.item;
+        if (end < lines.size()) {
+            place.nextLineEmpty = lines.at(end).isEmpty();
+            place.nextLineDeeper = !lines.at(end).isEmpty() && indentOf(lines.at(end)) > entry.col;
+        }
+        return place;
+    };
+    // An anchor on the entry or a map above it: its aliases would read the
+    // edit too.
+    auto anchored = [&](const QStringList& path) {
+        for (int n = 1; n <= path.size(); ++n) {
+            const int index = document.find(path.mid(0, n));
+            if (index >= 0 && entries.at(index).rest.trimmed().startsWith(QLatin1Char('&')))
+                return true;
+        }
+        return false;
+    };
+    // The line before which a new key of the map at path goes: after the
+    // map's last line, before the comments and blank lines that lead into
+    // what follows it.
+    std::function<int(const QStringList&)> endOfMap = [&](const QStringList& path) -> int {
+        if (path.isEmpty()) {
+            int end = int(lines.size());
+            while (end > 0 && (lines.at(end - 1).trimmed().isEmpty() || lines.at(end - 1).trimmed().startsWith(QLatin1Char('#'))))
+                --end;
+            return end;
+        }
+        const Entry& map = entries.at(document.find(path));
+        const QStringList parent = path.mid(0, path.size() - 1);
+        int next = -1;
+        for (const QString& sibling : document.childKeys(parent)) {
+            const int index = document.find(parent + QStringList{sibling});
+            const Entry& entry = entries.at(index);
+            if (entry.line > map.line && (next < 0 || entry.line < entries.at(next).line))
+                next = index;
+        }
+        if (next < 0)
+            return endOfMap(parent);
+        return entries.at(next).line - int(entries.at(next).leading.size());
+    };
+    // The column of the map's keys and its last own text, whose style a new
+    // key takes.
+    auto keysOf = [&](const QStringList& path, int* col, int* last) {
+        *col = -1;
+        *last = -1;
+        for (const QString& key : document.childKeys(path)) {
+            const int index = document.find(path + QStringList{key});
+            const Entry& entry = entries.at(index);
+            if (entry.line < 0 || entry.inFlow)
+                continue;
+            if (*col < 0)
+                *col = entry.col;
+            if (!entry.nested && !entry.item && (*last < 0 || entry.line > entries.at(*last).line))
+                *last = index;
+        }
+        const int merge = document.find(path + QStringList{QStringLiteral("<<")});
+        if (*col < 0 && merge >= 0)
+            *col = entries.at(merge).col;
+    };
+    // A key's line of text, spelled as an entry of the file or as the
+    // modules spell a new text.
+    auto keyLines = [&](int col, const QString& key, const QString& text, const Entry* like,
+                        bool nextEmpty) -> std::optional<QStringList> {
+        Spelling spelling;
+        Style own = Style::Null;
+        if (like) {
+            if (const std::optional<Spelling> found = spellingOf(lines, *like)) {
+                spelling = *found;
+                own = spelling.style;
+                // A block's header and lines stand only for texts over lines.
+                if ((own == Style::Literal || own == Style::Folded) && !text.contains(QLatin1Char('\n')))
+                    own = Style::Null;
+            }
+        }
+        const QString stem = spaces(col) + keySpelling(key) + QStringLiteral(": ");
+        Spelling fresh;
+        fresh.stem = stem;
+        fresh.style = own;
+        fresh.header = spelling.header;
+        if (own == Style::Literal || own == Style::Folded) {
+            fresh.headerText = spelling.headerText;
+            fresh.contentIndent = spelling.contentIndent - like->col + col;
+            fresh.width = spelling.width > 0 ? spelling.width - like->col + col : 0;
+        }
+        Place place;
+        place.keyCol = col;
+        place.indent = indent;
+        place.nextLineEmpty = nextEmpty;
+        return spell(stylesFor(own, text), fresh, text, place);
+    };
+
+    QList<Splice> splices;
+    QHash<int, QList<std::pair<QString, QString>>> aliasMaps; // alias entry: keys of its own and their texts
+    QList<int> aliasOrder;
+    auto add = [&](int from, int to, QStringList newLines) {
+        splices.append({from, to, std::move(newLines), int(splices.size())});
+    };
+
+    // The texts an anchor's other users read keep what they read: each
+    // user gets the text of its own (setOwn, derived). Found by looking at
+    // every entry, which only an edit of an anchored text needs.
+    QSet<QString> explicitPaths;
+    QSet<QString> derivedPaths;
+    QList<std::pair<int, QString>> derivedTexts;
+    auto keepForUsers = [&](const Entry& entry) -> bool {
+        int anchoredIndex = -1;
+        for (int n = 1; n <= entry.path.size(); ++n) {
+            const int index = document.find(entry.path.mid(0, n));
+            if (index >= 0 && entries.at(index).rest.trimmed().startsWith(QLatin1Char('&'))) {
+                if (anchoredIndex >= 0)
+                    return false;
+                anchoredIndex = index;
+            }
+        }
+        if (anchoredIndex < 0)
+            return true;
+        const QStringList below = entry.path.mid(entries.at(anchoredIndex).path.size());
+        if (below.size() > 1)
+            return false;
+        for (const Entry& user : entries) {
+            if (user.line < 0 || user.path.isEmpty())
+                continue;
+            const bool merge = user.path.last() == QLatin1String("<<") && user.keyPart.trimmed() == QLatin1String("<<");
+            const QStringList owner = merge ? user.path.mid(0, user.path.size() - 1) : user.path;
+            if (user.aliasOf != anchoredIndex && !(merge && document.mergeSources(owner).contains(anchoredIndex)))
+                continue;
+            if (anchored(owner))
+                return false;
+            const QStringList reads = owner + below;
+            const int read = document.find(reads);
+            if (read < 0)
+                return false;
+            if (!below.isEmpty()) {
+                // A key of the map's own, or one an earlier merge gives,
+                // reads nothing of the anchor.
+                if (!entries.at(read).copied)
+                    continue;
+                if (merge) {
+                    int giver = -1;
+                    for (const int source : document.mergeSources(owner)) {
+                        if (document.find(entries.at(source).path + below) >= 0) {
+                            giver = source;
+                            break;
+                        }
+                    }
+                    if (giver != anchoredIndex)
+                        continue;
+                }
+            }
+            const QString key = reads.join(QChar(0));
+            if (explicitPaths.contains(key) || derivedPaths.contains(key))
+                continue;
+            derivedPaths.insert(key);
+            derivedTexts.append({read, entry.text});
+        }
+        return true;
+    };
+    // Gives the entry at index the text in its own lines, or in the lines of
+    // the map that reads it through an alias or a merge key.
+    auto setOwn = [&](int index, const QString& text, bool derived) -> bool {
+        const Entry& entry = entries.at(index);
+        // A user of an anchor holds the text already, but not in lines of its own.
+        if (entry.text == text && !derived)
+            return true;
+        if (m_rails && text.isEmpty() && isPluralCategory(entry.path.last()))
+            return false;
+        if (entry.inFlow || (derived ? anchored(entry.path) : !keepForUsers(entry)))
+            return false;
+        if (!entry.copied) {
+            const std::optional<Spelling> spelling = spellingOf(lines, entry);
+            if (!spelling)
+                return false;
+            Style own = spelling->style;
+            Spelling old = *spelling;
+            if (own == Style::Alias) {
+                // The alias gives way to a text of the key's own, spelled
+                // as the anchored one is.
+                own = Style::Null;
+                if (entry.aliasOf >= 0) {
+                    if (const std::optional<Spelling> target = spellingOf(lines, entries.at(entry.aliasOf))) {
+                        if (target->style != Style::Literal && target->style != Style::Folded)
+                            own = target->style;
+                    }
+                }
+                old.style = Style::Null;
+                old.width = 0;
+            }
+            const std::optional<QStringList> newLines =
+                spell(stylesFor(own, text), old, text, placeOf(entry, entryEnd(entry)));
+            if (!newLines)
+                return false;
+            add(entry.line, entryEnd(entry), *newLines);
+            return true;
+        }
+        // Reached through an alias or a merge key: the map that uses it
+        // gets the key's own text. Only a key of that very map can.
+        const QStringList mapPath = entry.path.mid(0, entry.path.size() - 1);
+        const int mapIndex = document.find(mapPath);
+        if (mapIndex < 0)
+            return false;
+        const Entry& map = entries.at(mapIndex);
+        if (map.copied || map.line < 0 || map.item || map.flow || anchored(mapPath))
+            return false;
+        const QString key = entry.path.last();
+        if (map.aliasOf >= 0) {
+            if (!aliasMaps.contains(mapIndex))
+                aliasOrder << mapIndex;
+            aliasMaps[mapIndex].append({key, text});
+            return true;
+        }
+        const QList<int> sources = document.mergeSources(mapPath);
+        if (sources.isEmpty())
+            return false;
+        const Entry* like = nullptr;
+        for (const int source : sources) {
+            const int given = document.find(entries.at(source).path + QStringList{key});
+            if (given >= 0) {
+                like = &entries.at(given);
+                break;
+            }
+        }
+        int col = -1;
+        int last = -1;
+        keysOf(mapPath, &col, &last);
+        if (col < 0)
+            return false;
+        const int at = endOfMap(mapPath);
+        const std::optional<QStringList> newLines =
+            keyLines(col, key, text, like, at < lines.size() && lines.at(at).isEmpty());
+        if (!newLines)
+            return false;
+        add(at, at, *newLines);
+        return true;
+    };
+    for (const Change& change : changes) {
+        const std::optional<int> found = change.removed ? std::nullopt : findText(*base, change.idPath);
+        if (found && *found >= 0)
+            explicitPaths.insert(entries.at(*found).path.join(QChar(0)));
+    }
+
+    for (const Change& change : changes) {
+        const std::optional<int> found = findText(*base, change.idPath);
+        if (!found)
+            return nullptr;
+        if (change.removed) {
+            if (*found < 0 || entries.at(*found).text.isEmpty())
+                continue;
+            const Entry& entry = entries.at(*found);
+            const QStringList parent = entry.path.mid(0, entry.path.size() - 1);
+            if (entry.line < 0 || entry.copied || entry.item || entry.inFlow || anchored(entry.path)
+                || !lines.at(entry.line).left(entry.col).trimmed().isEmpty() || document.childKeys(parent).size() < 2
+                || !document.mergeSources(parent).isEmpty())
+                return nullptr;
+            add(entry.line, entryEnd(entry), {});
+            continue;
+        }
+        if (*found >= 0) {
+            if (!setOwn(*found, change.text, false))
+                return nullptr;
+            continue;
+        }
+        // A new ID: below the deepest map of its keys that the file holds.
+        const QStringList keys =
+            m_format == QLatin1String("nested") ? change.idPath : QStringList{change.idPath.join(QLatin1Char('.'))};
+        const QStringList full = *base + keys;
+        if (m_rails && isPluralCategory(keys.last())) {
+            const int parent = document.find(full.mid(0, full.size() - 1));
+            if (change.text.isEmpty() || (parent >= 0 && !entries.at(parent).nested))
+                return nullptr;
+        }
+        int depth = int(full.size()) - 1;
+        while (depth > 0 && document.find(full.mid(0, depth)) < 0)
+            --depth;
+        const QStringList mapPath = full.mid(0, depth);
+        if (depth > 0) {
+            const Entry& map = entries.at(document.find(mapPath));
+            if (!map.nested || map.sequence || map.flow || map.copied || map.aliasOf >= 0 || map.line < 0
+                || anchored(mapPath))
+                return nullptr;
+        }
+        int col = -1;
+        int last = -1;
+        keysOf(mapPath, &col, &last);
+        if (col < 0) {
+            if (depth > 0)
+                return nullptr;
+            col = 0;
+        }
+        const int at = endOfMap(mapPath);
+        QStringList newLines;
+        int keyCol = col;
+        for (int n = depth; n + 1 < full.size(); ++n) {
+            newLines << spaces(keyCol) + keySpelling(full.at(n)) + QLatin1Char(':');
+            keyCol += indent;
+        }
+        const std::optional<QStringList> leaf = keyLines(keyCol, full.last(), change.text,
+                                                         last >= 0 ? &entries.at(last) : nullptr,
+                                                         at < lines.size() && lines.at(at).isEmpty());
+        if (!leaf)
+            return nullptr;
+        newLines += *leaf;
+        add(at, at, newLines);
+    }
+
+    for (const auto& [index, text] : std::as_const(derivedTexts)) {
+        if (!setOwn(index, text, true))
+            return nullptr;
+    }
+
+    // "k: *a" with keys of its own becomes a map that merges *a.
+    for (const int mapIndex : std::as_const(aliasOrder)) {
+        const Entry& map = entries.at(mapIndex);
+        const std::optional<Spelling> spelling = spellingOf(lines, map);
+        if (!spelling || spelling->style != Style::Alias)
+            return nullptr;
+        const Entry& target = entries.at(map.aliasOf);
+        if (!target.nested || target.sequence)
+            return nullptr;
+        QString stem = spelling->stem;
+        while (stem.endsWith(QLatin1Char(' ')))
+            stem.chop(1);
+        QStringList newLines{stem + spelling->tail};
+        const int col = map.col + indent;
+        newLines << spaces(col) + QStringLiteral("<<: *") + spelling->aliasName;
+        const int end = entryEnd(map);
+        for (const auto& [key, text] : aliasMaps.value(mapIndex)) {
+            const int like = document.find(target.path + QStringList{key});
+            const std::optional<QStringList> keyText = keyLines(col, key, text, like >= 0 ? &entries.at(like) : nullptr,
+                                                                end < lines.size() && lines.at(end).isEmpty());
+            if (!keyText)
+                return nullptr;
+            newLines += *keyText;
+        }
+        add(map.line, end, newLines);
+    }
+
+    // Later lines first, so earlier positions stay; a replacement before an
+    // insertion at its first line, insertions at one place in their order.
+    std::sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) {
+        if (a.from != b.from)
+            return a.from > b.from;
+        const bool aReplaces = a.to > a.from;
+        const bool bReplaces = b.to > b.from;
+        if (aReplaces != bReplaces)
+            return aReplaces;
+        return a.order > b.order;
+    });
+    for (int i = 0; i + 1 < splices.size(); ++i) {
+        // Two changes in the same lines.
+        const Splice& later = splices.at(i);
+        const Splice& earlier = splices.at(i + 1);
+        if (earlier.to > later.from)
+            return nullptr;
+    }
+    if (splices.isEmpty())
+        return std::make_shared<YamlFileRecord>(*this);
+    for (const Splice& splice : std::as_const(splices)) {
+        lines.remove(splice.from, splice.to - splice.from);
+        for (qsizetype i = 0; i < splice.lines.size(); ++i)
+            lines.insert(splice.from + i, splice.lines.at(i));
+    }
+    QString text = lines.join(QLatin1Char('\n'));
+    if (finalNewline)
+        text += QLatin1Char('\n');
+
+    // The written file must read to the texts it was meant to hold.
+    auto result = std::make_shared<YamlFileRecord>(text, m_rails, m_format);
+    const std::optional<QStringList> newBase = result->base();
+    if (!newBase || *newBase != *base)
+        return nullptr;
+    for (const Change& change : changes) {
+        const std::optional<int> found = result->findText(*newBase, change.idPath);
+        if (!found)
+            return nullptr;
+        if (change.removed) {
+            const std::optional<int> before = findText(*base, change.idPath);
+            const bool kept = before && *before >= 0 && entries.at(*before).text.isEmpty();
+            if (kept ? *found < 0 || !result->document()->entries().at(*found).text.isEmpty() : *found >= 0)
+                return nullptr;
+        } else if (*found < 0 || result->document()->entries().at(*found).text != change.text) {
+            return nullptr;
+        }
+    }
+    for (const auto& [index, text] : std::as_const(derivedTexts)) {
+        const int found = result->document()->find(entries.at(index).path);
+        if (found < 0 || result->document()->entries().at(found).text != text)
+            return nullptr;
+    }
+    return result;
+}
