@@ -21,8 +21,8 @@
 // ("<<: *defaults", several in one map, "<<: [*a, *b]"), resolved as the
 // modules' parser resolves them.
 // read() refuses everything else (other tags, sequences inside sequences,
-// an item's map starting below its dash, quoted lines that end in blanks,
-// tabs, carriage returns, duplicate keys, non-printable characters), and
+// an item's map starting below its dash, tabs, carriage returns, duplicate
+// keys, non-printable characters, more entries than nodeLimit() allows), and
 // the YAML modules then take the file through their
 // script reader, so both roads give the same texts and the same saved
 // bytes: a file in this subset reads here exactly as the modules' script
@@ -52,6 +52,15 @@ public:
 
     // False, leaving the document empty, when text is outside the subset.
     bool read(const QString& text);
+
+    // How many entries (keys and items at every depth, those that aliases
+    // and merge keys copy included) a text of that length may read as. A
+    // file holds fewer than half a node per character of its own, so only
+    // aliases can pass it: six levels of nine aliases in 713 characters would
+    // otherwise copy 600,000 texts. The YAML modules' script reader refuses a
+    // file past the same limit, so read() declines one as soon as its copies
+    // pass it and leaves the error to that reader.
+    static qsizetype nodeLimit(qsizetype textLength) { return 10000 + textLength; }
 
     const QList<Entry>& entries() const { return m_entries; }
     // The top-level keys in file order.
@@ -103,6 +112,7 @@ private:
     QHash<QString, int> m_byPath;
     QHash<QString, QStringList> m_children;
     QHash<QString, int> m_anchors;
+    qsizetype m_nodeLimit = 0;
     QSet<QString> m_objectOrdered; // maps whose keys come in a script object's order
     QStringList m_header;
     QStringList m_trailer;
