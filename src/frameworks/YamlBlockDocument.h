@@ -55,11 +55,12 @@ public:
 
     // How many entries (keys and items at every depth, those that aliases
     // and merge keys copy included) a text of that length may read as. A
-    // file holds fewer than half a node per character of its own, so only
-    // aliases can pass it: six levels of nine aliases in 713 characters would
+    // file writes fewer than half an entry per character, so only aliases
+    // can pass it: six levels of nine aliases in 713 characters would
     // otherwise copy 600,000 texts. The YAML modules' script reader refuses a
-    // file past the same limit, so read() declines one as soon as its copies
-    // pass it and leaves the error to that reader.
+    // file past the same limit with the file's error; read() declines one as
+    // soon as the entries it made (copies a key of the map's own replaced
+    // again included) pass it, and leaves the verdict to that reader.
     static qsizetype nodeLimit(qsizetype textLength) { return 10000 + textLength; }
 
     const QList<Entry>& entries() const { return m_entries; }

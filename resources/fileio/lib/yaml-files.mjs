@@ -260,11 +260,19 @@ export function checkExpansion(value, text) {
 // itself (below it the entries are copies), else of the file's first alias.
 function expansionLine(text, keys) {
     const scan = scanYaml(text);
-    for (let n = keys.length; n > 0; --n) {
-        const entry = scan.entries.get(pathKey(keys.slice(0, n)));
-        if (entry !== undefined)
-            return entry.line + 1;
+    // From the top down: what lies below a copy is no entry of the file,
+    // and a cycle makes keys thousands long.
+    let found = undefined;
+    let key = "";
+    for (let n = 0; n < keys.length; ++n) {
+        key = n === 0 ? keys[0] : key + pathSeparator + keys[n];
+        const entry = scan.entries.get(key);
+        if (entry === undefined)
+            break;
+        found = entry;
     }
+    if (found !== undefined)
+        return found.line + 1;
     const lines = text.split("\n");
     for (let i = 0; i < lines.length; ++i) {
         if (/(^|[ \t,\[{])\*[^ \t,\[\]{}]/.test(lines[i]))
