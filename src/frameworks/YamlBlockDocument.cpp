@@ -89,18 +89,38 @@ bool readsAsItself(const QString& plain)
 
 // A quoted scalar starting at from; end receives the index after its
 // closing quote. The escapes of double quotes are YAML 1.2's (5.7), as the
-// modules' parser reads them; text may run on over further lines (joined
-// with line breaks), folded as that parser folds them. nullopt for any other
-// escape, an escape to a surrogate or beyond U+10FFFF, and a quote left open.
+// modules' parser reads them; text may run on over further lines, folded as
+// YAML 1.2 folds flow scalars (7.3): the blanks around a line break go, the
+// break becomes a blank and each empty line after it a line break; an
+// escaped line break joins the lines, keeping the blanks before it and a
+// line break for each empty line after it. nullopt for any other escape,
+// an escape to a surrogate or beyond U+10FFFF, and a quote left open.
 std::optional<QString> quotedScalar(const QString& text, qsizetype from, qsizetype* end)
 {
     const QChar quote = text.at(from);
     QString result;
+    // The end of the result but for the blanks written last, which a line
+    // break drops; escaped blanks stay.
+    qsizetype kept = 0;
+    // Skips the blanks after a line break and the empty lines after those;
+    // i is left on the last of them. The count of empty lines.
+    auto skipEmptyLines = [&text](qsizetype* i) {
+        int emptyLines = 0;
+        for (;;) {
+            while (*i + 1 < text.size() && text.at(*i + 1) == QLatin1Char(' '))
+                ++*i;
+            if (*i + 1 >= text.size() || text.at(*i + 1) != QLatin1Char('\n'))
+                return emptyLines;
+            ++*i;
+            ++emptyLines;
+        }
+    };
     for (qsizetype i = from + 1; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c == quote) {
             if (quote == QLatin1Char('\'') && i + 1 < text.size() && text.at(i + 1) == quote) {
                 result += quote;
+                kept = result.size();
                 ++i;
                 continue;
             }
@@ -108,36 +128,23 @@ std::optional<QString> quotedScalar(const QString& text, qsizetype from, qsizety
             return result;
         }
         if (c == QLatin1Char('\n')) {
-            // A line break folds to a blank, a run of them to one break
-            // less; the parser keeps blanks before a break where YAML drops
-            // them, so such a line is the script's.
-            if (text.at(i - 1) == QLatin1Char(' '))
-                return std::nullopt;
-            int breaks = 0;
-            while (i < text.size() && text.at(i) == QLatin1Char('\n')) {
-                ++breaks;
-                ++i;
-                while (i < text.size() && text.at(i) == QLatin1Char(' '))
-                    ++i;
-            }
-            result += breaks == 1 ? QString(QLatin1Char(' ')) : QString(breaks - 1, QLatin1Char('\n'));
-            --i;
+            result.truncate(kept);
+            const int emptyLines = skipEmptyLines(&i);
+            result += emptyLines == 0 ? QString(QLatin1Char(' ')) : QString(emptyLines, QLatin1Char('\n'));
+            kept = result.size();
             continue;
         }
         if (c != QLatin1Char('\\') || quote == QLatin1Char('\'')) {
             result += c;
+            if (c != QLatin1Char(' '))
+                kept = result.size();
             continue;
         }
         if (++i >= text.size())
             return std::nullopt;
         if (text.at(i) == QLatin1Char('\n')) {
-            // An escaped line break joins the lines; the parser also drops
-            // the empty lines after it, which YAML keeps, so those are the
-            // script's.
-            while (i + 1 < text.size() && text.at(i + 1) == QLatin1Char(' '))
-                ++i;
-            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-                return std::nullopt;
+            result += QString(skipEmptyLines(&i), QLatin1Char('\n'));
+            kept = result.size();
             continue;
         }
         const char e = text.at(i).unicode() < 0x80 ? char(text.at(i).unicode()) : '?';
@@ -146,6 +153,7 @@ std::optional<QString> quotedScalar(const QString& text, qsizetype from, qsizety
                                            0x20, 0x22, 0x2f, 0x5c, 0x85, 0xa0, 0x2028, 0x2029};
         if (const char* found = e != 0 ? std::strchr(simple, e) : nullptr) {
             result += QChar(meaning[found - simple]);
+            kept = result.size();
             continue;
         }
         const int digits = e == 'x' ? 2 : e == 'u' ? 4 : e == 'U' ? 8 : 0;
@@ -162,6 +170,7 @@ std::optional<QString> quotedScalar(const QString& text, qsizetype from, qsizety
         if ((code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff)
             return std::nullopt;
         result += QString::fromUcs4(&code, 1);
+        kept = result.size();
     }
     return std::nullopt;
 }
@@ -646,7 +655,10 @@ bool YamlBlockDocument::add(Entry entry, const QStringList& parent)
     }
     m_byPath.insert(entryKey, int(m_entries.size()));
     m_entries.append(std::move(entry));
-    return true;
+    // Checked on every copy, so an alias fan stops here, not after filling
+    // memory. Copies that a key of the map's own drops again still count: a
+    // file near the limit that way is the script reader's to settle.
+    return m_entries.size() <= m_nodeLimit;
 }
 
 void YamlBlockDocument::dropCopied(const QStringList& path)
@@ -700,6 +712,7 @@ bool YamlBlockDocument::read(const QString& text)
     };
     refuse();
     m_finalNewline = true;
+    m_nodeLimit = nodeLimit(text.size());
     if (isRefused(text))
         return refuse();
 
@@ -962,6 +975,9 @@ bool YamlBlockDocument::read(const QString& text)
                 int furtherCol = 0;
                 while (furtherCol < further.size() && further.at(furtherCol) == QLatin1Char(' '))
                     ++furtherCol;
+                // Inside quotes a line of blanks is an empty line.
+                if (!plain && furtherCol == further.size())
+                    continue;
                 if (furtherCol <= col || furtherCol == further.size() || further.at(furtherCol) == QLatin1Char('#'))
                     break;
                 end = next;
@@ -970,10 +986,16 @@ bool YamlBlockDocument::read(const QString& text)
                 return refuse();
             if (!scalar) {
                 // The quote must close on the last of those lines.
-                if (end == n || line.endsWith(QLatin1Char(' ')))
+                if (end == n)
                     return refuse();
                 entry.cont = lines.mid(n + 1, end - n);
-                const QString whole = *value + QLatin1Char('\n') + entry.cont.join(QLatin1Char('\n'));
+                // The blanks stripped from the first line's end may be
+                // escaped ones ("\\ ").
+                qsizetype blanks = 0;
+                while (blanks < line.size() && line.at(line.size() - 1 - blanks) == QLatin1Char(' '))
+                    ++blanks;
+                const QString whole = *value + line.right(blanks) + QLatin1Char('\n')
+                                      + entry.cont.join(QLatin1Char('\n'));
                 qsizetype close = 0;
                 scalar = quotedScalar(whole, 0, &close);
                 if (!scalar || close <= whole.lastIndexOf(QLatin1Char('\n')) || !onlyComment(whole, close))

@@ -21,8 +21,8 @@
 // ("<<: *defaults", several in one map, "<<: [*a, *b]"), resolved as the
 // modules' parser resolves them.
 // read() refuses everything else (other tags, sequences inside sequences,
-// an item's map starting below its dash, quoted lines that end in blanks,
-// tabs, carriage returns, duplicate keys, non-printable characters), and
+// an item's map starting below its dash, tabs, carriage returns, duplicate
+// keys, non-printable characters, more entries than nodeLimit() allows), and
 // the YAML modules then take the file through their
 // script reader, so both roads give the same texts and the same saved
 // bytes: a file in this subset reads here exactly as the modules' script
@@ -69,6 +69,16 @@ public:
 
     // False, leaving the document empty, when text is outside the subset.
     bool read(const QString& text);
+
+    // How many entries (keys and items at every depth, those that aliases
+    // and merge keys copy included) a text of that length may read as. A
+    // file writes fewer than half an entry per character, so only aliases
+    // can pass it: six levels of nine aliases in 713 characters would
+    // otherwise copy 600,000 texts. The YAML modules' script reader refuses a
+    // file past the same limit with the file's error; read() declines one as
+    // soon as the entries it made (copies a key of the map's own replaced
+    // again included) pass it, and leaves the verdict to that reader.
+    static qsizetype nodeLimit(qsizetype textLength) { return 10000 + textLength; }
 
     const QList<Entry>& entries() const { return m_entries; }
     // The top-level keys in file order.
@@ -128,6 +138,7 @@ private:
     QHash<QString, QStringList> m_children;
     QHash<QString, int> m_anchors;
     QHash<QString, QList<int>> m_mergeSources;
+    qsizetype m_nodeLimit = 0;
     QSet<QString> m_objectOrdered; // maps whose keys come in a script object's order
     QStringList m_header;
     QStringList m_trailer;

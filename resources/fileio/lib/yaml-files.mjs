@@ -13,6 +13,7 @@
 // knows: no object spread, class fields, async, named groups or lookbehind.
 
 import * as yaml from "../vendor/js-yaml.mjs";
+import { fileError } from "./file-errors.mjs";
 import { KeyMap } from "./json.mjs";
 
 // Booleans and numbers are texts to us: js-yaml's core types would turn
@@ -38,19 +39,246 @@ const loadSchema = yaml.FAILSAFE_SCHEMA.extend({
 
 const pathSeparator = "\u0000";
 
+// --- quoted texts over lines -----------------------------------------------
+
+const quotedEscapes = {
+    "0": "\u0000", a: "\u0007", b: "\b", t: "\t", "\t": "\t", n: "\n", v: "\v", f: "\f", r: "\r", e: "\u001b",
+    " ": " ", "\"": "\"", "/": "/", "\\": "\\", N: "\u0085", _: "\u00a0", L: "\u2028", P: "\u2029"
+};
+
+function isLineBreak(c) {
+    return c === "\n" || c === "\r";
+}
+
+function isWhite(c) {
+    return c === " " || c === "\t";
+}
+
+// The quoted scalar that starts at input[start], folded over its lines as
+// YAML 1.2 (7.3) folds flow scalars: the white space around a line break
+// goes, the break becomes a blank and each empty line after it a line
+// break; in double quotes an escaped line break joins the lines, keeping
+// the white space before it and a line break for each empty line after it.
+// { text, end } with end the index after the closing quote, or null where
+// the scalar is one js-yaml has refused or reads otherwise anyway.
+function readQuotedOverLines(input, start) {
+    const quote = input.charAt(start);
+    let result = "";
+    // The end of the result but for the white space written last, which a
+    // line break drops; escaped white space stays.
+    let kept = 0;
+    let i = start + 1;
+    // From the line break at i over the white space after it and the empty
+    // lines after that: their count, i left on the next content.
+    function skipBreaks() {
+        let emptyLines = 0;
+        for (;;) {
+            i += input.charAt(i) === "\r" && input.charAt(i + 1) === "\n" ? 2 : 1;
+            while (isWhite(input.charAt(i)))
+                ++i;
+            if (!isLineBreak(input.charAt(i)))
+                return emptyLines;
+            ++emptyLines;
+        }
+    }
+    function breaks(count) {
+        let text = "";
+        for (let n = 0; n < count; ++n)
+            text += "\n";
+        return text;
+    }
+    while (i < input.length) {
+        const c = input.charAt(i);
+        if (c === quote) {
+            if (quote === "'" && input.charAt(i + 1) === "'") {
+                result += "'";
+                kept = result.length;
+                i += 2;
+                continue;
+            }
+            return { text: result, end: i + 1 };
+        }
+        if (isLineBreak(c)) {
+            result = result.slice(0, kept);
+            const emptyLines = skipBreaks();
+            result += emptyLines === 0 ? " " : breaks(emptyLines);
+            kept = result.length;
+            continue;
+        }
+        if (c !== "\\" || quote === "'") {
+            result += c;
+            ++i;
+            if (!isWhite(c))
+                kept = result.length;
+            continue;
+        }
+        const e = input.charAt(i + 1);
+        if (isLineBreak(e)) {
+            ++i;
+            result += breaks(skipBreaks());
+        } else if (Object.prototype.hasOwnProperty.call(quotedEscapes, e)) {
+            result += quotedEscapes[e];
+            i += 2;
+        } else {
+            const digits = e === "x" ? 2 : e === "u" ? 4 : e === "U" ? 8 : 0;
+            const hex = input.slice(i + 2, i + 2 + digits);
+            if (digits === 0 || hex.length !== digits || !/^[0-9A-Fa-f]+$/.test(hex))
+                return null;
+            const code = parseInt(hex, 16);
+            if (code > 0x10ffff)
+                return null;
+            result += code <= 0xffff ? String.fromCharCode(code)
+                                     : String.fromCharCode(((code - 0x10000) >> 10) + 0xd800,
+                                                           ((code - 0x10000) & 0x3ff) + 0xdc00);
+            i += 2 + digits;
+        }
+        kept = result.length;
+    }
+    return null;
+}
+
+// Where a node's content starts, from where js-yaml began to look for it:
+// past white space, line breaks, comments, tags and anchors; -1 for none
+// before to.
+function contentStart(input, i, to) {
+    while (i < to) {
+        const c = input.charAt(i);
+        if (isWhite(c) || isLineBreak(c)) {
+            ++i;
+        } else if (c === "#") {
+            while (i < to && !isLineBreak(input.charAt(i)))
+                ++i;
+        } else if (c === "!" || c === "&") {
+            while (i < to && !isWhite(input.charAt(i)) && !isLineBreak(input.charAt(i)))
+                ++i;
+        } else {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// js-yaml keeps the white space before a line break inside quotes and drops
+// the empty lines after an escaped line break, where YAML and Ruby's reader
+// drop the one and keep the others. This listener of its parser reads every
+// quoted text that spans lines again, by YAML's rule, before the parser
+// stores it (under its key, in its list, as its anchor's value), so the
+// script road reads these texts as the program's native reader does.
+function quotedFolding() {
+    const opened = [];
+    return function (event, state) {
+        if (event === "open") {
+            opened.push(state.position);
+            return;
+        }
+        const from = opened.pop();
+        if (state.kind !== "scalar" || typeof state.result !== "string")
+            return;
+        const input = state.input;
+        const to = state.position;
+        const quote = input.charAt(to - 1);
+        if (quote !== "\"" && quote !== "'")
+            return;
+        const start = contentStart(input, from, to);
+        if (start < 0 || input.charAt(start) !== quote)
+            return;
+        // Searched within the scalar only: a search of the rest of a large
+        // file for each text would make the read quadratic.
+        let i = start + 1;
+        while (i < to && !isLineBreak(input.charAt(i)))
+            ++i;
+        if (i >= to)
+            return;
+        const read = readQuotedOverLines(input, start);
+        if (read === null || read.end !== to)
+            return;
+        state.result = read.text;
+        if (state.anchor !== null)
+            state.anchorMap[state.anchor] = read.text;
+    };
+}
+
 // duplicates, when given, receives the 1-based line of the first key a map
 // gives twice: Ruby's reader takes such files (the last value wins), so they
 // are read that way instead of refused. Without it, such a key is an error.
 export function loadYaml(text, duplicates) {
     try {
-        return yaml.load(text, { schema: loadSchema });
+        return yaml.load(text, { schema: loadSchema, listener: quotedFolding() });
     } catch (error) {
         if (!duplicates || !error || error.name !== "YAMLException" || error.reason !== "duplicated mapping key")
             throw error;
         duplicates.push(error.mark ? error.mark.line + 1 : -1);
         // json: later keys override earlier ones, as JSON.parse and Ruby do.
-        return yaml.load(text, { schema: loadSchema, json: true });
+        return yaml.load(text, { schema: loadSchema, json: true, listener: quotedFolding() });
     }
+}
+
+// How many entries (keys and items at every depth, those that aliases and
+// merge keys stand for included) a text of that length may read as; the
+// program's native reader keeps the same limit (YamlBlockDocument::nodeLimit).
+// A file holds fewer than half an entry per character of its own, so only
+// aliases reach it: js-yaml shares what an alias names, but every walk over
+// the texts would visit each copy, 600,000 texts for six levels of nine
+// aliases in 713 characters, or without end for an alias inside its anchor.
+export function nodeLimit(length) {
+    return 10000 + length;
+}
+
+// Throws the file's error (a fileError with the 1-based line) where the
+// loaded value of text holds more entries than nodeLimit allows; the line is
+// that of the alias or the map through which the walk passed the limit.
+export function checkExpansion(value, text) {
+    if (value === null || typeof value !== "object")
+        return;
+    const limit = nodeLimit(text.length);
+    let count = 0;
+    // Without recursion: a cycle runs as deep as the limit.
+    const frames = [{ value: value, names: Object.keys(value), next: 0, key: null }];
+    while (frames.length > 0) {
+        const frame = frames[frames.length - 1];
+        if (frame.next >= frame.names.length) {
+            frames.pop();
+            continue;
+        }
+        const key = frame.names[frame.next++];
+        if (++count > limit) {
+            const keys = [];
+            for (let i = 1; i < frames.length; ++i)
+                keys.push(frames[i].key);
+            keys.push(key);
+            throw fileError("Aliases and merge keys expand the file to more than " + limit
+                + " entries, the most a file of " + text.length + " characters may hold; it is not read",
+                expansionLine(text, keys));
+        }
+        const child = frame.value[key];
+        if (child !== null && typeof child === "object")
+            frames.push({ value: child, names: Object.keys(child), next: 0, key: key });
+    }
+}
+
+// The 1-based line of the deepest of keys' entries that the file writes
+// itself (below it the entries are copies), else of the file's first alias.
+function expansionLine(text, keys) {
+    const scan = scanYaml(text);
+    // From the top down: what lies below a copy is no entry of the file,
+    // and a cycle makes keys thousands long.
+    let found = undefined;
+    let key = "";
+    for (let n = 0; n < keys.length; ++n) {
+        key = n === 0 ? keys[0] : key + pathSeparator + keys[n];
+        const entry = scan.entries.get(key);
+        if (entry === undefined)
+            break;
+        found = entry;
+    }
+    if (found !== undefined)
+        return found.line + 1;
+    const lines = text.split("\n");
+    for (let i = 0; i < lines.length; ++i) {
+        if (/(^|[ \t,\[{])\*[^ \t,\[\]{}]/.test(lines[i]))
+            return i + 1;
+    }
+    return 1;
 }
 
 export function isMap(value) {

@@ -10,7 +10,7 @@ import { detectFormatOfKeys } from "./json-frameworks.mjs";
 import { KeyMap } from "./json.mjs";
 import { withKeptEntries } from "./kept-entries.mjs";
 import { allPluralCategories, pluralCategories } from "./plural-categories.mjs";
-import { isMap, leavesOf, loadYaml, mapKeys, pathKey, scanYaml, spellKey, spellValue, valueAt,
+import { checkExpansion, isMap, leavesOf, loadYaml, mapKeys, pathKey, scanYaml, spellKey, spellValue, valueAt,
          writeYaml } from "./yaml-files.mjs";
 
 const delimiter = ".";
@@ -76,10 +76,12 @@ function defaultKeysOf(idPath, format) {
 // body the part that holds the IDs and leaves its leaves in document order
 // (leavesOf). errors lists { message, line } of problems that leave the rest
 // readable. YAML syntax errors are thrown (YAMLException, which the program
-// reports with the file's line).
+// reports with the file's line), and so is a file whose aliases expand it
+// past checkExpansion's limit.
 function readFile(text, rails) {
     const duplicates = [];
     const value = loadYaml(text, duplicates);
+    checkExpansion(value, text);
     const result = { value: value, scan: null, locale: "", body: undefined, leaves: [], errors: [], warnings: [],
                      duplicates: duplicates.length > 0 };
     for (let i = 0; i < duplicates.length; ++i) {

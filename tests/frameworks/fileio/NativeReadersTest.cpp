@@ -10,6 +10,7 @@
 
 #include "frameworks/JsonLayoutDocument.h"
 #include "frameworks/LoaderNativeFunctions.h"
+#include "frameworks/YamlBlockDocument.h"
 
 #include <QJsonArray>
 
@@ -237,7 +238,9 @@ TEST(NativeReaders, YamlReadsAsTheScriptParserReads)
          "! Failed to import translation file: cannot merge mappings; the provided source object is unacceptable @6",
          Road::Script},
         {"alias inside its anchor", "de:\n  a: &a\n    b: *a\n",
-         "! Failed to import translation file: RangeError: Maximum call stack size exceeded. @1", Road::Script},
+         "! Failed to import translation file: Aliases and merge keys expand the file to more than 10022 entries, "
+         "the most a file of 22 characters may hold; it is not read @3",
+         Road::Script},
         {"text tags", "de:\n  a: !!str 1\n  b: !!str ~ # c\n  c: &c !!str 'x y'\n  d: *c\n",
          "a=1\nb=~\nc=x y\nd=x y", Road::Native},
         {"other tag", "de:\n  a: !ruby/string x\n", "! Failed to import translation file: unknown tag !<!ruby/string> @2",
@@ -257,9 +260,9 @@ TEST(NativeReaders, YamlReadsAsTheScriptParserReads)
          "de:\n  a: 'one\n    two''s\n\n    three' # c\n  b: \"x \\\"y\\\"\n   \\tz\\\n     w # no comment\n\n\n   end\\ \"\n"
          "  l:\n  - \"i\n    j\"\n  c: &t 'k\n    m'\n  d: *t\n",
          "a=one two's\nthree\nb=x \"y\" \tzw # no comment\n\nend \nl/0=i j\nc=k m\nd=k m", Road::Native},
-        {"quoted line ending in blanks", "de:\n  a: 'one  \n    two'\n  b: \"x \n    y\"\n", "a=one   two\nb=x  y",
-         Road::Script},
-        {"empty line after an escaped line break", "de:\n  a: \"x\\\n\n    y\"\n", "a=xy", Road::Script},
+        {"quoted line ending in blanks", "de:\n  a: 'one  \n    two'\n  b: \"x \n    y\"\n", "a=one two\nb=x y",
+         Road::Native},
+        {"empty line after an escaped line break", "de:\n  a: \"x\\\n\n    y\"\n", "a=x\ny", Road::Native},
         {"quoted text going on at its key's column", "de:\n  a: 'one\n  b: two'\n", "a=one b: two", Road::Script},
         {"quoted text over a comment line", "de:\n  a: 'one\n    # two'\n", "a=one # two", Road::Script},
         {"text after a quoted text over lines", "de:\n  a: 'one\n    two' three\n",
@@ -288,6 +291,125 @@ TEST(NativeReaders, YamlReadsAsTheScriptParserReads)
          Road::Script},
     };
     check({QStringLiteral("rails-yaml"), QStringLiteral("de.yml"), QString(), QString()}, cases, int(std::size(cases)));
+}
+
+// The expected texts are Ruby's reading (YAML 1.2, 7.3), which the test
+// checks where ruby is installed.
+TEST(NativeReaders, YamlQuotedTextsFoldAsRubyReadsThem)
+{
+    const Case cases[] = {
+        {"blanks before a line break", "de:\n  a: \"Hello   \n    world\"\n  b: 'Hello   \n    world'\n",
+         "a=Hello world\nb=Hello world", Road::Native},
+        {"lines of blanks", "de:\n  a: \"Hello\n   \n  \n    world\"\n  b: 'x  \n      \n    y  '\n",
+         "a=Hello\n\nworld\nb=x\ny  ", Road::Native},
+        {"escaped line break after blanks", "de:\n  a: \"Hello  \\\n    world\"\n", "a=Hello  world", Road::Native},
+        {"empty lines after an escaped line break", "de:\n  a: \"Hello\\\n  \n\n    world\"\n",
+         "a=Hello\n\nworld", Road::Native},
+        {"escaped blanks before a line break", "de:\n  a: \"a\\ \n    b\"\n  b: \"c\\t  \n    d\"\n  c: \"e\\\\ \n    f\"\n",
+         "a=a  b\nb=c\t d\nc=e\\ f", Road::Native},
+        {"a first line of blanks", "de:\n  a: \"   \n    x\"\n", "a= x", Road::Native},
+        {"in a list, anchored and aliased",
+         "de:\n  l:\n  - 'x  \n    y'\n  c: &t \"k  \n\n    m  \"\n  d: *t\n",
+         "l/0=x y\nc=k\nm  \nd=k\nm  ", Road::Native},
+        // Tabs and flow lists are the script's; it folds them alike.
+        {"tabs before a line break", "de:\n  a: \"x\t \t\n  \t  y\"\n", "a=x y", Road::Script},
+        {"in a flow list", "de:\n  l: [\"p  \n    q\", 'r  \n    s']\n", "l/0=p q\nl/1=r s", Road::Script},
+    };
+    const Module module{QStringLiteral("rails-yaml"), QStringLiteral("de.yml"), QString(), QString()};
+    check(module, cases, int(std::size(cases)));
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("de.yml"));
+        TestSupport::writeBytes(path, c.text);
+        const ToolResult read = runTool(
+            QStringLiteral("ruby"),
+            {QStringLiteral("-ryaml"), QStringLiteral("-e"),
+             QStringLiteral("out = []; walk = lambda do |o, p| "
+                            "if o.is_a?(Hash) then o.each { |k, v| walk.(v, p + [k.to_s]) } "
+                            "elsif o.is_a?(Array) then o.each_with_index { |v, i| walk.(v, p + [i.to_s]) } "
+                            "else out << p.drop(1).join('/') + '=' + o.to_s end end; "
+                            "walk.(YAML.load_file(ARGV[0], aliases: true), []); print out.join(\"\\n\")"),
+             path});
+        VX_REQUIRE_TOOL(read, "ruby");
+        ASSERT_EQ(read.exitCode, 0) << read.errors.constData();
+        EXPECT_EQ(QString::fromUtf8(read.output), QString::fromUtf8(c.expected));
+    }
+}
+
+namespace {
+
+// A Rails file of maps l1 .. l<levels>: l1 holds nine texts, each further
+// one nine aliases to the one before, so the last reads as 9^levels texts.
+QByteArray aliasFan(int levels)
+{
+    QByteArray text = "de:\n  l1: &l1\n";
+    for (int i = 0; i < 9; ++i)
+        text += "    k" + QByteArray::number(i) + ": x\n";
+    for (int level = 2; level <= levels; ++level) {
+        text += "  l" + QByteArray::number(level) + ": &l" + QByteArray::number(level) + "\n";
+        for (int i = 0; i < 9; ++i)
+            text += "    k" + QByteArray::number(i) + ": *l" + QByteArray::number(level - 1) + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(NativeReaders, YamlAliasFanIsRefusedOnBothRoads)
+{
+    // Four levels copy into 8,303 entries (7,380 texts), inside the limit;
+    // five would make 74,733, six 672,604.
+    YamlBlockDocument document;
+    const QString inside = QString::fromUtf8(aliasFan(4));
+    ASSERT_TRUE(document.read(inside));
+    EXPECT_EQ(document.entries().size(), 8303);
+    EXPECT_EQ(document.leaves().size(), 7380);
+    EXPECT_LE(document.entries().size(), YamlBlockDocument::nodeLimit(inside.size()));
+    for (const int levels : {5, 6}) {
+        EXPECT_FALSE(document.read(QString::fromUtf8(aliasFan(levels))));
+        EXPECT_TRUE(document.entries().isEmpty());
+    }
+
+    SourceModules modules;
+    const Module module{QStringLiteral("rails-yaml"), QStringLiteral("de.yml"), QString(), QString()};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(module.fileName);
+    TestSupport::writeBytes(path, aliasFan(4));
+    const QString read = readLines(module, path);
+    EXPECT_EQ(read.count(QLatin1Char('\n')) + 1, 7380);
+    {
+        ScriptRoad script;
+        EXPECT_EQ(readLines(module, path), read);
+    }
+
+    for (const int levels : {5, 6}) {
+        SCOPED_TRACE(levels);
+        const QByteArray fan = aliasFan(levels);
+        TestSupport::writeBytes(path, fan);
+        // The line of the first alias through which the walk passes the
+        // limit: l5's first key.
+        const QString expected = QStringLiteral("Failed to import translation file: Aliases and merge keys expand the "
+                                                "file to more than %1 entries, the most a file of %2 characters may "
+                                                "hold; it is not read")
+                                     .arg(YamlBlockDocument::nodeLimit(fan.size()))
+                                     .arg(fan.size());
+        for (const bool native : {true, false}) {
+            SCOPED_TRACE(native ? "native road" : "script road");
+            LoaderNativeFunctions::setReadersEnabled(native);
+            ModuleProject project = makeProject(module, path);
+            try {
+                project.load(path);
+                ADD_FAILURE() << "the fan was read";
+            } catch (const Error& error) {
+                EXPECT_EQ(error.message(), expected);
+                EXPECT_EQ(error.fileName(), path);
+                EXPECT_EQ(error.line(), 43);
+            }
+            LoaderNativeFunctions::setReadersEnabled(true);
+        }
+    }
 }
 
 TEST(NativeReaders, PhpReadsAsTheScriptParserReads)
