@@ -579,6 +579,7 @@ TEST_F(MainWindowUserTest, SavingOverAFileChangedOnDiskAsksFirst)
             clickButton(modal, c.answer);
         });
         window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         QTest::keySequence(window, QKeySequence::Save);
         ASSERT_EQ(answerer.seen().size(), 1) << "the question, and no other window";
         EXPECT_EQ(answerer.seen().first().text, QStringLiteral("Translation files changed on disk"));
