@@ -299,12 +299,14 @@ void saveScreenshot(QWidget* window, const QString& picture)
     window->grab().save(QDir(folder).filePath(picture));
 }
 
-// The same for the whole screen, the windows over the window included.
-void saveScreenGrab(const QString& picture)
+// The same for the whole screen once the window shown over it is painted.
+void saveScreenGrab(QWidget* shown, const QString& picture)
 {
     const QString folder = qEnvironmentVariable("VX_SCREENSHOT_DIR");
     if (folder.isEmpty() || !QGuiApplication::primaryScreen())
         return;
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QTest::qWait(500);
     QDir().mkpath(folder);
     QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(picture));
 }
@@ -575,7 +577,7 @@ TEST_F(MainWindowUserTest, SavingOverAFileChangedOnDiskAsksFirst)
 
         ModalAnswerer answerer([&c](QWidget* modal) {
             if (qobject_cast<QMessageBox*>(modal) && c.answer == QMessageBox::Cancel)
-                saveScreenGrab(QStringLiteral("savecheck-question.png"));
+                saveScreenGrab(modal, QStringLiteral("savecheck-question.png"));
             clickButton(modal, c.answer);
         });
         window->activateWindow();
