@@ -264,6 +264,8 @@ bool GMainWindow::maybeSave()
             // are still only in memory.
             if (!isModified())
                 return true;
+            if (saveCancelled())
+                return false;
             if (m_saveFailedBeyondTheDocument)
                 return askDiscardAfterFailedSave(name);
             continue;
@@ -319,7 +321,7 @@ void GMainWindow::save()
         return;
     }
     saveWindowState(QString());
-    if (saveFile(m_filePath))
+    if (saveFile(m_filePath) || saveCancelled())
         return;
     if (!anotherNameCouldHelp()) {
         m_saveFailedBeyondTheDocument = true;
@@ -355,6 +357,8 @@ void GMainWindow::saveAs()
         // Nothing was written under the new name: the window keeps its own.
         if (!documentWrittenDespiteFailure())
             setFilePath(previous);
+        if (saveCancelled())
+            return;
         if (!anotherNameCouldHelp()) {
             m_saveFailedBeyondTheDocument = true;
             return;

@@ -53,6 +53,9 @@ public:
     // After saveFile failed: whether the document's own file was written all
     // the same, so the window takes the new name.
     virtual bool documentWrittenDespiteFailure() const { return false; }
+    // After saveFile failed: whether the user cancelled it at a question it
+    // asked, so nothing else is tried (no Save As, and a close stops).
+    virtual bool saveCancelled() const { return false; }
     // Where Save As starts for a document that has no file yet; empty: the
     // folder of the most recent file.
     virtual QString proposedSaveFolder() const { return QString(); }

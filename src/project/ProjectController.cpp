@@ -130,6 +130,10 @@ ProjectPtr ProjectController::openProject(const QString& path)
         // The translation files are parsed while the ID tree is read: the
         // load below takes the parses over.
         reader.setPrefetchesTranslationFiles(true);
+        // Stamped before the read: a change while it is read shows at the
+        // next save.
+        const QString projectPath = QFileInfo(path).absoluteFilePath();
+        const TranslationFileStore::FileStamp projectStamp = TranslationFileStore::stampFile(projectPath);
         m_project = reader.readFromFile(path);
         const quint64 readSerial = Observable::changeSerial();
         m_project->editorConfiguration()->applyFrameworkDefaults(m_project->frameworkInfo());
@@ -138,6 +142,7 @@ ProjectPtr ProjectController::openProject(const QString& path)
         for (const QString& warning : validator.warnings())
             m_errorReporter->reportWarning(VerbaWarning(warning));
         attachTools();
+        m_saveTools->noteProjectFile(projectPath, projectStamp);
         // A project file this version wrote holds what the project now holds,
         // unless the steps above changed something: from here on the changes
         // tell whether a save must write it (a load of texts does not).
@@ -327,6 +332,7 @@ bool ProjectController::loadTranslationFiles(const QStringList& paths, bool relo
             mergeTranslations(reload);
             m_project->updatePackageFileNames();
             merged = true;
+            noteFileReads(paths);
         }
     } catch (...) {
         m_loadTools->clearBuffer();
@@ -372,6 +378,29 @@ void ProjectController::mergeTranslations(bool reload)
             tracker->markProjectFileChanged();
             return;
         }
+    }
+}
+
+void ProjectController::noteFileReads(const QStringList& paths)
+{
+    // The store's stamps were taken before each read, and a URL it reused
+    // had the bytes of its stamps: either way they are what the tree now
+    // holds of the files.
+    const QStringList loaded = m_loadTools->buffer()->loadedUrlPaths();
+    for (const QString& urlPath : loaded) {
+        const TranslationFileStore::UrlRead* read = m_reusesFileReads ? m_fileStore->storedRead(urlPath) : nullptr;
+        if (!read)
+            continue;
+        for (const QString& file : read->files) {
+            if (const TranslationFileStore::FileStamp* stamp = m_fileStore->fileStamp(file))
+                m_saveTools->noteFileState(file, *stamp);
+        }
+    }
+    // A file held as missing, which another program may make before the
+    // save writes there.
+    for (const QString& path : paths) {
+        if (!path.startsWith(s_demoPrefix) && !QFileInfo::exists(path) && !m_saveTools->hasNoted(path))
+            m_saveTools->noteFileState(path, TranslationFileStore::FileStamp());
     }
 }
 
@@ -593,13 +622,50 @@ void ProjectController::detectSourceRootDir()
         m_project->setSourceRootDir(root);
 }
 
-bool ProjectController::saveAs(const QString& path)
+ProjectController::ChangedFiles ProjectController::changedFilesToSave(const QString& path) const
+{
+    ChangedFiles changed;
+    if (!m_project || !m_saveTools)
+        return changed;
+    const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    if (m_saveTools->projectFileChangedOnDisk(absolutePath))
+        changed.projectFile = absolutePath;
+    m_saveTools->setUnreadablePaths(m_loadTools->unreadablePaths());
+    changed.translationFiles = m_saveTools->changedOnDisk();
+    return changed;
+}
+
+bool ProjectController::saveAs(const QString& path, const SaveConsent& consent)
 {
     m_lastSaveFailure = SaveFailure::None;
     m_lastSaveWroteProjectFile = false;
     // The save's errors and the word on what to do next are one report.
     const DeferredReports deferred(m_errorReporter);
     try {
+        // Before anything is written, the folder of a demo's files included.
+        m_saveTools->setLeftAlonePaths({});
+        const ChangedFiles changed = changedFilesToSave(path);
+        QStringList refused;
+        if (!changed.projectFile.isEmpty() && !consent.overwrite.contains(changed.projectFile))
+            refused << changed.projectFile;
+        QStringList reloaded;
+        for (const QString& file : changed.translationFiles) {
+            if (consent.reload.contains(file))
+                reloaded << file;
+            else if (!consent.overwrite.contains(file))
+                refused << file;
+        }
+        if (!refused.isEmpty()) {
+            m_lastSaveFailure = SaveFailure::ChangedOnDisk;
+            for (const QString& file : std::as_const(refused)) {
+                m_errorReporter->reportError(
+                    VerbaError(16,
+                               tr("Another program changed this file since the project last read or saved it. "
+                                  "Nothing was saved, so that change is not lost."),
+                               file, -1));
+            }
+            return false;
+        }
         leaveDemoMode(path);
         const QString absolutePath = QFileInfo(path).absoluteFilePath();
         const GFileName previousName = m_project->filenameProperty()->value();
@@ -608,9 +674,11 @@ bool ProjectController::saveAs(const QString& path)
         // file is written.
         backUpXmlProjectFile(absolutePath);
         m_saveTools->setUnreadablePaths(m_loadTools->unreadablePaths());
+        m_saveTools->setLeftAlonePaths(reloaded);
         // The translation files first: a project file written beside files
         // that all failed would record a save that did not happen.
-        const bool saved = m_saveTools->saveTranslationFiles();
+        bool saved = m_saveTools->saveTranslationFiles();
+        m_saveTools->setLeftAlonePaths({});
         if (!saved) {
             m_lastSaveFailure = SaveFailure::TranslationFiles;
             m_errorReporter->reportWarning(VerbaWarning(
@@ -625,6 +693,11 @@ bool ProjectController::saveAs(const QString& path)
         }
         if (saved)
             m_saveTools->editTracker()->markFilesSaved();
+        // The files left alone are read again now that the others hold the
+        // project's texts, which the reload therefore keeps; the project
+        // file then holds what the reload brought.
+        if (saved && !reloaded.isEmpty() && !reloadTranslationFiles())
+            saved = false;
         saveProjectFile(absolutePath);
         m_lastSaveWroteProjectFile = true;
         if (saved && m_saveTools->lastSaveKeptUnsavedTexts()) {
@@ -671,12 +744,19 @@ void ProjectController::saveProjectFile(const QString& path)
         return;
     DataModelWriter(m_project.data()).save();
     tracker->markProjectFileSaved(path);
+    noteProjectFileWritten(path);
+}
+
+void ProjectController::noteProjectFileWritten(const QString& path)
+{
+    m_saveTools->noteProjectFile(path, TranslationFileStore::stampFile(path));
 }
 
 void ProjectController::writeProjectFileAsText(const QString& path)
 {
     backUpXmlProjectFile(path);
     DataModelTextWriter(m_project.data()).save();
+    noteProjectFileWritten(path);
 }
 
 void ProjectController::backUpXmlProjectFile(const QString& path)

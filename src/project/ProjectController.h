@@ -101,16 +101,42 @@ public:
     // How many translation URLs the last load step wrote into the tree; the
     // others it skipped, as the tree already held what they read.
     int lastLoadMergedUrls() const;
+    // The files a saveAs to path would write over although another program
+    // changed them since the project last read or wrote them: the project
+    // file (when path is the one it was opened from or saved to) and the
+    // translation files. Only the reads and writes of the project count;
+    // rememberTranslationFileStates does not.
+    struct ChangedFiles
+    {
+        QString projectFile;
+        QStringList translationFiles;
+        bool isEmpty() const { return projectFile.isEmpty() && translationFiles.isEmpty(); }
+    };
+    ChangedFiles changedFilesToSave(const QString& path) const;
+    // What saveAs may do with the files changedFilesToSave names, by path.
+    struct SaveConsent
+    {
+        // Written with what the project holds all the same (the project file
+        // too).
+        QStringList overwrite;
+        // Translation files left as they are while the others are written,
+        // then read again with every file: what they hold replaces the
+        // project's unsaved edits of them.
+        QStringList reload;
+    };
     // Writes every translation file, then the project file under path. The
     // project counts as saved afterwards only when every file was written
     // and no file left out for not reading holds texts the project gave it
     // (then the result is false, with SaveFailure::TranslationFiles).
     // When every translation file it tried failed, the project file is not
     // written either and the project keeps its previous file name.
-    bool saveAs(const QString& path);
+    // A file changed on disk that consent does not name stops the save
+    // before anything is written: each one is reported, naming it, and the
+    // result is false with SaveFailure::ChangedOnDisk.
+    bool saveAs(const QString& path, const SaveConsent& consent = SaveConsent());
     // What failed in the last saveAs. Translation files stay where their
     // URLs point, so for them another project file name is no help.
-    enum class SaveFailure { None, ProjectFile, TranslationFiles };
+    enum class SaveFailure { None, ProjectFile, TranslationFiles, ChangedOnDisk };
     SaveFailure lastSaveFailure() const { return m_lastSaveFailure; }
     // Whether the last saveAs wrote the project file.
     bool lastSaveWroteProjectFile() const { return m_lastSaveWroteProjectFile; }
@@ -200,6 +226,10 @@ private:
     // Writes the project file unless it already holds what a write would
     // put there.
     void saveProjectFile(const QString& path);
+    // Notes in the save tools what the last load step read of each file
+    // (before its buffer is cleared), and each missing one as missing.
+    void noteFileReads(const QStringList& paths);
+    void noteProjectFileWritten(const QString& path);
     // At project creation: the text encoding the files suggest, with a
     // warning naming the UTF-8 files when not all of them are UTF-8.
     void chooseEncoding(const QStringList& paths);

@@ -1,10 +1,13 @@
 #include "project/ProjectEditTracker.h"
 
 #include "model/ConceptNode.h"
+#include "model/IFrameworkInfo.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "property/PropertyChangeListeners.h"
+
+#include <iterator>
 
 ProjectEditTracker::ProjectEditTracker(const ProjectPtr& project)
     : m_project(project)
@@ -84,30 +87,59 @@ void ProjectEditTracker::propertyChanged(Property* property)
         updateRegistration();
         return;
     }
+    // Only the node a file is written for counts: keeping the IDs under the
+    // other one too would hold an entry per edited ID of a package's top
+    // level, whatever the cap.
+    const IFrameworkInfo* framework = m_project->frameworkInfo();
+    const TreeNode* unit = framework && framework->fileMode() == 1 ? belowPackage : package;
+    const QString language = languageOnly ? translation->language() : QString();
+    // A file edited as a whole needs no list of its edited IDs.
+    if (isEditedWhole(language, unit))
+        return;
     // A change of an ID's translations stays with the ID.
     const auto* concept = changedNode->isConcept() ? static_cast<const ConceptNode*>(changedNode) : nullptr;
-    if (concept && (translation || property == concept->translationsProperty())) {
-        const QString language = languageOnly ? translation->language() : QString();
-        if (markEditedId(language, package, concept) && markEditedId(language, belowPackage, concept))
-            return;
-    }
-    if (languageOnly) {
-        const QString language = translation->language();
-        m_editedLanguages.insert(qMakePair(language, package));
-        m_editedLanguages.insert(qMakePair(language, belowPackage));
+    if (concept && (translation || property == concept->translationsProperty()) && markEditedId(language, unit, concept))
+        return;
+    markEditedWhole(language, unit);
+}
+
+bool ProjectEditTracker::isEditedWhole(const QString& language, const TreeNode* unit) const
+{
+    return m_editedUnits.contains(unit) || (!language.isEmpty() && m_editedLanguages.contains(qMakePair(language, unit)));
+}
+
+void ProjectEditTracker::markEditedWhole(const QString& language, const TreeNode* unit)
+{
+    // The source language's texts are written into the other languages'
+    // files of some formats: an empty language marks every language.
+    // Its edited IDs tell the save nothing more now.
+    if (language.isEmpty()) {
+        m_editedUnits.insert(unit);
+        for (auto it = m_editedIds.begin(); it != m_editedIds.end();)
+            it = it.key().second == unit ? m_editedIds.erase(it) : std::next(it);
     } else {
-        // The source language's texts are written into the other languages'
-        // files of some formats.
-        m_editedUnits.insert(package);
-        m_editedUnits.insert(belowPackage);
+        m_editedLanguages.insert(qMakePair(language, unit));
+        m_editedIds.remove(qMakePair(language, unit));
     }
 }
 
 bool ProjectEditTracker::markEditedId(const QString& language, const TreeNode* unit, const ConceptNode* concept)
 {
     QSet<const ConceptNode*>& ids = m_editedIds[qMakePair(language, unit)];
+    // Checked before the insert: a pre-translation of a large project would
+    // otherwise hold an entry for every ID it changed until the save.
+    if (ids.size() >= s_maxEditedIds && !ids.contains(concept))
+        return false;
     ids.insert(concept);
-    return ids.size() <= s_maxEditedIds;
+    return true;
+}
+
+qsizetype ProjectEditTracker::heldEditedIds() const
+{
+    qsizetype held = 0;
+    for (const QSet<const ConceptNode*>& ids : m_editedIds)
+        held += ids.size();
+    return held;
 }
 
 void ProjectEditTracker::forgetBaseline()

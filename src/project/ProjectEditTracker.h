@@ -88,6 +88,9 @@ public:
     bool editedIds(const QString& language, const TreeNode* unit, QSet<const ConceptNode*>& ids) const;
 
     static constexpr int s_maxEditedIds = 4096;
+    // How many edited IDs are kept over all files: at most s_maxEditedIds
+    // for each file and language, none for a file edited as a whole.
+    qsizetype heldEditedIds() const;
     // Whether anything the project file holds may have changed.
     bool projectFileContentChanged() const { return m_projectFileChanged; }
     // Whether the file at path has the bytes a write of the project would
@@ -98,8 +101,13 @@ public:
 private:
     // Listening only while there is something to learn.
     void updateRegistration();
-    // False when the file has more edited IDs than are kept.
+    // False when the file has more edited IDs than are kept; the ID is then
+    // not added. An empty language stands for every language.
     bool markEditedId(const QString& language, const TreeNode* unit, const ConceptNode* concept);
+    // Whether the file counts as edited as a whole in the language (in
+    // every language for an empty one).
+    bool isEditedWhole(const QString& language, const TreeNode* unit) const;
+    void markEditedWhole(const QString& language, const TreeNode* unit);
 
     ProjectPtr m_project;
     bool m_registered = false;

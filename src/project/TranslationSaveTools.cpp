@@ -68,6 +68,76 @@ bool TranslationSaveTools::saveTranslationFiles()
     return allSaved;
 }
 
+void TranslationSaveTools::noteFileState(const QString& path, const TranslationFileStore::FileStamp& stamp)
+{
+    TranslationFileStore::FileStamp& noted = m_seenStamps[path];
+    noted = stamp;
+    // The store keeps what the loader kept of the bytes; a second hold here
+    // would keep an old one alive beside it.
+    noted.readRecord.reset();
+}
+
+void TranslationSaveTools::noteProjectFile(const QString& path, const TranslationFileStore::FileStamp& stamp)
+{
+    m_projectFilePath = path;
+    m_projectFileStamp = stamp;
+    m_projectFileStamp.readRecord.reset();
+}
+
+bool TranslationSaveTools::changedSince(const QString& path, const TranslationFileStore::FileStamp* seen)
+{
+    if (!seen || !QFileInfo(path).isFile())
+        return false;
+    // Missing when it was seen: another program made it since.
+    if (seen->size < 0)
+        return true;
+    return !TranslationFileStore::isUnchanged(path, *seen);
+}
+
+QStringList TranslationSaveTools::changedOnDisk() const
+{
+    QStringList changed;
+    if (m_seenStamps.isEmpty())
+        return changed;
+    const bool skipSource = skipsSourceLanguage();
+    const QList<TreeNode*> units = saveUnits();
+    const QStringList languages = m_project->languageCodes(0);
+    for (const QString& language : languages) {
+        if (skipSource && m_project->isPrimaryLanguage(language))
+            continue;
+        for (TreeNode* unit : units) {
+            auto* folder = dynamic_cast<FolderNode*>(unit);
+            if (!folder)
+                continue;
+            QString path;
+            try {
+                path = m_project->translationFilePath(language, folder);
+            } catch (const Error&) {
+                // The save reports it, and writes nothing there.
+                continue;
+            }
+            const auto seen = m_seenStamps.constFind(path);
+            // As saveLanguage passes them over.
+            if (seen == m_seenStamps.constEnd() || isUnreadable(path) || isLeftAlone(path) || changed.contains(path)
+                || (m_fileStore && !m_editTracker->isEdited(language, folder) && holdsBaselineBytes(path)))
+                continue;
+            if (changedSince(path, &seen.value()))
+                changed.append(path);
+        }
+    }
+    return changed;
+}
+
+bool TranslationSaveTools::projectFileChangedOnDisk(const QString& path) const
+{
+    return !path.isEmpty() && path == m_projectFilePath && changedSince(path, &m_projectFileStamp);
+}
+
+bool TranslationSaveTools::isLeftAlone(const QString& path) const
+{
+    return !m_leftAlonePaths.isEmpty() && m_leftAlonePaths.contains(path);
+}
+
 bool TranslationSaveTools::holdsBaselineBytes(const QString& path) const
 {
     const auto saved = m_savedStamps.constFind(path);
@@ -125,7 +195,7 @@ bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QSt
         if (!folder)
             continue;
         const bool tracked = m_fileStore != nullptr;
-        const bool needsPath = !m_unreadablePaths.isEmpty() || m_fileStore;
+        const bool needsPath = !m_unreadablePaths.isEmpty() || m_fileStore || !m_leftAlonePaths.isEmpty();
         const QString path = needsPath ? m_project->translationFilePath(language, folder) : QString();
         if (!m_unreadablePaths.isEmpty()) {
             if (isUnreadable(path)) {
@@ -149,6 +219,8 @@ bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QSt
                 continue;
             }
         }
+        if (isLeftAlone(path))
+            continue;
         // Nothing edited and the bytes as they were: a save would find
         // nothing to change.
         if (tracked && !m_editTracker->isEdited(language, folder) && holdsBaselineBytes(path))
@@ -193,6 +265,7 @@ bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QSt
                 if (!written.readRecord && record && written.size == stamp->size && written.hash == stamp->hash)
                     written.readRecord = record;
                 m_savedStamps.insert(path, written);
+                noteFileState(path, written);
             }
         } catch (const Error& error) {
             ++m_failedUnits;

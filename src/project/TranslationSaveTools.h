@@ -44,6 +44,27 @@ public:
     // the last save that wrote or checked it, is neither built, read nor
     // written.
     ProjectEditTracker* editTracker() const { return m_editTracker.get(); }
+    // The record of what the project last read or wrote of each file: the
+    // controller notes the stamp of each read (taken before the read), a
+    // save with a file store that of each file it wrote or found holding
+    // what it would write. Nothing else refreshes it (not the record of the
+    // changes-on-disk question), so a change another program made since
+    // shows until the project reads or writes the file again.
+    void noteFileState(const QString& path, const TranslationFileStore::FileStamp& stamp);
+    bool hasNoted(const QString& path) const { return m_seenStamps.contains(path); }
+    // The same for the project file, of which one path is known.
+    void noteProjectFile(const QString& path, const TranslationFileStore::FileStamp& stamp);
+    // The translation files saveTranslationFiles would write over although
+    // another program changed them since the noted read or write, in the
+    // order it writes them. A file without a note, or one gone since, is
+    // not among them: it holds nothing of another program's to lose.
+    QStringList changedOnDisk() const;
+    // Whether the project file at path changed so since its noted read or
+    // write; false for another path.
+    bool projectFileChangedOnDisk(const QString& path) const;
+    // Files the next saveTranslationFiles leaves as they are, without a
+    // word: they are read again after it.
+    void setLeftAlonePaths(const QStringList& paths) { m_leftAlonePaths = paths; }
     // True when every language was written completely. A failing language
     // does not stop the others; the reports of the whole save are shown
     // together.
@@ -71,6 +92,9 @@ private:
     // read-only and the format cannot add, remove or rename IDs.
     bool skipsSourceLanguage() const;
     bool isUnreadable(const QString& path) const;
+    bool isLeftAlone(const QString& path) const;
+    // Whether the file is there with other bytes than seen (null: never seen).
+    static bool changedSince(const QString& path, const TranslationFileStore::FileStamp* seen);
     // Whether the file still has the bytes of the baseline the edit tracker
     // counts from: those its load stamped, or those the last save left.
     bool holdsBaselineBytes(const QString& path) const;
@@ -86,6 +110,11 @@ private:
     // The files as the saves of this project left them: written or found to
     // need no change.
     QHash<QString, TranslationFileStore::FileStamp> m_savedStamps;
+    // See noteFileState; the stamps keep no read records.
+    QHash<QString, TranslationFileStore::FileStamp> m_seenStamps;
+    QString m_projectFilePath;
+    TranslationFileStore::FileStamp m_projectFileStamp;
+    QStringList m_leftAlonePaths;
     int m_writtenUnits = 0;
     int m_failedUnits = 0;
     bool m_keptUnsavedTexts = false;

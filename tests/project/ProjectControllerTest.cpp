@@ -1548,3 +1548,128 @@ TEST_F(ProjectControllerTest, AReloadAfterAnEditRestoresTheUnchangedFilesTexts)
     EXPECT_EQ(modelDump(controller->project()), modelDump(full.project()));
     EXPECT_EQ(text(concept(p({ "main", "greeting" })), en), QStringLiteral("Hello"));
 }
+
+// Another program changes one entry of a file whose other entry was edited
+// here: the save writes nothing unless told what to do with that file, also
+// after the changes-on-disk question's record was taken again. Overwriting
+// writes the project's texts over it; reloading gives the project its texts
+// and drops the edit made in it; the other file is saved either way.
+TEST_F(ProjectControllerTest, ASaveAsksBeforeWritingOverAFileChangedOnDisk)
+{
+    enum class Answer { None, NoneAfterTheQuestion, Overwrite, Reload };
+    const struct
+    {
+        const char* name;
+        Answer answer;
+        bool saved;
+        QString englishGreeting;
+        QString englishFarewell;
+    } cases[] = {
+        {"no consent", Answer::None, false, QStringLiteral("Hi"), QStringLiteral("Goodbye")},
+        {"no consent after the question's No", Answer::NoneAfterTheQuestion, false, QStringLiteral("Hi"),
+         QStringLiteral("Goodbye")},
+        {"overwrite", Answer::Overwrite, true, QStringLiteral("Hi"), QStringLiteral("Bye")},
+        {"reload", Answer::Reload, true, QStringLiteral("Hello"), QStringLiteral("Goodbye")},
+    };
+    makeGreetingProject();
+    const QString projectFile = path(QStringLiteral("project.verba"));
+    const QString germanFile = path(QStringLiteral("de-DE.po"));
+    const QString englishFile = path(QStringLiteral("en-US.po"));
+    const QByteArray german = TestSupport::readBytes(germanFile);
+    const QByteArray english = TestSupport::readBytes(englishFile);
+    const QByteArray project = TestSupport::readBytes(projectFile);
+    QByteArray changedEnglish = english;
+    changedEnglish.replace("msgstr \"Bye\"", "msgstr \"Goodbye\"");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::writeBytes(germanFile, german);
+        TestSupport::writeBytes(englishFile, english);
+        TestSupport::writeBytes(projectFile, project);
+        RecordingReporter openedReporter;
+        ProjectController opened(&openedReporter);
+        ASSERT_TRUE(opened.openProject(projectFile));
+        const auto translation = [&opened](const char* id, const QString& language) {
+            auto* found = dynamic_cast<ConceptNode*>(opened.project()->nodeAtPath(p({"main", id})));
+            return found ? found->translations(language).value(0) : nullptr;
+        };
+        translation("greeting", de)->setText(QStringLiteral("Servus"), QStringLiteral("change translation"));
+        translation("greeting", en)->setText(QStringLiteral("Hi"), QStringLiteral("change translation"));
+        TestSupport::writeBytes(englishFile, changedEnglish);
+        if (c.answer == Answer::NoneAfterTheQuestion)
+            opened.rememberTranslationFileStates();
+
+        const ProjectController::ChangedFiles changed = opened.changedFilesToSave(projectFile);
+        EXPECT_EQ(changed.translationFiles, QStringList{englishFile});
+        EXPECT_TRUE(changed.projectFile.isEmpty());
+        ProjectController::SaveConsent consent;
+        if (c.answer == Answer::Overwrite)
+            consent.overwrite = changed.translationFiles;
+        if (c.answer == Answer::Reload)
+            consent.reload = changed.translationFiles;
+        EXPECT_EQ(opened.saveAs(projectFile, consent), c.saved)
+            << openedReporter.messages().join(QLatin1Char('\n')).toStdString();
+
+        if (!c.saved) {
+            EXPECT_EQ(opened.lastSaveFailure(), ProjectController::SaveFailure::ChangedOnDisk);
+            ASSERT_EQ(openedReporter.errors.size(), 1);
+            EXPECT_EQ(openedReporter.errors.first().fileName(), englishFile);
+            EXPECT_EQ(openedReporter.errors.first().formattedMessage(),
+                      QStringLiteral("Another program changed this file since the project last read or saved it. "
+                                     "Nothing was saved, so that change is not lost."));
+            EXPECT_EQ(TestSupport::readBytes(germanFile), german) << "nothing is written";
+            EXPECT_EQ(TestSupport::readBytes(englishFile), changedEnglish);
+            EXPECT_EQ(TestSupport::readBytes(projectFile), project);
+            EXPECT_TRUE(opened.hasUnsavedChanges());
+            EXPECT_EQ(translation("greeting", en)->text(), QStringLiteral("Hi")) << "the edits stay";
+            continue;
+        }
+        EXPECT_TRUE(openedReporter.errors.isEmpty()) << openedReporter.messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(opened.hasUnsavedChanges());
+        EXPECT_TRUE(TestSupport::readBytes(germanFile).contains("msgstr \"Servus\"")) << "the other file is saved";
+        const QByteArray englishNow = TestSupport::readBytes(englishFile);
+        EXPECT_TRUE(englishNow.contains("msgstr \"" + c.englishGreeting.toUtf8() + "\"")) << englishNow.constData();
+        EXPECT_TRUE(englishNow.contains("msgstr \"" + c.englishFarewell.toUtf8() + "\"")) << englishNow.constData();
+        EXPECT_EQ(translation("greeting", en)->text(), c.englishGreeting);
+        EXPECT_EQ(translation("farewell", en)->text(), c.englishFarewell);
+        EXPECT_EQ(translation("greeting", de)->text(), QStringLiteral("Servus"));
+        EXPECT_TRUE(opened.changedFilesToSave(projectFile).isEmpty()) << "the save's writes and reads are noted";
+    }
+}
+
+// The project file changed by another program (a checkout, say) is written
+// over only when the save is told to; another name is no concern of it.
+TEST_F(ProjectControllerTest, ASaveAsksBeforeWritingOverAProjectFileChangedOnDisk)
+{
+    makeGreetingProject();
+    const QString projectFile = path(QStringLiteral("project.verba"));
+    RecordingReporter openedReporter;
+    ProjectController opened(&openedReporter);
+    ASSERT_TRUE(opened.openProject(projectFile));
+    auto* greeting = dynamic_cast<ConceptNode*>(opened.project()->nodeAtPath(p({"main", "greeting"})));
+    ASSERT_TRUE(greeting);
+    greeting->setComment(QStringLiteral("On the start page"), QStringLiteral("change comment"));
+    const QByteArray outside = TestSupport::readBytes(projectFile) + "<!-- merged elsewhere -->\n";
+    TestSupport::writeBytes(projectFile, outside);
+    const QByteArray german = TestSupport::readBytes(path(QStringLiteral("de-DE.po")));
+
+    const ProjectController::ChangedFiles changed = opened.changedFilesToSave(projectFile);
+    EXPECT_EQ(changed.projectFile, QFileInfo(projectFile).absoluteFilePath());
+    EXPECT_TRUE(changed.translationFiles.isEmpty());
+    EXPECT_FALSE(opened.saveAs(projectFile));
+    EXPECT_EQ(opened.lastSaveFailure(), ProjectController::SaveFailure::ChangedOnDisk);
+    ASSERT_EQ(openedReporter.errors.size(), 1);
+    EXPECT_EQ(openedReporter.errors.first().fileName(), changed.projectFile);
+    EXPECT_EQ(TestSupport::readBytes(projectFile), outside);
+    EXPECT_EQ(TestSupport::readBytes(path(QStringLiteral("de-DE.po"))), german);
+    EXPECT_TRUE(opened.hasUnsavedChanges());
+
+    ASSERT_TRUE(opened.saveAs(projectFile, {{changed.projectFile}, {}}));
+    EXPECT_TRUE(TestSupport::readBytes(projectFile).contains("On the start page"));
+    EXPECT_FALSE(TestSupport::readBytes(projectFile).contains("merged elsewhere"));
+    EXPECT_TRUE(opened.changedFilesToSave(projectFile).isEmpty());
+
+    TestSupport::writeBytes(projectFile, outside);
+    greeting->setComment(QStringLiteral("On the first page"), QStringLiteral("change comment"));
+    EXPECT_TRUE(opened.saveAs(path(QStringLiteral("copy.verba")))) << "another name writes over nothing changed";
+    EXPECT_EQ(TestSupport::readBytes(projectFile), outside);
+}

@@ -299,3 +299,50 @@ TEST_F(ProjectEditTrackerTest, AfterAnOpenOnlyWhatTheProjectFileHoldsWritesIt)
         EXPECT_TRUE(openedReporter.errors.isEmpty()) << openedReporter.messages().join(QLatin1Char('\n')).toStdString();
     }
 }
+
+// Edits of more IDs of one file than are kept make the file count as edited
+// whole: the tracker stops keeping IDs for it (also for edits after that),
+// and the save writes every edit all the same.
+TEST_F(ProjectEditTrackerTest, StopsKeepingIdsOfAFileEditedWhole)
+{
+    constexpr int count = ProjectEditTracker::s_maxEditedIds + 100;
+    QList<PoEntryText> german;
+    QList<PoEntryText> english;
+    for (int i = 0; i < count; ++i) {
+        const QString id = QStringLiteral("id%1").arg(i);
+        german.append({id, QStringLiteral("alt %1").arg(i), QString()});
+        english.append({id, QStringLiteral("old %1").arg(i), QString()});
+    }
+    makePoProject({de, en}, {german, english});
+    ProjectEditTracker tracker(controller->project());
+    tracker.markFilesSaved();
+    const auto edit = [&](const QString& language, int from, int to, const QString& text) {
+        for (int i = from; i < to; ++i) {
+            ConceptNode* id = concept({QStringLiteral("main"), QStringLiteral("id%1").arg(i)});
+            ASSERT_TRUE(id);
+            id->translations(language).first()->setText(text.arg(i), QString());
+        }
+    };
+    edit(de, 0, count, QStringLiteral("neu %1"));
+    EXPECT_TRUE(tracker.isEdited(de, package("main")));
+    QSet<const ConceptNode*> ids;
+    EXPECT_FALSE(tracker.editedIds(de, package("main"), ids)) << "saved as a whole file";
+    EXPECT_FALSE(tracker.isEdited(en, package("main")));
+    EXPECT_EQ(tracker.heldEditedIds(), 0);
+    edit(de, 0, count, QStringLiteral("neuer %1"));
+    EXPECT_EQ(tracker.heldEditedIds(), 0);
+    edit(en, 0, 10, QStringLiteral("new %1"));
+    EXPECT_EQ(tracker.heldEditedIds(), 10) << "another language keeps its own IDs";
+    EXPECT_TRUE(tracker.editedIds(en, package("main"), ids));
+    EXPECT_EQ(ids.size(), 10);
+
+    edit(en, 10, count, QStringLiteral("new %1"));
+    ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))))
+        << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    const QByteArray germanFile = TestSupport::readBytes(path(QStringLiteral("de-DE.po")));
+    const QByteArray englishFile = TestSupport::readBytes(path(QStringLiteral("en-US.po")));
+    for (int i = 0; i < count; ++i) {
+        ASSERT_TRUE(germanFile.contains(QStringLiteral("msgstr \"neuer %1\"").arg(i).toUtf8())) << i;
+        ASSERT_TRUE(englishFile.contains(QStringLiteral("msgstr \"new %1\"").arg(i).toUtf8())) << i;
+    }
+}

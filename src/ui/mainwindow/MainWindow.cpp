@@ -725,6 +725,7 @@ void MainWindow::save()
 
 bool MainWindow::saveFile(const QString& path)
 {
+    m_saveCancelled = false;
     if (m_projectController->hasTranslationUrlsWithoutPath()) {
         GMessageBox::critical(tr("Failed to save project!"),
                               tr("File paths are not set for all languages, please set them and try again."));
@@ -732,10 +733,15 @@ bool MainWindow::saveFile(const QString& path)
         // True keeps the base class from asking for another name.
         return true;
     }
+    ProjectController::SaveConsent consent;
+    if (!m_projectUiActions->askAboutChangedFiles(path, consent)) {
+        m_saveCancelled = true;
+        return false;
+    }
     bool saved = false;
     {
         const ProjectWorkProgress progress(this, m_projectController, ProjectWorkProgress::Kind::Save);
-        saved = m_projectController->saveAs(path);
+        saved = m_projectController->saveAs(path, consent);
     }
     if (saved)
         m_projectUiActions->reportUsageEvent(QStringLiteral("vx saved project"));
@@ -749,7 +755,7 @@ bool MainWindow::anotherNameCouldHelp() const
 
 bool MainWindow::documentWrittenDespiteFailure() const
 {
-    return m_projectController->lastSaveWroteProjectFile();
+    return !m_saveCancelled && m_projectController->lastSaveWroteProjectFile();
 }
 
 QString MainWindow::proposedSaveFolder() const

@@ -56,6 +56,9 @@ public:
     // another project file name is no help.
     bool anotherNameCouldHelp() const override;
     bool documentWrittenDespiteFailure() const override;
+    // Files changed on disk since the project read or wrote them are asked
+    // about before anything is written; Cancel there cancels the save.
+    bool saveCancelled() const override { return m_saveCancelled; }
     // The folder the project's translation files share: a project made from
     // dropped files is saved beside them.
     QString proposedSaveFolder() const override;
@@ -189,6 +192,7 @@ private:
     GLinkDispatcher* m_linkDispatcher = nullptr;
     XrefView* m_xrefView = nullptr;
     ProjectUiActions* m_projectUiActions = nullptr;
+    bool m_saveCancelled = false;
     // Owned; its dialog is parented to the window, so it goes before Qt
     // deletes the children.
     ErrorReporter* m_errorReporter = nullptr;

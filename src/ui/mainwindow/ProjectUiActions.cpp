@@ -28,7 +28,9 @@
 #include "widgets/UiHelpers.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 namespace {
@@ -43,6 +45,18 @@ bool warnOkCancel(const QString& text, const QString& details)
     const bool ok = GMessageBox::exec(box) == QMessageBox::Ok;
     delete box;
     return ok;
+}
+
+// One path a line; a long list ends with how many more there are.
+QString fileList(const QStringList& paths)
+{
+    constexpr int shown = 10;
+    QStringList lines;
+    for (const QString& path : paths.mid(0, shown))
+        lines << QDir::toNativeSeparators(path);
+    if (paths.size() > shown)
+        lines << ProjectUiActions::tr("and %n more", "", int(paths.size() - shown));
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -312,6 +326,54 @@ void ProjectUiActions::reloadChangedFiles()
     }
     // Also after No: the same change is not reported again.
     m_controller->rememberTranslationFileStates();
+}
+
+bool ProjectUiActions::askAboutChangedFiles(const QString& path, ProjectController::SaveConsent& consent)
+{
+    consent = ProjectController::SaveConsent();
+    const ProjectController::ChangedFiles changed = m_controller->changedFilesToSave(path);
+    ProjectController::SaveConsent agreed;
+    if (!changed.translationFiles.isEmpty()) {
+        // Guarded: a parent closed while the box runs takes the box with it.
+        const QPointer<QMessageBox> box = GMessageBox::create(GMessageBox::Question);
+        GMessageBox::setButtons(box, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                QMessageBox::Cancel);
+        box->button(QMessageBox::Save)->setText(tr("Overwrite"));
+        box->button(QMessageBox::Discard)->setText(tr("Reload"));
+        box->setEscapeButton(QMessageBox::Cancel);
+        //: %1 is a list of file paths, one a line.
+        GMessageBox::setTexts(box, tr("Translation files changed on disk"),
+                              tr("Another program changed these files since the project read or saved them:\n%1\n\n"
+                                 "Overwrite them with the project's texts, or reload them and dismiss your unsaved "
+                                 "changes in them? The other files are saved either way.")
+                                  .arg(fileList(changed.translationFiles)));
+        const int answer = GMessageBox::exec(box);
+        delete box;
+        if (answer == QMessageBox::Save)
+            agreed.overwrite = changed.translationFiles;
+        else if (answer == QMessageBox::Discard)
+            agreed.reload = changed.translationFiles;
+        else
+            return false;
+    }
+    if (!changed.projectFile.isEmpty()) {
+        const QPointer<QMessageBox> box = GMessageBox::create(GMessageBox::Question);
+        GMessageBox::setButtons(box, QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
+        box->button(QMessageBox::Save)->setText(tr("Overwrite"));
+        box->setEscapeButton(QMessageBox::Cancel);
+        //: %1 is the path of the project file.
+        GMessageBox::setTexts(box, tr("Project file changed on disk"),
+                              tr("Another program changed the project file since it was opened or saved:\n%1\n\n"
+                                 "Overwrite it with the project as it is open here?")
+                                  .arg(QDir::toNativeSeparators(changed.projectFile)));
+        const int answer = GMessageBox::exec(box);
+        delete box;
+        if (answer != QMessageBox::Save)
+            return false;
+        agreed.overwrite << changed.projectFile;
+    }
+    consent = agreed;
+    return true;
 }
 
 bool ProjectUiActions::checkMachineTranslationLanguages(const QString& sourceReason, const QString& targetReason)

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "project/ProjectController.h"
+
 #include <QObject>
 #include <QStringList>
 
 class FolderNode;
-class ProjectController;
 class TreeNode;
 
 // The project commands that need a dialog or a choice before they change the
@@ -49,6 +50,12 @@ public slots:
     void reloadChangedFiles();
 
 public:
+    // Before a save to path: when files it would write changed on disk since
+    // the project last read or wrote them, asks about them, naming them:
+    // the translation files (overwrite, reload or cancel), then the project
+    // file (overwrite or cancel). False when the user cancelled; consent
+    // then holds nothing. Asks nothing and gives true when no file changed.
+    bool askAboutChangedFiles(const QString& path, ProjectController::SaveConsent& consent);
     // Explains a missing source or second language and offers the language
     // dialog; true when both are there afterwards.
     bool checkMachineTranslationLanguages(const QString& sourceReason, const QString& targetReason);

@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -298,6 +299,18 @@ void saveScreenshot(QWidget* window, const QString& picture)
     window->grab().save(QDir(folder).filePath(picture));
 }
 
+// The same for the whole screen once the window shown over it is painted.
+void saveScreenGrab(QWidget* shown, const QString& picture)
+{
+    const QString folder = qEnvironmentVariable("VX_SCREENSHOT_DIR");
+    if (folder.isEmpty() || !QGuiApplication::primaryScreen())
+        return;
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
+    QTest::qWait(500);
+    QDir().mkpath(folder);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(picture));
+}
+
 } // namespace
 
 // Return in the find field goes on to the next hit and never types into the
@@ -520,4 +533,75 @@ TEST_F(MainWindowUserTest, ALanguageWhoseFileDidNotReadIsReadOnlyAndItsTextsKeep
     ASSERT_EQ(answerer.seen().size(), 1);
     EXPECT_EQ(answerer.seen().first().text, QStringLiteral("Save changes to demo.verba?"));
     EXPECT_TRUE(window->isVisible());
+}
+
+// Another program changes one entry of a file while the user has typed into
+// another one and not saved: Ctrl+S, with the window still active, asks
+// before it writes over that file, naming it. Only Overwrite loses the other
+// program's change; Reload keeps it and drops the edit of that file; Cancel
+// leaves the file and the edit as they are.
+TEST_F(MainWindowUserTest, SavingOverAFileChangedOnDiskAsksFirst)
+{
+    const struct
+    {
+        const char* name;
+        QMessageBox::StandardButton answer;
+        bool outsideChangeKept;
+        bool editKept;
+        bool modified;
+    } cases[] = {
+        {"cancel", QMessageBox::Cancel, true, true, true},
+        {"reload", QMessageBox::Discard, true, false, false},
+        {"overwrite", QMessageBox::Save, false, true, false},
+    };
+    const QString folder = dir.filePath(QStringLiteral("demo"));
+    const QString german = folder + QStringLiteral("/po/de-DE.po");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        ConceptNode* welcome = openDemoAndSelect(QStringLiteral("Welcome"));
+        ASSERT_TRUE(welcome);
+        window->setFilePath(folder + QStringLiteral("/demo.verba"));
+        EditSingleTranslationWidget* row = this->row(QStringLiteral("de-DE"));
+        ASSERT_TRUE(row);
+        QTest::mouseClick(row->textEdit()->viewport(), Qt::LeftButton);
+        QTest::keyClick(row->textEdit(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(row->textEdit(), QStringLiteral("!"));
+        ASSERT_EQ(row->translation()->text(), QStringLiteral("Willkommen!"));
+        ASSERT_TRUE(window->isModified());
+
+        QByteArray outside = TestSupport::readBytes(german);
+        ASSERT_TRUE(outside.contains("msgstr \"Ihre Dateien werden geladen"));
+        outside.replace("msgstr \"Ihre Dateien werden geladen", "msgstr \"Dateien werden geladen");
+        TestSupport::writeBytes(german, outside);
+
+        ModalAnswerer answerer([&c](QWidget* modal) {
+            if (qobject_cast<QMessageBox*>(modal) && c.answer == QMessageBox::Cancel)
+                saveScreenGrab(modal, QStringLiteral("savecheck-question.png"));
+            clickButton(modal, c.answer);
+        });
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::keySequence(window, QKeySequence::Save);
+        ASSERT_EQ(answerer.seen().size(), 1) << "the question, and no other window";
+        EXPECT_EQ(answerer.seen().first().text, QStringLiteral("Translation files changed on disk"));
+        EXPECT_TRUE(answerer.seen().first().informativeText.contains(QDir::toNativeSeparators(german) + QLatin1Char('\n')))
+            << answerer.seen().first().informativeText.toStdString();
+        EXPECT_EQ(answerer.seen().first().defaultButton, QMessageBox::Cancel);
+
+        const QByteArray now = TestSupport::readBytes(german);
+        EXPECT_EQ(now.contains("msgstr \"Dateien werden geladen"), c.outsideChangeKept) << now.constData();
+        if (c.outsideChangeKept && !c.editKept) {
+            EXPECT_EQ(now, outside) << "reloaded, not written";
+        }
+        auto* found = dynamic_cast<ConceptNode*>(
+            window->project()->nodeAtPath({QStringLiteral("demo"), QStringLiteral("Welcome")}));
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->translationText(QString(), QStringLiteral("de-DE")),
+                  c.editKept ? QStringLiteral("Willkommen!") : QStringLiteral("Willkommen"));
+        EXPECT_EQ(now.contains("msgstr \"Willkommen!\""), c.editKept && c.answer != QMessageBox::Cancel);
+        EXPECT_EQ(window->isModified(), c.modified);
+        EXPECT_TRUE(window->isVisible());
+        window->project()->undoStack()->setClean();
+    }
 }

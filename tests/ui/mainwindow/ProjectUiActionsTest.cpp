@@ -35,6 +35,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -537,6 +538,116 @@ TEST(ProjectUiActions, ChangesOnDiskReloadOrAreDismissedOnce)
         EXPECT_TRUE(hello->translation(QStringLiteral("en-US"), QString())->text().startsWith(c.text));
         EXPECT_FALSE(f.controller->translationFilesChangedOnDisk()) << "the same change is not reported again";
     }
+}
+
+// Before a save, files another program changed since the project read or
+// wrote them are named in a question: the translation files first
+// (Overwrite, Reload or Cancel), then the project file (Overwrite or
+// Cancel), Cancel the default; the answers become the save's consent.
+TEST(ProjectUiActions, ChangedFilesAreAskedAboutBeforeASave)
+{
+    const QString question = QStringLiteral(
+        "Translation files changed on disk|Another program changed these files since the project read or saved "
+        "them:\n%1\n\nOverwrite them with the project's texts, or reload them and dismiss your unsaved changes in "
+        "them? The other files are saved either way.");
+    const QString projectQuestion = QStringLiteral(
+        "Project file changed on disk|Another program changed the project file since it was opened or "
+        "saved:\n%1\n\nOverwrite it with the project as it is open here?");
+    using Button = QMessageBox::StandardButton;
+    const struct
+    {
+        const char* name;
+        bool fileChanged;
+        bool projectChanged;
+        QList<Button> answers;
+        bool agreed;
+        bool overwritesFile;
+        bool reloadsFile;
+        bool overwritesProject;
+    } cases[] = {
+        {"nothing changed", false, false, {}, true, false, false, false},
+        {"overwrite", true, false, {QMessageBox::Save}, true, true, false, false},
+        {"reload", true, false, {QMessageBox::Discard}, true, false, true, false},
+        {"cancel", true, false, {QMessageBox::Cancel}, false, false, false, false},
+        {"the project file, overwrite", false, true, {QMessageBox::Save}, true, false, false, true},
+        {"the project file, cancel", false, true, {QMessageBox::Cancel}, false, false, false, false},
+        {"both, reload and overwrite", true, true, {QMessageBox::Discard, QMessageBox::Save}, true, false, true, true},
+        {"both, cancel at the first", true, true, {QMessageBox::Cancel}, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f({}, QString(), QStringLiteral("generic-json"), false);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("en.json"));
+        const QString projectFile = dir.filePath(QStringLiteral("app.verba"));
+        TestSupport::writeBytes(file, R"({"hello": "Hello"})");
+        ASSERT_TRUE(f.controller->addTranslationFiles(QStringLiteral("main"), {QStringLiteral("en-US")}, {file}));
+        ASSERT_TRUE(f.controller->saveAs(projectFile)) << f.reporter.errors.join(QLatin1Char('\n')).toStdString();
+        auto* hello = dynamic_cast<ConceptNode*>(f.project->nodeAtPath({QStringLiteral("main"), QStringLiteral("hello")}));
+        ASSERT_NE(hello, nullptr);
+        hello->translation(QStringLiteral("en-US"), QString())->setText(QStringLiteral("Hi"),
+                                                                    QStringLiteral("change translation"));
+        if (c.fileChanged)
+            TestSupport::writeBytes(file, R"({"hello": "Hello", "bye": "Bye"})");
+        if (c.projectChanged)
+            TestSupport::writeBytes(projectFile, TestSupport::readBytes(projectFile) + "<!-- elsewhere -->\n");
+
+        ModalScript script;
+        for (const Button answer : c.answers)
+            script.then(ModalScript::press(answer));
+        ProjectController::SaveConsent consent;
+        consent.overwrite << QStringLiteral("stale");
+        EXPECT_EQ(f.actions->askAboutChangedFiles(projectFile, consent), c.agreed);
+
+        QStringList expected;
+        if (c.fileChanged)
+            expected << question.arg(QDir::toNativeSeparators(file));
+        if (c.projectChanged && (!c.fileChanged || c.answers.value(0) != QMessageBox::Cancel))
+            expected << projectQuestion.arg(QDir::toNativeSeparators(projectFile));
+        EXPECT_EQ(script.seen, expected);
+        EXPECT_EQ(script.unexpected, 0);
+        for (const Button button : script.defaults) {
+            EXPECT_EQ(button, QMessageBox::Cancel);
+        }
+        QStringList overwrite;
+        if (c.overwritesFile)
+            overwrite << file;
+        if (c.overwritesProject)
+            overwrite << projectFile;
+        EXPECT_EQ(consent.overwrite, overwrite);
+        EXPECT_EQ(consent.reload, c.reloadsFile ? QStringList{file} : QStringList{});
+        EXPECT_EQ(hello->translation(QStringLiteral("en-US"), QString())->text(), QStringLiteral("Hi"))
+            << "asking changes nothing";
+    }
+}
+
+// The question's buttons say what they do.
+TEST(ProjectUiActions, TheChangedFilesQuestionNamesItsAnswers)
+{
+    Fixture f({}, QString(), QStringLiteral("generic-json"), false);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("en.json"));
+    TestSupport::writeBytes(file, R"({"hello": "Hello"})");
+    ASSERT_TRUE(f.controller->addTranslationFiles(QStringLiteral("main"), {QStringLiteral("en-US")}, {file}));
+    TestSupport::writeBytes(file, R"({"hello": "Hello", "bye": "Bye"})");
+    QStringList buttons;
+    ModalScript script;
+    script.then([&buttons](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        ASSERT_TRUE(box);
+        for (QAbstractButton* button : box->buttons())
+            buttons << QString::number(box->standardButton(button)) + QLatin1Char('=') + button->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    ProjectController::SaveConsent consent;
+    EXPECT_FALSE(f.actions->askAboutChangedFiles(dir.filePath(QStringLiteral("app.verba")), consent));
+    buttons.sort();
+    QStringList expected{QString::number(QMessageBox::Save) + QStringLiteral("=Overwrite"),
+                         QString::number(QMessageBox::Discard) + QStringLiteral("=Reload"),
+                         QString::number(QMessageBox::Cancel) + QStringLiteral("=Cancel")};
+    expected.sort();
+    EXPECT_EQ(buttons, expected);
+    EXPECT_TRUE(consent.overwrite.isEmpty() && consent.reload.isEmpty()) << "Escape cancels";
 }
 
 // A reload of a saved project leaves it equal to its files: that is the saved
