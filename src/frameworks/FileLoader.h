@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class JsonLayoutDocument;
 class VerbaWarning;
 
 // The loader of every framework that a loader module serves: the module reads
@@ -41,6 +44,20 @@ public:
                              const QString& encoding) override;
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
                              IErrorReporter* errorReporter) override;
+    // The record of the last load or save of a file that a native JSON or
+    // ARB reader of the module took (LoaderNativeFunctions): its text and
+    // layout, kept until taken.
+    std::shared_ptr<const IFileReadRecord> takeFileReadRecord(const QString& path) override;
+    // Over such a record, with only texts of existing values edited: writes
+    // those values as the module's writer would and copies every other byte
+    // of the file, so an entry nobody edited keeps the bytes it had (a line
+    // separator the project shows as a line break, an escape, its layout).
+    // Anything else (an edited ID the file does not hold as one value, a
+    // text emptied or of a plural form, another format or encoding) takes
+    // saveTranslationFile.
+    void saveEditedIdsAsRead(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
+                             IErrorReporter* errorReporter, const IFileReadRecord& record,
+                             const QSet<const ConceptNode*>& editedIds) override;
 
     // Loads the module once and takes its framework definition.
     virtual void initScript(const QString& scriptPath);
@@ -58,8 +75,22 @@ private:
     // off the last name.
     QStringList entryIdPath(const TranslationFileEntry& entry, QString& pluralId, QString& context) const;
 
+    // saveEditedIdsAsRead's own road; false, with nothing written, where it
+    // does not apply.
+    bool writeEditedEntries(const ProjectPtr& project, const QString& language, FolderNode* node,
+                            const IFileReadRecord& record, const QSet<const ConceptNode*>& editedIds);
+    // Keeps the record of text as path now holds it, when the module reads
+    // such files natively.
+    void keepRecord(const QString& path, std::shared_ptr<const JsonLayoutDocument> document, const FileTraits& traits,
+                    const QString& encoding);
+    void dropRecord();
+
     FrameworkInfo m_framework;
     LoaderScriptEngine m_script;
+    QString m_recordPath;
+    std::shared_ptr<const IFileReadRecord> m_record;
+    // Whether a load of this module's files took the native JSON road.
+    bool m_readsJsonNatively = false;
 };
 
 // Decodes with the named encoding (UTF-8 when the name is empty or unknown),

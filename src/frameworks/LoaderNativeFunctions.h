@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <memory>
+
 class QJSEngine;
 
 // The native helpers a loader module may call as the script-global
@@ -104,6 +106,10 @@ public:
     // The save of the batch (with its metadata, if any) over existing, as
     // the ARB module writes it, or null where it must write it itself.
     Q_INVOKABLE QJSValue saveArb(const QString& existing, const QString& language);
+    // The file the last deliverJson() or deliverArb() handed over, for a
+    // later save that writes only the edited entries over it; taken once,
+    // and dropped by the next read. Null when the script read the file.
+    std::shared_ptr<const JsonLayoutDocument> takeDeliveredJson();
     // Reads a .properties file (PropertiesDocument) and keeps it for
     // deliverProperties and propertiesKeys. Takes every file.
     Q_INVOKABLE bool readProperties(const QString& text);
@@ -128,4 +134,5 @@ private:
     bool m_yamlRead = false;
     bool m_rails = false;
     JsonLayoutDocument m_json;
+    std::shared_ptr<const JsonLayoutDocument> m_deliveredJson;
 };

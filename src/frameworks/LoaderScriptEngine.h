@@ -69,6 +69,9 @@ public:
     // string form, so null comes back as "null".
     QString getSaveFile(const QString& path, const QString& existing);
 
+    // The native helpers the module calls (never null once constructed).
+    LoaderNativeFunctions* native() const { return m_native; }
+
     QJSValue toScriptArray(const QStringList& list);
     QJSValue propertyStructToScriptObject(const PropertyStruct* configuration);
     QJSValue parametersToScriptObject(const ConceptParameters* parameters);
