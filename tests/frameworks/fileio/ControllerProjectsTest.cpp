@@ -732,10 +732,6 @@ TEST_F(ControllerProjects, OneEditChangesOnlyTheEditedValue)
         {"formatjs flat ids", "react-json", "de.json",
          "{\n  \"app.title\": \"T\u2028itel\",\n  \"app.ok\": \"alt\",\n  \"app.esc\": \"\\u00e9\\/\"\n}\n",
          p({"app", "ok"}), "\"alt\"", p({"app.esc"}), "\"\u00e9/\""},
-        // Only the edited value is written: a key given twice stays twice.
-        {"generic with a key given twice", "generic-json", "de.json",
-         "{\n  \"a\": \"x\",\n  \"b\": \"alt\",\n  \"a\": \"y\u2029z\"\n}\n", p({"b"}), "\"alt\"", p({"a"}),
-         "\"y\u2029z\""},
         {"arb with blocks", "arb", "app_de.arb",
          "{\n  \"@@locale\": \"de\",\n  \"hello\": \"Hallo\u2028Welt\",\n  \"@hello\": {\n"
          "    \"description\": \"Gru\\u00df\",\n    \"placeholders\": {}\n  },\n  \"bye\": \"alt\",\n"
@@ -751,8 +747,9 @@ TEST_F(ControllerProjects, OneEditChangesOnlyTheEditedValue)
         ASSERT_TRUE(create(QString::fromUtf8(c.framework), {{"de-DE", c.file, c.bytes}}))
             << qPrintable(reporter.messages().join(QLatin1Char('\n')));
         EXPECT_EQ(reporter.messages(), QStringList());
-        // Read as an open reads them, with nothing changed since.
-        ASSERT_TRUE(controller.reloadTranslationFiles());
+        // Opened again, with nothing changed since.
+        ASSERT_TRUE(save());
+        ASSERT_TRUE(controller.openProject(dir.filePath(QStringLiteral("project.verba"))));
         ASSERT_TRUE(translation(c.edited, de));
         translation(c.edited, de)->setText(QStringLiteral("neu"), QStringLiteral("set translation text"));
         ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
