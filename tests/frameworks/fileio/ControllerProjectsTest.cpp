@@ -774,6 +774,19 @@ TEST_F(ControllerProjects, OneEditChangesOnlyTheEditedValue)
         VX_REQUIRE_TOOL(read, "node");
         ASSERT_EQ(read.exitCode, 0) << read.errors.constData();
         EXPECT_EQ(QString::fromUtf8(read.output), QStringLiteral("\"neuer\"|") + QString::fromUtf8(c.untouchedText));
+
+        // The file as another tool left it, with a key given twice: only
+        // the edited value is written, the whole file is not rebuilt.
+        if (c.framework == QByteArray("generic-json")) {
+            const QByteArray twice = "{\n  \"b\": {\n    \"c\": \"x\"\n  },\n  \"a\": \"1\",\n  \"a\": \"2\"\n}\n";
+            TestSupport::writeBytes(file(c.file), twice);
+            ASSERT_TRUE(controller.openProject(dir.filePath(QStringLiteral("project.verba"))));
+            translation(c.edited, de)->setText(QStringLiteral("y"), QStringLiteral("set translation text"));
+            ASSERT_TRUE(save());
+            QByteArray rewritten = twice;
+            rewritten.replace("\"x\"", "\"y\"");
+            EXPECT_EQ(TestSupport::readBytes(file(c.file)), rewritten);
+        }
     }
 }
 
