@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/FileTools.h"
 #include "core/GLogStream.h"
+#include "frameworks/JsonLayoutDocument.h"
 #include "frameworks/LoaderNativeFunctions.h"
 #include "frameworks/TextEncodingChoice.h"
 #include "frameworks/TranslationImporterObject.h"
@@ -26,6 +27,8 @@
 #include <QStringEncoder>
 
 #include <utility>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -100,6 +103,36 @@ void collectConcepts(FolderNode* node, const QSet<const ConceptNode*>& ids, QLis
             collectConcepts(static_cast<FolderNode*>(child), ids, concepts);
         }
     }
+}
+
+// A file as a native JSON or ARB reader of the module read it: the text the
+// module was given, with the traits and the encoding it was read with.
+class JsonReadRecord : public IFileReadRecord
+{
+public:
+    std::shared_ptr<const JsonLayoutDocument> document;
+    FileTraits traits;
+    QString encoding;
+};
+
+// The IDs of editedIds below node, each found by its address alone; false
+// when one of them is not below node.
+bool findEditedConcepts(FolderNode* node, const QSet<const ConceptNode*>& editedIds, QList<ConceptNode*>& found)
+{
+    const auto walk = [&](const auto& self, FolderNode* folder) -> void {
+        const TreeNodeList* children = folder->children();
+        for (int i = 0; i < children->count() && found.size() < editedIds.size(); ++i) {
+            TreeNode* child = children->at(i);
+            if (child->isConcept()) {
+                if (editedIds.contains(static_cast<const ConceptNode*>(child)))
+                    found << static_cast<ConceptNode*>(child);
+            } else if (auto* below = dynamic_cast<FolderNode*>(child)) {
+                self(self, below);
+            }
+        }
+    };
+    walk(walk, node);
+    return found.size() == editedIds.size();
 }
 
 } // namespace
@@ -196,6 +229,7 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& formatN
                                      const QString& encoding)
 {
     TranslationImporterObject* translationImporter = requireTranslationImporter(importer, path);
+    dropRecord();
     VerbaWarning decodingWarning(QString{});
     FileTraits traits;
     const QString text = readTextFile(path, encoding, &decodingWarning, &traits);
@@ -212,6 +246,7 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& formatN
     m_record.reset();
     LoaderNativeFunctions* native = m_script.nativeFunctions();
     native->takeYamlRecord(QString());
+    native->takeDeliveredJson();
     m_script.importData(path, text, formatName);
     // Replaced bytes are no record of the file.
     std::shared_ptr<YamlFileRecord> yaml = native->takeYamlRecord(text);
@@ -221,6 +256,12 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& formatN
         record->yaml = std::move(yaml);
         m_recordPath = path;
         m_record = std::move(record);
+    } else if (std::shared_ptr<const JsonLayoutDocument> document = native->takeDeliveredJson()) {
+        m_readsJsonNatively = true;
+        // Bytes that did not decode are not in the text: copying it would
+        // not copy them.
+        if (decodingWarning.message().isEmpty())
+            keepRecord(path, std::move(document), traits, encoding);
     }
 }
 
@@ -242,10 +283,32 @@ void FileLoader::saveTranslationFileAsRead(const QSharedPointer<Project>& projec
         rewriteAsRead(project, language, node, errorReporter, record);
 }
 
+void FileLoader::keepRecord(const QString& path, std::shared_ptr<const JsonLayoutDocument> document,
+                            const FileTraits& traits, const QString& encoding)
+{
+    auto record = std::make_shared<JsonReadRecord>();
+    record->document = std::move(document);
+    record->traits = traits;
+    record->encoding = encoding;
+    m_recordPath = path;
+    m_record = std::move(record);
+}
+
+void FileLoader::dropRecord()
+{
+    m_recordPath.clear();
+    m_record.reset();
+}
+
 void FileLoader::saveEditedIdsAsRead(const QSharedPointer<Project>& project, const QString& language,
                                      FolderNode* node, IErrorReporter* errorReporter, const IFileReadRecord& record,
                                      const QSet<const ConceptNode*>& editedIds)
 {
+    if (dynamic_cast<const JsonReadRecord*>(&record)) {
+        if (!writeEditedEntries(project, language, node, record, editedIds))
+            saveTranslationFileAsRead(project, language, node, errorReporter, record);
+        return;
+    }
     m_recordPath.clear();
     m_record.reset();
     if (!saveChangesAsRead(project, language, node, record, &editedIds))
@@ -358,11 +421,101 @@ void FileLoader::rewriteAsRead(const ProjectPtr& project, const QString& languag
     m_record = std::move(written);
 }
 
+bool FileLoader::writeEditedEntries(const ProjectPtr& project, const QString& language, FolderNode* node,
+                                    const IFileReadRecord& record, const QSet<const ConceptNode*>& editedIds)
+{
+    const auto* json = dynamic_cast<const JsonReadRecord*>(&record);
+    if (!json || json->encoding != project->encoding() || editedIds.isEmpty())
+        return false;
+    const bool arb = m_framework.name() == QLatin1String("arb");
+    QString format;
+    if (!arb) {
+        // The format the module's save would take (prepareExport).
+        const auto* field =
+            dynamic_cast<const PropertyEnum*>(project->configuration()->findProperty(QStringLiteral("format")));
+        format = field ? field->value().key() : QString();
+        if (format != QLatin1String("nested") && format != QLatin1String("flat") && format != QLatin1String("plain"))
+            return false;
+    }
+    const QString path = project->translationFilePath(language, node);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    dropRecord();
+
+    // Only the edited IDs are looked at, never the whole file's entries:
+    // every other one is as the record has it.
+    QList<ConceptNode*> concepts;
+    if (!findEditedConcepts(node, editedIds, concepts))
+        return false;
+    // A null text: the ID has no text of the language (an edit of the
+    // source language marks every file), so the file must not hold it.
+    QList<QStringList> ids;
+    QStringList texts;
+    ids.reserve(concepts.size());
+    texts.reserve(concepts.size());
+    for (ConceptNode* concept : std::as_const(concepts)) {
+        const QList<Translation*> ofLanguage = concept->translations(language);
+        // An emptied text is the whole save's to keep or leave out, and
+        // these files hold no plural forms of their own.
+        if (ofLanguage.size() > 1
+            || (!ofLanguage.isEmpty() && (!ofLanguage.constFirst()->pluralForm().isEmpty()
+                                          || ofLanguage.constFirst()->text().isEmpty())))
+            return false;
+        QString pluralId;
+        QString context;
+        ids << entryIdPath(TranslationFileEntry{concept, ofLanguage.value(0), 0}, pluralId, context);
+        if (!pluralId.isEmpty() || !context.isEmpty())
+            return false;
+        texts << (ofLanguage.isEmpty() ? QString() : ofLanguage.constFirst()->text());
+    }
+    const JsonLayoutDocument& document = *json->document;
+    const QList<int> values =
+        arb ? document.arbMessagesOf(ids) : document.scalarsOf(ids, format, m_framework.delimiter());
+    struct Change
+    {
+        int start;
+        int end;
+        QString raw;
+    };
+    std::vector<Change> changes;
+    for (int i = 0; i < values.size(); ++i) {
+        if (texts.at(i).isNull() && values.at(i) == -1)
+            continue;
+        if (texts.at(i).isNull() || values.at(i) < 0)
+            return false;
+        const JsonLayoutDocument::Node& value = document.nodes().at(values.at(i));
+        QString raw = document.savedScalar(values.at(i), texts.at(i));
+        if (!raw.isNull())
+            changes.push_back({value.start, value.end, std::move(raw)});
+    }
+    if (changes.empty()) {
+        // The file holds every text as it is: its record still stands.
+        keepRecord(path, json->document, json->traits, json->encoding);
+        return true;
+    }
+    std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.start < b.start; });
+    const QString& text = document.text();
+    QString out;
+    out.reserve(text.size() + 64);
+    int copied = 0;
+    for (const Change& change : changes) {
+        out += QStringView(text).mid(copied, change.start - copied);
+        out += change.raw;
+        copied = change.end;
+    }
+    out += QStringView(text).mid(copied);
+    writeTextFile(path, out, json->encoding, json->traits);
+
+    auto written = std::make_shared<JsonLayoutDocument>();
+    if (written->readSaved(out))
+        keepRecord(path, std::move(written), json->traits, json->encoding);
+    return true;
+}
+
 void FileLoader::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                      FolderNode* node, IErrorReporter* errorReporter)
 {
-    m_recordPath.clear();
-    m_record.reset();
+    dropRecord();
     const QString path = project->translationFilePath(language, node);
     if (path.isEmpty()) {
         qWarning().noquote() << QStringLiteral("Empty path, won't save language %1, tree node %2")
@@ -399,6 +552,14 @@ void FileLoader::saveTranslationFile(const QSharedPointer<Project>& project, con
     if (!decodingWarning.message().isEmpty() && errorReporter)
         errorReporter->reportWarning(decodingWarning);
     writeTextFile(path, content, encoding, traits, exists ? &fileBytes : nullptr);
+    // The next save of an edit writes over what this one wrote. A file of
+    // nothing but white space stays new to the modules.
+    if (m_readsJsonNatively && m_framework.modifiesExistingFiles() && !content.trimmed().isEmpty()) {
+        auto written = std::make_shared<JsonLayoutDocument>();
+        const bool arb = m_framework.name() == QLatin1String("arb");
+        if (arb ? written->readArb(content) : written->read(content))
+            keepRecord(path, std::move(written), exists ? traits : FileTraits(), encoding);
+    }
 }
 
 QString FileLoader::spellingOfNewFile(const ProjectPtr& project, const QString& language, FolderNode* node)

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class JsonLayoutDocument;
 class VerbaWarning;
 
 // The loader of every framework that a loader module serves: the module reads
@@ -41,10 +44,13 @@ public:
                              const QString& encoding) override;
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
                              IErrorReporter* errorReporter) override;
-    // A module whose native reader took the file (the YAML modules) leaves
-    // a record of it: a save of it then writes the texts that changed into
-    // the file's lines (YamlFileRecord) and rewrites the whole file only
-    // where they cannot hold the change.
+    // A module whose native reader took the file leaves a record of it. A
+    // save of a YAML file then writes the texts that changed into the file's
+    // lines (YamlFileRecord); a save of a JSON or ARB file with only texts of
+    // existing values edited writes those values as the module's writer
+    // would and copies every other byte (so an entry nobody edited keeps its
+    // line separators, escapes and layout). Either rewrites the whole file
+    // only where the record cannot hold the change.
     std::shared_ptr<const IFileReadRecord> takeFileReadRecord(const QString& path) override;
     void saveTranslationFileAsRead(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
                                    IErrorReporter* errorReporter, const IFileReadRecord& record) override;
@@ -78,11 +84,23 @@ private:
     void rewriteAsRead(const ProjectPtr& project, const QString& language, FolderNode* node,
                        IErrorReporter* errorReporter, const IFileReadRecord& record);
 
+    // saveEditedIdsAsRead's own road; false, with nothing written, where it
+    // does not apply.
+    bool writeEditedEntries(const ProjectPtr& project, const QString& language, FolderNode* node,
+                            const IFileReadRecord& record, const QSet<const ConceptNode*>& editedIds);
+    // Keeps the record of text as path now holds it, when the module reads
+    // such files natively.
+    void keepRecord(const QString& path, std::shared_ptr<const JsonLayoutDocument> document, const FileTraits& traits,
+                    const QString& encoding);
+    void dropRecord();
+
     FrameworkInfo m_framework;
     LoaderScriptEngine m_script;
     // The record of the last file loaded or saved, until it is taken.
     QString m_recordPath;
     std::shared_ptr<const IFileReadRecord> m_record;
+    // Whether a load of this module's files took the native JSON road.
+    bool m_readsJsonNatively = false;
 };
 
 // Decodes with the named encoding (UTF-8 when the name is empty or unknown),

@@ -83,15 +83,38 @@ bool isIndex(const QString& key)
     return true;
 }
 
-// quoteString of lib/json.mjs: only the escapes JSON needs.
+// Whether the UTF-16 unit at i is half of a surrogate pair without its other half.
+bool isLoneSurrogate(const QString& text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate())
+        return i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate();
+    if (c.isLowSurrogate())
+        return i == 0 || !text.at(i - 1).isHighSurrogate();
+    return false;
+}
+
+bool holdsLoneSurrogate(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isSurrogate() && isLoneSurrogate(text, i))
+            return true;
+    }
+    return false;
+}
+
+// quoteString of lib/json.mjs: only the escapes JSON needs, and a lone
+// surrogate as its escape, since no Unicode encoding can hold it raw and
+// JSON readers take "\\uDFAA" (as the file had it) back.
 QString quoteString(const QString& text)
 {
     QString out;
     out.reserve(text.size() + 2);
     out += u'"';
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         const char16_t u = c.unicode();
-        if (u >= 32 && u != u'"' && u != u'\\') {
+        if (u >= 32 && u != u'"' && u != u'\\' && !(c.isSurrogate() && isLoneSurrogate(text, i))) {
             out += c;
             continue;
         }
@@ -410,6 +433,11 @@ QString JsonLayoutDocument::indentUnit() const
     return QString();
 }
 
+bool JsonLayoutDocument::isKeptAside(const Member& member) const
+{
+    return member.keyEscaped && holdsLoneSurrogate(keyOf(member));
+}
+
 QStringList JsonLayoutDocument::rootKeys() const
 {
     QStringList keys;
@@ -417,8 +445,10 @@ QStringList JsonLayoutDocument::rootKeys() const
         return keys;
     const Node& root = m_nodes.at(m_root);
     keys.reserve(root.count);
-    for (int i = 0; i < root.count; ++i)
-        keys << keyOf(m_members.at(root.first + i));
+    for (int i = 0; i < root.count; ++i) {
+        if (!isKeptAside(m_members.at(root.first + i)))
+            keys << keyOf(m_members.at(root.first + i));
+    }
     return keys;
 }
 
@@ -429,6 +459,8 @@ QList<bool> JsonLayoutDocument::rootCollections() const
         return collections;
     const Node& root = m_nodes.at(m_root);
     for (int i = 0; i < root.count; ++i) {
+        if (isKeptAside(m_members.at(root.first + i)))
+            continue;
         const Kind kind = m_nodes.at(m_members.at(root.first + i).value).kind;
         collections << (kind == Kind::Object || kind == Kind::Array);
     }
@@ -455,6 +487,8 @@ void JsonLayoutDocument::deliver(const QString& format, const QString& delimiter
     const bool flat = format == QLatin1String("flat");
     const bool plain = format == QLatin1String("plain");
     QStringList path;
+    int keptAside = 0;
+    int firstKeptAside = -1;
     // deliver() of lib/json-frameworks.mjs: a flat key splits at the
     // delimiter, plain formats keep the whole key as one segment.
     const auto walk = [&](const auto& self, int index) -> void {
@@ -462,6 +496,12 @@ void JsonLayoutDocument::deliver(const QString& format, const QString& delimiter
         if (node.kind == Kind::Object || node.kind == Kind::Array) {
             for (int i = 0; i < node.count; ++i) {
                 const Member& member = m_members.at(node.first + i);
+                if (node.kind == Kind::Object && isKeptAside(member)) {
+                    keptAside += scalarCount(member.value);
+                    if (firstKeptAside < 0)
+                        firstKeptAside = member.key.start;
+                    continue;
+                }
                 const QString key = node.kind == Kind::Object ? keyOf(member) : QString::number(i);
                 const qsizetype depth = path.size();
                 if (flat)
@@ -476,6 +516,30 @@ void JsonLayoutDocument::deliver(const QString& format, const QString& delimiter
         importer->addTranslation(plain ? QStringList{path.join(delimiter)} : path, scalarText(node));
     };
     walk(walk, m_root);
+    if (keptAside > 0) {
+        const int line = int(QStringView(m_text).left(firstKeptAside).count(u'\n')) + 1;
+        importer->addFileWarning(keptAsideWarning(keptAside), line);
+    }
+}
+
+int JsonLayoutDocument::scalarCount(int index) const
+{
+    const Node& node = m_nodes.at(index);
+    if (node.kind != Kind::Object && node.kind != Kind::Array)
+        return 1;
+    int count = 0;
+    for (int i = 0; i < node.count; ++i)
+        count += scalarCount(m_members.at(node.first + i).value);
+    return count;
+}
+
+QString JsonLayoutDocument::keptAsideWarning(int count)
+{
+    // The modules' script reader gives the same words.
+    return QStringLiteral("%1 text(s) kept aside: their keys hold half of a UTF-16 surrogate pair (an escape "
+                          "such as \\uDFAA without its other half), which no translation ID can hold. They are "
+                          "not shown and stay in the file as they are.")
+        .arg(count);
 }
 
 namespace {
@@ -604,6 +668,17 @@ public:
         return QStringView(m_document->text()).mid(value.start + 1, value.end - value.start - 2) == text;
     }
 
+    // sameText for a translation, which the project reads with its line
+    // and paragraph separators (and U+FDD0, U+FDD1) as line feeds: the value
+    // that gave the text keeps its bytes.
+    bool sameTranslation(const Document::Node& value, const QString& text) const
+    {
+        if (sameText(value, text))
+            return true;
+        const QString old = m_document->decoded(value.start, value.end, value.escaped);
+        return old.size() == text.size() && JsonLayoutDocument::readsAsText(old, text);
+    }
+
     QStringView rawOf(const Document::Node& value) const
     {
         return QStringView(m_document->text()).mid(value.start, value.end - value.start);
@@ -629,7 +704,7 @@ public:
                     return Out::of(existing);
                 break;
             case Kind::String:
-                if (sameText(old, text))
+                if (sameTranslation(old, text))
                     return Out::of(existing);
                 break;
             default:
@@ -772,7 +847,7 @@ public:
         for (int i = 0; i < value.count; ++i) {
             const int memberIndex = value.first + i;
             const Document::Member& entry = members().at(memberIndex);
-            std::optional<Out> kept = keptValue(entry.value);
+            std::optional<Out> kept = m_document->isKeptAside(entry) ? Out::of(entry.value) : keptValue(entry.value);
             whole = whole && kept && kept->existing == entry.value;
             if (kept)
                 out.members.push_back(member(m_document->keyOf(entry), memberIndex, std::move(*kept)));
@@ -865,7 +940,7 @@ private:
                 last = found.value();
                 continue;
             }
-            std::optional<Out> kept = keptValue(entry.value);
+            std::optional<Out> kept = m_document->isKeptAside(entry) ? Out::of(entry.value) : keptValue(entry.value);
             if (!kept)
                 continue;
             OutMember keptMember = member(key, memberIndex, std::move(*kept));
@@ -1276,13 +1351,18 @@ std::optional<QString> JsonLayoutDocument::save(const QString& existing, const Q
 
     SaveTree tree;
     const bool nested = format == QLatin1String("nested");
+    const QHash<QString, QStringList> placed =
+        !isNew && format == QLatin1String("plain") ? document.nestedPlainIds(delimiter) : QHash<QString, QStringList>();
     for (int i = 0; i < idPaths.size() && i < texts.size(); ++i) {
         int at = 0;
         if (nested) {
             for (const QString& segment : idPaths.at(i))
                 at = tree.child(at, segment);
+        } else if (const QString joined = idPaths.at(i).join(delimiter); placed.contains(joined)) {
+            for (const QString& key : placed.value(joined))
+                at = tree.child(at, key);
         } else {
-            at = tree.child(at, idPaths.at(i).join(delimiter));
+            at = tree.child(at, joined);
         }
         tree.nodes[at].text = texts.at(i);
         tree.nodes[at].hasText = true;
@@ -1335,6 +1415,14 @@ bool JsonLayoutDocument::takesArbBlocks() const
         }
     }
     return true;
+}
+
+bool JsonLayoutDocument::readSaved(const QString& text)
+{
+    if (parse(text))
+        return true;
+    clear();
+    return false;
 }
 
 bool JsonLayoutDocument::readArb(const QString& text)
@@ -1572,4 +1660,167 @@ std::optional<QString> JsonLayoutDocument::saveArb(const QString& existing, cons
             out.members.push_back(std::move(entry));
     }
     return writtenFile(document, isNew, out, QStringLiteral("  "));
+}
+
+bool JsonLayoutDocument::readsAsText(const QString& held, const QString& text)
+{
+    if (held.size() != text.size())
+        return false;
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        char16_t u = held.at(i).unicode();
+        if (u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1)
+            u = u'\n';
+        if (u != text.at(i).unicode())
+            return false;
+    }
+    return true;
+}
+
+QList<int> JsonLayoutDocument::scalarsOf(const QList<QStringList>& ids, const QString& format,
+                                         const QString& delimiter) const
+{
+    // Found twice, or as an object or array.
+    constexpr int twice = -2;
+    QList<int> found(ids.size(), -1);
+    if (m_root < 0)
+        return found;
+    const bool flat = format == QLatin1String("flat");
+    const bool plain = format == QLatin1String("plain");
+    // Plain IDs are one segment, the keys on their way joined with the
+    // delimiter.
+    QHash<QStringList, int> wanted;
+    QSet<QStringList> ways;
+    for (int i = 0; i < ids.size(); ++i) {
+        const QStringList& id = ids.at(i);
+        wanted.insert(id, i);
+        if (plain) {
+            const QString& joined = id.value(0);
+            for (qsizetype at = joined.indexOf(delimiter); at >= 0 && !delimiter.isEmpty();
+                 at = joined.indexOf(delimiter, at + 1))
+                ways.insert({joined.left(at)});
+        } else {
+            for (qsizetype length = 1; length < id.size(); ++length)
+                ways.insert(id.mid(0, length));
+        }
+    }
+    QStringList path;
+    const auto walk = [&](const auto& self, int index) -> void {
+        const Node& node = m_nodes.at(index);
+        for (int i = 0; i < node.count; ++i) {
+            const Member& member = m_members.at(node.first + i);
+            const QString key = node.kind == Kind::Object ? keyOf(member) : QString::number(i);
+            const QStringList before = path;
+            if (plain)
+                path = QStringList{path.isEmpty() ? key : path.constFirst() + delimiter + key};
+            else if (flat)
+                path += key.split(delimiter);
+            else
+                path << key;
+            const Node& value = m_nodes.at(member.value);
+            const bool collection = value.kind == Kind::Object || value.kind == Kind::Array;
+            const auto id = wanted.constFind(path);
+            if (id != wanted.constEnd()) {
+                int& slot = found[id.value()];
+                slot = slot == -1 && !collection ? member.value : twice;
+            }
+            if (collection && ways.contains(path))
+                self(self, member.value);
+            path = before;
+        }
+    };
+    walk(walk, m_root);
+    return found;
+}
+
+QList<int> JsonLayoutDocument::arbMessagesOf(const QList<QStringList>& ids) const
+{
+    constexpr int twice = -2;
+    QList<int> found(ids.size(), -1);
+    if (m_root < 0)
+        return found;
+    QHash<QString, int> wanted;
+    for (int i = 0; i < ids.size(); ++i) {
+        if (ids.at(i).size() == 1 && !ids.at(i).constFirst().startsWith(u'@'))
+            wanted.insert(ids.at(i).constFirst(), i);
+    }
+    const Node& root = m_nodes.at(m_root);
+    for (int i = 0; i < root.count; ++i) {
+        const Member& member = m_members.at(root.first + i);
+        const auto id = wanted.constFind(keyOf(member));
+        if (id == wanted.constEnd())
+            continue;
+        const Kind kind = m_nodes.at(member.value).kind;
+        int& slot = found[id.value()];
+        slot = slot == -1 && kind != Kind::Object && kind != Kind::Array ? member.value : twice;
+    }
+    return found;
+}
+
+QString JsonLayoutDocument::savedScalar(int index, const QString& text) const
+{
+    // textNode of the savers.
+    const Node& node = m_nodes.at(index);
+    const QStringView raw = QStringView(m_text).mid(node.start, node.end - node.start);
+    switch (node.kind) {
+    case Kind::Number:
+        if (isJsonNumber(text))
+            return raw == text ? QString() : text;
+        break;
+    case Kind::Boolean:
+        if (text == QLatin1String("true") || text == QLatin1String("false"))
+            return raw == text ? QString() : text;
+        break;
+    case Kind::Null:
+        if (text.isEmpty())
+            return QString();
+        break;
+    case Kind::String: {
+        const QString held = decoded(node.start, node.end, node.escaped);
+        if (held == text || readsAsText(held, text))
+            return QString();
+        break;
+    }
+    default:
+        break;
+    }
+    return quoteString(text);
+}
+
+QHash<QString, QStringList> JsonLayoutDocument::nestedPlainIds(const QString& delimiter) const
+{
+    QHash<QString, QStringList> placed;
+    if (m_root < 0)
+        return placed;
+    const Node& root = m_nodes.at(m_root);
+    QSet<QString> rootKeys;
+    for (int i = 0; i < root.count; ++i)
+        rootKeys.insert(keyOf(m_members.at(root.first + i)));
+    QSet<QString> twice;
+    QStringList keys;
+    const auto walk = [&](const auto& self, int index) -> void {
+        const Node& node = m_nodes.at(index);
+        for (int i = 0; i < node.count; ++i) {
+            const Member& member = m_members.at(node.first + i);
+            keys << (node.kind == Kind::Object ? keyOf(member) : QString::number(i));
+            const Node& value = m_nodes.at(member.value);
+            if ((value.kind == Kind::Object || value.kind == Kind::Array) && value.count > 0) {
+                self(self, member.value);
+            } else if (keys.size() > 1) {
+                const QString joined = keys.join(delimiter);
+                if (placed.contains(joined))
+                    twice.insert(joined);
+                placed.insert(joined, keys);
+            }
+            keys.removeLast();
+        }
+    };
+    walk(walk, m_root);
+    // A top-level key of that name, or two places, leave the ID to the top.
+    for (auto it = placed.begin(); it != placed.end();) {
+        if (rootKeys.contains(it.key()) || twice.contains(it.key()))
+            it = placed.erase(it);
+        else
+            ++it;
+    }
+    return placed;
 }

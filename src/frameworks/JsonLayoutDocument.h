@@ -2,6 +2,7 @@
 
 #include "model/ConceptParameters.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,7 +44,12 @@ public:
     bool rootHoldsOnlyStrings() const;
 
     // Hands every text to importer under its ID in the format ("nested",
-    // "flat" or "plain"), in file order.
+    // "flat" or "plain"), in file order. A member whose key holds half of a
+    // surrogate pair is kept aside with what is below it: no ID can hold
+    // such a key (the project file could not write it), so it is not
+    // delivered, one file warning tells how many texts that leaves out,
+    // rootKeys() and rootCollections() pass over it, and a save keeps it
+    // as the file has it.
     void deliver(const QString& format, const QString& delimiter, TranslationImporterObject* importer) const;
 
     // The saved file for the IDs and texts of a save in the format, over
@@ -80,6 +86,27 @@ public:
     static std::optional<QString> saveArb(const QString& existing, const QList<QStringList>& idPaths,
                                           const QStringList& texts, const ArbMetadata* metadata,
                                           const QString& language);
+
+    // Whether a text the file holds reads as text in the project, which
+    // takes its line and paragraph separators (U+2028, U+2029) and U+FDD0,
+    // U+FDD1 as line feeds.
+    static bool readsAsText(const QString& held, const QString& text);
+
+    // read() of a text that a save made of a file read() or readArb() took
+    // by putting new values in place of scalars: such a text is JSON, so
+    // the program's JSON check is left out.
+    bool readSaved(const QString& text);
+
+    // For a save that writes only edited entries over the file read() or
+    // readArb() read: the value node of each ID as deliver() in the format
+    // with the delimiter (or deliverArb()) hands it over: -1 where the file
+    // holds no value for it, -2 where it holds it more than once or as an
+    // object or array. Looks only into the objects on the IDs' ways.
+    QList<int> scalarsOf(const QList<QStringList>& ids, const QString& format, const QString& delimiter) const;
+    QList<int> arbMessagesOf(const QList<QStringList>& ids) const;
+    // What save() and saveArb() write for text where the scalar node
+    // stands: a null string where the node keeps its bytes.
+    QString savedScalar(int node, const QString& text) const;
 
     enum class Kind : quint8 { Object, Array, String, Number, Boolean, Null };
 
@@ -124,6 +151,10 @@ public:
     QString keyOf(const Member& member) const;
     // What a translation shows for a scalar node.
     QString scalarText(const Node& node) const;
+    // Whether a member of an object is kept aside (see deliver()).
+    bool isKeptAside(const Member& member) const;
+    // The warning of a file that has count texts kept aside.
+    static QString keptAsideWarning(int count);
     // The white space before and after the top-level value.
     Span head() const { return m_head; }
     Span tail() const { return m_tail; }
@@ -136,7 +167,15 @@ private:
     // Parses text into the document (head, tail and nodes); false for a
     // file the modules' parser refuses or whose top level is no object.
     bool parse(const QString& text);
+    // The plain IDs (keys on the way joined with the delimiter) of the
+    // values below the top level, with the keys where each stands: where a
+    // save in the plain format writes them, so that a nested file whose
+    // project reads its IDs plain keeps its shape. An ID that is also a
+    // top-level key or stands in two places is left out.
+    QHash<QString, QStringList> nestedPlainIds(const QString& delimiter) const;
     bool takesArbBlocks() const;
+    // The scalars at and below a node.
+    int scalarCount(int node) const;
     bool takesArbValue(int index, bool placeholders) const;
     void clear();
 

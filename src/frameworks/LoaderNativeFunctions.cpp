@@ -217,6 +217,7 @@ QVariantMap LoaderNativeFunctions::readPhp(const QString& text)
 
 QVariantMap LoaderNativeFunctions::readJson(const QString& text, bool stringsOnly)
 {
+    m_deliveredJson.reset();
     if (!s_readersEnabled || !m_json.read(text) || (stringsOnly && !m_json.rootHoldsOnlyStrings())) {
         m_json = JsonLayoutDocument();
         return {{QStringLiteral("ok"), false}};
@@ -232,8 +233,13 @@ QVariantMap LoaderNativeFunctions::readJson(const QString& text, bool stringsOnl
 void LoaderNativeFunctions::deliverJson(const QString& format, const QString& delimiter, QObject* importer)
 {
     m_json.deliver(format, delimiter, qobject_cast<TranslationImporterObject*>(importer));
-    // The file's text and nodes are not needed once delivered.
+    m_deliveredJson = std::make_shared<const JsonLayoutDocument>(std::move(m_json));
     m_json = JsonLayoutDocument();
+}
+
+std::shared_ptr<const JsonLayoutDocument> LoaderNativeFunctions::takeDeliveredJson()
+{
+    return std::move(m_deliveredJson);
 }
 
 QJSValue LoaderNativeFunctions::saveJson(const QString& existing, const QString& format, const QString& delimiter,
@@ -250,6 +256,7 @@ QJSValue LoaderNativeFunctions::saveJson(const QString& existing, const QString&
 
 bool LoaderNativeFunctions::readArb(const QString& text)
 {
+    m_deliveredJson.reset();
     if (!s_readersEnabled || !m_json.readArb(text))
         return false;
     ++s_filesTaken;
@@ -259,6 +266,7 @@ bool LoaderNativeFunctions::readArb(const QString& text)
 void LoaderNativeFunctions::deliverArb(QObject* importer)
 {
     m_json.deliverArb(qobject_cast<TranslationImporterObject*>(importer));
+    m_deliveredJson = std::make_shared<const JsonLayoutDocument>(std::move(m_json));
     m_json = JsonLayoutDocument();
 }
 

@@ -110,6 +110,10 @@ public:
     // The save of the batch (with its metadata, if any) over existing, as
     // the ARB module writes it, or null where it must write it itself.
     Q_INVOKABLE QJSValue saveArb(const QString& existing, const QString& language);
+    // The file the last deliverJson() or deliverArb() handed over, for a
+    // later save that writes only the edited entries over it; taken once,
+    // and dropped by the next read. Null when the script read the file.
+    std::shared_ptr<const JsonLayoutDocument> takeDeliveredJson();
     // Reads a .properties file (PropertiesDocument) and keeps it for
     // deliverProperties and propertiesKeys. Takes every file.
     Q_INVOKABLE bool readProperties(const QString& text);
@@ -136,4 +140,5 @@ private:
     bool m_yamlDelivered = false;
     QString m_deliveredFormat;
     JsonLayoutDocument m_json;
+    std::shared_ptr<const JsonLayoutDocument> m_deliveredJson;
 };

@@ -223,6 +223,6 @@ QString DataModelWriter::writeClipboardPayload(const QList<TreeNode*>& nodes)
     for (TreeNode* node : nodes)
         body += writeDocument(node, node->typeTag()).toString(1);
     m_applyExclusions = true;
-    requireXmlCharacters(body.toUtf8());
+    requireXmlCharacters(utf8ForXmlCheck(body));
     return QStringLiteral("<properties>") + body + QStringLiteral("</properties>");
 }

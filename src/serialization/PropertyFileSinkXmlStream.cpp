@@ -173,7 +173,7 @@ void PropertyFileSinkXmlStream::writeText(const QString& text, bool onlyChild)
 
 void PropertyFileSinkXmlStream::requireXmlCharacters(const QString& text) const
 {
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = utf8ForXmlCheck(text);
     const qsizetype at = firstCharacterXmlCannotHold(utf8);
     if (at < 0)
         return;

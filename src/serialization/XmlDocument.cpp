@@ -376,6 +376,18 @@ QString xmlNodeContentToString(const QDomNode& node)
     return QString::fromUtf8(bytes);
 }
 
+QByteArray utf8ForXmlCheck(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return text.left(i).toUtf8() + QByteArray(1, '\x01');
+    }
+    return text.toUtf8();
+}
+
 qsizetype firstCharacterXmlCannotHold(QByteArrayView utf8)
 {
     for (qsizetype i = 0; i < utf8.size(); ++i) {

@@ -62,6 +62,11 @@ void setXmlNodeContent(QDomDocument& document, QDomNode& node, const QString& fr
 // Qt's stream writer writes such characters as they are, and the file then
 // does not parse.
 qsizetype firstCharacterXmlCannotHold(QByteArrayView utf8);
+// The UTF-8 form of text for that check. Half of a surrogate pair has no
+// UTF-8 form: the plain conversion puts a replacement there, which passes
+// the check, while the stream writer gives up on the element and leaves a
+// file that does not read back. Here a control character stands in for it.
+QByteArray utf8ForXmlCheck(const QString& text);
 
 // The XML text of node's children, without added white space, as
 // QDomNode::save writes it; walks without recursion.

@@ -175,21 +175,26 @@ TEST(DataModelWriter, RefusesCharactersXmlCannotHoldBeforeWriting)
     auto* concept = static_cast<ConceptNode*>(project->nodeAtPath(
         {QStringLiteral("main"), QStringLiteral("f"), QStringLiteral("a")}));
     ASSERT_TRUE(concept);
-    concept->commentProperty()->setValue(QStringLiteral("page\x0c break"));
 
-    for (const std::function<void()>& write : std::initializer_list<std::function<void()>>{
-             [&] { DataModelWriter(project.data()).save(); },
-             [&] { DataModelWriter(project.data()).writeClipboardPayload(QList<TreeNode*>{concept}); }}) {
-        try {
-            write();
-            ADD_FAILURE() << "written";
-        } catch (const Error& error) {
-            EXPECT_TRUE(error.message().contains(QStringLiteral("holds a character that XML cannot hold")))
-                << qPrintable(error.message());
-            EXPECT_TRUE(error.message().contains(QStringLiteral("page'"))) << qPrintable(error.message());
+    // Half of a surrogate pair (a JSON key "\uDFAA") has no UTF-8 form at all.
+    for (const QString& text : {QStringLiteral("page\x0c break"), QString::fromUtf16(u"page\xDFAA break")}) {
+        SCOPED_TRACE(text.toStdString());
+        concept->commentProperty()->setValue(text);
+        for (const std::function<void()>& write : std::initializer_list<std::function<void()>>{
+                 [&] { DataModelWriter(project.data()).save(); },
+                 [&] { DataModelWriter(project.data()).writeClipboardPayload(QList<TreeNode*>{concept}); }}) {
+            try {
+                write();
+                ADD_FAILURE() << "written";
+            } catch (const Error& error) {
+                EXPECT_TRUE(error.message().contains(QStringLiteral("holds a character that XML cannot hold")))
+                    << qPrintable(error.message());
+                EXPECT_TRUE(error.message().contains(QStringLiteral("page'"))) << qPrintable(error.message());
+            }
         }
+        EXPECT_EQ(TestSupport::readBytes(path), QByteArray("old content"));
     }
-    EXPECT_EQ(TestSupport::readBytes(path), QByteArray("old content"));
+    concept->commentProperty()->setValue(QStringLiteral("page\x0c break"));
 
     // The text form carries the character.
     DataModelTextWriter(project.data()).save();

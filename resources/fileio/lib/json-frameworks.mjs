@@ -149,12 +149,38 @@ export function detectFormatOfKeys(keys, hasCollection, delimiter) {
     return keysNestInEachOther(keys, delimiter) ? "plain" : "flat";
 }
 
+// Whether a key holds half of a surrogate pair (an escape such as "\uDFAA"
+// without its other half). No translation ID can hold it (the project file
+// could not write it): its entry is kept aside, not delivered and kept by a
+// save as the file has it.
+export function isKeptAside(key) {
+    return /[\ud800-\udbff](?![\udc00-\udfff])|(?:^|[^\ud800-\udbff])[\udc00-\udfff]/.test(key);
+}
+
+// Whether a file's text may hold such a key: only an escape can spell one.
+function mayHoldKeptAside(text) {
+    return /\\u[dD][89a-fA-F][0-9a-fA-F]{2}/.test(text);
+}
+
+function scalarCount(node) {
+    if (node.kind === "object" || node.kind === "array") {
+        const values = node.kind === "object" ? node.entries.map(function (e) { return e.value; }) : node.items;
+        let count = 0;
+        for (let i = 0; i < values.length; ++i)
+            count += scalarCount(values[i]);
+        return count;
+    }
+    return 1;
+}
+
 // The key format a file's top-level object suggests, among the given ones
 // (the first of them when the suggestion is not among them).
 export function detectKeyFormat(root, delimiter, available) {
     const keys = [];
     let hasCollection = false;
     for (let i = 0; i < root.entries.length; ++i) {
+        if (isKeptAside(root.entries[i].key))
+            continue;
         const kind = root.entries[i].value.kind;
         hasCollection = hasCollection || kind === "object" || kind === "array";
         keys.push(root.entries[i].key);
@@ -309,7 +335,7 @@ function keptValue(node) {
     const entries = [];
     let whole = true;
     for (let i = 0; i < node.entries.length; ++i) {
-        const kept = keptValue(node.entries[i].value);
+        const kept = isKeptAside(node.entries[i].key) ? node.entries[i].value : keptValue(node.entries[i].value);
         whole = whole && kept === node.entries[i].value;
         if (kept !== null)
             entries.push(kept === node.entries[i].value ? node.entries[i] : withValue(node.entries[i], kept));
@@ -371,7 +397,7 @@ function treeToNode(tree, existing, isRoot) {
     if (!existingObject)
         return objectNode(entries);
     const merged = withKeptEntries(entries, entryKey, existingObject.entries, entryKey, function (entry) {
-        const kept = keptValue(entry.value);
+        const kept = isKeptAside(entry.key) ? entry.value : keptValue(entry.value);
         return kept === null ? null : withValue(entry, kept);
     });
     return objectNode(merged, existingObject);
@@ -379,6 +405,58 @@ function treeToNode(tree, existing, isRoot) {
 
 function entryKey(entry) {
     return entry.key;
+}
+
+// Where the values below the top level of a file stand, by their plain ID
+// (the keys on the way joined with the delimiter): a save in the plain
+// format writes them there, so that a nested file whose project reads its
+// IDs plain keeps its shape. Null for an ID that is also a top-level key or
+// stands in two places, which stays at the top.
+function nestedPlainIds(root, delimiter) {
+    const placed = new KeyMap();
+    const twice = new KeyMap();
+    const rootKeys = new KeyMap();
+    for (let i = 0; i < root.entries.length; ++i)
+        rootKeys.set(root.entries[i].key, true);
+    const keys = [];
+    function walk(node) {
+        const isObject = node.kind === "object";
+        const count = isObject ? node.entries.length : node.items.length;
+        for (let i = 0; i < count; ++i) {
+            keys.push(isObject ? node.entries[i].key : String(i));
+            const value = isObject ? node.entries[i].value : node.items[i];
+            const size = value.kind === "object" ? value.entries.length
+                : value.kind === "array" ? value.items.length : 0;
+            if (size > 0) {
+                walk(value);
+            } else if (keys.length > 1) {
+                const joined = keys.join(delimiter);
+                if (placed.has(joined))
+                    twice.set(joined, true);
+                placed.set(joined, keys.slice());
+            }
+            keys.pop();
+        }
+    }
+    walk(root);
+    return function (id) {
+        return placed.has(id) && !rootKeys.has(id) && !twice.has(id) ? placed.get(id) : null;
+    };
+}
+
+// The tree of a plain save with the IDs the file holds below its top level
+// moved to where they stand.
+function placedTree(tree, root, delimiter) {
+    const placeOf = nestedPlainIds(root, delimiter);
+    const placed = new OrderedTree();
+    for (let i = 0; i < tree.keys.length; ++i) {
+        const keys = placeOf(tree.keys[i]) || [tree.keys[i]];
+        let node = placed;
+        for (let j = 0; j < keys.length; ++j)
+            node = node.child(keys[j]);
+        node.text = tree.nodes[i].text;
+    }
+    return placed;
 }
 
 // The program's native reader and writer of these files, or null where the
@@ -398,6 +476,18 @@ export function createKeyFileio(options) {
     const indent = options.indent === undefined ? "  " : options.indent;
     let save = null;
 
+    // The texts kept aside by the last deliver, and the line of the first.
+    let keptAside = { count: 0, line: -1 };
+
+    function reportKeptAside() {
+        if (keptAside.count > 0) {
+            verbatrix.addFileWarning(keptAside.count + " text(s) kept aside: their keys hold half of a UTF-16 "
+                + "surrogate pair (an escape such as \\uDFAA without its other half), which no translation ID can "
+                + "hold. They are not shown and stay in the file as they are.", keptAside.line);
+        }
+        keptAside = { count: 0, line: -1 };
+    }
+
     function deliver(path, node, format) {
         if (node.kind === "object" || node.kind === "array") {
             if (options.stringsOnly) {
@@ -408,6 +498,12 @@ export function createKeyFileio(options) {
             for (let i = 0; i < count; ++i) {
                 const key = node.kind === "object" ? node.entries[i].key : String(i);
                 const value = node.kind === "object" ? node.entries[i].value : node.items[i];
+                if (node.kind === "object" && isKeptAside(key)) {
+                    keptAside.count += scalarCount(value);
+                    if (keptAside.line < 0)
+                        keptAside.line = node.entries[i].line !== undefined ? node.entries[i].line : value.line;
+                    continue;
+                }
                 deliver(path.concat(format === "flat" ? key.split(delimiter) : [key]), value, format);
             }
             return;
@@ -490,7 +586,7 @@ export function createKeyFileio(options) {
             }
             // A usual pretty-printed file is delivered from JSON.parse's value;
             // lines, which only name messages that are no strings, need nodes.
-            const canonical = options.stringsOnly ? null : parseCanonicalValue(text);
+            const canonical = options.stringsOnly || mayHoldKeptAside(text) ? null : parseCanonicalValue(text);
             if (canonical && canonical.value !== null && typeof canonical.value === "object"
                 && !Array.isArray(canonical.value)) {
                 const object = canonical.value;
@@ -515,8 +611,16 @@ export function createKeyFileio(options) {
             const root = parsed.root;
             for (let i = 0; i < root.entries.length; ++i) {
                 const key = root.entries[i].key;
+                if (isKeptAside(key)) {
+                    keptAside.count += scalarCount(root.entries[i].value);
+                    if (keptAside.line < 0)
+                        keptAside.line = root.entries[i].line !== undefined ? root.entries[i].line
+                                                                            : root.entries[i].value.line;
+                    continue;
+                }
                 deliver(format === "flat" ? key.split(delimiter) : [key], root.entries[i].value, format);
             }
+            reportKeptAside();
         },
 
         prepareExport: function (path, configuration, language) {
@@ -561,7 +665,8 @@ export function createKeyFileio(options) {
                 takeBatch();
             }
             const parsed = readExistingFile(existing);
-            const root = treeToNode(save.tree, parsed ? parsed.root : null, true);
+            const tree = save.format === "plain" && parsed ? placedTree(save.tree, parsed.root, delimiter) : save.tree;
+            const root = treeToNode(tree, parsed ? parsed.root : null, true);
             save = null;
             return writeFile(root, parsed, indent);
         }

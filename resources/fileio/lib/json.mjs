@@ -383,12 +383,31 @@ export function scalarText(node) {
 
 // Quotes text with only the escapes JSON needs: quotes, backslashes and
 // control characters. Non-ASCII letters and "/" stay as they are.
+function isLoneSurrogate(text, i, c) {
+    if (c >= 0xd800 && c <= 0xdbff) {
+        const next = i + 1 < text.length ? text.charCodeAt(i + 1) : 0;
+        return !(next >= 0xdc00 && next <= 0xdfff);
+    }
+    if (c >= 0xdc00 && c <= 0xdfff) {
+        const before = i > 0 ? text.charCodeAt(i - 1) : 0;
+        return !(before >= 0xd800 && before <= 0xdbff);
+    }
+    return false;
+}
+
+// Whether a text the file holds reads as text in the project, which takes
+// its line and paragraph separators and U+FDD0, U+FDD1 as line feeds.
+function readsAsText(held, text) {
+    return held.length === text.length && held.replace(/[\u2028\u2029\ufdd0\ufdd1]/g, "\n") === text;
+}
+
 export function quoteString(text) {
     let out = "\"";
     let start = 0;
     for (let i = 0; i < text.length; ++i) {
         const c = text.charCodeAt(i);
-        if (c >= 32 && c !== 34 && c !== 92)
+        // A lone surrogate is escaped: no Unicode encoding holds it raw.
+        if (c >= 32 && c !== 34 && c !== 92 && !isLoneSurrogate(text, i, c))
             continue;
         out += text.substring(start, i);
         switch (c) {
@@ -430,6 +449,11 @@ export function textNode(text, existing) {
             break;
         case "null":
             if (text === "")
+                return existing;
+            break;
+        case "string":
+            // The value that gave the text keeps its bytes.
+            if (existing.value !== text && readsAsText(existing.value, text))
                 return existing;
             break;
         default:

@@ -3,12 +3,14 @@
 // source language first), saved without edits, and read back by the
 // libraries the applications use.
 
+#include "frameworks/LoaderNativeFunctions.h"
 #include "model/ConceptNode.h"
 #include "model/EditorConfiguration.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "project/ControllerTestSupport.h"
+#include "project/TreeManipulator.h"
 #include "TextModuleSupport.h"
 
 #include <QFileInfo>
@@ -192,6 +194,8 @@ TEST_F(ControllerProjects, UneditedSaveKeepsEveryFile)
          {{"en-US", "en.json", jsonFixture("colon-spacing.json")},
           {"de-DE", "de.json", jsonFixture("mixed-indent.json")},
           {"fr-FR", "fr.json", jsonFixture("one-line.json")}}},
+        {"json with separators, escapes and a key kept aside", "generic-json",
+         {{"en-US", "en.json", "{\n  \"s\": \"a\u2028b\\u2029c\\/\",\n  \"\\uDFAA\": \"k\",\n  \"t\": \"\\uD800\"\n}\n"}}},
         {"arb with empty descriptions, placeholders and blocks", "arb",
          {{"en-US", "app_en.arb", jsonFixture("arb-empty-metadata.arb")},
           {"de-DE", "app_de.arb", "{\n  \"@@locale\": \"de\",\n  \"hello\" : \"Hallo\",\n  \"@hello\": {\n"
@@ -695,6 +699,161 @@ TEST_F(ControllerProjects, XliffIdsWithOuterDotsOpenAsFlatIds)
     for (const LanguageFile& written : files)
         EXPECT_EQ(schemaErrors(file(written.name), QStringLiteral("xliff-core-1.2-transitional.xsd")), QString())
             << written.name;
+}
+
+// One edit of one text in JSON and ARB files: only that value's bytes change.
+// Texts the project shows differently from the file's spelling (line and
+// paragraph separators and U+FDD0, U+FDD1, which it reads as line breaks;
+// escapes) keep their bytes, and so do ARB "@key" blocks. Node reads every
+// saved file, the edited and an untouched value included.
+TEST_F(ControllerProjects, OneEditChangesOnlyTheEditedValue)
+{
+    struct Case {
+        const char* name;
+        const char* framework;
+        const char* file;
+        QByteArray bytes;
+        QStringList edited; // below the package
+        const char* before; // the edited value's bytes, replaced by "\"neu\""
+        QStringList untouched; // a value node reads, below the file's top
+        const char* untouchedText; // as node reads it, as JSON
+    };
+    const Case cases[] = {
+        {"generic nested", "generic-json", "de.json",
+         "{\n  \"lines\": \"one\u2028two\u2029three\uFDD0four\uFDD1\",\n"
+         "  \"escaped\": \"caf\\u00e9 \\/ a\\u2028b\",\n  \"b\": {\n    \"c\": \"alt\"\n  }\n}\n",
+         p({"b", "c"}), "\"alt\"", p({"lines"}), "\"one\u2028two\u2029three\uFDD0four\uFDD1\""},
+        {"i18next namespace", "i18next", "locales/de/common.json",
+         "{\n\t\"nav\": {\"home\": \"Start\", \"sep\": \"a\\u2029b\\/c\"},\n\t\"para\": \"x\u2029y\"\n}",
+         p({"common", "nav", "home"}), "\"Start\"", p({"nav", "sep"}), "\"a\u2029b/c\""},
+        {"vue-i18n on one line", "vue-json", "de.json",
+         "{\"a\":\"x\uFDD0y\",\"b\":{\"c\":\"alt\",\"d\":\"caf\\u00e9\"}}\n", p({"b", "c"}), "\"alt\"",
+         p({"a"}), "\"x\uFDD0y\""},
+        {"formatjs flat ids", "react-json", "de.json",
+         "{\n  \"app.title\": \"T\u2028itel\",\n  \"app.ok\": \"alt\",\n  \"app.esc\": \"\\u00e9\\/\"\n}\n",
+         p({"app", "ok"}), "\"alt\"", p({"app.esc"}), "\"\u00e9/\""},
+        {"arb with blocks", "arb", "app_de.arb",
+         "{\n  \"@@locale\": \"de\",\n  \"hello\": \"Hallo\u2028Welt\",\n  \"@hello\": {\n"
+         "    \"description\": \"Gru\\u00df\",\n    \"placeholders\": {}\n  },\n  \"bye\": \"alt\",\n"
+         "  \"@bye\": {\n    \"description\": \"Zeile\\u2028Ende\"\n  }\n}\n",
+         p({"bye"}), "\"alt\"", p({"hello"}), "\"Hallo\u2028Welt\""},
+    };
+    const QString script = QStringLiteral(
+        "const fs = require('fs'); const at = (v, path) => path.split('\\u0001').reduce((o, k) => o[k], v);"
+        "const v = JSON.parse(fs.readFileSync(process.argv[1], 'utf8'));"
+        "process.stdout.write(JSON.stringify(at(v, process.argv[2])) + '|' + JSON.stringify(at(v, process.argv[3])))");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(create(QString::fromUtf8(c.framework), {{"de-DE", c.file, c.bytes}}))
+            << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        EXPECT_EQ(reporter.messages(), QStringList());
+        // Opened again, with nothing changed since.
+        ASSERT_TRUE(save());
+        ASSERT_TRUE(controller.openProject(dir.filePath(QStringLiteral("project.verba"))));
+        ASSERT_TRUE(translation(c.edited, de));
+        translation(c.edited, de)->setText(QStringLiteral("neu"), QStringLiteral("set translation text"));
+        ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        QByteArray expected = c.bytes;
+        expected.replace(c.before, "\"neu\"");
+        ASSERT_EQ(TestSupport::readBytes(file(c.file)), expected);
+
+        // A second edit writes over what the first wrote.
+        translation(c.edited, de)->setText(QStringLiteral("neuer"), QStringLiteral("set translation text"));
+        ASSERT_TRUE(save());
+        expected.replace("\"neu\"", "\"neuer\"");
+        EXPECT_EQ(TestSupport::readBytes(file(c.file)), expected);
+
+        QStringList edited = c.edited;
+        if (c.framework == QByteArray("i18next"))
+            edited.removeFirst();
+        if (c.framework == QByteArray("react-json"))
+            edited = {edited.join(QLatin1Char('.'))};
+        const ToolResult read = runTool(QStringLiteral("node"),
+                                        {QStringLiteral("-e"), script, file(c.file), edited.join(QChar(1)),
+                                         c.untouched.join(QChar(1))});
+        VX_REQUIRE_TOOL(read, "node");
+        ASSERT_EQ(read.exitCode, 0) << read.errors.constData();
+        EXPECT_EQ(QString::fromUtf8(read.output), QStringLiteral("\"neuer\"|") + QString::fromUtf8(c.untouchedText));
+
+        // The file as another tool left it, with a key given twice: only
+        // the edited value is written, the whole file is not rebuilt.
+        if (c.framework == QByteArray("generic-json")) {
+            const QByteArray twice = "{\n  \"b\": {\n    \"c\": \"x\"\n  },\n  \"a\": \"1\",\n  \"a\": \"2\"\n}\n";
+            TestSupport::writeBytes(file(c.file), twice);
+            ASSERT_TRUE(controller.openProject(dir.filePath(QStringLiteral("project.verba"))));
+            translation(c.edited, de)->setText(QStringLiteral("y"), QStringLiteral("set translation text"));
+            ASSERT_TRUE(save());
+            QByteArray rewritten = twice;
+            rewritten.replace("\"x\"", "\"y\"");
+            EXPECT_EQ(TestSupport::readBytes(file(c.file)), rewritten);
+        }
+    }
+}
+
+// Keys no translation ID can take. A nested empty key makes the project
+// read the file's IDs plain ("k."), but saves keep every ID where the file
+// has it, also when the whole file is written. A key holding half of a
+// surrogate pair is kept aside (not shown, one warning, kept as it is), so
+// the project file stays readable; a text holding one saves after an edit
+// of another text.
+TEST_F(ControllerProjects, JsonKeysNoIdCanHoldKeepTheirPlace)
+{
+    struct ReadersBack
+    {
+        ~ReadersBack() { LoaderNativeFunctions::setReadersEnabled(true); }
+    } readersBack;
+    // The program's reader and writer, and the module's own.
+    for (const bool native : {true, false}) {
+        SCOPED_TRACE(native ? "native reader" : "script reader");
+        LoaderNativeFunctions::setReadersEnabled(native);
+        reporter.errors.clear();
+        reporter.warnings.clear();
+        const QByteArray nested = "{\n  \"k\": {\n    \"\": \"v\"\n  },\n  \"a\": {\n    \"b\": \"alt\",\n"
+                                  "    \"l\": \"x\u2028y\"\n  }\n}\n";
+        ASSERT_TRUE(create(QStringLiteral("generic-json"), {{"de-DE", "de.json", nested}}));
+        EXPECT_EQ(controller.project()->fileFormat()->name(), QStringLiteral("plain"));
+        ASSERT_TRUE(translation(p({"a.b"}), de));
+        translation(p({"a.b"}), de)->setText(QStringLiteral("neu"), QStringLiteral("set translation text"));
+        ASSERT_TRUE(save());
+        QByteArray expected = nested;
+        expected.replace("\"alt\"", "\"neu\"");
+        EXPECT_EQ(TestSupport::readBytes(file("de.json")), expected);
+        // A new ID makes the whole file written: the others stay nested.
+        ConceptNode* added =
+            TreeManipulator(controller.project().data()).findOrAddConcept({QStringLiteral("main"), QStringLiteral("c")}).value();
+        added->translation(de, QString())->setText(QStringLiteral("C"), QStringLiteral("set translation text"));
+        ASSERT_TRUE(save());
+        expected.replace("\n  }\n}\n", "\n  },\n  \"c\": \"C\"\n}\n");
+        EXPECT_EQ(TestSupport::readBytes(file("de.json")), expected);
+
+        const QByteArray lone = "{\n  \"\\uDFAA\": \"kept\",\n  \"n\": {\n    \"x\\uD800\": 1\n  },\n"
+                                "  \"a\": \"alt\",\n  \"t\": \"x\\uD800y\"\n}\n";
+        reporter.errors.clear();
+        reporter.warnings.clear();
+        ASSERT_TRUE(create(QStringLiteral("generic-json"), {{"de-DE", "de.json", lone}}));
+        EXPECT_EQ(reporter.messages(), QStringList());
+        ASSERT_EQ(reporter.warnings.size(), 1);
+        EXPECT_TRUE(reporter.warnings.first().contains(QStringLiteral("de.json:2: 2 text(s) kept aside")))
+            << qPrintable(reporter.warnings.first());
+        EXPECT_EQ(controller.project()->fileFormat()->name(), QStringLiteral("nested"));
+        translation(p({"a"}), de)->setText(QStringLiteral("neu"), QStringLiteral("set translation text"));
+        ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        expected = lone;
+        expected.replace("\"alt\"", "\"neu\"");
+        EXPECT_EQ(TestSupport::readBytes(file("de.json")), expected);
+        ConceptNode* other =
+            TreeManipulator(controller.project().data()).findOrAddConcept({QStringLiteral("main"), QStringLiteral("c")}).value();
+        other->translation(de, QString())->setText(QStringLiteral("C"), QStringLiteral("set translation text"));
+        ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        expected.replace("\n}\n", ",\n  \"c\": \"C\"\n}\n");
+        EXPECT_EQ(TestSupport::readBytes(file("de.json")), expected);
+        ProjectController reopened(&reporter);
+        ASSERT_TRUE(reopened.openProject(dir.filePath(QStringLiteral("project.verba"))))
+            << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        auto* text = dynamic_cast<ConceptNode*>(reopened.project()->nodeAtPath(p({"main", "t"})));
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->translation(de, QString())->text(), QString::fromUtf16(u"x\xD800y"));
+    }
 }
 
 // RESX as .NET tools write it (the schema header, quotes in values, lines of

@@ -520,6 +520,10 @@ TEST(NativeReaders, JsonReadsAndSavesAsTheScriptDoes)
          "{\n  \"l\": [\n    \"a\",\n    \"\",\n    [\n      \"b\"\n    ],\n    null\n  ],\n  \"e\": [],\n  \"s\": [\"x\", \"y\"]\n}\n",
          true},
         {"repeated key", "generic-json", "{\n  \"a\": \"x\",\n  \"b\": \"y\",\n  \"a\": \"z\"\n}\n", true},
+        {"separators read as line breaks, halves of surrogate pairs", "generic-json",
+         "{\n  \"b\": \"B\",\n  \"c\": \"C\",\n  \"\\uDFAA\": \"kept\",\n  \"s\": \"x\u2028y\\u2029z\uFDD1\",\n"
+         "  \"n\": {\n    \"x\\uD800\": {\n      \"y\": \"Y\"\n    }\n  },\n  \"t\": \"x\\uD800y\",\n  \"z\": \"Z\"\n}\n",
+         true},
         {"flat keys", "generic-json", "{\n  \"a.b\": \"AB\",\n  \"a.c\": \"AC\",\n  \"d\": \"D\"\n}\n", true},
         {"keys that read as texts", "generic-json", "{\n  \"Hello world!\": \"Hallo Welt!\",\n  \"x\": \"X\"\n}\n", true},
         {"empties on purpose", "generic-json",
