@@ -3,6 +3,8 @@
 #include "core/Error.h"
 #include "core/FileTools.h"
 #include "core/GLogStream.h"
+#include "frameworks/LoaderNativeFunctions.h"
+#include "frameworks/PropertiesDocument.h"
 #include "frameworks/TextEncodingChoice.h"
 #include "frameworks/TranslationImporterObject.h"
 #include "model/ConceptNode.h"
@@ -11,6 +13,7 @@
 #include "model/FolderNode.h"
 #include "model/IErrorReporter.h"
 #include "model/LanguageCatalog.h"
+#include "model/TreeNodeList.h"
 #include "model/Translation.h"
 #include "model/TranslationId.h"
 #include "model/VerbaError.h"
@@ -19,6 +22,9 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -63,6 +69,36 @@ QString firstUnencodable(const QString& text, const QByteArray& name)
         i += length - 1;
     }
     return QString();
+}
+
+// What a load of a .properties file keeps: the file as the native reader
+// read it, in the encoding and with the traits that give its bytes back.
+class PropertiesFileRecord : public IFileReadRecord
+{
+public:
+    PropertiesFileRecord(std::shared_ptr<const PropertiesDocument> document, const QString& encoding,
+                         const FileTraits& traits)
+        : m_document(std::move(document))
+        , m_encoding(encoding)
+        , m_traits(traits)
+    {
+    }
+
+    const PropertiesDocument& document() const { return *m_document; }
+    const QString& encoding() const { return m_encoding; }
+    const FileTraits& traits() const { return m_traits; }
+
+private:
+    std::shared_ptr<const PropertiesDocument> m_document;
+    QString m_encoding;
+    FileTraits m_traits;
+};
+
+// The encoding the .properties module escapes for, as it reads the
+// project's "encoding".
+QString propertiesEncoding(const QString& encoding)
+{
+    return encoding == QLatin1String("UTF-8") ? encoding : QStringLiteral("ISO-8859-1");
 }
 
 } // namespace
@@ -159,8 +195,12 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& formatN
                                      const QString& encoding)
 {
     TranslationImporterObject* translationImporter = requireTranslationImporter(importer, path);
+    m_recordPath.clear();
+    m_record.reset();
     VerbaWarning decodingWarning(QString{});
-    const QString text = readTextFile(path, encoding, &decodingWarning);
+    FileTraits traits;
+    QByteArray fileBytes;
+    const QString text = readTextFile(path, encoding, &decodingWarning, &traits, &fileBytes);
     // Where the framework offers encodings, the warning names the one to choose.
     const TextEncodingChoice choice(&m_framework);
     const QString mismatch =
@@ -170,12 +210,111 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& formatN
     else if (!decodingWarning.message().isEmpty())
         translationImporter->addWarning(decodingWarning);
     m_script.setGlobalObject(translationImporter);
+    LoaderNativeFunctions* native = m_script.nativeFunctions();
+    native->takeReadProperties();
     m_script.importData(path, text, formatName);
+
+    // A record stands for the file's bytes: only where the text read writes
+    // them back, nothing was replaced in decoding and the read found no error.
+    std::shared_ptr<const PropertiesDocument> properties = native->takeReadProperties();
+    if (!properties || !m_framework.modifiesExistingFiles() || !mismatch.isEmpty()
+        || !decodingWarning.message().isEmpty() || !properties->errors().isEmpty() || properties->text() != text)
+        return;
+    QStringEncoder encoder(encodingName(encoding).constData());
+    const QByteArray encoded = encoder(text);
+    if (encoder.hasError() || traits.apply(encoded) != fileBytes)
+        return;
+    m_recordPath = path;
+    m_record = std::make_shared<PropertiesFileRecord>(std::move(properties), encoding, traits);
+}
+
+std::shared_ptr<const IFileReadRecord> FileLoader::takeFileReadRecord(const QString& path)
+{
+    if (path != m_recordPath)
+        return nullptr;
+    m_recordPath.clear();
+    return std::move(m_record);
+}
+
+void FileLoader::saveEditedIdsAsRead(const QSharedPointer<Project>& project, const QString& language,
+                                     FolderNode* node, IErrorReporter* errorReporter, const IFileReadRecord& record,
+                                     const QSet<const ConceptNode*>& editedIds)
+{
+    if (saveEditedProperties(project, language, node, record, editedIds))
+        return;
+    saveTranslationFileAsRead(project, language, node, errorReporter, record);
+}
+
+bool FileLoader::saveEditedProperties(const ProjectPtr& project, const QString& language, FolderNode* node,
+                                      const IFileReadRecord& record, const QSet<const ConceptNode*>& editedIds)
+{
+    m_recordPath.clear();
+    m_record.reset();
+    const auto* properties = dynamic_cast<const PropertiesFileRecord*>(&record);
+    const QString path = project->translationFilePath(language, node);
+    if (!properties || properties->encoding() != project->encoding() || path.isEmpty())
+        return false;
+
+    // The edited IDs below node, found by address and never taken for nodes
+    // before: their order does not matter, each edits its own lines.
+    QList<ConceptNode*> concepts;
+    QList<FolderNode*> pending{node};
+    while (!pending.isEmpty() && concepts.size() < editedIds.size()) {
+        const TreeNodeList* children = pending.takeLast()->children();
+        for (int i = 0; i < children->count(); ++i) {
+            TreeNode* child = children->at(i);
+            if (child->isConcept()) {
+                if (editedIds.contains(static_cast<ConceptNode*>(child)))
+                    concepts << static_cast<ConceptNode*>(child);
+            } else if (child->isFolder()) {
+                pending << static_cast<FolderNode*>(child);
+            }
+        }
+    }
+    if (concepts.size() != editedIds.size())
+        return false;
+
+    QHash<const ConceptNode*, QString> texts;
+    for (const TranslationFileEntry& entry : collectTranslationFileEntries(node, project, language, concepts)) {
+        if (!entry.translation->pluralForm().isEmpty())
+            return false;
+        texts.insert(entry.conceptNode, entry.translation->text());
+    }
+    QList<PropertiesDocument::Edit> edits;
+    for (const ConceptNode* concept : std::as_const(concepts)) {
+        QString pluralId;
+        QString context;
+        const QStringList idPath = entryIdPath(concept, pluralId, context);
+        // A name holding the delimiter joins to a key another ID may have.
+        if (idPath.isEmpty() || !pluralId.isEmpty() || !context.isEmpty()
+            || (idPath.size() > 1
+                && std::any_of(idPath.cbegin(), idPath.cend(),
+                               [](const QString& name) { return name.contains(QLatin1Char('.')); })))
+            return false;
+        const auto text = texts.constFind(concept);
+        edits.append({idPath.join(QLatin1Char('.')),
+                      text == texts.constEnd() ? std::nullopt : std::optional<QString>(*text)});
+    }
+    const std::optional<QString> saved =
+        properties->document().saveEdited(edits, propertiesEncoding(project->encoding()));
+    if (!saved)
+        return false;
+    if (*saved == properties->document().text())
+        return true;
+    writeTextFile(path, *saved, project->encoding(), properties->traits());
+    // The next edit starts from the bytes written.
+    auto document = std::make_shared<PropertiesDocument>();
+    document->read(*saved);
+    m_recordPath = path;
+    m_record = std::make_shared<PropertiesFileRecord>(std::move(document), properties->encoding(), properties->traits());
+    return true;
 }
 
 void FileLoader::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                      FolderNode* node, IErrorReporter* errorReporter)
 {
+    m_recordPath.clear();
+    m_record.reset();
     const QString path = project->translationFilePath(language, node);
     if (path.isEmpty()) {
         qWarning().noquote() << QStringLiteral("Empty path, won't save language %1, tree node %2")
@@ -261,7 +400,7 @@ QString FileLoader::buildFileContent(const ProjectPtr& project, const QString& p
         for (const TranslationFileEntry& entry : entries) {
             QString pluralId;
             QString context;
-            idPaths << entryIdPath(entry, pluralId, context);
+            idPaths << entryIdPath(entry.conceptNode, pluralId, context);
             texts << entry.translation->text();
             pluralIds << pluralId;
             contexts << context;
@@ -279,7 +418,7 @@ QString FileLoader::buildFileContent(const ProjectPtr& project, const QString& p
     for (const TranslationFileEntry& entry : entries) {
         QString pluralId;
         QString context;
-        const QStringList idPath = entryIdPath(entry, pluralId, context);
+        const QStringList idPath = entryIdPath(entry.conceptNode, pluralId, context);
         m_script.saveTranslation(idPath, entry.translation->text(), pluralId, context);
         if (arbMetadata) {
             m_script.setMetadata(idPath, QStringLiteral("comment"), QJSValue(entry.conceptNode->comment()));
@@ -294,9 +433,9 @@ QString FileLoader::buildFileContent(const ProjectPtr& project, const QString& p
     return m_script.getSaveFile(path, existing);
 }
 
-QStringList FileLoader::entryIdPath(const TranslationFileEntry& entry, QString& pluralId, QString& context) const
+QStringList FileLoader::entryIdPath(const ConceptNode* concept, QString& pluralId, QString& context) const
 {
-    QStringList idPath = entry.conceptNode->treePath();
+    QStringList idPath = concept->treePath();
     if (!idPath.isEmpty())
         idPath.removeFirst();
     if (m_framework.fileMode() == s_languageDirMode && !idPath.isEmpty())

@@ -41,6 +41,17 @@ public:
                              const QString& encoding) override;
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
                              IErrorReporter* errorReporter) override;
+    // The record of the last load of a file the module read natively (a
+    // .properties file) when writing its text back gives its bytes, or of
+    // the last save that wrote only edited entries.
+    std::shared_ptr<const IFileReadRecord> takeFileReadRecord(const QString& path) override;
+    // For a .properties file: writes the edited IDs' entries anew and copies
+    // every other byte of the recorded text, or leaves the file alone when
+    // none of them changes; otherwise (a key the file lacks, a record of
+    // another encoding) saveTranslationFileAsRead.
+    void saveEditedIdsAsRead(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
+                             IErrorReporter* errorReporter, const IFileReadRecord& record,
+                             const QSet<const ConceptNode*>& editedIds) override;
 
     // Loads the module once and takes its framework definition.
     virtual void initScript(const QString& scriptPath);
@@ -56,10 +67,15 @@ private:
     // The key path the module sees: below the package and, in language-dir
     // mode, below the file node; with gettext's plural and context parts cut
     // off the last name.
-    QStringList entryIdPath(const TranslationFileEntry& entry, QString& pluralId, QString& context) const;
+    QStringList entryIdPath(const ConceptNode* concept, QString& pluralId, QString& context) const;
+    // False, with nothing written, where the edited road cannot tell.
+    bool saveEditedProperties(const ProjectPtr& project, const QString& language, FolderNode* node,
+                              const IFileReadRecord& record, const QSet<const ConceptNode*>& editedIds);
 
     FrameworkInfo m_framework;
     LoaderScriptEngine m_script;
+    QString m_recordPath;
+    std::shared_ptr<const IFileReadRecord> m_record;
 };
 
 // Decodes with the named encoding (UTF-8 when the name is empty or unknown),
