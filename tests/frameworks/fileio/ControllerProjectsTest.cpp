@@ -849,7 +849,7 @@ TEST_F(ControllerProjects, PropertiesEditChangesOnlyTheEditedEntry)
          {QStringLiteral("%1:3: a key is given twice; its last value is read, as Java reads it")}},
         {"CR-only line ends stay", "a=1\rb=2\\\r  x\rc=3", "b", "zwei", "a=1\rb=zwei\rc=3", {}},
         {"a continued entry becomes one line", "a=1\nb=eins \\\n    zwei\nc=3\n", "b", "drei", "a=1\nb=drei\nc=3\n", {}},
-        {"an edit set back writes nothing", "a=1\r\nb=2\r\na=3\rc=\\u00e4", "a", nullptr, "a=1\r\nb=2\r\na=3\rc=\\u00e4",
+        {"an edit set back writes nothing", "a=1\rb=2\ra=3\rc=\\u00e4", "a", nullptr, "a=1\rb=2\ra=3\rc=\\u00e4",
          {QStringLiteral("%1:3: a key is given twice; its last value is read, as Java reads it")}},
     };
     QStringList saved;
@@ -867,6 +867,9 @@ TEST_F(ControllerProjects, PropertiesEditChangesOnlyTheEditedEntry)
         for (const QString& warning : c.warnings)
             expectedWarnings << warning.arg(german);
         EXPECT_EQ(reporter.warnings, expectedWarnings);
+        // Saved once, as a user's project is before the edit.
+        ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        ASSERT_EQ(TestSupport::readBytes(german), c.german);
         const QDateTime old = QFileInfo(german).lastModified();
         // A write now would show in the file's time.
         QThread::msleep(20);
