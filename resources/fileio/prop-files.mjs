@@ -3,7 +3,11 @@
 // file with the project's "encoding"; the \uXXXX escapes are ours.
 //
 // Saving keeps each unchanged entry's lines as they were, the comment and
-// blank lines before an entry with it, and each entry's separator.
+// blank lines before an entry with it, each entry's separator and the file's
+// line ends (a file of CR-only line ends keeps them). The earlier lines of a
+// key given twice stay where they are while the key is written: Java reads
+// the last. A file written in ASCII whose other characters are all \uXXXX
+// escapes gets escapes for what a save writes, also in UTF-8.
 
 import { fileError } from "./lib/file-errors.mjs";
 import { detectFormatOfKeys, excludeDirs, makeInfo } from "./lib/json-frameworks.mjs";
@@ -226,14 +230,19 @@ function splitEntry(logical) {
 
 const noLines = [];
 
-// Reads a file's text: { entries, byKey, trailer, errors, finalNewline }. Each
-// entry has key, value, line (1-based), lines (its physical lines), leading
-// (the comment and blank lines before it), prefix (its indent and key as
-// written) and separator. A later entry of a key replaces an earlier one;
-// byKey (a KeyIndex) finds the entry that stays for a key.
+const repeatedKey = "a key is given twice; its last value is read, as Java reads it";
+
+// Reads a file's text: { entries, byKey, trailer, errors, repeatedLines,
+// finalNewline, lineEnd }. Each entry has key, value, line (1-based), lines
+// (its physical lines), leading (the comment and blank lines before it),
+// prefix (its indent and key as written) and separator. A later entry of a
+// key replaces an earlier one, which goes into the superseded list of the
+// next entry that stays; byKey (a KeyIndex) finds the entry that stays for a
+// key. repeatedLines are the lines of the entries that give a key again.
 function readProperties(text) {
     const lines = text.split(/\r\n|\r|\n/);
-    const result = { entries: [], trailer: [], errors: [], finalNewline: true };
+    const result = { entries: [], trailer: [], errors: [], repeatedLines: [], finalNewline: true,
+                     lineEnd: text.indexOf("\r") >= 0 && text.indexOf("\n") < 0 ? "\r" : "\n" };
     if (lines.length > 0 && lines[lines.length - 1] === "")
         lines.pop();
     else
@@ -293,12 +302,24 @@ function readProperties(text) {
         if (earlier !== undefined) {
             earlier.replaced = true;
             replaced = true;
+            result.repeatedLines.push(line);
         }
         result.entries.push(entry);
     }
     if (replaced) {
+        // The last entry of the file is never superseded, so every earlier
+        // one has a kept entry after it to travel with.
+        let superseded = [];
         result.entries = result.entries.filter(function (entry) {
-            return !entry.replaced;
+            if (entry.replaced) {
+                superseded.push(entry);
+                return false;
+            }
+            if (superseded.length > 0) {
+                entry.superseded = superseded;
+                superseded = [];
+            }
+            return true;
         });
     }
     result.trailer = pending;
@@ -401,6 +422,30 @@ export function readsAsUtf8(text) {
     return multiByte;
 }
 
+// Whether a value of the file shows as a text: the program reads these
+// separators as line breaks, so a value holding them is unchanged when the
+// text is.
+function showsAs(value, text) {
+    return value === text || (value.length === text.length && value.replace(/[\u2028\u2029\ufdd0\ufdd1]/g, "\n") === text);
+}
+
+// Whether a key or value of the file holds a character above ASCII, which in
+// a file written in ASCII only an escape gives.
+function holdsEscapedNonAscii(file) {
+    const lists = [file.entries];
+    for (let i = 0; i < file.entries.length; ++i) {
+        if (file.entries[i].superseded)
+            lists.push(file.entries[i].superseded);
+    }
+    for (let l = 0; l < lists.length; ++l) {
+        for (let i = 0; i < lists[l].length; ++i) {
+            if (hasNonAscii(lists[l][i].key) || hasNonAscii(lists[l][i].value))
+                return true;
+        }
+    }
+    return false;
+}
+
 function fitsEncoding(text, encoding) {
     return encoding === utf8 || !/[^\u0000-\u00ff]/.test(text);
 }
@@ -479,6 +524,8 @@ export const fileio = {
         const file = readProperties(text);
         for (let i = 0; i < file.errors.length; ++i)
             verbatrix.addError(file.errors[i].message, file.errors[i].line);
+        for (let i = 0; i < file.repeatedLines.length; ++i)
+            verbatrix.addFileWarning(repeatedKey, file.repeatedLines[i]);
         let format = formats.indexOf(formatName) >= 0 ? formatName : null;
         if (format === null) {
             format = detectFormat(file.entries);
@@ -546,11 +593,24 @@ export const fileio = {
         // Raw Latin-1 letters only where the file has them: in a file whose
         // bytes are UTF-8 they would make it neither.
         const rawLatin1 = hasNonAscii(existing) && !(current.encoding === latin1 && readsAsUtf8(existing));
+        // A file kept in ASCII by escapes is read by Latin-1 readers too; a
+        // raw UTF-8 letter would read to other text there.
+        let escaping = current.encoding;
+        if (escaping === utf8 && !hasNonAscii(existing) && holdsEscapedNonAscii(file))
+            escaping = latin1;
         let separator = "=";
         if (file.entries.length > 0 && file.entries[0].separator !== "")
             separator = file.entries[0].separator;
 
         const entries = withKeptEntries(current.entries, file);
+        // The earlier entries of a key stay only while the key is written:
+        // alone they would make Java read an old text.
+        let writtenKeys = null;
+        if (file.repeatedLines.length > 0) {
+            writtenKeys = new KeyIndex(entries.length);
+            for (let i = 0; i < entries.length; ++i)
+                writtenKeys.put(entries[i].key, true);
+        }
         const out = [];
         // Each key once: a file's key is marked on its entry, so only keys
         // the file lacks need an index.
@@ -561,17 +621,26 @@ export const fileio = {
             if (old === undefined) {
                 if (writtenNew.put(entry.key, true) !== undefined)
                     continue;
-                out.push(escapeText(entry.key, true, current.encoding, rawLatin1) + separator
-                         + escapeText(entry.text, false, current.encoding, rawLatin1));
+                out.push(escapeText(entry.key, true, escaping, rawLatin1) + separator
+                         + escapeText(entry.text, false, escaping, rawLatin1));
                 continue;
             }
             if (old.written)
                 continue;
             old.written = true;
+            if (old.superseded) {
+                for (let j = 0; j < old.superseded.length; ++j) {
+                    const earlier = old.superseded[j];
+                    if (writtenKeys.get(earlier.key) === undefined)
+                        continue;
+                    Array.prototype.push.apply(out, earlier.leading);
+                    Array.prototype.push.apply(out, earlier.lines);
+                }
+            }
             if (old.leading.length > 0)
                 Array.prototype.push.apply(out, old.leading);
             const lines = old.lines;
-            if (old.value === entry.text
+            if (showsAs(old.value, entry.text)
                 && (current.encoding === utf8
                     || fitsEncoding(lines.length === 1 ? lines[0] : lines.join("\n"), current.encoding))) {
                 if (lines.length === 1)
@@ -580,15 +649,15 @@ export const fileio = {
                     Array.prototype.push.apply(out, lines);
                 continue;
             }
-            const value = escapeText(entry.text, false, current.encoding, rawLatin1);
+            const value = escapeText(entry.text, false, escaping, rawLatin1);
             if (fitsEncoding(old.prefix, current.encoding))
                 out.push(old.prefix + (old.separator !== "" ? old.separator : separator) + value);
             else
-                out.push(escapeText(entry.key, true, current.encoding, rawLatin1) + separator + value);
+                out.push(escapeText(entry.key, true, escaping, rawLatin1) + separator + value);
         }
         Array.prototype.push.apply(out, file.trailer);
         if (out.length === 0)
             return "";
-        return out.join("\n") + (file.finalNewline || existing === "" ? "\n" : "");
+        return out.join(file.lineEnd) + (file.finalNewline || existing === "" ? file.lineEnd : "");
     }
 };

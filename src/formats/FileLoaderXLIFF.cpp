@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace {
 
 const char* const genericDefinitionText = R"js(
@@ -106,10 +108,43 @@ const char* const templateText = "<xliff version=\"1.2\" xmlns=\"urn:oasis:names
                                  "<file datatype=\"plaintext\" source-language=\"%1\"><body/></file>"
                                  "</xliff>";
 
-QDomElement firstBody(const QDomDocument& document)
+const QString s_xliffNamespace = QStringLiteral("urn:oasis:names:tc:xliff:document:1.2");
+
+// The prefix with its colon ("x:") that a document element of this name
+// gives the XLIFF elements, "" for none; nullopt when it is no XLIFF element.
+// A prefix must be bound to the XLIFF 1.2 namespace there (XML Namespaces
+// 1.0, section 6.1); an unprefixed "xliff" is taken as it is written.
+template <typename Attribute>
+std::optional<QString> xliffPrefix(const QString& rootName, const Attribute& attribute)
 {
-    return document.documentElement().firstChildElement(QStringLiteral("file")).firstChildElement(
-        QStringLiteral("body"));
+    const qsizetype colon = rootName.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return rootName == QLatin1String("xliff") ? std::optional<QString>(QString()) : std::nullopt;
+    const QString prefix = rootName.left(colon);
+    if (QStringView(rootName).mid(colon + 1) != QLatin1String("xliff")
+        || attribute(QStringLiteral("xmlns:") + prefix) != s_xliffNamespace)
+        return std::nullopt;
+    return prefix + QLatin1Char(':');
+}
+
+std::optional<QString> xliffPrefix(const QDomDocument& document)
+{
+    const QDomElement root = document.documentElement();
+    return xliffPrefix(root.tagName(), [&root](const QString& name) { return root.attribute(name); });
+}
+
+std::optional<QString> xliffPrefix(const XmlSourceMap& map)
+{
+    if (map.root() < 0)
+        return std::nullopt;
+    const XmlSourceMap::Element& root = map.element(map.root());
+    return xliffPrefix(root.name, [&root](const QString& name) { return root.attribute(name); });
+}
+
+QDomElement firstBody(const QDomDocument& document, const QString& prefix)
+{
+    return document.documentElement().firstChildElement(prefix + QLatin1String("file")).firstChildElement(
+        prefix + QLatin1String("body"));
 }
 
 QString textOf(const ConceptNode* concept, const QString& language)
@@ -142,15 +177,17 @@ IFrameworkInfo* FileLoaderXLIFF::frameworkInfo()
 FileTraits FileLoaderXLIFF::parseFile(const QString& path)
 {
     const FileTraits traits = XmlLoaderSupport::readXmlFile(path, m_document, m_attributeOrder);
-    m_body = firstBody(m_document);
-    if (m_document.documentElement().tagName() != QLatin1String("xliff") || m_body.isNull())
+    const std::optional<QString> prefix = xliffPrefix(m_document);
+    m_prefix = prefix.value_or(QString());
+    m_body = firstBody(m_document, m_prefix);
+    if (!prefix || m_body.isNull())
         throw VerbaError(9, QStringLiteral("File does not contain valid XLIFF v1.2 data"), path, -1);
 
     m_units.clear();
     m_unitOrder.clear();
     m_unwrittenIds.clear();
     m_duplicateIds.clear();
-    const QDomNodeList units = m_document.elementsByTagName(QStringLiteral("trans-unit"));
+    const QDomNodeList units = m_document.elementsByTagName(name(u"trans-unit"));
     for (int i = 0; i < units.size(); ++i) {
         const QDomElement unit = units.at(i).toElement();
         const QString id = unit.attribute(QStringLiteral("id"));
@@ -171,8 +208,8 @@ QString FileLoaderXLIFF::declaredTargetLanguage() const
     // A new file writes its language as the project's other files of this
     // format write theirs.
     QStringList examples;
-    for (QDomElement file = m_document.documentElement().firstChildElement(QStringLiteral("file")); !file.isNull();
-         file = file.nextSiblingElement(QStringLiteral("file"))) {
+    for (QDomElement file = m_document.documentElement().firstChildElement(name(u"file")); !file.isNull();
+         file = file.nextSiblingElement(name(u"file"))) {
         if (catalog.namesLanguage(file.attribute(QStringLiteral("source-language")), m_sourceLanguage))
             examples << file.attribute(QStringLiteral("source-language"));
     }
@@ -188,7 +225,8 @@ QString FileLoaderXLIFF::declaredTargetLanguage() const
             XmlAttributeOrder ignored;
             XmlLoaderSupport::readXmlFile(path, other, ignored);
             const QString written = other.documentElement()
-                                        .firstChildElement(QStringLiteral("file"))
+                                        .firstChildElement(xliffPrefix(other).value_or(QString())
+                                                           + QLatin1String("file"))
                                         .attribute(QStringLiteral("target-language"));
             if (catalog.namesLanguage(written, language))
                 examples << written;
@@ -198,9 +236,14 @@ QString FileLoaderXLIFF::declaredTargetLanguage() const
     return catalog.spellingLike(m_language, examples);
 }
 
-QString FileLoaderXLIFF::noteDescription(const QDomElement& unit)
+QString FileLoaderXLIFF::name(QStringView localName) const
 {
-    const QDomNodeList notes = unit.elementsByTagName(QStringLiteral("note"));
+    return m_prefix + localName.toString();
+}
+
+QString FileLoaderXLIFF::noteDescription(const QDomElement& unit) const
+{
+    const QDomNodeList notes = unit.elementsByTagName(name(u"note"));
     for (int i = 0; i < notes.size(); ++i) {
         const QDomElement note = notes.at(i).toElement();
         if (note.attribute(QStringLiteral("from")) == QLatin1String("description"))
@@ -221,7 +264,7 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
             tr("%1: the unit ID '%2' is given more than once; the last unit with it is read and saved")
                 .arg(QDir::toNativeSeparators(path), id)));
     }
-    const QString textElement = target->isSourceLanguage() ? QStringLiteral("source") : QStringLiteral("target");
+    const QString textElement = target->isSourceLanguage() ? name(u"source") : name(u"target");
     // File order, so the texts' sort keys do not change from run to run; each
     // ID once, at the unit that counts (the later of two with one ID).
     for (const QDomElement& unit : qAsConst(m_unitOrder)) {
@@ -259,7 +302,7 @@ void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project
         parseFile(sourcePath);
     updateDocument(node);
     const QByteArray bytes =
-        saveXmlDocument(m_document, m_attributeOrder, {QStringLiteral("source"), QStringLiteral("target")}, 2);
+        saveXmlDocument(m_document, m_attributeOrder, {name(u"source"), name(u"target")}, 2);
     // Atomic: a failed write must not leave a truncated language file behind.
     // A new file has no layout of its own to keep.
     FileTraits().writeFile(targetPath, bytes);
@@ -278,9 +321,9 @@ void FileLoaderXLIFF::saveIntoExistingFile(const QSharedPointer<Project>& projec
     parseFile(path);
 
     const bool isSourceFile = m_language == m_sourceLanguage;
-    const QString textName = isSourceFile ? QStringLiteral("source") : QStringLiteral("target");
-    const QDomNodeList domUnits = m_document.elementsByTagName(QStringLiteral("trans-unit"));
-    const QList<int> mapUnits = map.elementsNamed(u"trans-unit");
+    const QString textName = isSourceFile ? name(u"source") : name(u"target");
+    const QDomNodeList domUnits = m_document.elementsByTagName(name(u"trans-unit"));
+    const QList<int> mapUnits = map.elementsNamed(name(u"trans-unit"));
     if (domUnits.size() != mapUnits.size())
         throw VerbaError(9, QStringLiteral("File does not contain valid XLIFF v1.2 data"), path, -1);
     // The last unit of an ID is the one loaded, so it is the one saved.
@@ -322,7 +365,7 @@ void FileLoaderXLIFF::saveIntoExistingFile(const QSharedPointer<Project>& projec
         }
         const QString written = QLatin1Char('<') + textName + QLatin1Char('>') + xmlContentFor(text)
                                 + QLatin1String("</") + textName + QLatin1Char('>');
-        const int source = map.firstChild(unit, u"source");
+        const int source = map.firstChild(unit, name(u"source"));
         if (source >= 0 && !isSourceFile) {
             const QString indentation = map.indentation(source);
             edits.insert(map.element(source).end,
@@ -338,7 +381,7 @@ void FileLoaderXLIFF::saveIntoExistingFile(const QSharedPointer<Project>& projec
     for (ConceptNode* concept : concepts)
         ids.insert(concept->translationId(2));
     const int root = map.root();
-    const int body = map.firstChild(map.firstChild(root, u"file"), u"body");
+    const int body = map.firstChild(map.firstChild(root, name(u"file")), name(u"body"));
     for (const int unit : mapUnits) {
         const QString id = map.element(unit).attribute(QStringLiteral("id"));
         if (!id.isEmpty() && !ids.contains(id) && map.element(unit).parent == body)
@@ -373,14 +416,17 @@ void FileLoaderXLIFF::addUnits(const XmlSourceMap& map, int body, const QList<co
             QByteArray ignoredBytes;
             FileTraits ignoredTraits;
             XmlLoaderSupport::readForEditing(sourcePath, ignoredBytes, ignoredTraits, sourceMap);
-            for (const int unit : sourceMap.elementsNamed(u"trans-unit"))
-                sourceUnits.insert(sourceMap.element(unit).attribute(QStringLiteral("id")), unit);
+            // A unit written with another prefix would not be this file's.
+            if (xliffPrefix(sourceMap) == m_prefix) {
+                for (const int unit : sourceMap.elementsNamed(name(u"trans-unit")))
+                    sourceUnits.insert(sourceMap.element(unit).attribute(QStringLiteral("id")), unit);
+            }
         } catch (const Error&) {
             // A damaged source file lends nothing; the units are built.
         }
     }
     const bool isSourceFile = m_language == m_sourceLanguage;
-    const QList<int> units = map.children(body, u"trans-unit");
+    const QList<int> units = map.children(body, name(u"trans-unit"));
     const int last = units.isEmpty() ? -1 : units.last();
     const QString indentation = last >= 0 ? map.indentation(last) : QString();
     // One level of indentation as the file's units show it.
@@ -401,8 +447,8 @@ void FileLoaderXLIFF::addUnits(const XmlSourceMap& map, int body, const QList<co
             const int unit = found.value();
             const qsizetype offset = sourceMap.element(unit).start;
             XmlTextEdits unitEdits;
-            const int target = sourceMap.firstChild(unit, u"target");
-            const int source = sourceMap.firstChild(unit, u"source");
+            const int target = sourceMap.firstChild(unit, name(u"target"));
+            const int source = sourceMap.firstChild(unit, name(u"source"));
             auto shifted = [&](qsizetype at) { return at - offset; };
             if (isSourceFile && source >= 0) {
                 unitEdits.replace(shifted(sourceMap.element(source).contentStart),
@@ -412,7 +458,8 @@ void FileLoaderXLIFF::addUnits(const XmlSourceMap& map, int body, const QList<co
                                   shifted(sourceMap.element(target).contentEnd), text);
             } else if (source >= 0) {
                 const QString sourceIndentation = sourceMap.indentation(source);
-                const QString written = QStringLiteral("<target>") + text + QStringLiteral("</target>");
+                const QString written = QLatin1Char('<') + name(u"target") + QLatin1Char('>') + text
+                                        + QLatin1String("</") + name(u"target") + QLatin1Char('>');
                 if (target >= 0)
                     unitEdits.replace(shifted(sourceMap.element(target).start), shifted(sourceMap.element(target).end),
                                       written);
@@ -434,10 +481,14 @@ void FileLoaderXLIFF::addUnits(const XmlSourceMap& map, int body, const QList<co
             }
         } else {
             const QString inner = QLatin1Char('\n') + indentation + step;
-            unitText = QStringLiteral("<trans-unit id=\"") + xmlAttributeValue(id) + QStringLiteral("\">") + inner
-                       + QStringLiteral("<source>") + (isSourceFile ? text : sourceText) + QStringLiteral("</source>")
-                       + (isSourceFile ? QString() : inner + QStringLiteral("<target>") + text + QStringLiteral("</target>"))
-                       + QLatin1Char('\n') + indentation + QStringLiteral("</trans-unit>");
+            auto element = [this](QStringView localName, const QString& content) {
+                return QLatin1Char('<') + name(localName) + QLatin1Char('>') + content + QLatin1String("</")
+                       + name(localName) + QLatin1Char('>');
+            };
+            unitText = QLatin1Char('<') + name(u"trans-unit") + QStringLiteral(" id=\"") + xmlAttributeValue(id)
+                       + QStringLiteral("\">") + inner + element(u"source", isSourceFile ? text : sourceText)
+                       + (isSourceFile ? QString() : inner + element(u"target", text)) + QLatin1Char('\n')
+                       + indentation + QLatin1String("</") + name(u"trans-unit") + QLatin1Char('>');
         }
         inserted += last >= 0 ? QLatin1Char('\n') + indentation + unitText : unitText;
     }
@@ -449,20 +500,21 @@ void FileLoaderXLIFF::addUnits(const XmlSourceMap& map, int body, const QList<co
 
 void FileLoaderXLIFF::resetToTemplate()
 {
+    m_prefix.clear();
     m_units.clear();
     m_unitOrder.clear();
     m_unwrittenIds.clear();
     m_attributeOrder.clear();
     m_document = QDomDocument();
     m_document.setContent(QString::fromUtf8(templateText).arg(m_sourceLanguage.toHtmlEscaped()));
-    m_body = firstBody(m_document);
+    m_body = firstBody(m_document, m_prefix);
 }
 
 void FileLoaderXLIFF::updateDocument(FolderNode* node)
 {
     m_savedNode = node;
     QString newFileLanguage;
-    for (QDomElement file = m_document.documentElement().firstChildElement(QStringLiteral("file")); !file.isNull();
+    for (QDomElement file = m_document.documentElement().firstChildElement(name(u"file")); !file.isNull();
          file = file.nextSiblingElement()) {
         if (file.attribute(QStringLiteral("source-language")).isEmpty())
             file.setAttribute(QStringLiteral("source-language"), m_sourceLanguage);
@@ -495,22 +547,22 @@ void FileLoaderXLIFF::updateTransUnit(ConceptNode* concept)
     QDomElement unit = transUnitFor(concept);
     QDomElement source;
     if (!m_sourceLanguage.isEmpty()) {
-        source = unit.firstChildElement(QStringLiteral("source"));
+        source = unit.firstChildElement(name(u"source"));
         if (source.isNull()) {
-            source = m_document.createElement(QStringLiteral("source"));
+            source = m_document.createElement(name(u"source"));
             unit.appendChild(source);
         }
         setXmlNodeContent(m_document, source, textOf(concept, m_sourceLanguage));
     }
 
-    QDomElement target = unit.firstChildElement(QStringLiteral("target"));
+    QDomElement target = unit.firstChildElement(name(u"target"));
     if (m_language == m_sourceLanguage) {
         if (!target.isNull())
             unit.removeChild(target);
         return;
     }
     if (target.isNull()) {
-        target = m_document.createElement(QStringLiteral("target"));
+        target = m_document.createElement(name(u"target"));
         if (source.isNull())
             unit.appendChild(target);
         else
@@ -527,7 +579,7 @@ QDomElement FileLoaderXLIFF::transUnitFor(ConceptNode* concept)
         m_unwrittenIds.remove(id);
         return found.value();
     }
-    QDomElement unit = m_document.createElement(QStringLiteral("trans-unit"));
+    QDomElement unit = m_document.createElement(name(u"trans-unit"));
     unit.setAttribute(QStringLiteral("id"), id);
     m_body.appendChild(unit);
     m_units.insert(id, unit);

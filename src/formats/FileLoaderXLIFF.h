@@ -27,6 +27,9 @@ struct TranslationFileEntry;
 // written. A new file is built from the source language's file as it is on
 // disk, declaring its language as the project's other files spell theirs.
 // An ID given to two units is a load warning; the later unit counts.
+// Elements are matched by their local name under the prefix that the
+// document element binds to the XLIFF 1.2 namespace (<x:xliff xmlns:x=...>),
+// or without a prefix, and written with that prefix.
 // Inspection is the IFileLoader default. Holds the document of the last
 // operation: GUI thread only, no overlapping calls. Throws the Error family.
 class FileLoaderXLIFF : public IFileLoader
@@ -52,7 +55,9 @@ private:
     void addUnits(const XmlSourceMap& map, int body, const QList<const TranslationFileEntry*>& added,
                   const QString& sourcePath, XmlTextEdits& edits);
     void resetToTemplate();
-    static QString noteDescription(const QDomElement& unit);
+    // An XLIFF element's name as the document writes it, with its prefix.
+    QString name(QStringView localName) const;
+    QString noteDescription(const QDomElement& unit) const;
     void updateDocument(FolderNode* node);
     void updateTransUnit(ConceptNode* concept);
     QDomElement transUnitFor(ConceptNode* concept);
@@ -62,6 +67,8 @@ private:
     FrameworkInfo m_framework;
     QDomDocument m_document;
     XmlAttributeOrder m_attributeOrder;
+    // The document's prefix of XLIFF elements with its colon ("x:"), or "".
+    QString m_prefix;
     QDomElement m_body;
     QHash<QString, QDomElement> m_units;
     // Every unit with an ID in document order, so loading delivers in file order.

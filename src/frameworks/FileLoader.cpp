@@ -5,6 +5,7 @@
 #include "core/GLogStream.h"
 #include "frameworks/JsonLayoutDocument.h"
 #include "frameworks/LoaderNativeFunctions.h"
+#include "frameworks/PropertiesDocument.h"
 #include "frameworks/TextEncodingChoice.h"
 #include "frameworks/TranslationImporterObject.h"
 #include "frameworks/YamlFileRecord.h"
@@ -14,6 +15,7 @@
 #include "model/FolderNode.h"
 #include "model/IErrorReporter.h"
 #include "model/LanguageCatalog.h"
+#include "model/TreeNodeList.h"
 #include "model/Translation.h"
 #include "model/TranslationId.h"
 #include "model/TreeNodeList.h"
@@ -26,8 +28,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include <utility>
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -135,6 +138,36 @@ bool findEditedConcepts(FolderNode* node, const QSet<const ConceptNode*>& edited
     return found.size() == editedIds.size();
 }
 
+// What a load of a .properties file keeps: the file as the native reader
+// read it, in the encoding and with the traits that give its bytes back.
+class PropertiesFileRecord : public IFileReadRecord
+{
+public:
+    PropertiesFileRecord(std::shared_ptr<const PropertiesDocument> document, const QString& encoding,
+                         const FileTraits& traits)
+        : m_document(std::move(document))
+        , m_encoding(encoding)
+        , m_traits(traits)
+    {
+    }
+
+    const PropertiesDocument& document() const { return *m_document; }
+    const QString& encoding() const { return m_encoding; }
+    const FileTraits& traits() const { return m_traits; }
+
+private:
+    std::shared_ptr<const PropertiesDocument> m_document;
+    QString m_encoding;
+    FileTraits m_traits;
+};
+
+// The encoding the .properties module escapes for, as it reads the
+// project's "encoding".
+QString propertiesEncoding(const QString& encoding)
+{
+    return encoding == QLatin1String("UTF-8") ? encoding : QStringLiteral("ISO-8859-1");
+}
+
 } // namespace
 
 QString readTextFile(const QString& path, const QString& encoding, VerbaWarning* decodingWarning,
@@ -232,7 +265,8 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& formatN
     dropRecord();
     VerbaWarning decodingWarning(QString{});
     FileTraits traits;
-    const QString text = readTextFile(path, encoding, &decodingWarning, &traits);
+    QByteArray fileBytes;
+    const QString text = readTextFile(path, encoding, &decodingWarning, &traits, &fileBytes);
     // Where the framework offers encodings, the warning names the one to choose.
     const TextEncodingChoice choice(&m_framework);
     const QString mismatch =
@@ -242,26 +276,40 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& formatN
     else if (!decodingWarning.message().isEmpty())
         translationImporter->addWarning(decodingWarning);
     m_script.setGlobalObject(translationImporter);
-    m_recordPath.clear();
-    m_record.reset();
     LoaderNativeFunctions* native = m_script.nativeFunctions();
     native->takeYamlRecord(QString());
     native->takeDeliveredJson();
+    native->takeReadProperties();
     m_script.importData(path, text, formatName);
     // Replaced bytes are no record of the file.
     std::shared_ptr<YamlFileRecord> yaml = native->takeYamlRecord(text);
+    std::shared_ptr<const JsonLayoutDocument> document = native->takeDeliveredJson();
+    std::shared_ptr<const PropertiesDocument> properties = native->takeReadProperties();
     if (yaml && decodingWarning.message().isEmpty() && mismatch.isEmpty()) {
         auto record = std::make_shared<ScriptReadRecord>();
         record->traits = traits;
         record->yaml = std::move(yaml);
         m_recordPath = path;
         m_record = std::move(record);
-    } else if (std::shared_ptr<const JsonLayoutDocument> document = native->takeDeliveredJson()) {
+    } else if (document) {
         m_readsJsonNatively = true;
         // Bytes that did not decode are not in the text: copying it would
         // not copy them.
         if (decodingWarning.message().isEmpty())
             keepRecord(path, std::move(document), traits, encoding);
+    } else if (properties) {
+        // A record stands for the file's bytes: only where the text read
+        // writes them back, nothing was replaced in decoding and the read
+        // found no error.
+        if (!m_framework.modifiesExistingFiles() || !mismatch.isEmpty() || !decodingWarning.message().isEmpty()
+            || !properties->errors().isEmpty() || properties->text() != text)
+            return;
+        QStringEncoder encoder(encodingName(encoding).constData());
+        const QByteArray encoded = encoder(text);
+        if (encoder.hasError() || traits.apply(encoded) != fileBytes)
+            return;
+        m_recordPath = path;
+        m_record = std::make_shared<PropertiesFileRecord>(std::move(properties), encoding, traits);
     }
 }
 
@@ -304,6 +352,11 @@ void FileLoader::saveEditedIdsAsRead(const QSharedPointer<Project>& project, con
                                      FolderNode* node, IErrorReporter* errorReporter, const IFileReadRecord& record,
                                      const QSet<const ConceptNode*>& editedIds)
 {
+    if (dynamic_cast<const PropertiesFileRecord*>(&record)) {
+        if (!saveEditedProperties(project, language, node, record, editedIds))
+            saveTranslationFileAsRead(project, language, node, errorReporter, record);
+        return;
+    }
     if (dynamic_cast<const JsonReadRecord*>(&record)) {
         if (!writeEditedEntries(project, language, node, record, editedIds))
             saveTranslationFileAsRead(project, language, node, errorReporter, record);
@@ -512,6 +565,71 @@ bool FileLoader::writeEditedEntries(const ProjectPtr& project, const QString& la
     return true;
 }
 
+bool FileLoader::saveEditedProperties(const ProjectPtr& project, const QString& language, FolderNode* node,
+                                      const IFileReadRecord& record, const QSet<const ConceptNode*>& editedIds)
+{
+    m_recordPath.clear();
+    m_record.reset();
+    const auto* properties = dynamic_cast<const PropertiesFileRecord*>(&record);
+    const QString path = project->translationFilePath(language, node);
+    if (!properties || properties->encoding() != project->encoding() || path.isEmpty())
+        return false;
+
+    // The edited IDs below node, found by address and never taken for nodes
+    // before: their order does not matter, each edits its own lines.
+    QList<ConceptNode*> concepts;
+    QList<FolderNode*> pending{node};
+    while (!pending.isEmpty() && concepts.size() < editedIds.size()) {
+        const TreeNodeList* children = pending.takeLast()->children();
+        for (int i = 0; i < children->count(); ++i) {
+            TreeNode* child = children->at(i);
+            if (child->isConcept()) {
+                if (editedIds.contains(static_cast<ConceptNode*>(child)))
+                    concepts << static_cast<ConceptNode*>(child);
+            } else if (child->isFolder()) {
+                pending << static_cast<FolderNode*>(child);
+            }
+        }
+    }
+    if (concepts.size() != editedIds.size())
+        return false;
+
+    QHash<const ConceptNode*, QString> texts;
+    for (const TranslationFileEntry& entry : collectTranslationFileEntries(node, project, language, concepts)) {
+        if (!entry.translation->pluralForm().isEmpty())
+            return false;
+        texts.insert(entry.conceptNode, entry.translation->text());
+    }
+    QList<PropertiesDocument::Edit> edits;
+    for (const ConceptNode* concept : std::as_const(concepts)) {
+        QString pluralId;
+        QString context;
+        const QStringList idPath = entryIdPath(concept, pluralId, context);
+        // A name holding the delimiter joins to a key another ID may have.
+        if (idPath.isEmpty() || !pluralId.isEmpty() || !context.isEmpty()
+            || (idPath.size() > 1
+                && std::any_of(idPath.cbegin(), idPath.cend(),
+                               [](const QString& name) { return name.contains(QLatin1Char('.')); })))
+            return false;
+        const auto text = texts.constFind(concept);
+        edits.append({idPath.join(QLatin1Char('.')),
+                      text == texts.constEnd() ? std::nullopt : std::optional<QString>(*text)});
+    }
+    const std::optional<QString> saved =
+        properties->document().saveEdited(edits, propertiesEncoding(project->encoding()));
+    if (!saved)
+        return false;
+    if (*saved == properties->document().text())
+        return true;
+    writeTextFile(path, *saved, project->encoding(), properties->traits());
+    // The next edit starts from the bytes written.
+    auto document = std::make_shared<PropertiesDocument>();
+    document->read(*saved);
+    m_recordPath = path;
+    m_record = std::make_shared<PropertiesFileRecord>(std::move(document), properties->encoding(), properties->traits());
+    return true;
+}
+
 void FileLoader::saveTranslationFile(const QSharedPointer<Project>& project, const QString& language,
                                      FolderNode* node, IErrorReporter* errorReporter)
 {
@@ -609,7 +727,7 @@ QString FileLoader::buildFileContent(const ProjectPtr& project, const QString& p
         for (const TranslationFileEntry& entry : entries) {
             QString pluralId;
             QString context;
-            idPaths << entryIdPath(entry, pluralId, context);
+            idPaths << entryIdPath(entry.conceptNode, pluralId, context);
             texts << entry.translation->text();
             pluralIds << pluralId;
             contexts << context;
@@ -627,7 +745,7 @@ QString FileLoader::buildFileContent(const ProjectPtr& project, const QString& p
     for (const TranslationFileEntry& entry : entries) {
         QString pluralId;
         QString context;
-        const QStringList idPath = entryIdPath(entry, pluralId, context);
+        const QStringList idPath = entryIdPath(entry.conceptNode, pluralId, context);
         m_script.saveTranslation(idPath, entry.translation->text(), pluralId, context);
         if (arbMetadata) {
             m_script.setMetadata(idPath, QStringLiteral("comment"), QJSValue(entry.conceptNode->comment()));
@@ -654,7 +772,12 @@ QStringList FileLoader::conceptIdPath(const ConceptNode* concept) const
 
 QStringList FileLoader::entryIdPath(const TranslationFileEntry& entry, QString& pluralId, QString& context) const
 {
-    QStringList idPath = entry.conceptNode->treePath();
+    return entryIdPath(entry.conceptNode, pluralId, context);
+}
+
+QStringList FileLoader::entryIdPath(const ConceptNode* concept, QString& pluralId, QString& context) const
+{
+    QStringList idPath = concept->treePath();
     if (!idPath.isEmpty())
         idPath.removeFirst();
     if (m_framework.fileMode() == s_languageDirMode && !idPath.isEmpty())

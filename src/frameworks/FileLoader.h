@@ -49,8 +49,10 @@ public:
     // lines (YamlFileRecord); a save of a JSON or ARB file with only texts of
     // existing values edited writes those values as the module's writer
     // would and copies every other byte (so an entry nobody edited keeps its
-    // line separators, escapes and layout). Either rewrites the whole file
-    // only where the record cannot hold the change.
+    // line separators, escapes and layout); a save of a .properties file
+    // writes the edited IDs' entries anew and copies every other byte, or
+    // leaves the file alone when none of them changes. Each rewrites the
+    // whole file only where the record cannot hold the change.
     std::shared_ptr<const IFileReadRecord> takeFileReadRecord(const QString& path) override;
     void saveTranslationFileAsRead(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
                                    IErrorReporter* errorReporter, const IFileReadRecord& record) override;
@@ -72,6 +74,7 @@ private:
     // The key path the module sees: below the package and, in language-dir
     // mode, below the file node; with gettext's plural and context parts cut
     // off the last name.
+    QStringList entryIdPath(const ConceptNode* concept, QString& pluralId, QString& context) const;
     QStringList entryIdPath(const TranslationFileEntry& entry, QString& pluralId, QString& context) const;
     QStringList conceptIdPath(const ConceptNode* concept) const;
     // Writes only what changed against record (of editedIds, or of every ID
@@ -93,6 +96,10 @@ private:
     void keepRecord(const QString& path, std::shared_ptr<const JsonLayoutDocument> document, const FileTraits& traits,
                     const QString& encoding);
     void dropRecord();
+    // The .properties road of saveEditedIdsAsRead; false, with nothing
+    // written, where the edited road cannot tell.
+    bool saveEditedProperties(const ProjectPtr& project, const QString& language, FolderNode* node,
+                              const IFileReadRecord& record, const QSet<const ConceptNode*>& editedIds);
 
     FrameworkInfo m_framework;
     LoaderScriptEngine m_script;

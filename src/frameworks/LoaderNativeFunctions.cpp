@@ -286,7 +286,11 @@ bool LoaderNativeFunctions::readProperties(const QString& text)
 {
     if (!s_readersEnabled)
         return false;
-    m_properties.read(text);
+    // A document handed out stays as it was read.
+    if (m_properties.use_count() > 1)
+        m_properties = std::make_shared<PropertiesDocument>();
+    m_properties->read(text);
+    m_propertiesRead = true;
     ++s_filesTaken;
     return true;
 }
@@ -294,8 +298,8 @@ bool LoaderNativeFunctions::readProperties(const QString& text)
 QStringList LoaderNativeFunctions::propertiesKeys() const
 {
     QStringList keys;
-    keys.reserve(m_properties.entries().size());
-    for (const PropertiesDocument::Entry& entry : m_properties.entries())
+    keys.reserve(m_properties->entries().size());
+    for (const PropertiesDocument::Entry& entry : m_properties->entries())
         keys << entry.key;
     return keys;
 }
@@ -305,11 +309,21 @@ void LoaderNativeFunctions::deliverProperties(const QString& format, QObject* im
     auto* target = qobject_cast<TranslationImporterObject*>(importer);
     if (!target)
         return;
-    for (const PropertiesDocument::ReadError& error : m_properties.errors())
+    for (const PropertiesDocument::ReadError& error : m_properties->errors())
         target->addError(error.message, error.line);
+    for (const int line : m_properties->repeatedKeyLines())
+        target->addFileWarning(PropertiesDocument::repeatedKeyWarning(), line);
     const bool flat = format == QLatin1String("flat");
-    for (const PropertiesDocument::Entry& entry : m_properties.entries())
+    for (const PropertiesDocument::Entry& entry : m_properties->entries())
         target->addTranslation(flat ? entry.key.split(QLatin1Char('.')) : QStringList{entry.key}, entry.value);
+}
+
+std::shared_ptr<const PropertiesDocument> LoaderNativeFunctions::takeReadProperties()
+{
+    if (!m_propertiesRead)
+        return nullptr;
+    m_propertiesRead = false;
+    return m_properties;
 }
 
 QJSValue LoaderNativeFunctions::saveProperties(const QString& existing, const QString& encoding)

@@ -119,9 +119,13 @@ public:
     Q_INVOKABLE bool readProperties(const QString& text);
     // The keys of the file readProperties last read, in file order.
     Q_INVOKABLE QStringList propertiesKeys() const;
-    // Hands the read errors, then every text under its ID in the format
-    // ("flat" splits keys at "."), to importer.
+    // Hands the read errors and a warning at each key given again, then
+    // every text under its ID in the format ("flat" splits keys at "."), to
+    // importer.
     Q_INVOKABLE void deliverProperties(const QString& format, QObject* importer);
+    // The file readProperties last read, once, when it read one since the
+    // last call; null otherwise. The loader keeps it as the record of a load.
+    std::shared_ptr<const PropertiesDocument> takeReadProperties();
     // The save of the batch over existing, as the module writes it, or null
     // where the module's script must decide (PropertiesDocument::save).
     Q_INVOKABLE QJSValue saveProperties(const QString& existing, const QString& encoding);
@@ -134,7 +138,8 @@ private:
     JsonLayoutDocument::ArbMetadata m_metadata;
     bool m_hasMetadata = false;
     YamlBlockDocument m_yaml;
-    PropertiesDocument m_properties;
+    std::shared_ptr<PropertiesDocument> m_properties = std::make_shared<PropertiesDocument>();
+    bool m_propertiesRead = false;
     bool m_yamlRead = false;
     bool m_rails = false;
     bool m_yamlDelivered = false;

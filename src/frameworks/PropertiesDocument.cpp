@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 const QString s_utf8 = QStringLiteral("UTF-8");
@@ -187,6 +189,25 @@ bool fitsLatin1(QStringView text)
     return true;
 }
 
+// The text the project holds for a value: it reads these separators as line
+// breaks. A value that shows as the project's text is unchanged.
+bool showsAs(const QString& value, const QString& text)
+{
+    if (value == text)
+        return true;
+    if (value.size() != text.size())
+        return false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t u = value.at(i).unicode();
+        const bool separator = u == 0x2028 || u == 0x2029 || u == 0xfdd0 || u == 0xfdd1;
+        if (separator ? text.at(i) != QLatin1Char('\n') : text.at(i) != value.at(i))
+            return false;
+    }
+    return true;
+}
+
+const QString s_repeatedKey = QStringLiteral("a key is given twice; its last value is read, as Java reads it");
+
 } // namespace
 
 void PropertiesDocument::read(const QString& text)
@@ -197,10 +218,15 @@ void PropertiesDocument::read(const QString& text)
     m_entries.clear();
     m_byKey.clear();
     m_errors.clear();
+    m_superseded.clear();
+    m_repeatedKeyLines.clear();
+    m_escapedNonAscii = false;
     m_trailerFrom = 0;
     m_finalNewline = true;
 
     // Lines end at CR LF, CR or LF.
+    bool sawLf = false;
+    bool sawCr = false;
     {
         const QStringView all(m_text);
         qsizetype from = 0;
@@ -211,10 +237,19 @@ void PropertiesDocument::read(const QString& text)
             m_lines << all.mid(from, i - from);
             if (c == QLatin1Char('\r') && i + 1 < all.size() && all.at(i + 1) == QLatin1Char('\n'))
                 ++i;
+            if (all.at(i) == QLatin1Char('\n'))
+                sawLf = true;
+            else
+                sawCr = true;
             from = i + 1;
         }
         m_lines << all.mid(from);
     }
+    // Old Mac OS files and some editors end lines in a lone CR; the reader
+    // gets LF for CR LF already (FileTraits), so only these are left.
+    m_crOnly = sawCr && !sawLf;
+    m_hasNonAscii = hasNonAscii(m_text);
+    m_readsAsUtf8 = m_hasNonAscii && readsAsUtf8(m_text);
     if (!m_lines.isEmpty() && m_lines.last().isEmpty())
         m_lines.removeLast();
     else
@@ -308,11 +343,14 @@ void PropertiesDocument::read(const QString& text)
             entry.prefix = m_joined.last();
         }
         entry.separator = logical.mid(keyEnd, valueStart - keyEnd);
+        if (!m_hasNonAscii && !m_escapedNonAscii)
+            m_escapedNonAscii = hasNonAscii(entry.key) || hasNonAscii(entry.value);
         const auto earlier = m_byKey.find(entry.key);
         if (earlier != m_byKey.end()) {
             gone[*earlier] = true;
             replaced = true;
             *earlier = int(m_entries.size());
+            m_repeatedKeyLines.append(line);
         } else {
             m_byKey.insert(entry.key, int(m_entries.size()));
         }
@@ -320,10 +358,20 @@ void PropertiesDocument::read(const QString& text)
         gone.append(false);
     }
     if (replaced) {
+        // The last entry of the file is never superseded, so every earlier
+        // one has a kept entry after it to travel with.
         QList<Entry> kept;
+        int from = 0;
         for (qsizetype i = 0; i < m_entries.size(); ++i) {
-            if (!gone.at(i))
-                kept.append(std::move(m_entries[i]));
+            if (gone.at(i)) {
+                m_superseded.append(std::move(m_entries[i]));
+                continue;
+            }
+            Entry& entry = m_entries[i];
+            entry.supersededFrom = from;
+            entry.supersededCount = int(m_superseded.size()) - from;
+            from = int(m_superseded.size());
+            kept.append(std::move(entry));
         }
         m_entries = std::move(kept);
         m_byKey.clear();
@@ -333,17 +381,57 @@ void PropertiesDocument::read(const QString& text)
     m_trailerFrom = int(lines.size()) - pending;
 }
 
+QString PropertiesDocument::repeatedKeyWarning()
+{
+    return s_repeatedKey;
+}
+
+PropertiesDocument::Style PropertiesDocument::styleFor(const QString& encoding) const
+{
+    Style style;
+    style.utf8 = encoding == s_utf8;
+    // Raw Latin-1 letters only where the file has them: in a file whose
+    // bytes are UTF-8 they would make it neither.
+    style.rawLatin1 = m_hasNonAscii && !(!style.utf8 && m_readsAsUtf8);
+    // A file kept in ASCII by escapes is read by Latin-1 readers too; a raw
+    // UTF-8 letter would read to other text there.
+    style.raw = style.utf8 && (m_hasNonAscii || !m_escapedNonAscii);
+    style.separator = m_entries.isEmpty() || m_entries.first().separator.isEmpty()
+                          ? QStringLiteral("=")
+                          : m_entries.first().separator.toString();
+    return style;
+}
+
+QString PropertiesDocument::entryLine(const Entry& old, const QString& key, const QString& text,
+                                      const Style& style) const
+{
+    const QString value = escapeText(text, false, style.raw, style.rawLatin1);
+    if (style.utf8 || fitsLatin1(old.prefix)) {
+        QString line = old.prefix.toString();
+        line += old.separator.isEmpty() ? QStringView(style.separator) : old.separator;
+        line += value;
+        return line;
+    }
+    return escapeText(key, true, style.raw, style.rawLatin1) + style.separator + value;
+}
+
+qsizetype PropertiesDocument::lineStart(int line) const
+{
+    return m_lines.at(line).data() - m_text.constData();
+}
+
+qsizetype PropertiesDocument::lineEnd(int line) const
+{
+    return lineStart(line) + m_lines.at(line).size();
+}
+
 std::optional<QString> PropertiesDocument::save(const QString& existing, const QStringList& keys,
                                                 const QStringList& texts, const QString& encoding) const
 {
     if (!m_errors.isEmpty() || m_entries.isEmpty())
         return std::nullopt;
-    const bool utf8 = encoding == s_utf8;
-    // Raw Latin-1 letters only where the file has them: in a file whose
-    // bytes are UTF-8 they would make it neither.
-    const bool rawLatin1 = hasNonAscii(existing) && !(!utf8 && readsAsUtf8(existing));
-    const QString separator =
-        m_entries.first().separator.isEmpty() ? QStringLiteral("=") : m_entries.first().separator.toString();
+    const Style style = styleFor(encoding);
+    const bool utf8 = style.utf8;
 
     // The saved entries in their order, each followed by the file's entries
     // with an empty value that no saved entry has and that come after it in
@@ -398,13 +486,21 @@ std::optional<QString> PropertiesDocument::save(const QString& existing, const Q
             after.erase(kept);
         }
     }
+    // The earlier entries of a key stay only while the key is written:
+    // alone they would make Java read an old text.
+    QSet<QString> writtenKeys;
+    if (!m_superseded.isEmpty()) {
+        for (const Out& item : std::as_const(order))
+            writtenKeys.insert(*item.key);
+    }
 
+    const QChar lineEnd = m_crOnly ? QLatin1Char('\r') : QLatin1Char('\n');
     QString out;
     out.reserve(existing.size() + existing.size() / 8 + 64);
     bool any = false;
-    auto add = [&out, &any](QStringView line) {
+    auto add = [&out, &any, lineEnd](QStringView line) {
         if (any)
-            out += QLatin1Char('\n');
+            out += lineEnd;
         out += line;
         any = true;
     };
@@ -427,33 +523,113 @@ std::optional<QString> PropertiesDocument::save(const QString& existing, const Q
             if (writtenNew.contains(*item.key))
                 continue;
             writtenNew.insert(*item.key);
-            add(escapeText(*item.key, true, utf8, rawLatin1) + separator
-                + escapeText(*item.text, false, utf8, rawLatin1));
+            add(escapeText(*item.key, true, style.raw, style.rawLatin1) + style.separator
+                + escapeText(*item.text, false, style.raw, style.rawLatin1));
             continue;
         }
         if (written.at(*found))
             continue;
         written[*found] = true;
         const Entry& old = m_entries.at(*found);
+        for (int i = old.supersededFrom; i < old.supersededFrom + old.supersededCount; ++i) {
+            const Entry& earlier = m_superseded.at(i);
+            if (writtenKeys.contains(earlier.key))
+                addLines(earlier.firstLine - earlier.leadingCount, earlier.leadingCount + earlier.lineCount);
+        }
         addLines(old.firstLine - old.leadingCount, old.leadingCount);
-        if (old.value == *item.text && (utf8 || linesFitLatin1(old.firstLine, old.lineCount))) {
+        if (showsAs(old.value, *item.text) && (utf8 || linesFitLatin1(old.firstLine, old.lineCount))) {
             addLines(old.firstLine, old.lineCount);
             continue;
         }
-        const QString value = escapeText(*item.text, false, utf8, rawLatin1);
-        if (utf8 || fitsLatin1(old.prefix)) {
-            QString line = old.prefix.toString();
-            line += old.separator.isEmpty() ? QStringView(separator) : old.separator;
-            line += value;
-            add(line);
-        } else {
-            add(escapeText(*item.key, true, utf8, rawLatin1) + separator + value);
-        }
+        add(entryLine(old, *item.key, *item.text, style));
     }
     addLines(m_trailerFrom, int(m_lines.size()) - m_trailerFrom);
     if (!any)
         return QStringLiteral("");
     if (m_finalNewline || existing.isEmpty())
-        out += QLatin1Char('\n');
+        out += lineEnd;
+    return out;
+}
+
+std::optional<QString> PropertiesDocument::saveEdited(const QList<Edit>& edits, const QString& encoding) const
+{
+    if (!m_errors.isEmpty() || m_entries.isEmpty())
+        return std::nullopt;
+    const Style style = styleFor(encoding);
+
+    struct Span
+    {
+        qsizetype from;
+        qsizetype to;
+        QString text;
+        bool removal;
+    };
+    QList<Span> spans;
+    // The lines of an entry with the comment lines before it, and the line
+    // end after them; at the end of a file without a final line end, the
+    // line end before them instead.
+    auto removeBlock = [this, &spans](const Entry& entry) {
+        const int first = entry.firstLine - entry.leadingCount;
+        const int last = entry.firstLine + entry.lineCount - 1;
+        qsizetype from = lineStart(first);
+        qsizetype to = last + 1 < m_lines.size() ? lineStart(last + 1) : m_text.size();
+        if (last + 1 == m_lines.size() && !m_finalNewline && first > 0)
+            from = lineEnd(first - 1);
+        spans.append({from, to, QString(), true});
+    };
+    QSet<QString> seen;
+    for (const Edit& edit : edits) {
+        if (seen.contains(edit.key))
+            continue;
+        seen.insert(edit.key);
+        const auto found = m_byKey.constFind(edit.key);
+        if (found == m_byKey.constEnd()) {
+            // Where a new key goes is the whole save's to tell.
+            if (edit.text)
+                return std::nullopt;
+            continue;
+        }
+        const Entry& old = m_entries.at(*found);
+        if (!edit.text) {
+            // The save keeps a key the file holds empty on purpose.
+            if (old.value.isEmpty())
+                continue;
+            removeBlock(old);
+            for (const Entry& earlier : m_superseded) {
+                if (earlier.key == edit.key)
+                    removeBlock(earlier);
+            }
+            continue;
+        }
+        bool fits = style.utf8;
+        for (int i = old.firstLine; !fits && i < old.firstLine + old.lineCount; ++i)
+            fits = fitsLatin1(m_lines.at(i));
+        if (showsAs(old.value, *edit.text) && fits)
+            continue;
+        spans.append({lineStart(old.firstLine), lineEnd(old.firstLine + old.lineCount - 1),
+                      entryLine(old, edit.key, *edit.text, style), false});
+    }
+    if (spans.isEmpty())
+        return m_text;
+
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+    QString out;
+    out.reserve(m_text.size() + 64);
+    qsizetype copied = 0;
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        Span span = spans.at(i);
+        // Removals that touch (the last entries of a file without a final
+        // line end) are one.
+        while (span.removal && i + 1 < spans.size() && spans.at(i + 1).removal && spans.at(i + 1).from <= span.to)
+            span.to = std::max(span.to, spans.at(++i).to);
+        if (span.from < at)
+            return std::nullopt;
+        out += QStringView(m_text).mid(copied, span.from - copied);
+        out += span.text;
+        copied = span.to;
+        at = span.to;
+    }
+    out += QStringView(m_text).mid(copied);
     return out;
 }

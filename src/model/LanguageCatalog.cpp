@@ -11,6 +11,7 @@
 #include <QSet>
 
 // The detector's header uses FILE without including <cstdio> itself.
+#include <algorithm>
 #include <cstdio>
 #include <cld2/public/compact_lang_det.h>
 
@@ -460,6 +461,24 @@ void findLanguagesInWord(const SharedTables& tables, const QString& word, qsizet
     }
 }
 
+// Java's Locale spells Hebrew, Indonesian and Yiddish by their withdrawn
+// ISO 639 codes, and its bundle files are named so: Resources_iw.properties,
+// Resources_in_ID.properties. Read only as a subtag after "_", where a
+// bundle name puts the language: "in" elsewhere is an English word.
+void replaceJavaLegacyCodes(QString& word)
+{
+    static const char16_t* const codes[][2] = {{u"iw", u"he"}, {u"in", u"id"}, {u"ji", u"yi"}};
+    for (qsizetype i = word.indexOf(QLatin1Char('_')); i >= 0; i = word.indexOf(QLatin1Char('_'), i + 1)) {
+        const qsizetype end = i + 3;
+        if (end > word.size() || (end < word.size() && word.at(end) != QLatin1Char('_') && word.at(end) != QLatin1Char('-')))
+            continue;
+        for (const auto& code : codes) {
+            if (QStringView(word).mid(i + 1, 2) == QStringView(code[0]))
+                word.replace(i + 1, 2, QStringView(code[1]).toString());
+        }
+    }
+}
+
 } // namespace
 
 LanguageCatalog::LanguageCatalog()
@@ -533,6 +552,8 @@ QString LanguageCatalog::languageCodeFromPath(const QString& path, const QString
         const char16_t u = c.unicode();
         return (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '_';
     };
+    const qsizetype nameStart =
+        std::max(rest.lastIndexOf(QLatin1Char('/')), rest.lastIndexOf(QLatin1Char('\\'))) + 1;
     qsizetype start = 0;
     while (start < rest.size()) {
         if (!isWordCharacter(rest.at(start))) {
@@ -543,6 +564,8 @@ QString LanguageCatalog::languageCodeFromPath(const QString& path, const QString
         while (end < rest.size() && isWordCharacter(rest.at(end)))
             ++end;
         QString word = rest.mid(start, end - start);
+        if (start >= nameStart)
+            replaceJavaLegacyCodes(word);
         // A gettext modifier ("sr@latin", "ca@valencia", "en@shaw") names a
         // script or a variant of the language before it.
         if (end < rest.size() && rest.at(end) == QLatin1Char('@')) {

@@ -273,3 +273,71 @@ TEST(FileLoaderXLIFF, TargetsKeepTheirStatesAndTheFileItsLanguageSpelling)
         EXPECT_TRUE(xliff.save(QString::fromUtf8(c.language)).contains(QString::fromUtf8(c.declared)));
     }
 }
+
+// A document that names the XLIFF namespace by a prefix is read by local
+// names under that prefix and written with it: an edited target, a unit new
+// to the file and a new language's file; each passes the strict schema. A
+// prefix bound to another namespace is no XLIFF 1.2.
+TEST(FileLoaderXLIFF, PrefixedDocumentsAreReadAndWrittenWithTheirPrefix)
+{
+    const QByteArray english = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<x:xliff xmlns:x=\"urn:oasis:names:tc:xliff:document:1.2\" version=\"1.2\">\n"
+                               "  <x:file source-language=\"en\" datatype=\"plaintext\" original=\"app\">\n"
+                               "    <x:body>\n"
+                               "      <x:trans-unit id=\"a\">\n"
+                               "        <x:source>One</x:source>\n"
+                               "        <x:note from=\"description\">First</x:note>\n"
+                               "      </x:trans-unit>\n"
+                               "      <x:trans-unit id=\"b\">\n"
+                               "        <x:source>Two</x:source>\n"
+                               "      </x:trans-unit>\n"
+                               "    </x:body>\n"
+                               "  </x:file>\n"
+                               "</x:xliff>\n";
+    QByteArray german = english;
+    german.replace("source-language=\"en\"", "source-language=\"en\" target-language=\"de\"");
+    german.replace("<x:source>One</x:source>", "<x:source>One</x:source>\n        <x:target>Eins</x:target>");
+    german.replace("      <x:trans-unit id=\"b\">\n        <x:source>Two</x:source>\n      </x:trans-unit>\n", "");
+
+    QTemporaryDir dir;
+    XliffProject xliff(dir, QStringLiteral("xliff"), {QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("fr")});
+    TestSupport::writeBytes(XliffProject::path(dir, QStringLiteral("en")), english);
+    TestSupport::writeBytes(XliffProject::path(dir, QStringLiteral("de")), german);
+    EXPECT_EQ(loadCalls(*xliff.loader, XliffProject::path(dir, QStringLiteral("de")), QStringLiteral("xliff-1.2-flat")),
+              QStringList({QStringLiteral("add a ; de ;  ; Eins"), QStringLiteral("description a ; First")}));
+    EXPECT_EQ(loadCalls(*xliff.loader, XliffProject::path(dir, QStringLiteral("en")), QStringLiteral("xliff-1.2-flat"),
+                        QStringLiteral("en"), true),
+              QStringList({QStringLiteral("add a ; en ;  ; One"), QStringLiteral("description a ; First"),
+                           QStringLiteral("add b ; en ;  ; Two"), QStringLiteral("description b ; ")}));
+
+    auto* a = xliff.add(QStringLiteral("a"), QStringLiteral("One"), QStringLiteral("Eins!"));
+    xliff.add(QStringLiteral("b"), QStringLiteral("Two"), QStringLiteral("Zwei"));
+    addTranslation(a, QStringLiteral("fr"), QString(), QStringLiteral("Un"));
+    QByteArray expectedGerman = german;
+    expectedGerman.replace("<x:target>Eins</x:target>", "<x:target>Eins!</x:target>");
+    expectedGerman.replace("      </x:trans-unit>\n    </x:body>",
+                           "      </x:trans-unit>\n      <x:trans-unit id=\"b\">\n        <x:source>Two</x:source>\n"
+                           "        <x:target>Zwei</x:target>\n      </x:trans-unit>\n    </x:body>");
+    EXPECT_EQ(xliff.save(QStringLiteral("de")), QString::fromUtf8(expectedGerman));
+    EXPECT_EQ(xliff.save(QStringLiteral("en")), QString::fromUtf8(english));
+    const QString french = xliff.save(QStringLiteral("fr"));
+    EXPECT_TRUE(french.contains(QStringLiteral("<x:target>Un</x:target>"))) << qPrintable(french);
+    EXPECT_FALSE(french.contains(QStringLiteral("<target"))) << qPrintable(french);
+    for (const char* language : {"en", "de", "fr"}) {
+        SCOPED_TRACE(language);
+        EXPECT_EQ(XmlLoaderTestSupport::schemaErrors(XliffProject::path(dir, QString::fromUtf8(language)),
+                                                     QStringLiteral("xliff-core-1.2-strict.xsd")),
+                  QString());
+    }
+
+    QByteArray other = english;
+    other.replace("urn:oasis:names:tc:xliff:document:1.2", "urn:example:other");
+    const QString otherPath = QDir(dir.path()).filePath(QStringLiteral("other.xlf"));
+    TestSupport::writeBytes(otherPath, other);
+    try {
+        loadCalls(*xliff.loader, otherPath, QString());
+        ADD_FAILURE() << "loaded";
+    } catch (const VerbaError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("File does not contain valid XLIFF v1.2 data"));
+    }
+}

@@ -71,6 +71,14 @@ TEST(LanguageCatalog, CodeFromPath)
         {"a variant is no base language", "po/ca@valencia.po", "", ""},
         {"Shavian is no English", "po/en@shaw.po", "", ""},
         {"a modifier after no language", "po/app@latin.po", "", ""},
+        // Java's Locale spells three languages by withdrawn codes in bundle names.
+        {"Java's Hebrew", "src/main/resources/Resources_iw.properties", "", "he-IL"},
+        {"Java's Hebrew with its region", "i18n/Messages_iw_IL.properties", "", "he-IL"},
+        {"Java's Indonesian", "Resources_in.properties", "", "id-ID"},
+        {"Java's Indonesian with its region", "Resources_in_ID.properties", "", "id-ID"},
+        {"Java's Yiddish, which the catalogue lacks, is no other language", "Resources_ji.properties", "", ""},
+        {"in as a folder is a word", "data/in/messages_de.json", "", "de-DE"},
+        {"in at the start of a file name is a word", "in_app.json", "", ""},
     };
     const LanguageCatalog catalog;
     for (const Case& c : cases) {

@@ -13,13 +13,17 @@
 #include "project/TreeManipulator.h"
 #include "TextModuleSupport.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using TextModuleSupport::nodePackagesInstalled;
 using TextModuleSupport::runTool;
@@ -1000,4 +1004,133 @@ TEST_F(ControllerProjects, LanguageAddedInTheEditorFollowsSaveEmptyTranslations)
         }
         EXPECT_EQ(TestSupport::readBytes(file("en.json")), QByteArray("{\n  \"a\": \"A\"\n}\n"));
     }
+}
+
+// One edit of a .properties file rewrites the edited entry and copies every
+// other byte: an untouched entry whose text the project holds otherwise
+// (U+2028 reads as a line break) stays as written, a file kept in ASCII by
+// escapes gets escapes, both lines of a key given twice stay (Java reads the
+// last; the open warns), CR-only line ends stay, and an edit set back writes
+// nothing. Java reads each saved file to the texts the project shows.
+TEST_F(ControllerProjects, PropertiesEditChangesOnlyTheEditedEntry)
+{
+    const QByteArray english = "a=A\nb=B\nc=C\n\xc3\x9c=\xc3\x9c\n"; // raw UTF-8: the project reads UTF-8
+    struct Case {
+        const char* name;
+        QByteArray german;
+        const char* key;
+        const char* text; // null: the edit is set back to the old text
+        QByteArray expected;
+        QStringList warnings; // %1: the German file
+    };
+    const Case cases[] = {
+        {"an untouched entry keeps its escaped line separator", "a=eins\\u2028zwei\nb=zwei\n", "b", "drei",
+         "a=eins\\u2028zwei\nb=drei\n", {}},
+        {"a file of escapes gets escapes", "# Deutsch\na=\\u00c4rger\nb = B\nc=C\n", "b", "B\xc3\xa4r \xe2\x82\xac",
+         "# Deutsch\na=\\u00c4rger\nb = B\\u00E4r \\u20AC\nc=C\n", {}},
+        {"a raw UTF-8 file gets raw UTF-8", "a=\xc3\x84rger\nb=B\n", "b", "B\xc3\xa4r", "a=\xc3\x84rger\nb=B\xc3\xa4r\n",
+         {}},
+        {"a key given twice keeps both lines", "a=1\nb=2\na=3\n", "a", "vier", "a=1\nb=2\na=vier\n",
+         {QStringLiteral("%1:3: a key is given twice; its last value is read, as Java reads it")}},
+        {"CR-only line ends stay", "a=1\rb=2\\\r  x\rc=3", "b", "zwei", "a=1\rb=zwei\rc=3", {}},
+        {"a continued entry becomes one line", "a=1\nb=eins \\\n    zwei\nc=3\n", "b", "drei", "a=1\nb=drei\nc=3\n", {}},
+        {"an edit set back writes nothing", "a=1\rb=2\ra=3\rc=\\u00e4", "a", nullptr, "a=1\rb=2\ra=3\rc=\\u00e4",
+         {QStringLiteral("%1:3: a key is given twice; its last value is read, as Java reads it")}},
+    };
+    QStringList saved;
+    QList<QStringList> shown;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reporter.warnings.clear();
+        const QString name = QStringLiteral("m%1_de.properties").arg(saved.size());
+        const QString german = file(name.toUtf8().constData());
+        ASSERT_TRUE(create(QStringLiteral("prop-files"), {{"en-US", "m_en.properties", english},
+                                                         {"de-DE", name.toUtf8().constData(), c.german}}))
+            << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        ASSERT_EQ(controller.project()->encoding(), QStringLiteral("UTF-8"));
+        QStringList expectedWarnings;
+        for (const QString& warning : c.warnings)
+            expectedWarnings << warning.arg(german);
+        EXPECT_EQ(reporter.warnings, expectedWarnings);
+        // Saved once, as a user's project is before the edit.
+        ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        ASSERT_EQ(TestSupport::readBytes(german), c.german);
+        const QDateTime old = QFileInfo(german).lastModified();
+        // A write now would show in the file's time.
+        QThread::msleep(20);
+        Translation* edited = translation(p({c.key}), de);
+        ASSERT_TRUE(edited);
+        const QString before = edited->text();
+        edited->setText(c.text ? QString::fromUtf8(c.text) : QStringLiteral("changed"), QStringLiteral("edit"));
+        if (!c.text)
+            edited->setText(before, QStringLiteral("edit"));
+        const int wholeSaves = LoaderNativeFunctions::filesTaken();
+        ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        EXPECT_EQ(TestSupport::readBytes(german), c.expected);
+        EXPECT_EQ(LoaderNativeFunctions::filesTaken(), wholeSaves) << "the file was saved whole";
+        if (!c.text) {
+            EXPECT_EQ(QFileInfo(german).lastModified(), old);
+        }
+        // A key the German file lacks shows empty; Java falls back for it.
+        QStringList texts;
+        for (const char* key : {"a", "b", "c"}) {
+            Translation* text = translation(p({key}), de);
+            if (text && !text->text().isEmpty())
+                texts << QString::fromUtf8(key) + QLatin1Char('=') + text->text();
+        }
+        saved << german;
+        shown << texts;
+    }
+
+    // Java reads what the project shows, with a Latin-1 reader too where the
+    // file is ASCII; a line separator it reads as one, which the project
+    // shows as a line break.
+    const QString checker = file("Check.java");
+    TestSupport::writeBytes(checker, R"java(
+import java.io.*;
+import java.nio.charset.Charset;
+import java.util.*;
+
+public class Check {
+    public static void main(String[] args) throws Exception {
+        PrintStream out = new PrintStream(System.out, true, "UTF-8");
+        for (String path : args) {
+            for (String charset : new String[] {"UTF-8", "ISO-8859-1"}) {
+                byte[] bytes = java.nio.file.Files.readAllBytes(java.nio.file.Paths.get(path));
+                boolean ascii = true;
+                for (byte b : bytes)
+                    ascii = ascii && b >= 0;
+                if (charset.equals("ISO-8859-1") && !ascii)
+                    continue;
+                Properties properties = new Properties();
+                try (Reader in = new InputStreamReader(new ByteArrayInputStream(bytes), Charset.forName(charset))) {
+                    properties.load(in);
+                }
+                List<String> lines = new ArrayList<>();
+                for (String key : new String[] {"a", "b", "c"}) {
+                    if (properties.getProperty(key) != null)
+                        lines.add(key + "=" + properties.getProperty(key).replace('\u2028', '\n'));
+                }
+                out.print(String.join("\u001e", lines) + "\u001d");
+            }
+        }
+    }
+}
+)java");
+    const ToolResult read = runTool(QStringLiteral("java"), QStringList{checker} + saved);
+    VX_REQUIRE_TOOL(read, "java");
+    ASSERT_EQ(read.exitCode, 0) << read.errors.constData();
+    QStringList javaTexts = QString::fromUtf8(read.output).split(QChar(0x1d));
+    javaTexts.removeLast();
+    int at = 0;
+    for (int i = 0; i < saved.size(); ++i) {
+        SCOPED_TRACE(saved.at(i).toStdString());
+        const QByteArray bytes = TestSupport::readBytes(saved.at(i));
+        const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return c >= 0; });
+        for (int reading = 0; reading < (ascii ? 2 : 1); ++reading) {
+            ASSERT_LT(at, javaTexts.size());
+            EXPECT_EQ(javaTexts.at(at++).split(QChar(0x1e)), shown.at(i)) << reading;
+        }
+    }
+    EXPECT_EQ(at, javaTexts.size());
 }

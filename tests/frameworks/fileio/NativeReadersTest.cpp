@@ -886,6 +886,10 @@ TEST(NativeReaders, PropertiesSaveAsTheScriptWriterSaves)
         {"removed and added", file, {"-farewell", "new.key=f\xc3\xbcr alle \xe2\x82\xac\n", "new.blank= x"}},
         {"a text for an empty entry", file, {"empty=voll"}},
         {"duplicates", "a=1\nb=2\na=3\n", {"b=zwei"}},
+        {"a key given twice, edited", "a=1\nb=2\n# c\na=3\n", {"a=vier"}},
+        {"a key given twice, removed", "a=1\nb=2\na=3\nc=4\n", {"-a"}},
+        {"CR-only line ends", "a=1\rb=2\\\r  x\rc=3", {"b=zwei"}},
+        {"an ASCII file of escapes", "a=\\u00e4\nb=x\n", {"b=\xc3\xbc\xe2\x82\xac"}},
         {"CRLF and no final newline", "a=1\r\nb=2", {"a=eins"}},
         {"a file without keys stays with the script", "# only a comment\n", {"x=1"}, Road::Script},
     };

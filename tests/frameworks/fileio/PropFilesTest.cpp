@@ -1,5 +1,8 @@
 #include "TextModuleSupport.h"
 
+#include "frameworks/LoaderNativeFunctions.h"
+#include "model/VerbaWarning.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -117,6 +120,65 @@ TEST_F(PropFiles, EditedSaveChangesOnlyTheEditedEntries)
     EXPECT_EQ(TestSupport::readBytes(path), TestSupport::readBytes(VX_DATA("properties/latin1.expected.properties")));
 }
 
+// What the whole save writes where the project edited the file in other
+// ways than texts: the earlier lines of a key given twice stay while the key
+// is written, line ends stay CR-only, an ASCII file of escapes gets escapes.
+TEST_F(PropFiles, WholeSaveKeepsWhatTheFileHolds)
+{
+    struct Case {
+        const char* name;
+        const QString& encoding;
+        QByteArray text;
+        const char* key;
+        const char* value; // null: the ID is removed
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"a key given twice", s_latin1, "a=1\nb=2\n# again\na=3\n", "a", "4", "a=1\nb=2\n# again\na=4\n"},
+        {"a removed key given twice goes whole", s_latin1, "a=1\nb=2\na=3\nc=4\n", "a", nullptr, "b=2\nc=4\n"},
+        {"CR-only line ends", s_latin1, "a=1\rb=2\rc=3", "b", "zwei", "a=1\rb=zwei\rc=3"},
+        {"an ASCII file of escapes in UTF-8", s_utf8, "a=\\u00e4\nb=x\n", "b", "\xc3\xbc\xe2\x82\xac",
+         "a=\\u00e4\nb=\\u00FC\\u20AC\n"},
+        {"an ASCII file without escapes in UTF-8", s_utf8, "a=a\nb=x\n", "b", "\xc3\xbc", "a=a\nb=\xc3\xbc\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(c.text);
+        ModuleProject project(QStringLiteral("prop-files"), QStringLiteral("de"), path);
+        project.project()->setEncoding(c.encoding);
+        project.load(path);
+        if (c.value)
+            project.setText({QString::fromUtf8(c.key)}, QString::fromUtf8(c.value));
+        else
+            project.removeId({QString::fromUtf8(c.key)});
+        project.save();
+        EXPECT_EQ(TestSupport::readBytes(path), c.expected);
+    }
+}
+
+TEST_F(PropFiles, KeyGivenTwiceIsAWarning)
+{
+    const QString path = write("a=1\nb=2\na=3\nb=4\n");
+    // The native reader and the module's script reader.
+    for (const bool native : {true, false}) {
+        SCOPED_TRACE(native);
+        LoaderNativeFunctions::setReadersEnabled(native);
+        ModuleProject project(QStringLiteral("prop-files"), QStringLiteral("de"), path);
+        CollectingConsumer consumer;
+        TranslationImporterObject importer(&consumer);
+        importer.setFilePath(path);
+        importer.setLanguage(QStringLiteral("de"), false);
+        project.loader()->loadTranslationFile(path, QStringLiteral("flat"), &importer, s_latin1);
+        LoaderNativeFunctions::setReadersEnabled(true);
+        QStringList warnings;
+        for (const VerbaWarning& warning : importer.takeWarnings())
+            warnings << warning.message();
+        const QString message = QStringLiteral(": a key is given twice; its last value is read, as Java reads it");
+        EXPECT_EQ(warnings, QStringList({path + QStringLiteral(":3") + message, path + QStringLiteral(":4") + message}));
+        EXPECT_EQ(shown(consumer.texts), lines({"a=3", "b=4"}));
+    }
+}
+
 TEST_F(PropFiles, WritesWhatTheEncodingLacksAsEscapes)
 {
     struct Case {
@@ -229,7 +291,6 @@ TEST_F(PropFiles, ManyKeysLoadAndSaveAsFewDo)
     project.setText({QStringLiteral("group0"), QStringLiteral("key7")}, QStringLiteral("text 7"));
     project.save();
     QByteArray expected = bytes;
-    expected.replace("group0.key7 = text 7\n", "");
     expected.replace("group0.key7=again\n", "group0.key7=text 7\n");
     EXPECT_EQ(TestSupport::readBytes(path), expected);
 }
