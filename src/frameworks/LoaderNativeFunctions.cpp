@@ -286,8 +286,10 @@ void LoaderNativeFunctions::deliverProperties(const QString& format, QObject* im
     for (const PropertiesDocument::ReadError& error : m_properties.errors())
         target->addError(error.message, error.line);
     const bool flat = format == QLatin1String("flat");
-    for (const PropertiesDocument::Entry& entry : m_properties.entries())
+    for (const PropertiesDocument::Entry& entry : m_properties.entries()) {
         target->addTranslation(flat ? entry.key.split(QLatin1Char('.')) : QStringList{entry.key}, entry.value);
+        target->setEntryLine(entry.line);
+    }
 }
 
 QJSValue LoaderNativeFunctions::saveProperties(const QString& existing, const QString& encoding)

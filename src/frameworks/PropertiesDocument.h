@@ -48,6 +48,10 @@ public:
     const QList<Entry>& entries() const { return m_entries; }
     const QList<ReadError>& errors() const { return m_errors; }
 
+    // Whether a key is blank, or only dots and blanks: the program sets its
+    // entry aside when it reads the file, and a save writes it as it stands.
+    static bool isSetAsideKey(const QString& key);
+
     // The file saved with the texts of keys (the IDs joined with "."), in
     // that order, for an encoding ("UTF-8" or "ISO-8859-1"); nullopt where
     // the module's script decides: a file with errors (its save refuses to
