@@ -450,8 +450,15 @@ function fitsEncoding(text, encoding) {
     return encoding === utf8 || !/[^\u0000-\u00ff]/.test(text);
 }
 
+// Whether a file's key is one the program sets aside when it reads the file
+// ("=value"): blank, or only delimiters and blanks. The project shows no
+// such entry, so a save writes it as it stands.
+function isSetAsideKey(key) {
+    return key.split(delimiter).every(function (part) { return part.trim() === ""; });
+}
+
 // The entries to write: the saved ones in their order, each followed by the
-// file's entries with an empty value, which the file holds on purpose and
+// file's entries with an empty value (or a set-aside key), which the file holds on purpose and
 // the project cannot tell from a text nobody has written yet, that no saved
 // entry has and that come after it in the file (up to the next saved one);
 // those before every saved one come first. Works through the file's byKey
@@ -459,7 +466,7 @@ function fitsEncoding(text, encoding) {
 function withKeptEntries(saved, file) {
     let anyEmpty = false;
     for (let i = 0; i < file.entries.length && !anyEmpty; ++i)
-        anyEmpty = file.entries[i].value === "";
+        anyEmpty = file.entries[i].value === "" || isSetAsideKey(file.entries[i].key);
     if (!anyEmpty)
         return saved;
     for (let i = 0; i < saved.length; ++i) {
@@ -475,9 +482,9 @@ function withKeptEntries(saved, file) {
             last = old;
             continue;
         }
-        if (old.value !== "")
+        if (old.value !== "" && !isSetAsideKey(old.key))
             continue;
-        const kept = { key: old.key, text: "" };
+        const kept = { key: old.key, text: old.value };
         if (last === null) {
             result.push(kept);
         } else {
@@ -502,6 +509,9 @@ function withKeptEntries(saved, file) {
 let save = null;
 
 export const fileio = {
+    // A save writes the entries of blank keys as they stand (isSetAsideKey).
+    keepsSetAsideEntries: true,
+
     inspectFile: function (text) {
         const native = nativeProperties();
         if (native !== null && native.readProperties(text))

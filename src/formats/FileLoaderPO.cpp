@@ -388,6 +388,11 @@ bool parseEntry(const QByteArray& piece, PoEntry& entry, PoLineReader::LineMeasu
     }
     if (!parser.warnings().isEmpty() || parser.catalog().entryCount() != 1 || !parser.catalog().header().isEmpty())
         return false;
+    // The start of an entry that goes on past the piece, on the line this
+    // one ends on, is no part of it.
+    const QStringList& trailing = parser.catalog().trailingLines();
+    if (std::any_of(trailing.cbegin(), trailing.cend(), [](const QString& line) { return !line.trimmed().isEmpty(); }))
+        return false;
     entry = parser.catalog().entry(0);
     measure = parser.lineMeasure();
     return true;
@@ -638,6 +643,7 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
         const QStringList msgstrs = entry.msgstrs();
         idPath = translationImporter->addTranslationWithContextAndPluralization(
             idPath, entry.msgctxt(), pluralId, msgstrs.value(0), QString());
+        translationImporter->setEntryLine(entry.lineNumber());
 
         if (msgstrs.size() == 2) {
             translationImporter->addTranslation(idPath, msgstrs.at(1), QStringLiteral("plural"));

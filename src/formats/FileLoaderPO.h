@@ -47,6 +47,8 @@ public:
     ~FileLoaderPO() override;
 
     IFrameworkInfo* frameworkInfo() override;
+    // Entries of the file that the project does not hold stay as they are.
+    bool keepsSetAsideEntries() const override { return true; }
     // False, with the outputs untouched, for a file the reader refuses. The
     // encoding is not used: the file's header names its charset.
     bool inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,

@@ -34,11 +34,18 @@ public:
     qsizetype obsoleteBlockCount() const { return m_obsoleteBlocks.size(); }
     const QStringList& obsoleteBlock(qsizetype index) const { return m_obsoleteBlocks.at(index); }
     // leadingLines: the blank lines before the block in its file (fromFile);
-    // a block built in memory is written after one empty line.
+    // a block built in memory is written after one empty line. position: the
+    // index of the entry the block stood before in its file, so that a save
+    // writes it there again; -1 puts it after every entry, new ones included.
     void addObsoleteBlock(const QStringList& lines, const QStringList& leadingLines = QStringList(),
-                          bool fromFile = false);
+                          bool fromFile = false, qsizetype position = -1);
     const QStringList& obsoleteLeadingLines(qsizetype index) const { return m_obsoleteLeading.at(index); }
     bool isObsoleteBlockFromFile(qsizetype index) const { return m_obsoleteFromFile.at(index); }
+    qsizetype obsoleteBlockPosition(qsizetype index) const { return m_obsoletePositions.at(index); }
+    // Blocks that stand before the entry at entryCount() (after the last one
+    // read) move to -1, so that entries added later come before them, as
+    // the gettext tools keep obsolete entries at a file's end.
+    void placeTrailingObsoleteBlocksLast();
     void removeObsoleteBlock(qsizetype index);
 
     // The lines after the last entry or block of a file read, written back
@@ -58,6 +65,7 @@ private:
     QList<QStringList> m_obsoleteBlocks;
     QList<QStringList> m_obsoleteLeading;
     QList<bool> m_obsoleteFromFile;
+    QList<qsizetype> m_obsoletePositions;
     QStringList m_trailingLines;
     bool m_hasTrailingLines = false;
     int m_wrapWidth = -1;

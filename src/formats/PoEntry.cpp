@@ -1,5 +1,7 @@
 #include "formats/PoEntry.h"
 
+#include <algorithm>
+
 PoEntry::PoEntry(const QString& msgid, const QString& msgidPlural, const QString& msgctxt,
                  const QStringList& msgstrs, const QStringList& flags,
                  const QStringList& references, const QStringList& translatorComments,
@@ -21,7 +23,7 @@ void PoEntry::setMsgidPlural(const QString& msgidPlural)
 {
     m_msgidPlural = msgidPlural;
     m_plural = true;
-    m_sourceLines.clear();
+    dropSourceLines();
 }
 
 void PoEntry::setSourceLines(const QStringList& leadingLines, const QStringList& lines, int lineNumber)
@@ -30,20 +32,59 @@ void PoEntry::setSourceLines(const QStringList& leadingLines, const QStringList&
     m_leadingLines = leadingLines;
     m_sourceLines = lines;
     m_fromFile = true;
+    m_commentLines.clear();
+    m_keepsCommentLines = false;
+    m_flagsChanged = false;
+}
+
+bool PoEntry::leadingCommentLines(const QStringList& lines, QStringList& comments)
+{
+    // The comment lines are the ones before the first keyword line. One
+    // further down (the reader takes comments anywhere in an entry) would be
+    // lost if only those were kept: such an entry is formatted whole.
+    qsizetype count = 0;
+    while (count < lines.size()
+           && (lines.at(count).startsWith(QLatin1Char('#')) || lines.at(count).trimmed().isEmpty()))
+        ++count;
+    if (std::any_of(lines.cbegin() + count, lines.cend(),
+                    [](const QString& line) { return line.startsWith(QLatin1Char('#')); }))
+        return false;
+    comments = lines.mid(0, count);
+    return true;
+}
+
+void PoEntry::dropSourceLines()
+{
+    if (m_sourceLines.isEmpty())
+        return;
+    if (!m_sharesFirstLine)
+        m_keepsCommentLines = leadingCommentLines(m_sourceLines, m_commentLines);
+    m_sourceLines.clear();
+}
+
+void PoEntry::dropCommentLines()
+{
+    m_sourceLines.clear();
+    m_commentLines.clear();
+    m_keepsCommentLines = false;
+    m_flagsChanged = false;
 }
 
 void PoEntry::addFlag(const QString& flag)
 {
     if (!m_flags.contains(flag)) {
         m_flags.append(flag);
-        m_sourceLines.clear();
+        dropSourceLines();
+        m_flagsChanged = m_keepsCommentLines;
     }
 }
 
 void PoEntry::removeFlag(const QString& flag)
 {
-    if (m_flags.removeOne(flag))
-        m_sourceLines.clear();
+    if (m_flags.removeOne(flag)) {
+        dropSourceLines();
+        m_flagsChanged = m_keepsCommentLines;
+    }
 }
 
 bool PoEntry::isHeaderEntry() const

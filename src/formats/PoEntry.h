@@ -13,7 +13,11 @@
 // An entry read from a file keeps the lines it was read from, so a save
 // writes what nobody changed exactly as it stood (wrapping, comment spacing,
 // flag spelling); every setter drops them, and the writer then formats the
-// entry by its rules. The blank lines before the entry stay either way.
+// entry by its rules. A change of its strings or flags keeps its comment
+// lines as they were read ("#:file.c:1" without its blank is a reference
+// to gettext, and would turn into a translator comment if it were written
+// from the parts); a change of the comments drops them too. The blank lines
+// before the entry stay either way.
 class PoEntry
 {
 public:
@@ -34,14 +38,14 @@ public:
     QStringList extractedComments() const { return m_extractedComments; }
     QStringList previous() const { return m_previous; }
 
-    void setMsgid(const QString& msgid) { m_msgid = msgid; m_sourceLines.clear(); }
-    void setMsgctxt(const QString& msgctxt) { m_msgctxt = msgctxt; m_sourceLines.clear(); }
+    void setMsgid(const QString& msgid) { m_msgid = msgid; dropSourceLines(); }
+    void setMsgctxt(const QString& msgctxt) { m_msgctxt = msgctxt; dropSourceLines(); }
     // Also sets the plural flag, even for a null text.
     void setMsgidPlural(const QString& msgidPlural);
     bool isPlural() const { return m_plural; }
 
-    void addMsgstr(const QString& msgstr) { m_msgstrs.append(msgstr); m_sourceLines.clear(); }
-    void setMsgstrs(const QStringList& msgstrs) { m_msgstrs = msgstrs; m_sourceLines.clear(); }
+    void addMsgstr(const QString& msgstr) { m_msgstrs.append(msgstr); dropSourceLines(); }
+    void setMsgstrs(const QStringList& msgstrs) { m_msgstrs = msgstrs; dropSourceLines(); }
     bool hasMsgstr() const { return !m_msgstrs.isEmpty(); }
 
     // Flags compare case-sensitively; addFlag never adds a duplicate and
@@ -50,10 +54,10 @@ public:
     bool hasFlag(const QString& flag) const { return m_flags.contains(flag); }
     void removeFlag(const QString& flag);
 
-    void addReference(const QString& reference) { m_references.append(reference); m_sourceLines.clear(); }
-    void addTranslatorComment(const QString& comment) { m_translatorComments.append(comment); m_sourceLines.clear(); }
-    void addExtractedComment(const QString& comment) { m_extractedComments.append(comment); m_sourceLines.clear(); }
-    void addPrevious(const QString& line) { m_previous.append(line); m_sourceLines.clear(); }
+    void addReference(const QString& reference) { m_references.append(reference); dropCommentLines(); }
+    void addTranslatorComment(const QString& comment) { m_translatorComments.append(comment); dropCommentLines(); }
+    void addExtractedComment(const QString& comment) { m_extractedComments.append(comment); dropCommentLines(); }
+    void addPrevious(const QString& line) { m_previous.append(line); dropCommentLines(); }
 
     // The lines the entry was read from, without the blank lines before it;
     // empty for an entry built or changed since.
@@ -65,6 +69,22 @@ public:
     int lineNumber() const { return m_lineNumber; }
     // Set by the reader once the entry is complete.
     void setSourceLines(const QStringList& leadingLines, const QStringList& lines, int lineNumber);
+    // Whether the first of the source lines is the last one of the entry
+    // before, which ends on the line this one starts on ('msgstr "A" msgid
+    // "b"'): the writer writes that line once, and formats both entries when
+    // either changed.
+    bool sharesFirstLine() const { return m_sharesFirstLine; }
+    void setSharesFirstLine(bool shares) { m_sharesFirstLine = shares; }
+
+    // After a change of the strings or flags of an entry read from a file:
+    // its comment lines as read, to be written instead of the comment parts.
+    bool keepsCommentLines() const { return m_keepsCommentLines; }
+    const QStringList& commentLines() const { return m_commentLines; }
+    // Whether the flags differ from those the kept comment lines hold.
+    bool flagsChanged() const { return m_flagsChanged; }
+    // The lines before the first keyword line of lines; false when a comment
+    // line stands further down.
+    static bool leadingCommentLines(const QStringList& lines, QStringList& comments);
 
     // The header entry: an empty msgid without plural and without context.
     bool isHeaderEntry() const;
@@ -73,6 +93,11 @@ public:
     bool isEmpty() const;
 
 private:
+    // Drops the source lines, keeping the comment lines among them.
+    void dropSourceLines();
+    // Drops the source lines and the kept comment lines.
+    void dropCommentLines();
+
     QString m_msgid;
     QString m_msgidPlural;
     bool m_plural = false;
@@ -85,7 +110,11 @@ private:
     QStringList m_previous;
     QStringList m_sourceLines;
     QStringList m_leadingLines;
+    QStringList m_commentLines;
     bool m_fromFile = false;
+    bool m_sharesFirstLine = false;
+    bool m_keepsCommentLines = false;
+    bool m_flagsChanged = false;
     int m_lineNumber = 0;
 };
 

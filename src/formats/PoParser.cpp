@@ -43,6 +43,52 @@ bool isPluralMsgstrKeyword(QStringView keyword)
     return pattern.match(keyword.toString()).hasMatch();
 }
 
+bool isKeyword(QStringView word)
+{
+    return word == QLatin1String("msgctxt") || word == QLatin1String("msgid") || word == QLatin1String("msgid_plural")
+        || word == QLatin1String("msgstr") || isPluralMsgstrKeyword(word);
+}
+
+// The value of a keyword or continuation line read as gettext's lexer reads
+// it: quoted strings, each with its escapes, side by side ('"a" "b"' is
+// "ab"), and after them perhaps the next keyword on the same line
+// ('msgid "b" msgstr "B"'), which rest then starts at. False when the value
+// is not of that form; the caller then reads it as one string between its
+// first and last quote.
+bool splitStrings(QStringView value, QList<QStringView>& strings, QStringView& rest)
+{
+    strings.clear();
+    rest = QStringView();
+    const qsizetype n = value.size();
+    qsizetype i = 0;
+    auto skipBlanks = [&]() {
+        while (i < n && value.at(i).isSpace())
+            ++i;
+    };
+    skipBlanks();
+    while (i < n && value.at(i) == QLatin1Char('"')) {
+        qsizetype j = i + 1;
+        while (j < n && value.at(j) != QLatin1Char('"'))
+            j += value.at(j) == QLatin1Char('\\') ? 2 : 1;
+        if (j >= n)
+            return false;
+        strings.append(value.mid(i + 1, j - i - 1));
+        i = j + 1;
+        skipBlanks();
+    }
+    if (strings.isEmpty())
+        return false;
+    if (i == n)
+        return true;
+    qsizetype end = i;
+    while (end < n && !value.at(end).isSpace())
+        ++end;
+    if (end == n || !isKeyword(value.mid(i, end - i)))
+        return false;
+    rest = value.mid(i);
+    return true;
+}
+
 bool isOctalDigit(QChar c)
 {
     return c.unicode() >= '0' && c.unicode() <= '7';
@@ -213,11 +259,19 @@ bool PoParser::parseInPieces(const QByteArray& bytes, const QString& encoding)
         // A header entry after the first is dropped.
         if (m_catalog.header().isEmpty() && !catalog.header().isEmpty())
             m_catalog.header() = catalog.header();
+        // A piece's blocks after its last entry stand before the next
+        // piece's first one; only the last piece's stay after every entry.
+        const qsizetype before = m_catalog.entryCount();
+        const bool last = &piece == &pieces.back();
+        for (qsizetype i = 0; i < catalog.obsoleteBlockCount(); ++i) {
+            const qsizetype position = catalog.obsoleteBlockPosition(i);
+            m_catalog.addObsoleteBlock(catalog.obsoleteBlock(i), catalog.obsoleteLeadingLines(i),
+                                       catalog.isObsoleteBlockFromFile(i),
+                                       position >= 0 ? before + position
+                                                     : (last ? -1 : before + catalog.entryCount()));
+        }
         for (qsizetype i = 0; i < catalog.entryCount(); ++i)
             m_catalog.addEntry(std::move(catalog.entry(i)));
-        for (qsizetype i = 0; i < catalog.obsoleteBlockCount(); ++i)
-            m_catalog.addObsoleteBlock(catalog.obsoleteBlock(i), catalog.obsoleteLeadingLines(i),
-                                       catalog.isObsoleteBlockFromFile(i));
         // The widest line that could be broken is the widest of any piece;
         // the lines of that width and the wrapped ones add up.
         const PoLineReader::LineMeasure measure = piece->m_measure;
@@ -254,6 +308,8 @@ bool PoParser::parse(const QByteArray& bytes, const QString& encoding)
     m_invalidEscapeLine = 0;
     m_recorded.clear();
     m_lastLineRecorded = false;
+    m_rest = QStringView();
+    m_sharesLine = false;
     PoEntry entry;
     QStringView line = nextLine();
     for (;;) {
@@ -265,6 +321,7 @@ bool PoParser::parse(const QByteArray& bytes, const QString& encoding)
             // as they stand.
             m_catalog.setTrailingLines(m_recorded);
             m_recorded.clear();
+            m_catalog.placeTrailingObsoleteBlocksLast();
             if (!m_isPiece)
                 warnAboutInvalidEscapes();
             // The catalog holds copies: a huge file's text need not stay
@@ -294,22 +351,22 @@ bool PoParser::parse(const QByteArray& bytes, const QString& encoding)
         } else if (keyword == QLatin1String("#|")) {
             entry.addPrevious(value.toString());
         } else if (keyword == QLatin1String("msgctxt")) {
-            entry.setMsgctxt(readString(value));
+            entry.setMsgctxt(readString(value, line));
         } else if (keyword == QLatin1String("msgid")) {
-            entry.setMsgid(readString(value));
+            entry.setMsgid(readString(value, line));
         } else if (keyword == QLatin1String("msgid_plural")) {
-            entry.setMsgidPlural(readString(value));
+            entry.setMsgidPlural(readString(value, line));
         } else if (keyword == QLatin1String("msgstr")) {
             if (entry.isPlural())
                 raiseError(tr("Singular form msgstr used together with msgid_plural"));
             // A second one would be lost on the next save; gettext refuses it.
             if (entry.hasMsgstr())
                 raiseError(tr("Singular form msgstr given twice"));
-            entry.addMsgstr(readString(value));
+            entry.addMsgstr(readString(value, line));
         } else if (keyword.startsWith(QLatin1String("msgstr["))) {
             if (!entry.isPlural())
                 raiseError(tr("Plural form msgstr used without msgid_plural"));
-            storePluralForm(entry, keyword.toString(), readString(value));
+            storePluralForm(entry, keyword.toString(), readString(value, line));
         } else if (keyword == QLatin1String("#~")) {
             while (!m_reader.atEnd() && m_reader.peekLine().startsWith(QLatin1String("#~")))
                 nextLine();
@@ -319,11 +376,21 @@ bool PoParser::parse(const QByteArray& bytes, const QString& encoding)
             m_noWrap = false;
         }
 
-        line = nextLine();
+        // The next keyword of this line, else the next line.
+        const bool sameLine = !m_rest.isNull();
+        line = sameLine ? m_rest : nextLine();
+        m_rest = QStringView();
         // An entry ends at the first line after its msgstr lines that is not
         // another msgstr, whatever that line is.
         if (entry.hasMsgstr() && !line.startsWith(QLatin1String("msgstr"))) {
-            attachSourceLines(entry, m_lastLineRecorded);
+            attachSourceLines(entry, !sameLine && m_lastLineRecorded);
+            entry.setSharesFirstLine(m_sharesLine);
+            m_sharesLine = false;
+            if (sameLine) {
+                // The next entry starts on the line this one ends on.
+                m_recorded.append(entry.sourceLines().constLast());
+                m_sharesLine = true;
+            }
             if (!finishEntry(entry))
                 return false;
             entry.clear();
@@ -392,9 +459,22 @@ bool PoParser::parseLine(QStringView line, QStringView& keyword, QStringView& va
     return false;
 }
 
-QString PoParser::readString(QStringView value)
+QString PoParser::readString(QStringView value, QStringView line)
 {
-    QString result = present(unescape(value));
+    QList<QStringView> strings;
+    QStringView rest;
+    QString result;
+    if (splitStrings(line.mid(value.data() - line.data() - 1), strings, rest)) {
+        for (const QStringView piece : std::as_const(strings))
+            result += unescape(piece);
+        result = present(result);
+        if (!rest.isNull()) {
+            m_rest = rest;
+            return result;
+        }
+    } else {
+        result = present(unescape(value));
+    }
     while (!m_reader.atEnd()) {
         const QStringView next = m_reader.peekLine().trimmed();
         if (!next.startsWith(QLatin1Char('"')) || !next.endsWith(QLatin1Char('"')))
@@ -402,7 +482,16 @@ QString PoParser::readString(QStringView value)
         nextLine();
         // Each line's piece is unescaped by itself: an escape split over two
         // lines stays a backslash and a letter.
-        result += unescape(next.mid(1, next.size() - 2));
+        if (splitStrings(next, strings, rest)) {
+            for (const QStringView piece : std::as_const(strings))
+                result += unescape(piece);
+            if (!rest.isNull()) {
+                m_rest = rest;
+                break;
+            }
+        } else {
+            result += unescape(next.mid(1, next.size() - 2));
+        }
     }
     return result;
 }
@@ -522,7 +611,7 @@ void PoParser::storeObsoleteBlock()
     QStringList lines = m_recorded;
     m_recorded.clear();
     const QStringList leading = takeLeadingBlankLines(lines);
-    m_catalog.addObsoleteBlock(lines, leading, true);
+    m_catalog.addObsoleteBlock(lines, leading, true, m_catalog.entryCount());
 }
 
 QStringView PoParser::nextLine()

@@ -77,8 +77,10 @@ private:
     // Keyword and value of a line; false when the line is no PO line. Both
     // point into the line.
     static bool parseLine(QStringView line, QStringView& keyword, QStringView& value);
-    // The quoted value of a keyword line with the continuation lines after it.
-    QString readString(QStringView value);
+    // The quoted value of a keyword line with the continuation lines after
+    // it; line is the whole line value stands in. A keyword after the
+    // strings is left in m_rest for the next step.
+    QString readString(QStringView value, QStringView line);
     QString unescape(QStringView text);
     // False when the first pass has read the header and may stop.
     bool finishEntry(const PoEntry& entry);
@@ -100,6 +102,11 @@ private:
     // the last call of nextLine read one.
     QStringList m_recorded;
     bool m_lastLineRecorded = false;
+    // The rest of the line read last, from a keyword that followed the
+    // strings of the one before; null when there is none.
+    QStringView m_rest;
+    // Whether the entry being read starts on the line the one before ended.
+    bool m_sharesLine = false;
     // The plural indexes the entry being read has.
     QSet<int> m_pluralForms;
     // The first line with an escape of bytes the charset cannot decode.

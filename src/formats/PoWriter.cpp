@@ -273,25 +273,61 @@ void PoWriter::writeCatalogTo(LineSink& sink, const PoCatalog& catalog)
         first = false;
         previousIsNew = !fromFile;
     };
+    const QList<PoEntry>& entries = catalog.entries();
+    const qsizetype count = entries.size();
+    // Entries that share a line are written from their lines only while
+    // none of them changed; else all of them are formatted.
+    auto groupEndFrom = [&](qsizetype i) {
+        while (i < count && entries.at(i).sharesFirstLine())
+            ++i;
+        return i;
+    };
+    auto anyChanged = [&](qsizetype from, qsizetype to) {
+        return std::any_of(entries.cbegin() + from, entries.cbegin() + to,
+                           [](const PoEntry& e) { return e.sourceLines().isEmpty(); });
+    };
+    qsizetype groupEnd = 0;
+    bool formatGroup = false;
     if (!catalog.header().isEmpty()) {
-        separate(catalog.header().isFromFile(), catalog.header().leadingLines());
-        writeEntryTo(sink, catalog.header(), width);
+        const PoHeader& header = catalog.header();
+        if (count > 0 && entries.at(0).sharesFirstLine()) {
+            groupEnd = groupEndFrom(0);
+            formatGroup = header.sourceLines().isEmpty() || anyChanged(0, groupEnd);
+        }
+        separate(header.isFromFile(), header.leadingLines());
+        writeEntryTo(sink, header, width, !formatGroup);
     }
-    for (const PoEntry& entry : catalog.entries()) {
-        WorkPulse::beat();
-        separate(entry.isFromFile(), entry.leadingLines());
-        writeEntryTo(sink, entry, width);
-    }
-    for (qsizetype i = 0; i < catalog.obsoleteBlockCount(); ++i) {
-        // All blocks go after the entries. One that stood right after an
-        // entry, with no blank line, would run into the block before it and
-        // be read back as part of it.
-        if (i > 0 && catalog.isObsoleteBlockFromFile(i) && catalog.obsoleteLeadingLines(i).isEmpty()
-            && catalog.isObsoleteBlockFromFile(i - 1))
-            sink.line(QStringView());
+    // Obsolete blocks stand where they stood among the entries: moving them
+    // all to the end would rewrite much of a file for one changed text.
+    const qsizetype blockCount = catalog.obsoleteBlockCount();
+    qsizetype block = 0;
+    auto writeBlock = [&](qsizetype i) {
         separate(catalog.isObsoleteBlockFromFile(i), catalog.obsoleteLeadingLines(i));
         sink.lines(catalog.obsoleteBlock(i));
+    };
+    for (qsizetype i = 0; i < count; ++i) {
+        WorkPulse::beat();
+        while (block < blockCount && catalog.obsoleteBlockPosition(block) >= 0
+               && catalog.obsoleteBlockPosition(block) <= i)
+            writeBlock(block++);
+        const PoEntry& entry = entries.at(i);
+        if (i >= groupEnd) {
+            groupEnd = groupEndFrom(i + 1);
+            formatGroup = groupEnd - i > 1 && anyChanged(i, groupEnd);
+        }
+        if (formatGroup) {
+            separate(entry.isFromFile() && !entry.sharesFirstLine(), entry.leadingLines());
+            writeEntryTo(sink, entry, width, false);
+        } else if (entry.sharesFirstLine() && !entry.sourceLines().isEmpty()) {
+            sink.lines(entry.sourceLines().mid(1));
+            previousIsNew = false;
+        } else {
+            separate(entry.isFromFile(), entry.leadingLines());
+            writeEntryTo(sink, entry, width);
+        }
     }
+    while (block < blockCount)
+        writeBlock(block++);
     const QStringList& trailing = catalog.trailingLines();
     const bool trailingText = std::any_of(trailing.cbegin(), trailing.cend(),
                                           [](const QString& line) { return !line.trimmed().isEmpty(); });
@@ -312,9 +348,9 @@ void PoWriter::writeEntry(const PoEntry& entry, int width)
     sink.line(QStringView());
 }
 
-void PoWriter::writeEntryTo(LineSink& sink, const PoEntry& entry, int width)
+void PoWriter::writeEntryTo(LineSink& sink, const PoEntry& entry, int width, bool fromLines)
 {
-    if (!entry.sourceLines().isEmpty()) {
+    if (fromLines && !entry.sourceLines().isEmpty()) {
         sink.lines(entry.sourceLines());
         return;
     }
@@ -329,16 +365,52 @@ void PoWriter::writeEntryTo(LineSink& sink, const PoEntry& entry, int width)
                 sink.line(marker, u" ", item);
         }
     };
-    comments(u"#", entry.translatorComments());
-    comments(u"#.", entry.extractedComments());
-    comments(u"#:", entry.references());
     // A bare "#," reads as one empty flag; written with its blank it would
     // read the same but change the line.
-    if (m_flags == QStringList{QString()})
-        sink.line(u"#,");
-    else if (!m_flags.isEmpty())
-        sink.line(u"#, ", m_flags.join(QStringLiteral(", ")));
-    comments(u"#|", entry.previous());
+    auto flagsLine = [this, &sink]() {
+        if (m_flags == QStringList{QString()})
+            sink.line(u"#,");
+        else if (!m_flags.isEmpty())
+            sink.line(u"#, ", m_flags.join(QStringLiteral(", ")));
+    };
+    // Comment lines as they were read, where the entry still has them.
+    QStringList kept;
+    bool keep = false;
+    if (entry.keepsCommentLines()) {
+        kept = entry.commentLines();
+        keep = true;
+    } else if (!entry.sourceLines().isEmpty() && !entry.sharesFirstLine()) {
+        keep = PoEntry::leadingCommentLines(entry.sourceLines(), kept);
+    }
+    if (keep) {
+        if (!entry.flagsChanged()) {
+            sink.lines(kept);
+        } else {
+            // The changed flags on one line where the first flags line stood,
+            // else before the previous-message lines, as they are written.
+            bool flagsWritten = false;
+            for (const QString& line : std::as_const(kept)) {
+                const bool isFlags = line.startsWith(QLatin1String("#,"))
+                    && (line.size() == 2 || line.at(2).isSpace());
+                if (isFlags || (!flagsWritten && line.startsWith(QLatin1String("#|")))) {
+                    if (!flagsWritten)
+                        flagsLine();
+                    flagsWritten = true;
+                    if (isFlags)
+                        continue;
+                }
+                sink.line(line);
+            }
+            if (!flagsWritten)
+                flagsLine();
+        }
+    } else {
+        comments(u"#", entry.translatorComments());
+        comments(u"#.", entry.extractedComments());
+        comments(u"#:", entry.references());
+        flagsLine();
+        comments(u"#|", entry.previous());
+    }
     if (!entry.msgctxt().isNull())
         formatStringTo(sink, u"msgctxt ", entry.msgctxt(), width);
     formatStringTo(sink, u"msgid ", entry.msgid(), width);

@@ -11,7 +11,8 @@
 #include <QStringView>
 
 // Writes a PoCatalog as a PO or POT file: header, entries in catalog order,
-// then the obsolete blocks. What was read from a file and not changed is
+// the obsolete blocks where they stood among them (blocks of no place after
+// the last entry). What was read from a file and not changed is
 // written as it stood, with the blank lines before it, and so are the lines
 // after the last entry; anything else stands after one empty line. Strings of
 // changed and new entries are escaped and, when the catalog has a wrap width,
@@ -61,7 +62,8 @@ private:
     class LineSink;
 
     void writeCatalogTo(LineSink& sink, const PoCatalog& catalog);
-    void writeEntryTo(LineSink& sink, const PoEntry& entry, int width);
+    // fromLines: an entry that has its source lines is written from them.
+    void writeEntryTo(LineSink& sink, const PoEntry& entry, int width, bool fromLines = true);
     void formatStringTo(LineSink& sink, QStringView prefix, const QString& text, int width) const;
     QByteArray noBreakMask(const QString& escapedText) const;
 

@@ -37,6 +37,7 @@ public:
     ~FileLoader() override;
 
     IFrameworkInfo* frameworkInfo() override;
+    bool keepsSetAsideEntries() const override { return m_script.keepsSetAsideEntries(); }
     bool inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
                                 QString& targetLanguage, QString& format, bool& idsArePlainText) override;
     // importer must be a TranslationImporterObject; anything else throws Error.

@@ -29,4 +29,7 @@ public:
     // About how many translations the file will deliver, told before the
     // first: room for them all at once.
     virtual void expectTranslations(qsizetype /*count*/) {}
+    // The 1-based line of the file the text delivered last stands at, where
+    // the loader knows it; what a note about that entry names.
+    virtual void setEntryLine(int /*line*/) {}
 };

@@ -514,6 +514,10 @@ void JsonLayoutDocument::deliver(const QString& format, const QString& delimiter
             return;
         }
         importer->addTranslation(plain ? QStringList{path.join(delimiter)} : path, scalarText(node));
+        // Only an entry of a blank ID is named by its line, which takes a
+        // count of the line feeds before it.
+        if (std::all_of(path.cbegin(), path.cend(), [](const QString& key) { return key.trimmed().isEmpty(); }))
+            importer->setEntryLine(int(QStringView(m_text).left(node.start).count(QLatin1Char('\n'))) + 1);
     };
     walk(walk, m_root);
     if (keptAside > 0) {
@@ -765,15 +769,34 @@ protected:
 class Saver : public ExistingNodes
 {
 public:
-    Saver(const Document* document, const SaveTree& tree)
+    Saver(const Document* document, const SaveTree& tree, const QString& format, const QString& delimiter)
         : ExistingNodes(document)
         , m_tree(tree)
+        , m_format(format)
+        , m_delimiter(delimiter)
     {
     }
 
     bool declined = false;
 
-    Out treeToNode(int treeIndex, int existing, bool isRoot)
+    // isSetAsideEntry of lib/json-frameworks.mjs: whether an existing entry
+    // the project saves nothing at is one the program set aside when it read
+    // the file, as every key from the top down to it is blank.
+    bool isSetAsideEntry(const QString& key, Kind kind, bool blankPath, bool isRoot) const
+    {
+        if (!blankPath)
+            return false;
+        const auto blank = [](const QString& part) { return part.trimmed().isEmpty(); };
+        if (m_format == QLatin1String("plain"))
+            return isRoot && blank(key) && kind != Kind::Object && kind != Kind::Array;
+        if (m_format == QLatin1String("flat")) {
+            const QStringList parts = key.split(m_delimiter);
+            return std::all_of(parts.cbegin(), parts.cend(), blank);
+        }
+        return blank(key);
+    }
+
+    Out treeToNode(int treeIndex, int existing, bool isRoot, bool blankPath = false)
     {
         const SaveTree::Node& tree = m_tree.nodes[treeIndex];
         if (tree.keys.isEmpty() && !isRoot)
@@ -797,7 +820,8 @@ public:
             for (int i = 0; i < tree.keys.size(); ++i) {
                 const int memberIndex = old->first + i;
                 const int value = members().at(memberIndex).value;
-                Out child = treeToNode(tree.children.at(i), value, false);
+                Out child = treeToNode(tree.children.at(i), value, false,
+                                       isSetAsideEntry(tree.keys.at(i), Kind::Object, blankPath, isRoot));
                 same = same && child.existing == value;
                 out.members.push_back(member(tree.keys.at(i), memberIndex, std::move(child)));
             }
@@ -808,7 +832,8 @@ public:
         for (int i = 0; i < tree.keys.size(); ++i) {
             const QString& key = tree.keys.at(i);
             const int memberOf = existingObject >= 0 ? findEntry(existingObject, key) : -1;
-            Out child = treeToNode(tree.children.at(i), childNode(existing, key), false);
+            Out child = treeToNode(tree.children.at(i), childNode(existing, key), false,
+                                   isSetAsideEntry(key, Kind::Object, blankPath, isRoot));
             entries.push_back(member(key, memberOf, std::move(child)));
         }
         Out out;
@@ -818,7 +843,7 @@ public:
             return out;
         }
         out.layoutOf = existingObject;
-        out.members = withKeptEntries(std::move(entries), *old);
+        out.members = withKeptEntries(std::move(entries), *old, blankPath, isRoot);
         return out;
     }
 
@@ -923,7 +948,8 @@ private:
     // withKeptEntries of lib/kept-entries.mjs over the existing object's
     // entries: those that hold nothing on purpose stay after the saved
     // entry they follow in the file.
-    std::vector<OutMember> withKeptEntries(std::vector<OutMember> saved, const Document::Node& object)
+    std::vector<OutMember> withKeptEntries(std::vector<OutMember> saved, const Document::Node& object,
+                                           bool blankPath, bool isRoot)
     {
         QHash<QString, int> savedKeys;
         for (int i = 0; i < int(saved.size()); ++i)
@@ -940,7 +966,10 @@ private:
                 last = found.value();
                 continue;
             }
-            std::optional<Out> kept = m_document->isKeptAside(entry) ? Out::of(entry.value) : keptValue(entry.value);
+            std::optional<Out> kept =
+                isSetAsideEntry(key, node(entry.value).kind, blankPath, isRoot) || m_document->isKeptAside(entry)
+                ? std::optional<Out>(Out::of(entry.value))
+                : keptValue(entry.value);
             if (!kept)
                 continue;
             OutMember keptMember = member(key, memberIndex, std::move(*kept));
@@ -959,6 +988,8 @@ private:
     }
 
     const SaveTree& m_tree;
+    QString m_format;
+    QString m_delimiter;
 };
 
 // stringifyJson of lib/json.mjs over the values of a save.
@@ -1368,8 +1399,8 @@ std::optional<QString> JsonLayoutDocument::save(const QString& existing, const Q
         tree.nodes[at].hasText = true;
     }
 
-    Saver saver(&document, tree);
-    const Out root = saver.treeToNode(0, isNew ? -1 : document.m_root, true);
+    Saver saver(&document, tree, format, delimiter);
+    const Out root = saver.treeToNode(0, isNew ? -1 : document.m_root, true, true);
     if (saver.declined)
         return std::nullopt;
 

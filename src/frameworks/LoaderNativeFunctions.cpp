@@ -314,8 +314,10 @@ void LoaderNativeFunctions::deliverProperties(const QString& format, QObject* im
     for (const int line : m_properties->repeatedKeyLines())
         target->addFileWarning(PropertiesDocument::repeatedKeyWarning(), line);
     const bool flat = format == QLatin1String("flat");
-    for (const PropertiesDocument::Entry& entry : m_properties->entries())
+    for (const PropertiesDocument::Entry& entry : m_properties->entries()) {
         target->addTranslation(flat ? entry.key.split(QLatin1Char('.')) : QStringList{entry.key}, entry.value);
+        target->setEntryLine(entry.line);
+    }
 }
 
 std::shared_ptr<const PropertiesDocument> LoaderNativeFunctions::takeReadProperties()

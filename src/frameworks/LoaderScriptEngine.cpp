@@ -112,6 +112,7 @@ void LoaderScriptEngine::loadModule(const QString& scriptPath)
     m_setMetadata = setMetadata;
     m_getSaveFile = getSaveFile;
     m_saveTranslationList = fileio.property(QStringLiteral("saveTranslationList"));
+    m_keepsSetAsideEntries = fileio.property(QStringLiteral("keepsSetAsideEntries")).toBool();
 }
 
 void LoaderScriptEngine::setGlobalObject(QObject* object)

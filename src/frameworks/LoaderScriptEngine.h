@@ -60,6 +60,9 @@ public:
     LoaderNativeFunctions* nativeFunctions() const { return m_native; }
     // Whether the module takes a save's entries in one batch (saveTranslationList).
     bool takesBatches() const { return m_saveTranslationList.isCallable(); }
+    // Whether the module's fileio says (keepsSetAsideEntries: true) that its
+    // saves write entries of blank keys as they stand.
+    bool keepsSetAsideEntries() const { return m_keepsSetAsideEntries; }
     // Each entry's comment and parameters for the next saveTranslations, for
     // a module that takes batches: it finds them there
     // (`fileioNative.batchMetadata()`) instead of in setMetadata calls.
@@ -96,6 +99,7 @@ private:
     QJSValue m_saveTranslation;
     QJSValue m_setMetadata;
     QJSValue m_getSaveFile;
+    bool m_keepsSetAsideEntries = false;
     QJSValue m_saveTranslationList;
     QJSValue m_guard;
     QJSValue m_saveDriver;

@@ -425,6 +425,14 @@ qsizetype PropertiesDocument::lineEnd(int line) const
     return lineStart(line) + m_lines.at(line).size();
 }
 
+bool PropertiesDocument::isSetAsideKey(const QString& key)
+{
+    // The program sets such an entry aside when it reads the file: no ID
+    // can be blank.
+    const QStringList parts = key.split(QLatin1Char('.'));
+    return std::all_of(parts.cbegin(), parts.cend(), [](const QString& part) { return part.trimmed().isEmpty(); });
+}
+
 std::optional<QString> PropertiesDocument::save(const QString& existing, const QStringList& keys,
                                                 const QStringList& texts, const QString& encoding) const
 {
@@ -443,12 +451,13 @@ std::optional<QString> PropertiesDocument::save(const QString& existing, const Q
         const QString* key;
         const QString* text;
     };
-    static const QString s_empty;
     QList<Out> order;
     order.reserve(keys.size());
+    // An entry of a set-aside key (see isSetAsideKey) stays as it stands too.
+    const auto kept = [](const Entry& entry) { return entry.value.isEmpty() || isSetAsideKey(entry.key); };
     bool anyEmpty = false;
     for (const Entry& entry : m_entries)
-        anyEmpty = anyEmpty || entry.value.isEmpty();
+        anyEmpty = anyEmpty || kept(entry);
     if (!anyEmpty) {
         for (qsizetype i = 0; i < keys.size(); ++i)
             order.append(Out{&keys.at(i), &texts.at(i)});
@@ -466,10 +475,10 @@ std::optional<QString> PropertiesDocument::save(const QString& existing, const Q
                 last = int(i);
                 continue;
             }
-            if (!m_entries.at(i).value.isEmpty())
+            if (!kept(m_entries.at(i)))
                 continue;
             if (last < 0)
-                order.append(Out{&m_entries.at(i).key, &s_empty});
+                order.append(Out{&m_entries.at(i).key, &m_entries.at(i).value});
             else
                 after[last].append(int(i));
         }
@@ -478,12 +487,12 @@ std::optional<QString> PropertiesDocument::save(const QString& existing, const Q
             const auto found = m_byKey.constFind(keys.at(i));
             if (found == m_byKey.constEnd())
                 continue;
-            const auto kept = after.find(*found);
-            if (kept == after.end())
+            const auto following = after.find(*found);
+            if (following == after.end())
                 continue;
-            for (const int index : std::as_const(*kept))
-                order.append(Out{&m_entries.at(index).key, &s_empty});
-            after.erase(kept);
+            for (const int index : std::as_const(*following))
+                order.append(Out{&m_entries.at(index).key, &m_entries.at(index).value});
+            after.erase(following);
         }
     }
     // The earlier entries of a key stay only while the key is written:

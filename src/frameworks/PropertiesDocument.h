@@ -74,6 +74,10 @@ public:
     // module's script gives the same).
     static QString repeatedKeyWarning();
 
+    // Whether a key is blank, or only dots and blanks: the program sets its
+    // entry aside when it reads the file, and a save writes it as it stands.
+    static bool isSetAsideKey(const QString& key);
+
     // The file saved with the texts of keys (the IDs joined with "."), in
     // that order, for an encoding ("UTF-8" or "ISO-8859-1"); nullopt where
     // the module's script decides: a file with errors (its save refuses to

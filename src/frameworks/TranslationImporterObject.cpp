@@ -80,6 +80,11 @@ void TranslationImporterObject::addTranslation(const QStringList& path, const QS
     m_consumer->addTranslation(path, m_language, pluralForm, translation);
 }
 
+void TranslationImporterObject::setEntryLine(int line)
+{
+    m_consumer->setEntryLine(line);
+}
+
 QStringList TranslationImporterObject::addTranslationWithContextAndPluralization(const QStringList& path,
                                                                                  const QString& context,
                                                                                  const QString& pluralId,

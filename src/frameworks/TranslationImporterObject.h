@@ -51,6 +51,8 @@ public slots:
     void addTranslation(const QStringList& path, const QString& translation, const QString& pluralForm = QString());
     // About how many addTranslation calls (plural forms included) follow.
     void expectTranslations(qsizetype count);
+    // The 1-based line of the text delivered last.
+    void setEntryLine(int line);
     // Folds plural ID and context into the last segment (joinIdSegment) and
     // returns the path the text was stored under. An empty path is recorded as
     // an error and comes back unchanged.

@@ -34,6 +34,10 @@ public:
 
     // Owned by the loader and valid while it lives; never null.
     virtual IFrameworkInfo* frameworkInfo() = 0;
+    // Whether a save writes an entry of the file whose ID is empty or blank
+    // as it stands, although the project holds no text for it: only then
+    // does a load set such entries aside instead of refusing the project.
+    virtual bool keepsSetAsideEntries() const { return false; }
 
     // What a file declares: its source and target language, the format
     // variant it is written in and whether its IDs are source texts. False

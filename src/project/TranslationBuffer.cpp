@@ -132,6 +132,19 @@ void TranslationBuffer::addTranslation(const QStringList& path, const QString& /
     m_current->entries.append(newEntry(path, pluralForm, withPlainLineFeeds(text)));
 }
 
+void TranslationBuffer::setEntryLine(int line)
+{
+    // Only a note about an entry set aside names a line: kept beside the
+    // entries, which a file store packs without it.
+    if (!m_current || m_current->entries.isEmpty() || line <= 0 || !isBlankId(m_current->entries.last().idPath))
+        return;
+    auto found = m_current->blankIdLines.find(m_currentFileName);
+    if (found == m_current->blankIdLines.end())
+        m_current->blankIdLines.insert(m_currentFileName, line);
+    else if (line < found.value())
+        found.value() = line;
+}
+
 void TranslationBuffer::setDescription(const QStringList& /*path*/, const QString& description)
 {
     // Loaders deliver the notes right after the text of the same ID, and some
@@ -205,7 +218,7 @@ TranslationBuffer::UrlRecord* TranslationBuffer::recordFor(const QString& packag
                 VerbaError(15, tr("Path '%1' already used for other package / language"), {urlPath}));
         return nullptr;
     }
-    auto* record = new UrlRecord{package, language, urlPath, {}, {}, false, {}, false, {}, false, {}, false};
+    auto* record = new UrlRecord{package, language, urlPath, {}, {}, false, {}, false, {}, false, {}, false, {}, {}};
     m_records.insert(urlPath, record);
     return record;
 }
@@ -393,6 +406,8 @@ void TranslationBuffer::readFile(const QString& filePath, TranslationImporterObj
         m_languageDirMode ? fileNameWithoutExtension(framework->fileExtensions(), filePath) : QString();
 
     importer->setFilePath(filePath);
+    if (m_languageDirMode && m_current)
+        m_current->filePaths.insert(m_currentFileName, filePath);
 
     QString formatName;
     if (!m_project->isFileFormatUndecided()) {
@@ -752,6 +767,63 @@ void TranslationBuffer::joinIdPaths(const QString& delimiter)
         join(record->entries);
         join(record->sourceEntries);
     }
+}
+
+bool TranslationBuffer::isBlankId(const QStringList& idPath)
+{
+    return std::all_of(idPath.cbegin(), idPath.cend(),
+                       [](const QString& segment) { return segment.trimmed().isEmpty(); });
+}
+
+QList<TranslationBuffer::SetAside> TranslationBuffer::setAsideBlankIds()
+{
+    // Mostly there is none: the distinct paths tell without a walk over
+    // every entry. In language folders the file name may stand before the
+    // ID.
+    const qsizetype below = m_languageDirMode ? 2 : 1;
+    const QList<QStringList>& distinct = distinctIdPaths();
+    const bool any = std::any_of(distinct.cbegin(), distinct.cend(), [below](const QStringList& path) {
+        return isBlankId(path.mid(1)) || (path.size() > below && isBlankId(path.mid(below)));
+    });
+    if (!any)
+        return {};
+    unstowEntries();
+    QList<SetAside> result;
+    QStringList urlPaths = m_records.keys();
+    std::sort(urlPaths.begin(), urlPaths.end());
+    for (const QString& urlPath : std::as_const(urlPaths)) {
+        UrlRecord* record = m_records.value(urlPath);
+        if (record->packed)
+            continue;
+        // Per file, in the order the files were read.
+        QList<SetAside> files;
+        QHash<QString, qsizetype> byFile;
+        const auto blank = [](const Entry& entry) { return isBlankId(entry.idPath); };
+        for (const Entry& entry : std::as_const(record->entries)) {
+            if (!blank(entry))
+                continue;
+            auto found = byFile.constFind(entry.fileName);
+            if (found == byFile.constEnd()) {
+                const QString filePath = record->filePaths.value(entry.fileName, record->urlPath);
+                found = byFile.insert(entry.fileName, files.size());
+                files.append(SetAside{filePath, record->blankIdLines.value(entry.fileName, 0), 0});
+            }
+            // Plural forms of one entry are one entry of the file.
+            if (entry.pluralForm.isEmpty())
+                ++files[found.value()].count;
+        }
+        if (files.isEmpty())
+            continue;
+        record->entries.removeIf(blank);
+        record->sourceEntries.removeIf(blank);
+        // What the store keeps of the read still holds them.
+        record->packedExactly = false;
+        for (SetAside& file : files)
+            file.count = std::max(file.count, 1);
+        result.append(files);
+    }
+    m_distinctPathsKnown = false;
+    return result;
 }
 
 QString TranslationBuffer::anonymizedMessage(const QString& message)

@@ -88,6 +88,20 @@ public:
         QList<int> stowedPathIndexes;
         // Whether unpacking packedEntries gives the entries back exactly.
         bool packedExactly = false;
+        // In language folders: the path of each file read, by file name.
+        QHash<QString, QString> filePaths;
+        // The first line of an entry of a blank ID in each file, by file
+        // name, where the loader told it (see setAsideBlankIds).
+        QHash<QString, int> blankIdLines;
+    };
+
+    // Entries of one file set aside because their ID is blank.
+    struct SetAside
+    {
+        QString filePath;
+        // The line of the first of them; 0 when the loader told none.
+        int line = 0;
+        int count = 0;
     };
 
     // The project is shared; the reporter is not owned and must outlive the
@@ -101,6 +115,7 @@ public:
     void setSourceText(const QStringList& path, const QString& language, const QString& pluralForm,
                        const QString& text) override;
     void expectTranslations(qsizetype count) override;
+    void setEntryLine(int line) override;
     void addTranslation(const QStringList& path, const QString& language, const QString& pluralForm,
                         const QString& text) override;
     void setDescription(const QStringList& path, const QString& description) override;
@@ -183,6 +198,14 @@ public:
     // Makes every entry's ID one segment, its segments joined with the
     // delimiter: what the same files give when read in a flat format.
     void joinIdPaths(const QString& delimiter);
+
+    // Takes out every entry and source entry whose ID is empty or blank
+    // (all its segments are): no tree node can carry it, and the files keep
+    // it as they hold it. Per file, in URL order, how many went and the
+    // line of the first. Records left packed are not looked at: their IDs
+    // are in the tree already, so none of them is blank.
+    QList<SetAside> setAsideBlankIds();
+    static bool isBlankId(const QStringList& idPath);
 
     // Sends the usage event "translation file error" with the message made
     // anonymous, then hands the error unchanged to the reporter.

@@ -700,6 +700,7 @@ QString TranslationLoadTools::proposedFileFormat() const
 
 bool TranslationLoadTools::validateTranslationIds()
 {
+    setAsideBlankIds();
     // Every language's file names the same IDs: each is checked once, and
     // the entries are walked only to report the ones that fail.
     const QList<QStringList>& distinct = m_buffer->distinctIdPaths();
@@ -729,6 +730,30 @@ bool TranslationLoadTools::validateTranslationIds()
         m_buffer->reportError(VerbaError(6, message, {buildTranslationId(m_project.data(), path, 1)}));
     }
     return false;
+}
+
+void TranslationLoadTools::setAsideBlankIds()
+{
+    // An entry with an empty or blank ID (msgfmt takes msgid " ", Java a
+    // .properties line "=value") cannot stand in the tree; refusing the
+    // whole project for it would be worse than leaving it out. The files
+    // keep it as it stands, and the user is told where it is. Only where a
+    // save keeps it: with another loader a save would delete it, and the
+    // refusal that names it is the lesser harm.
+    const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
+    if (!loader || !loader->keepsSetAsideEntries())
+        return;
+    const QList<TranslationBuffer::SetAside> setAside = m_buffer->setAsideBlankIds();
+    if (!m_errorReporter)
+        return;
+    for (const TranslationBuffer::SetAside& file : setAside) {
+        const QString where = file.line > 0 ? QStringLiteral("%1:%2").arg(file.filePath).arg(file.line) : file.filePath;
+        //: %n is how many entries of the file were left out
+        const QString text = tr("entries with an empty ID set aside: %n; they stay in the file as they are, and "
+                                "the project does not show them",
+                                nullptr, file.count);
+        m_errorReporter->reportWarning(VerbaWarning(where + QStringLiteral(": ") + text));
+    }
 }
 
 bool TranslationLoadTools::fallBackToFlatIds(const QHash<QStringList, IdCheckResult>& invalid)

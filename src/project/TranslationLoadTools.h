@@ -73,7 +73,10 @@ public:
     // Reports every buffered ID that cannot be one (code 6); true when none.
     // IDs that only the tree format cannot hold (a blank segment, too many)
     // make the project use its list fallback format instead, with one
-    // warning (code 5) naming the first of them; true then too.
+    // warning (code 5) naming the first of them; true then too. Entries
+    // whose whole ID is empty or blank are first set aside: they reach no
+    // tree and no check, and one warning per file names the file, the line
+    // of the first and how many there are.
     bool validateTranslationIds();
     // Merges the buffered source texts; reports a conflict (code 3) and
     // gives false.
@@ -144,6 +147,8 @@ private:
     bool hasNestedKeys() const;
     // The switch of validateTranslationIds to the list fallback format, when
     // every invalid ID is sound as one flat segment; false changes nothing.
+    // The set-aside step of validateTranslationIds.
+    void setAsideBlankIds();
     bool fallBackToFlatIds(const QHash<QStringList, IdCheckResult>& invalid);
     // gettext only: one warning naming the files where one message is plural
     // in one file and singular in another. Each file keeps its own shape on

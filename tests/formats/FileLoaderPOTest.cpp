@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QHash>
 #include <QPair>
+#include <QProcess>
 #include <QSet>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -596,7 +597,8 @@ TEST_F(FileLoaderPOTest, ReportsGettextUsage)
 TEST_F(FileLoaderPOTest, SaveOfUneditedTextsKeepsTheBytes)
 {
     for (const char* name : {"every-line-kind.po", "wrapped-at-79.po", "wrapped-at-60.po", "no-wrap.po",
-                             "latin1-charset.po", "msgmerge-previous.po", "template.pot"}) {
+                             "latin1-charset.po", "msgmerge-previous.po", "template.pot", "one-line-entries.po",
+                             "messages-sharing-a-line.po", "obsolete-between.po", "comments-without-blank.po"}) {
         SCOPED_TRACE(name);
         const QByteArray original = TestSupport::readBytes(TestSupport::dataPath(VX_TEST_DATA_DIR, QString::fromUtf8(name)));
         ASSERT_FALSE(original.isEmpty());
@@ -689,7 +691,8 @@ TEST_F(FileLoaderPOTest, SavingChangedEntriesWritesWhatAFullSaveWrites)
     QList<QPair<QString, QByteArray>> fixtures;
     for (const char* name : {"every-line-kind.po", "wrapped-at-79.po", "wrapped-at-60.po", "no-wrap.po",
                              "msgmerge-previous.po", "directives-at-wrap-column.po",
-                             "python-format-flag-at-wrap-column.po", "latin1-charset.po"}) {
+                             "python-format-flag-at-wrap-column.po", "latin1-charset.po", "one-line-entries.po",
+                             "obsolete-between.po", "comments-without-blank.po"}) {
         fixtures.append({QString::fromUtf8(name),
                          TestSupport::readBytes(TestSupport::dataPath(VX_TEST_DATA_DIR, QString::fromUtf8(name)))});
     }
@@ -820,4 +823,67 @@ TEST_F(FileLoaderPOTest, SavingEditedIdsMergesEveryIdOfTheirMessages)
     EXPECT_EQ(changed, expected);
     EXPECT_TRUE(expected.contains("Apfelbaum"));
     EXPECT_FALSE(expected.contains("Akte"));
+}
+
+// One edit changes the lines of the edited entry only, written by the
+// writer's rules, on the road from a load's record and on the full save:
+// a message that stood on one line, one that shares its line with another
+// (both are written anew), obsolete entries between the live ones, comment
+// lines without their blank ("#:file.c:1" is a reference to gettext) beside
+// a changed fuzzy flag. msgfmt takes what was saved.
+TEST_F(FileLoaderPOTest, OneEditChangesOnlyTheEditedEntry)
+{
+    struct Edit {
+        const char* id;
+        const char* text;
+        bool fuzzy;
+    };
+    struct Case {
+        const char* fixture;
+        QList<Edit> edits;
+        const char* expected;
+    } cases[] = {
+        {"one-line-entries.po", {{"b", "Bee", false}}, "one-line-entries.b.expected.po"},
+        {"messages-sharing-a-line.po", {{"y", "Ypsilon", false}}, "messages-sharing-a-line.expected.po"},
+        {"obsolete-between.po", {{"b", "Bee", false}}, "obsolete-between.expected.po"},
+        {"comments-without-blank.po", {{"%d a", "%d Ah", false}, {"b", "B", true}}, "comments-without-blank.expected.po"},
+    };
+    for (const Case& c : cases) {
+        for (const bool fromRecord : {true, false}) {
+            SCOPED_TRACE(std::string(c.fixture) + (fromRecord ? " from the record" : " full save"));
+            const QByteArray original =
+                TestSupport::readBytes(TestSupport::dataPath(VX_TEST_DATA_DIR, QString::fromUtf8(c.fixture)));
+            ASSERT_FALSE(original.isEmpty());
+            load(original);
+            std::shared_ptr<const IFileReadRecord> record =
+                loader.takeFileReadRecord(QDir(files.path()).filePath(QStringLiteral("load.po")));
+            ASSERT_TRUE(record);
+            const QString path = write(QStringLiteral("de.po"), original);
+            const ProjectPtr project = makeProject(path);
+            PoParser parser;
+            for (const TextsOfCatalog& entry : textsOf(parser.parseData(original, path))) {
+                for (int i = 0; i < entry.msgstrs.size(); ++i)
+                    addText(entry.id, entry.msgstrs.at(i), formName(i, entry.msgstrs.size()))
+                        ->sourceChangedProperty()
+                        ->setValue(entry.fuzzy);
+            }
+            for (const Edit& edit : c.edits) {
+                Translation* translation = findConcept(QString::fromUtf8(edit.id))->translation(QStringLiteral("de"), QString());
+                translation->setText(QString::fromUtf8(edit.text), QString());
+                translation->sourceChangedProperty()->setValue(edit.fuzzy);
+            }
+            if (fromRecord)
+                loader.saveTranslationFileAsRead(project, QStringLiteral("de"), package, &reporter, *record);
+            else
+                loader.saveTranslationFile(project, QStringLiteral("de"), package, &reporter);
+            const QByteArray saved = TestSupport::readBytes(path);
+            EXPECT_EQ(saved, TestSupport::readBytes(TestSupport::dataPath(VX_TEST_DATA_DIR, QString::fromUtf8(c.expected))));
+            EXPECT_TRUE(reporter.warnings.isEmpty());
+            QProcess msgfmt;
+            msgfmt.start(QStringLiteral("msgfmt"), {QStringLiteral("-c"), QStringLiteral("-o"), QStringLiteral("/dev/null"), path});
+            if (!msgfmt.waitForFinished(30000))
+                continue;
+            EXPECT_EQ(msgfmt.exitCode(), 0) << msgfmt.readAllStandardError().toStdString();
+        }
+    }
 }

@@ -39,7 +39,8 @@ QString describe(const PoEntry& entry)
                        QString::number(entry.isPlural()), list(entry.msgstrs()), list(entry.flags()),
                        list(entry.references()), list(entry.translatorComments()), list(entry.extractedComments()),
                        list(entry.previous()), list(entry.leadingLines()), list(entry.sourceLines()),
-                       QString::number(entry.isFromFile()), QString::number(entry.lineNumber())}
+                       QString::number(entry.isFromFile()), QString::number(entry.lineNumber()),
+                       QString::number(entry.sharesFirstLine())}
         .join(QLatin1Char(' '));
 }
 
@@ -57,7 +58,8 @@ QStringList describeParse(const QByteArray& bytes, qsizetype pieceBytes)
         for (qsizetype i = 0; i < catalog.obsoleteBlockCount(); ++i)
             lines << catalog.obsoleteBlock(i).join(QLatin1Char('|')) + QLatin1Char(' ')
                     + catalog.obsoleteLeadingLines(i).join(QLatin1Char('|'))
-                    + QString::number(catalog.isObsoleteBlockFromFile(i));
+                    + QString::number(catalog.isObsoleteBlockFromFile(i)) + QLatin1Char(' ')
+                    + QString::number(catalog.obsoleteBlockPosition(i));
         const PoLineReader::LineMeasure measure = parser.lineMeasure();
         lines << QString::number(catalog.hasTrailingLines()) + catalog.trailingLines().join(QLatin1Char('|'))
               << QStringLiteral("wrap %1 %2 %3 %4")
@@ -341,6 +343,49 @@ TEST(PoParser, ReadsEntries)
     EXPECT_EQ(catalog.entry(3).msgid(), QStringLiteral("kept"));
     EXPECT_EQ(catalog.entry(3).msgstrs(), QStringList{QString()});
     EXPECT_EQ(catalog.header().fieldNames(), QStringList{QStringLiteral("Content-Type")});
+}
+
+// gettext's lexer reads keywords and strings wherever they stand on a line:
+// a message on one line, strings side by side, two messages on one line.
+TEST(PoParser, ReadsKeywordsAndStringsAsGettextDoesOnOneLine)
+{
+    struct Case {
+        const char* name;
+        QByteArray input;
+        // msgctxt|msgid|msgid_plural=msgstrs, per entry, and each entry's line.
+        QStringList entries;
+        QList<int> lines;
+    } cases[] = {
+        {"message on one line", "msgid \"b\" msgstr \"B\"\n", {"<null>|b|<null>=B"}, {1}},
+        {"strings side by side", "msgid \"c\" \"d\" msgstr \"C\"  \"D\"\n", {"<null>|cd|<null>=CD"}, {1}},
+        {"context and plural forms", "msgctxt \"k\" msgid \"%d f\" msgid_plural \"%d fs\" msgstr[0] \"a\" msgstr[1] \"b\"\n",
+         {"k|%d f|%d fs=a,b"}, {1}},
+        {"escaped quotes", "msgid \"say \\\"x\\\"\" msgstr \"\\\"y\\\"\"\n", {"<null>|say \"x\"|<null>=\"y\""}, {1}},
+        {"two messages on one line", "msgid \"x\" msgstr \"X\" msgid \"y\" msgstr \"Y\"\nmsgid \"z\"\nmsgstr \"Z\"\n",
+         {"<null>|x|<null>=X", "<null>|y|<null>=Y", "<null>|z|<null>=Z"}, {1, 1, 2}},
+        {"continuation after a one-line start", "msgid \"long\" msgstr \"\"\n\"continued\"\n\nmsgid \"n\"\nmsgstr \"N\"\n",
+         {"<null>|long|<null>=continued", "<null>|n|<null>=N"}, {1, 4}},
+        {"keyword after a continuation line", "msgid \"\"\n\"a\" msgstr \"A\"\n", {"<null>|a|<null>=A"}, {1}},
+        // What does not read as strings stays one string between the first
+        // and the last quote, as it always did.
+        {"unescaped quote inside", "msgid \"a\"b\"\nmsgstr \"c\"\n", {"<null>|a\"b|<null>=c"}, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PoCatalog catalog = parse(c.input);
+        QStringList entries;
+        QList<int> lines;
+        for (const PoEntry& entry : catalog.entries()) {
+            const auto text = [](const QString& string) { return string.isNull() ? QStringLiteral("<null>") : string; };
+            entries << text(entry.msgctxt()) + QLatin1Char('|') + entry.msgid() + QLatin1Char('|')
+                    + text(entry.msgidPlural()) + QLatin1Char('=') + entry.msgstrs().join(QLatin1Char(','));
+            lines << entry.lineNumber();
+        }
+        EXPECT_EQ(entries, c.entries);
+        EXPECT_EQ(lines, c.lines);
+        // Written back unedited, every line stays as it was.
+        EXPECT_EQ(PoWriter().encodeCatalog(fileName, catalog), c.input);
+    }
 }
 
 // gettext drops such bytes with an error; keeping the escape loses nothing

@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(GettextToolOutput, PoRoundTrip,
                                          "latin1-charset.po", "no-wrap.po", "wrapped-at-79.po",
                                          "wrapped-at-60.po", "directives-at-wrap-column.po",
                                          "template.pot", "euc-jp-charset.po",
-                                         "python-format-flag-at-wrap-column.po"),
+                                         "python-format-flag-at-wrap-column.po", "one-line-entries.po",
+                                         "messages-sharing-a-line.po", "obsolete-between.po", "comments-without-blank.po"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              for (char& c : name) {

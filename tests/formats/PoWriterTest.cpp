@@ -209,21 +209,18 @@ TEST(PoWriter, WritesHeaderEntriesThenObsoleteBlocks)
                          "#~ msgstr \"w\"\n"));
 }
 
-// Blocks that stood between entries all go after them; each must still read
-// back as a block of its own, and a second save must give the same bytes.
-TEST(PoWriter, ObsoleteBlocksBetweenEntriesStaySeparate)
+// Blocks that stood between entries stay where they stood, and read back as
+// the blocks they were; a second save gives the same bytes.
+TEST(PoWriter, ObsoleteBlocksBetweenEntriesStayWhereTheyStood)
 {
     const struct {
         const char* name;
         QByteArray file;
-        QByteArray written;
     } cases[] = {
         {"no blank lines",
-         "#~ msgid \"a\"\n#~ msgstr \"b\"\nmsgid \"x\"\nmsgstr \"y\"\n#~ msgid \"c\"\n#~ msgstr \"d\"\n",
-         "msgid \"x\"\nmsgstr \"y\"\n#~ msgid \"a\"\n#~ msgstr \"b\"\n\n#~ msgid \"c\"\n#~ msgstr \"d\"\n"},
+         "#~ msgid \"a\"\n#~ msgstr \"b\"\nmsgid \"x\"\nmsgstr \"y\"\n#~ msgid \"c\"\n#~ msgstr \"d\"\n"},
         {"one before the entries, blank after",
-         "#~ msgid \"a\"\n#~ msgstr \"b\"\n\nmsgid \"x\"\nmsgstr \"y\"\n\n#~ msgid \"c\"\n#~ msgstr \"d\"\n",
-         "\nmsgid \"x\"\nmsgstr \"y\"\n#~ msgid \"a\"\n#~ msgstr \"b\"\n\n#~ msgid \"c\"\n#~ msgstr \"d\"\n"},
+         "#~ msgid \"a\"\n#~ msgstr \"b\"\n\nmsgid \"x\"\nmsgstr \"y\"\n\n#~ msgid \"c\"\n#~ msgstr \"d\"\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,14 +228,27 @@ TEST(PoWriter, ObsoleteBlocksBetweenEntriesStaySeparate)
         const PoCatalog read = parser.parseData(c.file, QStringLiteral("de.po"));
         ASSERT_EQ(read.obsoleteBlockCount(), 2);
         const QByteArray written = PoWriter().encodeCatalog(QStringLiteral("de.po"), read);
-        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(written, c.file);
         PoParser again;
         const PoCatalog reread = again.parseData(written, QStringLiteral("de.po"));
         ASSERT_EQ(reread.obsoleteBlockCount(), 2);
         EXPECT_EQ(reread.obsoleteBlock(0), read.obsoleteBlock(0));
         EXPECT_EQ(reread.obsoleteBlock(1), read.obsoleteBlock(1));
-        EXPECT_EQ(PoWriter().encodeCatalog(QStringLiteral("de.po"), reread), written);
     }
+}
+
+// Entries added to a file go before the obsolete blocks at its end, and
+// after those that stand between its entries.
+TEST(PoWriter, NewEntriesGoBeforeTheObsoleteBlocksAtTheEnd)
+{
+    const QByteArray file = "msgid \"x\"\nmsgstr \"y\"\n\n#~ msgid \"a\"\n#~ msgstr \"b\"\n\nmsgid \"z\"\nmsgstr \"w\"\n\n"
+                            "#~ msgid \"c\"\n#~ msgstr \"d\"\n";
+    PoParser parser;
+    PoCatalog catalog = parser.parseData(file, QStringLiteral("de.po"));
+    catalog.addEntry(PoEntry(QStringLiteral("n"), QString(), QString(), {QStringLiteral("m")}, {}, {}, {}, {}, {}));
+    EXPECT_EQ(PoWriter().encodeCatalog(QStringLiteral("de.po"), catalog),
+              QByteArray("msgid \"x\"\nmsgstr \"y\"\n\n#~ msgid \"a\"\n#~ msgstr \"b\"\n\nmsgid \"z\"\nmsgstr \"w\"\n\n"
+                         "msgid \"n\"\nmsgstr \"m\"\n\n#~ msgid \"c\"\n#~ msgstr \"d\"\n"));
 }
 
 TEST(PoWriter, RefusesTextsTheCharsetCannotHold)

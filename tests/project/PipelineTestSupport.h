@@ -105,6 +105,7 @@ public:
     }
 
     IFrameworkInfo* frameworkInfo() override { return &m_info; }
+    bool keepsSetAsideEntries() const override { return keepsAside; }
 
     void loadTranslationFile(const QString& path, const QString& formatName, QObject* importer,
                              const QString&) override
@@ -131,6 +132,7 @@ public:
     QStringList formatNames;
     QList<QPair<QString, QString>> saved;
     QSet<QString> failingLanguages;
+    bool keepsAside = false;
 
 private:
     FrameworkInfo m_info;

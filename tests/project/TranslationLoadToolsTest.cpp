@@ -220,6 +220,61 @@ TEST(TranslationLoadTools, InvalidIdsAreReportedOncePerEntry)
     EXPECT_EQ(metrics.events(QStringLiteral("translation file error")).size(), 2);
 }
 
+// Where the loader's saves keep them, entries of an empty or blank ID are
+// left out, with one warning per file naming its first line and how many
+// there are (plural forms of one entry count once); the other entries and IDs
+// that are only partly blank take their usual road.
+TEST(TranslationLoadTools, BlankIdsAreSetAsideWhereTheFilesKeepThem)
+{
+    for (const bool keeps : {true, false}) {
+        SCOPED_TRACE(keeps ? "kept by the saves" : "not kept by the saves");
+        PipelineProject p(pipelineDefinition(QStringLiteral("json"), false, true),
+                          {QStringLiteral("de"), QStringLiteral("fr")});
+        p.loader->keepsAside = keeps;
+        p.project->setEmbeddedSourceTexts(true);
+        p.addUrlFile(QStringLiteral("pkg"), QStringLiteral("de"), QStringLiteral("de.json"),
+                     [](TranslationImporterObject& importer) {
+                         importer.addTranslation({QStringLiteral("a")}, QStringLiteral("A"));
+                         importer.setEntryLine(2);
+                         importer.addTranslation({QString()}, QStringLiteral("empty"));
+                         importer.setEntryLine(3);
+                         importer.setSourceText({QString()}, QStringLiteral("en"), QStringLiteral("empty"), QString());
+                         importer.addTranslation({QStringLiteral(" "), QString()}, QStringLiteral("blank"));
+                         importer.setEntryLine(5);
+                         importer.addTranslation({QStringLiteral(" "), QString()}, QStringLiteral("blanks"),
+                                                 QStringLiteral("other"));
+                         importer.addTranslation({QStringLiteral("b")}, QStringLiteral("B"));
+                     });
+        p.addUrlFile(QStringLiteral("pkg"), QStringLiteral("fr"), QStringLiteral("fr.json"),
+                     [](TranslationImporterObject& importer) {
+                         importer.addTranslation({QStringLiteral(" ")}, QStringLiteral("vide"));
+                         importer.addTranslation({QStringLiteral("a")}, QStringLiteral("A"));
+                     });
+        TranslationLoadTools tools(p.project, &p.reporter);
+        ASSERT_TRUE(tools.readTranslationFiles(p.project->translationFilePaths()));
+        EXPECT_EQ(tools.validateTranslationIds(), keeps);
+        if (!keeps) {
+            EXPECT_EQ(p.reporter.errors.size(), 4);
+            EXPECT_TRUE(p.reporter.warnings.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(p.reporter.errors.isEmpty());
+        const QString text = QStringLiteral("entries with an empty ID set aside: %1; they stay in the file as they "
+                                            "are, and the project does not show them");
+        QStringList warnings;
+        for (const RecordingReporter::Report& warning : p.reporter.warnings)
+            warnings << warning.text;
+        EXPECT_EQ(warnings, (QStringList{QStringLiteral("%1:3: ").arg(p.path(QStringLiteral("de.json"))) + text.arg(2),
+                                         p.path(QStringLiteral("fr.json")) + QStringLiteral(": ") + text.arg(1)}));
+        const QList<QStringList> paths = tools.buffer()->allIdPaths();
+        EXPECT_EQ(paths, (QList<QStringList>{{QStringLiteral("pkg"), QStringLiteral("a")},
+                                             {QStringLiteral("pkg"), QStringLiteral("b")},
+                                             {QStringLiteral("pkg"), QStringLiteral("a")}}));
+        ASSERT_TRUE(tools.checkSourceTexts());
+        EXPECT_TRUE(tools.buffer()->sourceTexts().isEmpty());
+    }
+}
+
 TEST(TranslationLoadTools, InvalidIdDetailLeavesThePackageOut)
 {
     // The detail is the ID as code refers to it, without its package.

@@ -345,13 +345,29 @@ function keptValue(node) {
     return entries.length > 0 ? objectNode(entries, node) : null;
 }
 
+// Whether an existing entry the project saves nothing at is one the
+// program set aside when it read the file: every key from the top down to
+// it is blank (split at the delimiter in the flat format; in the plain
+// format only a text at the top level, whose ID is the key alone). The
+// project shows no such entry, so a save writes it as it stands.
+function isSetAsideEntry(entry, blankPath, isRoot, format, delimiter) {
+    if (!blankPath)
+        return false;
+    if (format === "plain")
+        return isRoot && entry.key.trim() === "" && entry.value.kind !== "object" && entry.value.kind !== "array";
+    const keys = format === "flat" ? entry.key.split(delimiter) : [entry.key];
+    return keys.every(function (key) { return key.trim() === ""; });
+}
+
 // The nodes of a tree of saved texts. An existing array stays an array while
 // the saved keys are indexes, up to the last index saved or kept; an index
 // that receives nothing is null, so the later items keep their indexes.
 // With nothing to go by, an object whose keys are "0".."n-1" becomes an
 // array. The top level stays an object whatever its keys. Existing entries
 // that hold nothing on purpose and receive no text stay in their place.
-function treeToNode(tree, existing, isRoot) {
+// blankPath: whether every key above is blank (see isSetAsideEntry); format
+// and delimiter those of the save.
+function treeToNode(tree, existing, isRoot, blankPath, format, delimiter) {
     if (tree.keys.length === 0 && !isRoot)
         return textNode(tree.text === null ? "" : tree.text, existing);
     const existingKind = existing ? existing.kind : null;
@@ -374,7 +390,7 @@ function treeToNode(tree, existing, isRoot) {
             const child = tree.children.get(String(i));
             const old = i < oldItems.length ? oldItems[i] : null;
             if (child !== undefined)
-                items.push(treeToNode(child, old));
+                items.push(treeToNode(child, old, false, false, format, delimiter));
             else
                 items.push((old && keptValue(old)) || { kind: "null", raw: "null" });
         }
@@ -386,17 +402,23 @@ function treeToNode(tree, existing, isRoot) {
         // Every entry saved again in its place: nothing to look up or keep.
         for (let i = 0; i < tree.keys.length; ++i) {
             const old = existingObject.entries[i];
-            entries.push(withValue(old, treeToNode(tree.nodes[i], old.value)));
+            entries.push(withValue(old, treeToNode(tree.nodes[i], old.value, false,
+                blankPath && isSetAsideEntry(old, true, isRoot, format, delimiter), format, delimiter)));
         }
         return objectNode(entries, existingObject);
     }
     for (let i = 0; i < tree.keys.length; ++i) {
         const key = tree.keys[i];
-        entries.push(makeEntry(key, treeToNode(tree.children.get(key), childNode(existing, key)), existingObject));
+        const below = blankPath && isSetAsideEntry({ key: key, value: { kind: "object" } }, true, isRoot, format,
+            delimiter);
+        entries.push(makeEntry(key, treeToNode(tree.children.get(key), childNode(existing, key), false, below, format,
+            delimiter), existingObject));
     }
     if (!existingObject)
         return objectNode(entries);
     const merged = withKeptEntries(entries, entryKey, existingObject.entries, entryKey, function (entry) {
+        if (isSetAsideEntry(entry, blankPath, isRoot, format, delimiter))
+            return entry;
         const kept = isKeptAside(entry.key) ? entry.value : keptValue(entry.value);
         return kept === null ? null : withValue(entry, kept);
     });
@@ -555,6 +577,9 @@ export function createKeyFileio(options) {
     }
 
     return {
+        // A save writes the entries of blank keys as they stand (isSetAsideEntry).
+        keepsSetAsideEntries: true,
+
         inspectFile: function (text) {
             const parsed = inspectTranslationFile(text);
             const result = {};
@@ -666,7 +691,7 @@ export function createKeyFileio(options) {
             }
             const parsed = readExistingFile(existing);
             const tree = save.format === "plain" && parsed ? placedTree(save.tree, parsed.root, delimiter) : save.tree;
-            const root = treeToNode(tree, parsed ? parsed.root : null, true);
+            const root = treeToNode(tree, parsed ? parsed.root : null, true, true, save.format, delimiter);
             save = null;
             return writeFile(root, parsed, indent);
         }

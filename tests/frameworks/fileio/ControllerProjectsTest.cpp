@@ -147,6 +147,11 @@ TEST_F(ControllerProjects, KeyBesideItsOwnSubkeysLoadsAsPlainIds)
     EXPECT_EQ(translation(p({"button.tooltip"}), en)->text(), QStringLiteral("Hint"));
 }
 
+QByteArray poFixture(const char* name)
+{
+    return TestSupport::readBytes(TestSupport::sourcePath(QStringLiteral("tests/formats/data/") + QString::fromUtf8(name)));
+}
+
 TEST_F(ControllerProjects, UneditedSaveKeepsEveryFile)
 {
     struct Case {
@@ -200,6 +205,13 @@ TEST_F(ControllerProjects, UneditedSaveKeepsEveryFile)
           {"fr-FR", "fr.json", jsonFixture("one-line.json")}}},
         {"json with separators, escapes and a key kept aside", "generic-json",
          {{"en-US", "en.json", "{\n  \"s\": \"a\u2028b\\u2029c\\/\",\n  \"\\uDFAA\": \"k\",\n  \"t\": \"\\uD800\"\n}\n"}}},
+        // An entry of a blank ID is set aside and stays in its file.
+        {"json key that is empty", "generic-json", {{"en-US", "en.json", "{\n  \"a\": \"A\",\n  \"\": \"x\"\n}\n"}}},
+        {"properties line without a key", "prop-files", {{"en-US", "messages_en.properties", "a=A\n=value\n"}}},
+        // PO shapes gettext reads but does not write.
+        {"gettext messages on one line, obsolete entries between, comments without blanks", "gettext",
+         {{"de-DE", "de.po", poFixture("one-line-entries.po")}, {"fr-FR", "fr.po", poFixture("obsolete-between.po")},
+          {"es-ES", "es.po", poFixture("comments-without-blank.po")}}},
         {"arb with empty descriptions, placeholders and blocks", "arb",
          {{"en-US", "app_en.arb", jsonFixture("arb-empty-metadata.arb")},
           {"de-DE", "app_de.arb", "{\n  \"@@locale\": \"de\",\n  \"hello\" : \"Hallo\",\n  \"@hello\": {\n"
@@ -1133,4 +1145,70 @@ public class Check {
         }
     }
     EXPECT_EQ(at, javaTexts.size());
+}
+
+// An entry whose ID is empty or blank (msgfmt takes msgid " ", Java a line
+// "=value", node a key "") cannot stand in the tree. The project opens with
+// the other entries and one warning naming the file and the line; the file
+// keeps the entry byte for byte through an unedited save, an edit of another
+// entry and the removal of one, and the format's own reader takes it.
+TEST_F(ControllerProjects, EntryOfABlankIdIsSetAsideAndKeptInItsFile)
+{
+    struct Case {
+        const char* framework;
+        const char* name;
+        QByteArray bytes;
+        int line;
+        QByteArray edited; // after "b" became "Bee" and "a" was removed
+    };
+    const QByteArray poHeader = "msgid \"\"\nmsgstr \"\"\n\"Language: en\\n\"\n"
+                                "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+    const Case cases[] = {
+        {"gettext", "en.po",
+         poHeader + "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \" \"\nmsgstr \"Leer\"\n\nmsgid \"b\"\nmsgstr \"B\"\n", 9,
+         // A PO file keeps the messages the project does not hold.
+         poHeader + "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \" \"\nmsgstr \"Leer\"\n\nmsgid \"b\"\nmsgstr \"Bee\"\n"},
+        {"generic-json", "en.json", "{\n  \"a\": \"A\",\n  \"\": \"x\",\n  \"b\": \"B\"\n}\n", 3,
+         "{\n  \"\": \"x\",\n  \"b\": \"Bee\"\n}\n"},
+        {"prop-files", "messages_en.properties", "a=A\n=value\nb=B\n", 2, "=value\nb=Bee\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.framework);
+        reporter.errors.clear();
+        reporter.warnings.clear();
+        const bool gettext = c.framework == QByteArray("gettext");
+        ASSERT_TRUE(create(QString::fromUtf8(c.framework), {{"en-US", c.name, c.bytes}}, !gettext))
+            << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        EXPECT_EQ(reporter.messages(), QStringList());
+        EXPECT_EQ(reporter.warnings,
+                  QStringList{QStringLiteral("%1:%2: entries with an empty ID set aside: 1; they stay in the file as "
+                                             "they are, and the project does not show them")
+                                  .arg(file(c.name))
+                                  .arg(c.line)});
+        ASSERT_TRUE(translation(p({"a"}), en));
+        ASSERT_TRUE(translation(p({"b"}), en));
+        EXPECT_EQ(controller.project()->nodeAtPath({QStringLiteral("main"), QString::fromUtf8(gettext ? " " : "")}),
+                  nullptr);
+
+        ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        EXPECT_EQ(TestSupport::readBytes(file(c.name)), c.bytes);
+
+        translation(p({"b"}), en)->setText(QStringLiteral("Bee"), QString());
+        TreeManipulator(controller.project().data()).removeNodeAtPath(p({"main", "a"}), true);
+        ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        EXPECT_EQ(TestSupport::readBytes(file(c.name)), c.edited);
+
+        if (gettext) {
+            EXPECT_EQ(msgfmtErrors(file(c.name)), QString());
+        } else if (c.framework == QByteArray("generic-json")) {
+            const ToolResult read = runTool(QStringLiteral("node"),
+                                            {QStringLiteral("-e"),
+                                             QStringLiteral("process.stdout.write(JSON.stringify(JSON.parse("
+                                                            "require('fs').readFileSync(process.argv[1], 'utf8'))))"),
+                                             file(c.name)});
+            if (read.ran) {
+                EXPECT_EQ(read.output, QByteArray(R"({"":"x","b":"Bee"})"));
+            }
+        }
+    }
 }
