@@ -74,9 +74,6 @@ public:
     // string form, so null comes back as "null".
     QString getSaveFile(const QString& path, const QString& existing);
 
-    // The module's `fileioNative`, owned by the engine.
-    LoaderNativeFunctions* nativeFunctions() const { return m_native; }
-
     QJSValue toScriptArray(const QStringList& list);
     QJSValue propertyStructToScriptObject(const PropertyStruct* configuration);
     QJSValue parametersToScriptObject(const ConceptParameters* parameters);

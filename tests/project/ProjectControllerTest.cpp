@@ -1357,7 +1357,12 @@ void saveFixture(const QString& file, const QByteArray& bytes, bool reusesReads,
             break;
         }
     }
-    ASSERT_TRUE(controller.saveAs(projectFile)) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    // The save asks before it writes over the other tool's change; the
+    // user's answer here is to write the project's texts into it.
+    ProjectController::SaveConsent consent;
+    if (behindTheBack)
+        consent.overwrite = controller.changedFilesToSave(projectFile).translationFiles;
+    ASSERT_TRUE(controller.saveAs(projectFile, consent)) << reporter.messages().join(QLatin1Char('\n')).toStdString();
     saved.afterEdit = TestSupport::readBytes(file);
 
     const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(controller.project()->folderNode());
