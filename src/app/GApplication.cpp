@@ -28,6 +28,7 @@
 #include <QFileOpenEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -40,8 +41,10 @@ namespace {
 // Set while the application asks to quit after its last window went: a
 // widget application's quit request first closes every top-level widget and
 // is dropped when one stays visible, which left the program running with no
-// window at all. The windows that count have closed already, so that request
-// goes straight to the event loop (GApplication::event).
+// window at all. The windows that count have closed already, so while this is
+// set GApplication::event hands the quit event to QCoreApplication::event,
+// past QApplication's closing of the top-level widgets, and the event loop
+// ends.
 bool s_leavingAfterLastWindow = false;
 
 void leaveEventLoop()
@@ -119,6 +122,9 @@ GApplication::GApplication(int& argc, char** argv, const char* applicationName, 
     if (!documents.isEmpty())
         QDir::setCurrent(documents.first());
     setQuitOnLastWindowClosed(false);
+    m_pendingTimer = new QTimer(this);
+    m_pendingTimer->setSingleShot(true);
+    connect(m_pendingTimer, &QTimer::timeout, this, &GApplication::openPendingFiles);
     createActions();
 
     if (!m_noDocumentMenus) {
@@ -145,6 +151,10 @@ GApplication::~GApplication()
     // say) had no documents, and must not overwrite the list it kept.
     if (!m_launching) {
         QStringList stored = m_openFileList;
+        for (const QString& file : std::as_const(m_pendingFiles)) {
+            if (!stored.contains(file))
+                stored.append(file);
+        }
         stored.removeAll(QString());
         GSettings().setOpenFileList(stored);
     }
@@ -241,6 +251,7 @@ void GApplication::addWindow(GMainWindow* window)
     updateWindowMenu();
     m_openFileList.clear();
     m_quitWhenLastWindowRemoved = true;
+    m_quitting = false;
 }
 
 void GApplication::removeWindow(GMainWindow* window)
@@ -248,8 +259,10 @@ void GApplication::removeWindow(GMainWindow* window)
     m_windows.removeAll(window);
     if (m_windows.isEmpty() && m_openFileList.isEmpty())
         m_openFileList = QStringList{window->filePath()};
-    if (m_quitWhenLastWindowRemoved && m_windows.isEmpty())
+    if (m_quitWhenLastWindowRemoved && m_windows.isEmpty()) {
+        m_quitting = true;
         leaveEventLoop();
+    }
 }
 
 
@@ -261,6 +274,34 @@ void GApplication::openQueuedFiles()
         openFile(file);
 }
 
+bool GApplication::takeOpenRequest(const QString& filename)
+{
+    const QString path = QDir::fromNativeSeparators(filename);
+    if (!m_pendingFiles.contains(path))
+        m_pendingFiles.append(path);
+    m_pendingTimer->start(0);
+    return true;
+}
+
+bool GApplication::isBusyForOpen() const
+{
+    return m_launching || activeModalWidget() || !m_openingFiles.isEmpty();
+}
+
+void GApplication::openPendingFiles()
+{
+    // After a quit they stay in the list for the next start.
+    while (!m_pendingFiles.isEmpty() && !m_quitting) {
+        // A modal widget or an open in progress (whose progress dialog lets
+        // events in) would be the window the file opens under: wait for it.
+        if (isBusyForOpen()) {
+            m_pendingTimer->start(100);
+            return;
+        }
+        openFile(m_pendingFiles.takeFirst());
+    }
+}
+
 void GApplication::openFile(const QString& filename)
 {
     const QString path = QDir::fromNativeSeparators(filename);
@@ -268,8 +309,12 @@ void GApplication::openFile(const QString& filename)
         m_queuedFiles.append(path);
         return;
     }
-    if (activeModalWidget())
+    if (activeModalWidget() || !m_openingFiles.isEmpty()) {
+        if (!m_pendingFiles.contains(path))
+            m_pendingFiles.append(path);
+        m_pendingTimer->start(100);
         return;
+    }
 
     GMainWindow* active = activeMainWindow();
     const bool reuseActive = active && !active->isInUse() && active->handlesFile(path);
@@ -314,7 +359,19 @@ void GApplication::openFile(const QString& filename)
         target->restoreWindowState(QString());
         target->show();
     }
-    if (target->openFile(path)) {
+    // Known while it opens, so a quit meanwhile keeps it for the next start.
+    m_openingFiles.append(path);
+    const QPointer<GMainWindow> opening(target);
+    const bool shownBefore = target->isVisible();
+    const bool opened = target->openFile(path);
+    m_openingFiles.removeOne(path);
+    if (!m_pendingFiles.isEmpty())
+        m_pendingTimer->start(0);
+    // Closed while it opened (a quit): showing it again would keep a window
+    // the quit already let go.
+    if (!opening || (shownBefore && opening->isHidden()))
+        return;
+    if (opened) {
         target->setFilePath(path);
         target->restoreWindowState(QString());
         target->show();
@@ -339,6 +396,12 @@ bool GApplication::closeAllWindowsAndQuit()
         if (!window->filePath().isEmpty())
             m_openFileList.append(window->filePath());
     }
+    // A file still opening has no window path yet, and a pending one no
+    // window: both were asked for and come back with the next start.
+    for (const QString& file : m_openingFiles + m_pendingFiles) {
+        if (!m_openFileList.contains(file))
+            m_openFileList.append(file);
+    }
     // Closed windows leave m_windows, and a window that removes itself
     // clears nothing here: the list is complete before the first close.
     const QStringList collected = m_openFileList;
@@ -353,6 +416,9 @@ bool GApplication::closeAllWindowsAndQuit()
     }
     m_openFileList = collected;
     m_quitWhenLastWindowRemoved = true;
+    // Kept in the list; opening them now would outlive the quit.
+    m_quitting = true;
+    m_pendingTimer->stop();
     if (m_windows.isEmpty())
         leaveEventLoop();
     return true;

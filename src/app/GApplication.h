@@ -16,6 +16,7 @@ class IUpdateChecker;
 class IExporterNameSource;
 class QAction;
 class QMenu;
+class QTimer;
 class QUrl;
 
 // What the program plugs into the framework application, which itself
@@ -86,8 +87,11 @@ public:
     const QString& startDirectory() const { return m_startDirectory; }
     // The path made absolute against the start folder.
     QString absoluteArgumentPath(const QString& path) const;
-    // What the destructor will store under "openFileList".
+    // What the destructor will store under "openFileList", before the files
+    // still pending or being opened are added.
     const QStringList& openFileList() const { return m_openFileList; }
+    // Files taken for opening that wait for the application to be free.
+    const QStringList& pendingFiles() const { return m_pendingFiles; }
 
     // Help addresses that may be handed to the desktop: http and https, and
     // the local files given.
@@ -111,10 +115,17 @@ signals:
 
 public slots:
     // Raises the window showing exactly this path, else opens it in a free
-    // window of its type or a new one. Only queues while launching; dropped
-    // while a modal dialog is up.
+    // window of its type or a new one. Queues while launching (for the
+    // launch's own opens); while a modal widget is up or another open runs it
+    // keeps the file in the pending list and opens it once the application is
+    // free, in the order the files came.
     void openFile(const QString& filename);
     void queueOpenFile(const QString& filename);
+    // An open request from outside (another start of the program): the file
+    // goes to the pending list and opens from the event loop as openFile
+    // would. True once it is there; a pending file a quit leaves unopened is
+    // kept for the next start with the open documents.
+    bool takeOpenRequest(const QString& filename);
     // Remembers the open documents, then closes every window; false when one
     // refused (the windows closed so far stay closed).
     bool closeAllWindowsAndQuit();
@@ -151,8 +162,19 @@ private slots:
 
 private:
     void createActions();
+    // Opens the pending files while the application is free; otherwise
+    // looks again a little later.
+    void openPendingFiles();
+    bool isBusyForOpen() const;
 
     QStringList m_queuedFiles;
+    QStringList m_pendingFiles;
+    // The paths of the opens running now (an open's progress lets events
+    // in, so another request can come while one runs).
+    QStringList m_openingFiles;
+    QTimer* m_pendingTimer = nullptr;
+    // Set once the application leaves: pending files wait for the next start.
+    bool m_quitting = false;
     GApplicationServices m_services;
     QSharedPointer<IUpdateChecker> m_updater;
     bool m_noDocumentMenus = false;

@@ -31,6 +31,11 @@ namespace {
 // A request line holds a path; anything longer is not one of ours.
 constexpr qsizetype maxRequestLine = 8192;
 constexpr int socketWaitMs = 5000;
+// A running instance answers from its event loop, which a start still
+// setting up or a long step keeps busy for seconds (far longer under a
+// slow build); giving up early made a second process with its own window
+// while the first took the file as well.
+constexpr int replyWaitMs = 30000;
 
 const char openReply[] = "ok\n";
 const char refusedReply[] = "refused\n";
@@ -315,12 +320,19 @@ private:
         socket->abort();
     }
 
+    // "ok" means the receiver holds the file: a queued call would answer
+    // before anything took it, and the second start, told so, ends while
+    // the request can still be dropped. The receiver only keeps the path
+    // here; opening it waits for the event loop.
     bool handleRequest(const QByteArray& line)
     {
         const QString path = GFileAssociationHandlerXdg::requestedPath(line);
         QObject* receiver = m_receiver ? m_receiver.data() : QCoreApplication::instance();
+        bool taken = false;
         if (!path.isEmpty() && receiver
-            && QMetaObject::invokeMethod(receiver, "openFile", Qt::QueuedConnection, Q_ARG(QString, path)))
+            && QMetaObject::invokeMethod(receiver, "takeOpenRequest", Qt::DirectConnection, Q_RETURN_ARG(bool, taken),
+                                         Q_ARG(QString, path))
+            && taken)
             return true;
         G_LOG(GLogLevels::Warning) << "open request refused:" << QString::fromUtf8(line).left(200);
         return false;
@@ -509,7 +521,7 @@ bool handOffToRunningInstance(const QStringList& arguments, const QString& start
             return false;
         socket.write(QStringLiteral("[open(\"%1\")]\n").arg(file).toUtf8());
         while (!socket.canReadLine()) {
-            if (!socket.waitForReadyRead(socketWaitMs))
+            if (!socket.waitForReadyRead(replyWaitMs))
                 return false;
         }
         if (socket.readLine() != openReply)

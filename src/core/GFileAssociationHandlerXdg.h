@@ -28,9 +28,11 @@ class QObject;
 // The channel is a local socket private to the user, in XDG_RUNTIME_DIR (else
 // the temporary folder, with the user id in the name). The first handler of
 // the user listens; peers of other users are dropped. A request is one line,
-// "[open(\"<absolute path>\")]" (the verb in any case): it reaches
-// openFile(QString) of the receiver (the application unless given) as a
-// queued call and is answered "ok". Anything else is refused and logged.
+// "[open(\"<absolute path>\")]" (the verb in any case): it goes to
+// "bool takeOpenRequest(QString)" of the receiver (the application unless
+// given), called directly, and is answered "ok" only when that returned true,
+// so the file is held before the second start ends. Anything else is refused
+// and logged.
 class GFileAssociationHandlerXdg : public GFileAssociationHandler
 {
 public:

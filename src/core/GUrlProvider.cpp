@@ -226,3 +226,10 @@ QUrl GUrlProvider::acknowledgementsUrl() const
 {
     return QUrl::fromLocalFile(resourcesDirectory().absoluteFilePath(QStringLiteral("documents/Acknowledgements.html")));
 }
+
+bool GUrlProvider::isPlaceholderHost(const QUrl& url)
+{
+    const QString host = url.host();
+    return host.endsWith(QLatin1String(".invalid"), Qt::CaseInsensitive)
+        || host.compare(QLatin1String("invalid"), Qt::CaseInsensitive) == 0;
+}

@@ -68,6 +68,11 @@ public:
     // is and answers false.
     static bool setStatisticsUrlOverride(const QUrl& url);
 
+    // Whether the address's host is the placeholder of a build without the
+    // online service: "invalid" or a name under it, which never resolves
+    // (RFC 2606, section 2). Nothing is sent to such an address.
+    static bool isPlaceholderHost(const QUrl& url);
+
 private:
     QString m_applicationName;
 };

@@ -57,7 +57,12 @@ VerbatrixApplication::VerbatrixApplication(int& argc, char** argv)
     // Opened from the file manager while the program runs: the running
     // instance takes the files, or both would write the open-file list and
     // the window settings over each other.
-    if (handOffToRunningInstance(arguments(), startDirectory())) {
+    // The first start of the user holds the channel itself: asking it would
+    // wait for an answer that only its own event loop, not running yet,
+    // could give.
+    const auto* channel = dynamic_cast<const GFileAssociationHandlerXdg*>(fileAssociationHandler());
+    const bool holdsChannel = channel && channel->isListening();
+    if (!holdsChannel && handOffToRunningInstance(arguments(), startDirectory())) {
         m_handedOff = true;
         return;
     }

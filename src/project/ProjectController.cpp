@@ -681,10 +681,21 @@ bool ProjectController::saveAs(const QString& path, const SaveConsent& consent)
         m_saveTools->setLeftAlonePaths({});
         if (!saved) {
             m_lastSaveFailure = SaveFailure::TranslationFiles;
-            m_errorReporter->reportWarning(VerbaWarning(
-                tr("Save As moves only the project file: the translation files stay where they are, so another "
-                   "project file name does not help. Your changes are kept in memory; make the translation files "
-                   "writable and save again, or discard the changes.")));
+            // Asking for writable files fits only files the user may not
+            // write; a full disk or a broken one needs its own reason.
+            if (m_saveTools->lastSaveFailedOnlyOnUnwritableFiles()) {
+                m_errorReporter->reportWarning(VerbaWarning(
+                    tr("Save As moves only the project file: the translation files stay where they are, so another "
+                       "project file name does not help. Your changes are kept in memory; make the translation "
+                       "files writable and save again, or discard the changes.")));
+            } else {
+                //: %1 is why the first translation file could not be written
+                m_errorReporter->reportWarning(VerbaWarning(
+                    tr("Save As moves only the project file: the translation files stay where they are, so another "
+                       "project file name does not help. Your changes are kept in memory. The translation files "
+                       "could not be written: %1. Save again once that is solved, or discard the changes.")
+                        .arg(m_saveTools->lastSaveFirstFailure())));
+            }
             if (m_saveTools->lastSaveWroteNothing()) {
                 if (m_project->filenameProperty()->value() != previousName)
                     m_project->filenameProperty()->setValue(previousName);

@@ -55,6 +55,8 @@ bool TranslationSaveTools::saveTranslationFiles()
     const DeferredReports deferred(m_errorReporter);
     m_writtenUnits = 0;
     m_failedUnits = 0;
+    m_unwritableUnits = 0;
+    m_firstFailure.clear();
     m_keptUnsavedTexts = false;
     bool allSaved = true;
     const QStringList languages = m_project->languageCodes(0);
@@ -186,6 +188,28 @@ QList<TreeNode*> TranslationSaveTools::saveUnits() const
     return units;
 }
 
+QString TranslationSaveTools::translationFilePathOrEmpty(const QString& language, FolderNode* folder) const
+{
+    try {
+        return m_project->translationFilePath(language, folder);
+    } catch (const Error&) {
+        return QString();
+    }
+}
+
+bool TranslationSaveTools::isUnwritableTarget(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    // An atomic save writes a new file beside the old one and renames it:
+    // the folder must take files, and an existing file must be writable.
+    const QFileInfo file(path);
+    if (file.isFile() && !file.isWritable())
+        return true;
+    const QFileInfo folder(file.absolutePath());
+    return folder.isDir() && !folder.isWritable();
+}
+
 bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QString& language)
 {
     const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
@@ -269,6 +293,10 @@ bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QSt
             }
         } catch (const Error& error) {
             ++m_failedUnits;
+            if (m_firstFailure.isEmpty())
+                m_firstFailure = error.message();
+            if (isUnwritableTarget(path.isEmpty() ? translationFilePathOrEmpty(language, folder) : path))
+                ++m_unwritableUnits;
             if (m_errorReporter)
                 m_errorReporter->reportError(VerbaError(error));
             return false;

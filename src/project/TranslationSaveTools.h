@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class FolderNode;
 class IErrorReporter;
 class Project;
 class ProjectEditTracker;
@@ -72,6 +73,16 @@ public:
     // Whether the last saveTranslationFiles failed at every file it tried to
     // write: then the save changed nothing on disk.
     bool lastSaveWroteNothing() const { return m_failedUnits > 0 && m_writtenUnits == 0; }
+    // Whether every file the last saveTranslationFiles failed at is one the
+    // user may not write (the file or its folder); false when none failed or
+    // another cause (a full disk, say) stopped one.
+    bool lastSaveFailedOnlyOnUnwritableFiles() const
+    {
+        return m_failedUnits > 0 && m_unwritableUnits == m_failedUnits;
+    }
+    // The reason the first failing file of the last save gave; empty when
+    // none failed.
+    const QString& lastSaveFirstFailure() const { return m_firstFailure; }
     // Whether the last saveTranslationFiles left out a file that did not read
     // while the project holds texts or flags for it (given since, by typing,
     // an import or a pre-translation): they are in no file, so the project
@@ -101,6 +112,10 @@ private:
     // Whether a concept below the unit has a text or an approved flag in the
     // language.
     static bool holdsTexts(TreeNode* unit, const QString& language);
+    // The file's path, or empty when the project cannot name it.
+    QString translationFilePathOrEmpty(const QString& language, FolderNode* folder) const;
+    // Whether the user may not write the file at path or into its folder.
+    static bool isUnwritableTarget(const QString& path);
 
     ProjectPtr m_project;
     IErrorReporter* m_errorReporter = nullptr;
@@ -117,5 +132,7 @@ private:
     QStringList m_leftAlonePaths;
     int m_writtenUnits = 0;
     int m_failedUnits = 0;
+    int m_unwritableUnits = 0;
+    QString m_firstFailure;
     bool m_keptUnsavedTexts = false;
 };

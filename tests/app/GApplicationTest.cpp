@@ -192,16 +192,55 @@ TEST_F(GApplicationFiles, ReusesAnUnusedActiveWindowOfTheType)
     EXPECT_EQ(windowPaths(), QStringList{path("a.verba")});
 }
 
-TEST_F(GApplicationFiles, DropsARequestWhileAModalDialogIsUp)
+// A file asked for while a modal dialog is up or another open runs (its
+// progress lets events in) opens once the application is free, in order;
+// nothing opens under the dialog or inside the other open.
+TEST_F(GApplicationFiles, ARequestWhileBusyOpensOnceTheApplicationIsFree)
 {
     endLaunching();
     QDialog dialog;
     QTimer::singleShot(0, &dialog, [&] {
         m_app->openFile(path("a.verba"));
-        dialog.reject();
+        EXPECT_TRUE(m_app->takeOpenRequest(path("b.verba")));
+        QTimer::singleShot(300, &dialog, &QDialog::reject);
     });
     dialog.exec();
-    EXPECT_EQ(m_app->windowCount(), 0);
+    EXPECT_EQ(m_app->windowCount(), 0) << "nothing under the dialog";
+    EXPECT_EQ(m_app->pendingFiles(), (QStringList{path("a.verba"), path("b.verba")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_app->windowCount() == 2; }, 5000));
+    EXPECT_EQ(windowPaths(), (QStringList{path("a.verba"), path("b.verba")}));
+
+    int windowsDuringOpen = -1;
+    TestProjectWindow::duringOpen() = [&](const QString&) {
+        EXPECT_TRUE(m_app->takeOpenRequest(path("d.verba")));
+        m_app->openFile(path("e.verba"));
+        QCoreApplication::processEvents();
+        windowsDuringOpen = m_app->windowCount();
+    };
+    m_app->openFile(path("c.verba"));
+    EXPECT_EQ(windowsDuringOpen, 3) << "only the window of the open that runs";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_app->windowCount() == 5; }, 5000));
+    EXPECT_EQ(windowPaths(), (QStringList{path("a.verba"), path("b.verba"), path("c.verba"), path("d.verba"),
+                                          path("e.verba")}));
+    EXPECT_TRUE(m_app->pendingFiles().isEmpty());
+}
+
+// A quit while a file opens keeps it and the files still pending for the
+// next start: neither has a window path yet.
+TEST_F(GApplicationFiles, AQuitDuringAnOpenKeepsItAndThePendingFiles)
+{
+    endLaunching();
+    m_app->openFile(path("one.verba"));
+    bool quit = false;
+    TestProjectWindow::duringOpen() = [&](const QString&) {
+        EXPECT_TRUE(m_app->takeOpenRequest(path("pending.verba")));
+        quit = m_app->closeAllWindowsAndQuit();
+    };
+    m_app->openFile(path("opening.verba"));
+    flushDeletes();
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(m_app->openFileList(),
+              (QStringList{path("one.verba"), path("opening.verba"), path("pending.verba")}));
 }
 
 TEST(GApplication, WithoutATypeNewDoesNothing)

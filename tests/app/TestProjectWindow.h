@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 // Stands in for the program's document window: opening fails for the paths
 // in failingPaths and is cancelled for those in cancelledPaths, saving fails
@@ -29,6 +30,9 @@ public:
     {
         openedPaths.append(path);
         visibleWhileOpening = isVisible();
+        // What happens while a long open lets events in (its progress).
+        if (duringOpen())
+            std::exchange(duringOpen(), {})(path);
         cancelled = cancelledPaths().contains(path);
         return !failingPaths().contains(path) && !cancelled;
     }
@@ -51,6 +55,12 @@ public:
     {
         static QSet<QString> paths;
         return paths;
+    }
+    // Runs once, inside the next open, with its path.
+    static std::function<void(const QString&)>& duringOpen()
+    {
+        static std::function<void(const QString&)> hook;
+        return hook;
     }
 
     bool modified = false;

@@ -25,15 +25,21 @@
 
 namespace {
 
-// Collects what the channel hands to openFile.
+// Collects what the channel hands over; takes it unless told to refuse.
 class OpenFileReceiver : public QObject
 {
     Q_OBJECT
 
 public:
     QStringList opened;
+    bool takes = true;
 
-    Q_INVOKABLE void openFile(const QString& path) { opened.append(path); }
+    Q_INVOKABLE bool takeOpenRequest(const QString& path)
+    {
+        if (takes)
+            opened.append(path);
+        return takes;
+    }
 };
 
 // Points the desktop's folders at a temporary folder and puts them back.
@@ -106,10 +112,9 @@ QByteArray exchange(const QByteArray& request)
     socket.write(request);
     while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    const QByteArray answer = socket.canReadLine() ? socket.readLine() : QByteArray();
-    // The open itself is a queued call.
-    QCoreApplication::processEvents();
-    return answer;
+    // Nothing runs after the answer: what the receiver holds now, it held
+    // when it answered.
+    return socket.canReadLine() ? socket.readLine() : QByteArray();
 }
 
 } // namespace
@@ -312,6 +317,14 @@ TEST(GFileAssociationHandlerXdg, OpensOnlyQuotedAbsolutePathsOfTheOpenVerb)
         EXPECT_EQ(exchange(c.request), c.answer);
         EXPECT_EQ(receiver.opened, c.opened);
     }
+    // "ok" only once the receiver holds the file: one that does not take it
+    // gets "refused", and the second start opens the file itself.
+    receiver.opened.clear();
+    receiver.takes = false;
+    EXPECT_EQ(exchange("[open(\"/w/a.verba\")]\n"), QByteArray("refused\n"));
+    receiver.takes = true;
+    EXPECT_EQ(exchange("[open(\"/w/a.verba\")]\n"), QByteArray("ok\n"));
+    EXPECT_EQ(receiver.opened, QStringList{QStringLiteral("/w/a.verba")}) << "held when the answer came";
     EXPECT_TRUE(log.text().contains(QStringLiteral("open request refused: \"[print(\"/x\")]\""))) << log.text().toStdString();
     EXPECT_TRUE(log.text().contains(QStringLiteral("over-long open request dropped")));
 }

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -626,12 +628,35 @@ TEST_F(ProjectControllerTest, SaveWhoseTranslationFilesAllFailLeavesTheProjectFi
         ASSERT_EQ(reporter.warnings.size(), 1);
         EXPECT_TRUE(reporter.warnings.first().startsWith(QStringLiteral("Save As moves only the project file")))
             << reporter.warnings.first().toStdString();
+        // Writable files would not help: the warning names what failed.
+        EXPECT_FALSE(reporter.warnings.first().contains(QStringLiteral("make the translation files writable")))
+            << reporter.warnings.first().toStdString();
+        EXPECT_TRUE(reporter.warnings.first().contains(QStringLiteral("could not be written: ")))
+            << reporter.warnings.first().toStdString();
         EXPECT_EQ(TestSupport::readBytes(projectFile), projectBytes);
         EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("elsewhere/other.verba"))));
         EXPECT_EQ(controller->project()->filenameProperty()->value().toString(), projectFile);
         EXPECT_TRUE(controller->hasUnsavedChanges());
         EXPECT_EQ(text(concept(p({"main", "greeting"})), de), QStringLiteral("Servus"));
     }
+}
+
+// Files the user may not write: then making them writable is the advice.
+TEST_F(ProjectControllerTest, SaveOfUnwritableTranslationFilesAsksToMakeThemWritable)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes every file";
+    makeGreetingProject();
+    concept(p({"main", "greeting"}))->translations(de).first()->setText(QStringLiteral("Servus"), QString());
+    const QString folder = QFileInfo(path(QStringLiteral("de-DE.po"))).absolutePath();
+    const QFile::Permissions saved = QFile::permissions(folder);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    reporter.warnings.clear();
+    EXPECT_FALSE(controller->saveAs(path(QStringLiteral("project.verba"))));
+    QFile::setPermissions(folder, saved);
+    ASSERT_EQ(reporter.warnings.size(), 1);
+    EXPECT_TRUE(reporter.warnings.first().contains(QStringLiteral("make the translation files writable")))
+        << reporter.warnings.first().toStdString();
 }
 
 // One translation file fails and the project file cannot be written either:

@@ -75,6 +75,8 @@ void GErrorDialog::showMessages()
     if (m_rows.isEmpty())
         return;
     m_title->setText(heading());
+    // Warnings alone are no error: the title says what the rows are.
+    setWindowTitle(m_errorCount > 0 ? tr("Error") : tr("Warning"));
     m_errorView->setHtml(m_rows.join(QStringLiteral("<hr/>")));
     clear();
     exec();

@@ -175,11 +175,7 @@ qint64 VerbatrixOnlineAdapter::replySizeLimit()
 
 bool VerbatrixOnlineAdapter::isServiceConfigured()
 {
-    // ".invalid" never resolves (RFC 2606): the placeholder of a build
-    // without a service.
-    const QString host = QUrl(UrlProvider().apiBaseUrl()).host();
-    return !(host.endsWith(QLatin1String(".invalid"), Qt::CaseInsensitive)
-             || host.compare(QLatin1String("invalid"), Qt::CaseInsensitive) == 0);
+    return !GUrlProvider::isPlaceholderHost(QUrl(UrlProvider().apiBaseUrl()));
 }
 
 QString VerbatrixOnlineAdapter::unavailableServiceText()

@@ -1,6 +1,7 @@
 #include "ui/idtree/ConceptTreeView.h"
 
 #include "core/WorkPulse.h"
+#include "model/CollectNodesVisitor.h"
 #include "model/FileFormat.h"
 #include "model/FolderNode.h"
 #include "model/TreeNode.h"
@@ -17,6 +18,7 @@
 #include "widgets/GMessageBox.h"
 
 #include <QHash>
+#include <QSet>
 #include <QHeaderView>
 #include <QShortcut>
 
@@ -173,17 +175,37 @@ void ConceptTreeView::setFilter(const FilterOptions& filter)
         m_proxy->setFilter(filter, QString(), false);
 
     // The selection follows the filter: an ID the list no longer shows
-    // leaves it, or edits and searches would act on rows nobody sees. Nodes
-    // this view's model does not hold (folders in the list) stay.
+    // leaves it, or edits and searches would act on rows nobody sees. A
+    // folder the list has no row for stands for every ID below it, so under
+    // a filter it gives way to those of its IDs the list shows; without one
+    // it stays.
     const QList<TreeNode*> shared = m_itemSelectionModel->selection();
+    const bool filtering = !filter.isEmpty();
+    const auto isShown = [this](TreeNode* node) {
+        const QModelIndex source = m_model ? m_model->indexForProperty(node) : QModelIndex();
+        return !source.isValid() || m_proxy->mapFromSource(source).isValid();
+    };
     QList<TreeNode*> shown;
+    QSet<TreeNode*> taken;
+    bool changed = false;
     shown.reserve(shared.size());
     for (TreeNode* node : shared) {
-        const QModelIndex source = m_model ? m_model->indexForProperty(node) : QModelIndex();
-        if (!source.isValid() || m_proxy->mapFromSource(source).isValid())
+        if (filtering && m_model && node && !node->isConcept() && !m_model->indexForProperty(node).isValid()) {
+            changed = true;
+            for (ConceptNode* concept : CollectNodesVisitor::collectConceptNodes(node)) {
+                if (isShown(concept) && !taken.contains(concept)) {
+                    taken.insert(concept);
+                    shown.append(concept);
+                }
+            }
+        } else if (!isShown(node)) {
+            changed = true;
+        } else if (!taken.contains(node)) {
+            taken.insert(node);
             shown.append(node);
+        }
     }
-    if (shown.size() < shared.size())
+    if (changed)
         m_itemSelectionModel->setSelection(shown);
     else if (selectionModel()->selectedRows(0).size() < shared.size())
         nodeSelectionChanged(shared, shared);

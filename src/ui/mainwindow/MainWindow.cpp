@@ -55,6 +55,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -593,9 +594,9 @@ void MainWindow::installProject()
     m_copyIdShortcuts = new CopyConceptIdShortcuts(this, m_project, m_projectController->selectionModel());
 
     m_machineTranslationWidget->updateInfoAcceptedFlag();
-    showMachineTranslations(m_showMachineTranslationsAction->isChecked());
+    showMachineTranslations(m_machineTranslationsWanted);
     WorkPulse::beat();
-    showSimilarPhrases(m_showSimilarPhrasesAction->isChecked());
+    showSimilarPhrases(m_similarPhrasesWanted);
     WorkPulse::beat();
 
     delete m_undoAction;
@@ -809,31 +810,43 @@ void MainWindow::wizardFinished(bool emptyProject)
 
 void MainWindow::showMachineTranslations(bool show)
 {
-    if (show && m_project && m_project->hasLanguages()
-        && (!GlobalSettings().translationSuggestionsAgreementAccepted() || !m_project->hasPrimaryLanguage())) {
-        m_helpZone->recheckOnlineTranslations();
-        show = false;
-    }
-    m_showMachineTranslationsAction->setChecked(show);
-    m_machineTranslationWidget->setVisible(show);
+    if (m_settingPanelToggle)
+        return;
+    m_machineTranslationsWanted = show;
     // A write syncs the store to disk, which can keep a window that takes
     // a project waiting on a busy disk: only a change is written.
     GlobalSettings settings;
     if (settings.translationSuggestionsVisible() != show)
         settings.setTranslationSuggestionsVisible(show);
+    if (show && m_project && m_project->hasLanguages()
+        && (!settings.translationSuggestionsAgreementAccepted() || !m_project->hasPrimaryLanguage())) {
+        m_helpZone->recheckOnlineTranslations();
+        show = false;
+    }
+    {
+        const QScopedValueRollback<bool> own(m_settingPanelToggle, true);
+        m_showMachineTranslationsAction->setChecked(show);
+    }
+    m_machineTranslationWidget->setVisible(show);
 }
 
 void MainWindow::showSimilarPhrases(bool show)
 {
+    if (m_settingPanelToggle)
+        return;
+    m_similarPhrasesWanted = show;
+    GlobalSettings settings;
+    if (settings.similarPhrasesVisible() != show)
+        settings.setSimilarPhrasesVisible(show);
     if (show && m_project && m_project->hasLanguages() && !m_project->hasPrimaryLanguage()) {
         m_helpZone->recheckSourceLanguage();
         show = false;
     }
-    m_showSimilarPhrasesAction->setChecked(show);
+    {
+        const QScopedValueRollback<bool> own(m_settingPanelToggle, true);
+        m_showSimilarPhrasesAction->setChecked(show);
+    }
     m_similarPhrasesWidget->setVisible(show);
-    GlobalSettings settings;
-    if (settings.similarPhrasesVisible() != show)
-        settings.setSimilarPhrasesVisible(show);
 }
 
 void MainWindow::showSourceCodeReferences(bool show)
@@ -848,8 +861,8 @@ void MainWindow::showSourceCodeReferences(bool show)
 void MainWindow::updateViewVisibilities()
 {
     m_machineTranslationWidget->updateInfoAcceptedFlag();
-    showMachineTranslations(m_showMachineTranslationsAction->isChecked());
-    showSimilarPhrases(m_showSimilarPhrasesAction->isChecked());
+    showMachineTranslations(m_machineTranslationsWanted);
+    showSimilarPhrases(m_similarPhrasesWanted);
 }
 
 void MainWindow::showDictionaryInstaller()

@@ -193,6 +193,14 @@ private:
     XrefView* m_xrefView = nullptr;
     ProjectUiActions* m_projectUiActions = nullptr;
     bool m_saveCancelled = false;
+    // What the user asked of the two help panels; the actions show what the
+    // project allows. Only these are stored, so a project that holds a panel
+    // back does not take it from later windows.
+    bool m_machineTranslationsWanted = true;
+    bool m_similarPhrasesWanted = true;
+    // Set while the window itself checks or unchecks a panel toggle: that
+    // toggle is no choice of the user's.
+    bool m_settingPanelToggle = false;
     // Owned; its dialog is parented to the window, so it goes before Qt
     // deletes the children.
     ErrorReporter* m_errorReporter = nullptr;

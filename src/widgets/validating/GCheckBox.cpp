@@ -18,6 +18,24 @@ GCheckBox::GCheckBox(QWidget* parent)
     connect(GGlobalIgnoreList::instance(), &GGlobalIgnoreList::ignoredWarningsChanged, this, &GCheckBox::reValidate);
 }
 
+GCheckBox::~GCheckBox()
+{
+    // The icon is the parent's child, not the box's: it would stay behind,
+    // showing an error of a box that is gone.
+    delete m_popupIcon;
+}
+
+void GCheckBox::setVisible(bool visible)
+{
+    QCheckBox::setVisible(visible);
+    if (!m_popupIcon)
+        return;
+    if (visible)
+        updateValidationDisplay();
+    else
+        m_popupIcon->hide();
+}
+
 void GCheckBox::connectToProperty(QObject* object, const char* propertyName, int writeOnly)
 {
     bindProperty<bool>(object, propertyName, this, "setValue(bool)", writeOnly);
@@ -30,6 +48,8 @@ void GCheckBox::connectToStringProperty(QObject* object, const char* propertyNam
 
 void GCheckBox::placePopupIcon()
 {
+    if (!m_popupIcon)
+        return;
     const QSize icon = m_popupIcon->size();
     const QPoint origin = m_popupIcon->parentWidget() == this ? QPoint(0, 0) : pos();
     m_popupIcon->move(origin.x() + width() + 5, origin.y() + height() / 2 - icon.height() / 2);
@@ -37,7 +57,12 @@ void GCheckBox::placePopupIcon()
 
 void GCheckBox::updateValidationDisplay()
 {
+    if (!m_popupIcon)
+        return;
     m_popupIcon->setValidationList(m_validationStates + m_externalStates);
+    // A sibling is not hidden with the box: it follows by hand.
+    if (isHidden() && m_popupIcon->parentWidget() != this)
+        m_popupIcon->hide();
     placePopupIcon();
 }
 
@@ -83,7 +108,7 @@ void GCheckBox::changeEvent(QEvent* event)
     if (event->type() != QEvent::ParentChange)
         return;
     QWidget* owner = parentWidget() ? parentWidget() : this;
-    if (m_popupIcon->parentWidget() == owner)
+    if (!m_popupIcon || m_popupIcon->parentWidget() == owner)
         return;
     m_popupIcon->setParent(owner);
     // A new parent hides the icon; the display shows it again where it

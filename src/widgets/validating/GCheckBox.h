@@ -1,11 +1,11 @@
 #pragma once
 
 #include "widgets/validating/GPluggableValidator.h"
+#include "widgets/validating/GPopupIcon.h"
 #include "widgets/validating/GPropertyWidget.h"
 
 #include <QCheckBox>
-
-class GPopupIcon;
+#include <QPointer>
 
 // A check box bound to a bool (or "true"/other text) property. Every change
 // of its state runs the added rules on the state (0 unchecked, 1 partially
@@ -13,14 +13,18 @@ class GPopupIcon;
 // or the box is disabled; a partially checked box writes true. The popup
 // icon is a sibling to the right of the box, owned by the box's parent (by
 // the box itself while it has none, where it would be clipped); it follows
-// the box to a new parent, as adding the box to a layout gives it one. The
-// wheel changes nothing. GUI thread only.
+// the box to a new parent, as adding the box to a layout gives it one. It
+// shows only while the box is not hidden, and goes with the box. The wheel
+// changes nothing. GUI thread only.
 class GCheckBox : public QCheckBox, public GPluggableValidator<int>, public GPropertyWidget
 {
     Q_OBJECT
 
 public:
     explicit GCheckBox(QWidget* parent);
+    ~GCheckBox() override;
+
+    void setVisible(bool visible) override;
 
     // Follows the property through "setValue(bool)".
     void connectToProperty(QObject* object, const char* propertyName, int writeOnly) override;
@@ -51,7 +55,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    GPopupIcon* m_popupIcon;
+    // Guarded: a parent deleting its children may take the icon first.
+    QPointer<GPopupIcon> m_popupIcon;
     GValidationStateList m_validationStates;
     GValidationStateList m_externalStates;
 };

@@ -128,6 +128,33 @@ TEST(GErrorDialog, ShowingJoinsRowsWithARuleAndForgetsThem)
     EXPECT_FALSE(dialog.hasMessages());
 }
 
+// The window's title names what it lists: warnings alone are no error.
+TEST(GErrorDialog, TitleSaysErrorOnlyWhenARowIsOne)
+{
+    const struct {
+        const char* name;
+        QList<bool> warnings;
+        QString title;
+    } cases[] = {
+        {"a warning", {true}, QStringLiteral("Warning")},
+        {"two warnings", {true, true}, QStringLiteral("Warning")},
+        {"an error", {false}, QStringLiteral("Error")},
+        {"both", {true, false}, QStringLiteral("Error")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ErrorDialogRecorder recorder;
+        QString title;
+        recorder.onShown = [&](QDialog* shown) { title = shown->windowTitle(); };
+        GErrorDialog dialog(nullptr);
+        for (const bool warning : c.warnings)
+            dialog.addError(warning ? Error(Warning(QStringLiteral("careful"))) : Error(QStringLiteral("broken")));
+        dialog.showMessages();
+        ASSERT_EQ(recorder.showings.size(), 1);
+        EXPECT_EQ(title, c.title);
+    }
+}
+
 TEST(GErrorDialog, ShowErrorDiscardsCollectedRows)
 {
     ErrorDialogRecorder recorder;

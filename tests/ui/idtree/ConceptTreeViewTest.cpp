@@ -315,7 +315,8 @@ TEST_F(ConceptTreeViewTest, SelectionTravelsBetweenViewsWithoutEcho)
 }
 
 // The selection follows the filter: an ID it hides leaves the selection and
-// does not come back when the filter goes; folders the list does not show stay.
+// does not come back when the filter goes; a folder the list does not show
+// gives way to the IDs below it that the list shows.
 TEST_F(ConceptTreeViewTest, FilterTakesTheIdsItHidesOutOfTheSelection)
 {
     MenuProject m(true);
@@ -341,8 +342,24 @@ TEST_F(ConceptTreeViewTest, FilterTakesTheIdsItHidesOutOfTheSelection)
     nothing.idText = QStringLiteral("no such ID");
     v.selection.setSelection({m.menu});
     v.list->setFilter(nothing);
-    EXPECT_EQ(v.selection.selection(), QList<TreeNode*>({m.menu}));
+    EXPECT_TRUE(v.selection.selectedConcepts().isEmpty()) << "the list shows nothing, the editor neither";
     EXPECT_EQ(v.list->filter().idText, QStringLiteral("no such ID"));
+
+    // Every row of the tree, folders and all, then a filter: the editor
+    // shows the IDs of the list, not every ID of the folders.
+    v.list->setFilter(FilterOptions());
+    v.show();
+    v.tree->expandAll();
+    v.tree->setFocus();
+    QTest::keyClick(v.tree, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(v.selection.selection().contains(m.menu));
+    FilterOptions withO;
+    withO.idText = QStringLiteral("o");
+    v.list->setFilter(withO);
+    EXPECT_EQ(v.selection.selectedConcepts(), QList<ConceptNode*>({m.close, m.open}));
+    EXPECT_EQ(names(selectedNodes(*v.list)), QStringList({QStringLiteral("close"), QStringLiteral("open")}));
+    v.list->setFilter(FilterOptions());
+    EXPECT_EQ(v.selection.selectedConcepts(), QList<ConceptNode*>({m.close, m.open})) << "and no folder comes back";
 }
 
 TEST_F(ConceptTreeViewTest, RenameInPlace)

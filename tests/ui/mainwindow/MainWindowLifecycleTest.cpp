@@ -483,3 +483,33 @@ TEST(ProjectHolders, AWindowWhoseHolderHoldsTheLastReferenceGoesCleanly)
         selection.setProject(nullptr);
     }
 }
+
+// The helper that ends every window test: a window whose close takes another
+// window with it must not leave the helper holding the gone one.
+TEST_F(MainWindowLifecycleTest, ClosingTheWindowsSurvivesACloseThatDeletesAnother)
+{
+    // Each window's close deletes the other, so whichever the walk meets
+    // first takes the one it would meet next.
+    struct DeleteOnClose : QObject {
+        QPointer<QWidget> other;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Close && other)
+                delete other.data();
+            return false;
+        }
+    };
+    QPointer<MainWindow> first = window;
+    QPointer<MainWindow> second = new MainWindow;
+    second->show();
+    DeleteOnClose firstFilter;
+    DeleteOnClose secondFilter;
+    firstFilter.other = second.data();
+    secondFilter.other = first.data();
+    first->installEventFilter(&firstFilter);
+    second->installEventFilter(&secondFilter);
+    window = nullptr;
+    closeMainWindows();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
+}

@@ -18,18 +18,24 @@
 #include "support/OnlineServiceStandIn.h"
 #include "support/QtPrinters.h"
 #include "ui/idtree/ConceptSidebar.h"
+#include "ui/idtree/ConceptTreeView.h"
+#include "ui/mainwindow/EditConceptTranslationsWidget.h"
+#include "ui/idtree/FilterOptions.h"
 #include "ui/mainwindow/ErrorReporter.h"
 #include "ui/mainwindow/HelpZone.h"
 #include "ui/mainwindow/StatusBar.h"
 #include "ui/mainwindow/TranslationEditor.h"
 #include "ui/mainwindow/TranslationEditorTitleBar.h"
 #include "ui/setup/ProjectConfigurationDialog.h"
+#include "ui/setup/wizard/ProjectWizard.h"
+#include "ui/setup/wizard/ProjectWizardPage.h"
 #include "widgets/GLinkDispatcher.h"
 #include "widgets/GToolBar.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -265,7 +271,7 @@ TEST_F(MainWindowTest, PanelTogglesFollowTheirConditionsAndAreStored)
     EXPECT_FALSE(action("Show machine translations")->isChecked());
     EXPECT_TRUE(window->machineTranslationWidget()->isHidden());
     EXPECT_TRUE(shownNotices(window->helpZone()).contains(QStringLiteral("select-source-language")));
-    EXPECT_FALSE(GlobalSettings().translationSuggestionsVisible());
+    EXPECT_TRUE(GlobalSettings().translationSuggestionsVisible()) << "the user asked for the panel";
     window->showSimilarPhrases(true);
     EXPECT_FALSE(action("Show similar phrases")->isChecked());
     EXPECT_TRUE(window->similarPhrasesWidget()->isHidden());
@@ -275,6 +281,126 @@ TEST_F(MainWindowTest, PanelTogglesFollowTheirConditionsAndAreStored)
     EXPECT_TRUE(GlobalSettings().sourceCodeReferencesVisible());
     window->showSourceCodeReferences(false);
     EXPECT_FALSE(GlobalSettings().sourceCodeReferencesVisible());
+}
+
+// Every row of the tree selected, then a filter: the editor shows the IDs the
+// list shows, not every ID of the selected folders.
+TEST_F(MainWindowTest, WithFoldersSelectedTheEditorShowsWhatTheFilteredListShows)
+{
+    const ProjectPtr project = window->controller()->newProject(QStringLiteral("generic-json"));
+    ASSERT_TRUE(window->controller()->addLanguage(QStringLiteral("en-US")));
+    auto* package = ModelTestSupport::addPathNode<PackageNode>(project->folderNode(), QStringLiteral("main"));
+    for (const char* folderName : {"devise", "users"}) {
+        auto* folder = ModelTestSupport::addPathNode<FolderNode>(package, QString::fromLatin1(folderName));
+        for (const char* id : {"sign_in", "sign_out", "title", "notice"})
+            ModelTestSupport::addPathNode<ConceptNode>(folder, QString::fromLatin1(id));
+    }
+    window->setNewProject(project);
+    window->projectWizard()->close();
+    ConceptSidebar* sidebar = window->conceptSidebar();
+    sidebar->showTreeView();
+    sidebar->treeView()->setFocus();
+    QTest::keyClick(sidebar->treeView(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(window->controller()->selectionModel()->selectedConcepts().size(), 8);
+
+    FilterOptions filter;
+    filter.idText = QStringLiteral("sign");
+    sidebar->setFilter(filter, true);
+    QCoreApplication::processEvents();
+    QStringList shown;
+    for (const EditConceptTranslationsWidget* block : window->translationEditor()->conceptWidgets()) {
+        if (block->isVisibleTo(window) && block->concept())
+            shown << block->concept()->treePath().join(QLatin1Char('.'));
+    }
+    const QAbstractItemModel* list = sidebar->listView()->model();
+    EXPECT_EQ(list->rowCount(), 4);
+    EXPECT_EQ(shown.size(), list->rowCount()) << shown.join(QLatin1Char(' ')).toStdString();
+    for (const QString& id : std::as_const(shown))
+        EXPECT_TRUE(id.contains(QLatin1String("sign"))) << id.toStdString();
+    QTest::qWait(20);
+    window->grab().save(TestSupport::buildPath(QStringLiteral("filtered-folders-editor.png")));
+}
+
+// A project that holds the help panels back (a language, no source language,
+// no agreement) hides them without taking them from later windows, and they
+// come back once it allows them; the user's own toggle is what is stored.
+TEST_F(MainWindowTest, HelpPanelsHeldBackByTheProjectKeepTheUsersChoice)
+{
+    GlobalSettings settings;
+    settings.setTranslationSuggestionsVisible(true);
+    settings.setSimilarPhrasesVisible(true);
+    settings.setTranslationSuggestionsAgreementAccepted(false);
+    const ProjectPtr project = installProject(QStringLiteral("gettext"));
+    ASSERT_TRUE(window->controller()->addLanguage(QStringLiteral("de-DE")));
+    auto* package = ModelTestSupport::addPathNode<PackageNode>(project->folderNode(), QStringLiteral("main"));
+    ModelTestSupport::addPathNode<ConceptNode>(package, QStringLiteral("greeting"));
+    window->helpZone()->refresh();
+    EXPECT_FALSE(action("Show machine translations")->isChecked());
+    EXPECT_FALSE(action("Show similar phrases")->isChecked());
+    EXPECT_TRUE(window->machineTranslationWidget()->isHidden());
+    EXPECT_TRUE(window->similarPhrasesWidget()->isHidden());
+    EXPECT_TRUE(GlobalSettings().translationSuggestionsVisible());
+    EXPECT_TRUE(GlobalSettings().similarPhrasesVisible());
+
+    // A later window (deleted as it closes) starts with both panels.
+    auto* later = new MainWindow;
+    for (QAction* candidate : later->findChildren<QAction*>()) {
+        if (candidate->text() == QLatin1String("Show machine translations")
+            || candidate->text() == QLatin1String("Show similar phrases")) {
+            EXPECT_TRUE(candidate->isChecked()) << candidate->text().toStdString();
+        }
+    }
+    later->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The source language set, the similar phrases come back by themselves.
+    project->primaryLanguageProperty()->setValue(QStringLiteral("de-DE"));
+    window->helpZone()->refresh();
+    EXPECT_TRUE(action("Show similar phrases")->isChecked());
+    EXPECT_FALSE(window->similarPhrasesWidget()->isHidden());
+
+    // What the user unchecks stays unchecked.
+    action("Show similar phrases")->trigger();
+    EXPECT_FALSE(GlobalSettings().similarPhrasesVisible());
+    window->helpZone()->refresh();
+    EXPECT_FALSE(action("Show similar phrases")->isChecked());
+}
+
+// Files dropped on the start page make a project only once "Add languages"
+// takes them: Cancel there leaves the start page as it was.
+TEST_F(MainWindowTest, CancelInTheFirstAddLanguagesKeepsTheStartPage)
+{
+    QTemporaryDir dir;
+    const QString po = dir.filePath(QStringLiteral("de.po"));
+    TestSupport::writeBytes(po, "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\nmsgid \"hello\"\nmsgstr \"Hallo\"\n");
+    ProjectWizardPage* start = window->projectWizard()->page(QStringLiteral("NewProject"));
+    ASSERT_TRUE(start);
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "taken");
+        ModalAnswerer answerer([cancel](QWidget* modal) {
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            if (!dialog)
+                modal->close();
+            else if (cancel || dialog->windowTitle() != QLatin1String("Add languages"))
+                dialog->reject();
+            else
+                dialog->accept();
+        });
+        ASSERT_TRUE(QMetaObject::invokeMethod(start, "dropFiles", Q_ARG(QStringList, QStringList{po})));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(answerer.seen().isEmpty());
+        EXPECT_EQ(answerer.seen().first().windowTitle, QStringLiteral("Add languages"));
+        if (cancel) {
+            EXPECT_EQ(window->centralStack()->currentWidget(), window->projectWizard());
+            EXPECT_EQ(window->projectWizard()->currentPage(), start);
+            EXPECT_TRUE(window->project()->frameworkProperty()->value().isEmpty()) << "no project was made";
+            QTest::qWait(20);
+            window->grab().save(TestSupport::buildPath(QStringLiteral("start-page-after-cancelled-drop.png")));
+        } else {
+            EXPECT_EQ(window->centralStack()->currentWidget(), window->mainSplitter());
+            EXPECT_TRUE(window->project()->hasLanguages());
+        }
+    }
 }
 
 TEST_F(MainWindowTest, ClosingDeletesControllerUndoPairReporterAndShortcutsInThisOrder)

@@ -112,9 +112,16 @@ inline void clickButton(QWidget* modal, QMessageBox::StandardButton button)
 inline void closeMainWindows()
 {
     QCoreApplication::processEvents();
+    // Closing runs code that can open or delete other windows: walk a list
+    // of guarded pointers taken first, not the live list.
+    QList<QPointer<MainWindow>> windows;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<MainWindow*>(widget))
-            widget->close();
+        if (auto* window = qobject_cast<MainWindow*>(widget))
+            windows << window;
+    }
+    for (const QPointer<MainWindow>& window : std::as_const(windows)) {
+        if (window)
+            window->close();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -97,6 +97,13 @@ protected:
 
     NewProjectPage* startPage() const { return static_cast<NewProjectPage*>(wizard->page(QStringLiteral("NewProject"))); }
     QString currentName() const { return wizard->currentPage() ? wizard->currentPage()->pageName() : QString(); }
+    // The current page as a P, or null when another page is current: a test
+    // asserts on it before it touches the page.
+    template<class P>
+    P* currentPageAs() const
+    {
+        return qobject_cast<P*>(wizard->currentPage());
+    }
 
     FrameworkButton* frameworkButton(QWidget* page, const QString& id) const
     {
@@ -258,7 +265,8 @@ TEST_F(ProjectWizardTest, EveryFrameworkButtonCreatesAnEmptyProjectOfItsFramewor
             QTest::mouseClick(button->button(), Qt::LeftButton);
             ASSERT_EQ(currentName(), QStringLiteral("ReactRefinement"));
             EXPECT_TRUE(log.entries.isEmpty());
-            auto* react = static_cast<ReactRefinementPage*>(wizard->currentPage());
+            auto* react = currentPageAs<ReactRefinementPage>();
+            ASSERT_TRUE(react);
             QTest::mouseClick(variant == QLatin1String("manually") ? react->manuallyButton() : react->formatJsButton(),
                               Qt::LeftButton);
         } else if (button->variants()) {
@@ -426,7 +434,8 @@ TEST_F(ProjectWizardTest, TwoFrameworksLeadToTheChoiceWhoseButtonCreatesTheProje
     EXPECT_EQ(Metrics::instance()->queuedEvents().last().name, QStringLiteral("vx startup screen files dropped"));
     EXPECT_EQ(properties.value(QStringLiteral("frameworks")).toString(), QStringLiteral("laravel,laravel-json"));
 
-    auto* choice = static_cast<FrameworkRefinementPage*>(wizard->currentPage());
+    auto* choice = currentPageAs<FrameworkRefinementPage>();
+    ASSERT_TRUE(choice);
     ASSERT_EQ(choice->buttons().size(), 2);
     // Added after the page was built, the buttons still get the wizard's look.
     for (QWidget* button : choice->buttons())
@@ -550,7 +559,8 @@ TEST_F(ProjectWizardTest, SummaryShowsTheProjectAsPlainText)
 TEST_F(ProjectWizardTest, ReactPageFillsItsLinks)
 {
     QTest::mouseClick(frameworkButton(startPage(), "react-refinement")->button(), Qt::LeftButton);
-    auto* react = static_cast<ReactRefinementPage*>(wizard->currentPage());
+    auto* react = currentPageAs<ReactRefinementPage>();
+    ASSERT_TRUE(react);
     ASSERT_EQ(react->pageName(), QStringLiteral("ReactRefinement"));
     for (QLabel* description : {react->formatJsDescription(), react->manuallyDescription()}) {
         EXPECT_FALSE(description->text().contains(QStringLiteral("%1")));
@@ -642,7 +652,9 @@ TEST_F(ProjectWizardTest, DroppedRailsLocaleFilesMakeARailsProject)
             EXPECT_EQ(log.droppedFiles, c.paths);
         }
     }
-    auto* choice = static_cast<FrameworkRefinementPage*>(wizard->currentPage());
+    ASSERT_EQ(currentName(), QStringLiteral("FrameworkRefinement"));
+    auto* choice = currentPageAs<FrameworkRefinementPage>();
+    ASSERT_TRUE(choice);
     QStringList offered;
     for (QWidget* button : choice->buttons())
         offered << static_cast<FrameworkButton*>(button)->frameworkId();

@@ -12,6 +12,7 @@
 #include "widgets/validating/WheelTurn.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -174,6 +175,46 @@ TEST_F(InputWidgetsTest, CheckBoxIconFollowsTheBoxIntoALayout)
     box->setParent(nullptr);
     EXPECT_EQ(box->popupIcon()->parentWidget(), box);
     delete box;
+}
+
+// The icon is the parent's child: hidden with the box, shown again with it
+// while the error holds, and gone with it.
+TEST_F(InputWidgetsTest, CheckBoxIconFollowsTheBoxVisibilityAndLife)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new GCheckBox(nullptr);
+    layout->addWidget(box, 0, Qt::AlignLeft);
+    layout->addStretch();
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    box->setError(GValidationState::errorList(QStringLiteral("broken")));
+    QPointer<GPopupIcon> icon = box->popupIcon();
+    ASSERT_TRUE(icon->isVisible());
+
+    box->hide();
+    EXPECT_FALSE(icon->isVisible()) << "hidden with the box";
+    box->setError(GValidationState::errorList(QStringLiteral("still broken")));
+    EXPECT_FALSE(icon->isVisible()) << "a new error on a hidden box shows nothing";
+    box->show();
+    EXPECT_TRUE(icon->isVisible()) << "back with the box";
+    box->setError(GValidationStateList());
+    box->hide();
+    box->show();
+    EXPECT_FALSE(icon->isVisible()) << "nothing to say";
+
+    box->setError(GValidationState::errorList(QStringLiteral("broken")));
+    delete box;
+    EXPECT_TRUE(icon.isNull()) << "gone with the box";
+
+    // A parent deleting its children in either order leaves nothing behind.
+    auto* parent = new QWidget;
+    auto* child = new GCheckBox(parent);
+    child->setError(GValidationState::errorList(QStringLiteral("broken")));
+    icon = child->popupIcon();
+    delete parent;
+    EXPECT_TRUE(icon.isNull());
 }
 
 TEST_F(InputWidgetsTest, SliderAndSpinBoxesWriteTheirProperty)

@@ -362,6 +362,12 @@ void FeedbackDialog::sendFeedback(const QUrl& url)
     const QString mail = mailAddress();
     if (!mail.isEmpty())
         GSettings().setFeedbackMail(mail);
+    // A build without the service: the name lookup's "not found" would read
+    // as a fault of the user's network.
+    if (GUrlProvider::isPlaceholderHost(url)) {
+        fail(tr("The online service is not available in this build."));
+        return;
+    }
     const QByteArray xml = report(mail);
 
     const bool asksForMail = !isCrashReport() && m_tabs->currentIndex() != QuickFeedback;

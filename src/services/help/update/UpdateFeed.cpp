@@ -70,7 +70,18 @@ UpdateFeed::~UpdateFeed() = default;
 void UpdateFeed::check(bool background)
 {
     const bool beta = GSettings().enableBetaUpdates() || !QStringLiteral(VERBATRIX_PRERELEASE_TAG).isEmpty();
-    QNetworkRequest request(urlProvider()->updateCheckUrl(beta));
+    const QUrl url = urlProvider()->updateCheckUrl(beta);
+    if (GUrlProvider::isPlaceholderHost(url)) {
+        // A build without the service: no request, and a user who asked
+        // hears why rather than a failed read of a feed that never came.
+        if (!background) {
+            QMetaObject::invokeMethod(
+                this, [this] { emit checkFailed(tr("The online service is not available in this build.")); },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(s_interactiveAttribute, !background);

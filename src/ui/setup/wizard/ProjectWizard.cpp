@@ -1,6 +1,7 @@
 #include "ui/setup/wizard/ProjectWizard.h"
 
 #include "model/Project.h"
+#include "project/ProjectController.h"
 #include "ui/mainwindow/ProjectUiActions.h"
 #include "ui/setup/wizard/FrameworkRefinementPage.h"
 #include "ui/setup/wizard/NewProjectPage.h"
@@ -29,6 +30,7 @@ ProjectWizardPage* ProjectWizard::currentPage() const
 void ProjectWizard::start()
 {
     m_active = true;
+    m_dropTookNothing = false;
     nextPage(QStringLiteral("NewProject"));
 }
 
@@ -48,8 +50,16 @@ void ProjectWizard::addPage(ProjectWizardPage* page)
     connect(page, &ProjectWizardPage::previousPage, this, &ProjectWizard::previousPage, Qt::DirectConnection);
     connect(page, &ProjectWizardPage::done, this, &ProjectWizard::wizardDone, Qt::DirectConnection);
     if (m_uiActions) {
-        connect(page, &ProjectWizardPage::filesDropped, m_uiActions, &ProjectUiActions::addDroppedFiles,
-                Qt::DirectConnection);
+        connect(
+            page, &ProjectWizardPage::filesDropped, this,
+            [this](const QStringList& files) {
+                m_uiActions->addDroppedFiles(files);
+                // "Add languages" cancelled, or nothing in the drop it could
+                // take: the run goes on at the start page (see wizardDone).
+                const QSharedPointer<Project> project = m_controller->project();
+                m_dropTookNothing = project && !project->hasLanguages();
+            },
+            Qt::DirectConnection);
     }
 }
 
@@ -77,6 +87,15 @@ void ProjectWizard::wizardDone(bool emptyProject)
 {
     if (!m_active)
         return;
+    if (m_dropTookNothing) {
+        // Back where the drop was made, over the empty project a run starts
+        // from, not in a project without languages nobody asked for.
+        m_dropTookNothing = false;
+        emit newProject(m_controller->newProject(QString()));
+        m_history.clear();
+        nextPage(QStringLiteral("NewProject"));
+        return;
+    }
     m_active = false;
     nextPage(QStringLiteral("ProjectInfo"));
     emit done(emptyProject);

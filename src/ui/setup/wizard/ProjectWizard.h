@@ -17,7 +17,9 @@ class ProjectWizardPage;
 // summary. The wizard owns its pages; the controller and the UI actions are
 // not owned and must outlive it (the actions may be null, then dropped files
 // go nowhere). A run ends exactly once, with newProject (when a page made one)
-// before done, and leaves the summary current. GUI thread only.
+// before done, and leaves the summary current; but when the files a page
+// handed over added no language (the user cancelled "Add languages"), the
+// run goes on at the start page over a new empty project. GUI thread only.
 class ProjectWizard : public QStackedWidget
 {
     Q_OBJECT
@@ -52,6 +54,8 @@ private:
     QHash<QString, ProjectWizardPage*> m_pages;
     QStringList m_history;
     bool m_active = false;
+    // The files a page handed over added no language: the run does not end.
+    bool m_dropTookNothing = false;
     ProjectController* const m_controller;
     ProjectUiActions* const m_uiActions;
 };

@@ -269,6 +269,24 @@ TEST_F(FeedbackDialogTest, ServerAnswerDecides)
     }
 }
 
+// A build without the service: nothing is sent, the box says why, and what
+// the user typed stays.
+TEST_F(FeedbackDialogTest, APlaceholderAddressSaysTheServiceIsMissing)
+{
+    GUrlProvider::setBaseUrlOverride(QStringLiteral("https://www.verbatrix.invalid"), QString());
+    FeedbackDialog dialog(nullptr);
+    dialog.show();
+    type(child<QTextEdit>(dialog, "quickMessage"), QStringLiteral("Nice work"));
+    MessageBoxRecorder boxes;
+    dialog.findChild<QPushButton*>(QStringLiteral("sendButton"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.seen.isEmpty(); }, 5000));
+    EXPECT_EQ(boxes.seen,
+              QStringList{QStringLiteral("Sending message failed|The online service is not available in this build.")});
+    EXPECT_TRUE(server.requests.isEmpty());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(child<QTextEdit>(dialog, "quickMessage")->toPlainText(), QStringLiteral("Nice work"));
+}
+
 TEST_F(FeedbackDialogTest, AsksForTheMailAddressOnRequestsThatNeedAnAnswer)
 {
     server.serve("/api/feedback", "OK");

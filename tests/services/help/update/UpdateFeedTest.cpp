@@ -238,6 +238,29 @@ TEST_F(UpdateFeedTest, DroppedReplyReadsAsAnUnreadableFeed)
     GUrlProvider::setBaseUrlOverride(QString(), QString());
 }
 
+// A build without the service sends nothing and tells a user who asked so,
+// not that a feed could not be read.
+TEST_F(UpdateFeedTest, APlaceholderAddressSendsNothingAndSaysTheServiceIsMissing)
+{
+    GUrlProvider::setBaseUrlOverride(QString(), QStringLiteral("https://download.verbatrix.invalid"));
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "background" : "asked for");
+        MessageBoxRecorder boxes;
+        AutoUpdater updater;
+        auto* manager = updater.feed().findChild<QNetworkAccessManager*>();
+        ASSERT_TRUE(manager);
+        QSignalSpy finished(manager, &QNetworkAccessManager::finished);
+        background ? updater.checkForUpdatesInBackground() : updater.checkForUpdates();
+        QTest::qWait(100);
+        EXPECT_EQ(finished.size(), 0) << "no request";
+        EXPECT_EQ(boxes.seen,
+                  background ? QStringList()
+                             : QStringList{QStringLiteral(
+                                   "Update check failed|The online service is not available in this build.")});
+    }
+    GUrlProvider::setBaseUrlOverride(QString(), QString());
+}
+
 TEST_F(UpdateFeedTest, UpdaterShowsInteractiveOutcomesAndOffersAFoundRelease)
 {
     HttpStandIn server;
