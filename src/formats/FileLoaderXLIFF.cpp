@@ -18,8 +18,10 @@
 #include <QDomNamedNodeMap>
 #include <QDomNodeList>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <optional>
 
@@ -174,6 +176,40 @@ IFrameworkInfo* FileLoaderXLIFF::frameworkInfo()
     return &m_framework;
 }
 
+bool FileLoaderXLIFF::inspectTranslationFile(const QString& path, const QString& /*encoding*/,
+                                             QString& sourceLanguage, QString& targetLanguage, QString& format,
+                                             bool& idsArePlainText)
+{
+    sourceLanguage.clear();
+    targetLanguage.clear();
+    format.clear();
+    idsArePlainText = false;
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    // Only the head of the file is read: the first "file" element comes
+    // before every unit.
+    QXmlStreamReader reader(&file);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && --depth < 1)
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (++depth == 1 && reader.name() != QLatin1String("xliff"))
+            break;
+        if (depth == 2 && reader.name() == QLatin1String("file")) {
+            const QString written = reader.attributes().value(QLatin1String("source-language")).toString().trimmed();
+            sourceLanguage = LanguageCatalog().languageCodeFromCode(written);
+            break;
+        }
+    }
+    return true;
+}
+
 FileTraits FileLoaderXLIFF::parseFile(const QString& path)
 {
     const FileTraits traits = XmlLoaderSupport::readXmlFile(path, m_document, m_attributeOrder);
@@ -296,16 +332,56 @@ void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project
     if (collectTranslationFileEntries(node, project, language).isEmpty())
         return;
 
-    if (sourcePath.isEmpty() || !QFileInfo::exists(sourcePath))
+    const bool hasSourceFile = !sourcePath.isEmpty() && QFileInfo::exists(sourcePath);
+    if (!hasSourceFile && !m_sourceLanguage.isEmpty() && language == m_sourceLanguage) {
+        // Every language file repeats the source file's units: the first
+        // one gives the new source file its units, notes and attributes
+        // (the keys some readers take from "resname"), the template only
+        // the IDs.
+        const QStringList files = languageFiles(node);
+        QString base;
+        for (const QString& file : files) {
+            try {
+                parseFile(file);
+                base = file;
+                break;
+            } catch (const Error&) {
+            }
+        }
+        if (base.isEmpty()) {
+            resetToTemplate();
+        } else {
+            // Its units, notes and attributes are the source file's; the
+            // targets go with the unit update.
+            for (QDomElement fileElement = m_document.documentElement().firstChildElement(name(u"file"));
+                 !fileElement.isNull(); fileElement = fileElement.nextSiblingElement(name(u"file")))
+                fileElement.removeAttribute(QStringLiteral("target-language"));
+        }
+    } else if (!hasSourceFile) {
         resetToTemplate();
-    else
+    } else {
         parseFile(sourcePath);
+    }
     updateDocument(node);
     const QByteArray bytes =
         saveXmlDocument(m_document, m_attributeOrder, {name(u"source"), name(u"target")}, 2);
     // Atomic: a failed write must not leave a truncated language file behind.
     // A new file has no layout of its own to keep.
     FileTraits().writeFile(targetPath, bytes);
+}
+
+QStringList FileLoaderXLIFF::languageFiles(FolderNode* node) const
+{
+    QStringList files;
+    const QStringList languages = m_project->languageCodes(0);
+    for (const QString& language : languages) {
+        if (language == m_sourceLanguage)
+            continue;
+        const QString path = m_project->translationFilePath(language, node);
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            files << path;
+    }
+    return files;
 }
 
 void FileLoaderXLIFF::saveIntoExistingFile(const QSharedPointer<Project>& project, FolderNode* node,

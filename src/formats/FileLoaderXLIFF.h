@@ -26,12 +26,16 @@ struct TranslationFileEntry;
 // file, and a unit whose ID the project dropped goes; an unedited file is not
 // written. A new file is built from the source language's file as it is on
 // disk, declaring its language as the project's other files spell theirs.
+// Every language's file repeats the source texts, so loading one as the
+// source language's gives its "source" texts; a new source file is built
+// from the first existing language file, without its targets. Inspection
+// tells the files' "source-language".
 // An ID given to two units is a load warning; the later unit counts.
 // Elements are matched by their local name under the prefix that the
 // document element binds to the XLIFF 1.2 namespace (<x:xliff xmlns:x=...>),
 // or without a prefix, and written with that prefix.
-// Inspection is the IFileLoader default. Holds the document of the last
-// operation: GUI thread only, no overlapping calls. Throws the Error family.
+// Holds the document of the last operation: GUI thread only, no
+// overlapping calls. Throws the Error family.
 class FileLoaderXLIFF : public IFileLoader
 {
     Q_DECLARE_TR_FUNCTIONS(FileLoaderXLIFF)
@@ -42,6 +46,12 @@ public:
     ~FileLoaderXLIFF() override;
 
     IFrameworkInfo* frameworkInfo() override;
+    bool languageFilesHoldSourceTexts() const override { return true; }
+    // sourceLanguage is the first "file" element's "source-language" as a
+    // language code (empty when the file does not read); the other outputs
+    // stay empty. False only for a path that names no file.
+    bool inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
+                                QString& targetLanguage, QString& format, bool& idsArePlainText) override;
     void loadTranslationFile(const QString& path, const QString& formatName, QObject* importer,
                              const QString& encoding) override;
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
@@ -55,6 +65,9 @@ private:
     void addUnits(const XmlSourceMap& map, int body, const QList<const TranslationFileEntry*>& added,
                   const QString& sourcePath, XmlTextEdits& edits);
     void resetToTemplate();
+    // The existing files of the node's other languages, in the project's
+    // language order.
+    QStringList languageFiles(FolderNode* node) const;
     // An XLIFF element's name as the document writes it, with its prefix.
     QString name(QStringView localName) const;
     QString noteDescription(const QDomElement& unit) const;

@@ -201,16 +201,33 @@ QStringList FrameworkDetector::detectFrameworks(const QStringList& paths, QStrin
     // Where both kinds are among the files, the user chooses.
     const int railsYaml = m_railsYamlFiles;
     const int plainYaml = m_yamlFiles != 0 && (m_plainYamlFiles != 0 || railsYaml == 0) ? 1 : 0;
+    // XLIFF files are the generic framework's unless Angular's layout shows.
+    const char* xliff = m_angularXliffFiles != 0 ? "ng-xliff" : "xliff";
     const std::pair<int, const char*> byFileKind[] = {
         {m_jsonFiles, "generic-json"},      {railsYaml, "rails-yaml"}, {plainYaml, "generic-yaml"},
-        {m_propertiesFiles, "prop-files"}, {m_arbFiles, "arb"},       {m_resxFiles, "resx"},
-        {m_poFiles, "gettext"},
+        {m_propertiesFiles, "prop-files"}, {m_arbFiles, "arb"},       {m_xliffFiles, xliff},
+        {m_resxFiles, "resx"},              {m_poFiles, "gettext"},
     };
     for (const auto& [count, id] : byFileKind) {
         if (count != 0)
             proposals << QLatin1String(id);
     }
     return proposals;
+}
+
+QStringList FrameworkDetector::placingFileSuffixes()
+{
+    return {QStringLiteral("json"), QStringLiteral("yaml"), QStringLiteral("yml"), QStringLiteral("properties"),
+            QStringLiteral("arb"),  QStringLiteral("xlf"),  QStringLiteral("xliff"), QStringLiteral("resx"),
+            QStringLiteral("po")};
+}
+
+QStringList FrameworkDetector::manifestNames()
+{
+    QStringList names;
+    for (const char* name : markerNames)
+        names << QLatin1String(name);
+    return names;
 }
 
 QString FrameworkDetector::findProjectRoot(const QString& path)
@@ -224,6 +241,7 @@ void FrameworkDetector::countFiles(const QStringList& paths)
     m_phpFiles = m_jsonFiles = m_yamlFiles = m_arbFiles = 0;
     m_propertiesFiles = m_xliffFiles = m_resxFiles = m_poFiles = 0;
     m_railsYamlFiles = m_plainYamlFiles = 0;
+    m_angularXliffFiles = 0;
 
     const QHash<QString, int*> counters = {
         {QStringLiteral("php"), &m_phpFiles},          {QStringLiteral("json"), &m_jsonFiles},
@@ -248,7 +266,22 @@ void FrameworkDetector::countFiles(const QStringList& paths)
         ++*counter;
         if (counter == &m_yamlFiles)
             countYamlKind(file);
+        else if (counter == &m_xliffFiles && hasAngularSourceBeside(file))
+            ++m_angularXliffFiles;
     }
+}
+
+bool FrameworkDetector::hasAngularSourceBeside(const QString& file)
+{
+    // "ng extract-i18n" writes messages.xlf; its translations are copies
+    // named with their locale inserted before the suffix.
+    const QFileInfo info(file);
+    const QString name = info.fileName();
+    const QString stem = name.left(name.size() - info.suffix().size() - 1);
+    const qsizetype dot = stem.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || LanguageCatalog().languageCodeFromCode(stem.mid(dot + 1)).isEmpty())
+        return false;
+    return QFileInfo(info.dir().filePath(stem.left(dot) + QLatin1Char('.') + info.suffix())).isFile();
 }
 
 void FrameworkDetector::countYamlKind(const QString& file)

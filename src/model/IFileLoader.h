@@ -38,6 +38,11 @@ public:
     // as it stands, although the project holds no text for it: only then
     // does a load set such entries aside instead of refusing the project.
     virtual bool keepsSetAsideEntries() const { return false; }
+    // Whether every language's file repeats the source text of each entry
+    // beside its own (XLIFF's "source"), and loading such a file as the
+    // source language's delivers those texts: a project whose source
+    // language has no file of its own then takes its texts from the others.
+    virtual bool languageFilesHoldSourceTexts() const { return false; }
 
     // What a file declares: its source and target language, the format
     // variant it is written in and whether its IDs are source texts. False

@@ -3,6 +3,7 @@
 #include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
+#include "model/IFileLoader.h"
 #include "model/IFrameworkInfo.h"
 #include "model/Language.h"
 #include "model/Project.h"
@@ -125,6 +126,13 @@ bool LanguageTools::proposedSourceLanguage(const QStringList& paths, const QStri
     embedded = false;
     if (m_project->hasPrimaryLanguage() || paths.isEmpty())
         return false;
+    // Files that repeat the source texts name their language (XLIFF's
+    // "source-language"), whether or not it has a file of its own.
+    const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
+    if (loader && loader->languageFilesHoldSourceTexts()) {
+        source = candidates.mostCommonSourceLanguage();
+        return !source.isEmpty();
+    }
     const IFrameworkInfo* framework = m_project->frameworkInfo();
     if (!framework || framework->name() != QLatin1String("gettext"))
         return false;

@@ -45,8 +45,10 @@ public:
     // setSourceLanguage with an empty code and embedding off.
     void clearSourceLanguage();
     // Picks a source language for a gettext project without one from the files
-    // just added (paths and languages run in parallel) and sets it.
-    // reloadNeeded starts false.
+    // just added (paths and languages run in parallel) and sets it; where the
+    // loader's language files hold the source texts, the candidates' most
+    // common source language, which may be no project language yet (then
+    // setSourceLanguage refuses it). reloadNeeded starts false.
     void chooseSourceLanguage(const QStringList& paths, const QStringList& languages,
                               const TranslationFileCandidates& candidates, bool& reloadNeeded);
     // The choice chooseSourceLanguage makes, without making it: false when it

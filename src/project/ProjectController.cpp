@@ -11,6 +11,7 @@
 #include "model/EditorConfiguration.h"
 #include "model/FolderNode.h"
 #include "model/IErrorReporter.h"
+#include "model/IFileLoader.h"
 #include "model/IFrameworkInfo.h"
 #include "model/LanguageCatalog.h"
 #include "model/PackageNode.h"
@@ -78,6 +79,34 @@ QString resolvedPath(const QString& path)
     return path.isEmpty() ? path : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// The file of the source language beside a language file, named as the
+// language file is with the language replaced ("messages.de.xlf" gives
+// "messages.en.xlf"), or left out where the source file names none
+// (Angular's "messages.xlf"); in a folder named after the language, the
+// same name in the source language's folder. Empty when the path names its
+// language nowhere.
+QString sourceFileBeside(const QString& path, const QString& language, const QString& source, bool unnamedSource)
+{
+    const LanguageCatalog catalog;
+    const QFileInfo info(path);
+    QStringList parts = info.fileName().split(QLatin1Char('.'));
+    for (qsizetype i = parts.size() - 2; i >= 0; --i) {
+        if (!catalog.namesLanguage(parts.at(i), language))
+            continue;
+        if (unnamedSource && i == 0)
+            return QString();
+        if (unnamedSource)
+            parts.removeAt(i);
+        else
+            parts[i] = catalog.spellingLike(source, {parts.at(i)});
+        return info.dir().filePath(parts.join(QLatin1Char('.')));
+    }
+    QDir folder = info.dir();
+    const QString folderName = folder.dirName();
+    if (!catalog.namesLanguage(folderName, language) || !folder.cdUp())
+        return QString();
+    return folder.filePath(catalog.spellingLike(source, {folderName}) + QLatin1Char('/') + info.fileName());
+}
 } // namespace
 
 ProjectController::ProjectController(IErrorReporter* errorReporter)
@@ -556,12 +585,35 @@ void ProjectController::setSourceLanguage(const QStringList& paths, const QStrin
     LanguageTools tools(m_project);
     QString code;
     bool embedded = false;
+    if (!tools.proposedSourceLanguage(paths, languages, candidates, code, embedded))
+        return;
+    // Files that repeat the source texts may name a source language that
+    // has no file: it joins the project with a file named like theirs,
+    // which the load reads from them until a source text is edited.
+    const bool joins = !embedded && !m_project->language(code) && m_project->fileLoader()
+                       && m_project->fileLoader()->languageFilesHoldSourceTexts()
+                       && LanguageCatalog(m_project).languageCodes().contains(code);
     // Nothing to change opens no macro, for the reason changeSourceLanguage gives.
-    if (!tools.proposedSourceLanguage(paths, languages, candidates, code, embedded)
-        || !tools.changesSourceLanguage(code, embedded))
+    if (!joins && !tools.changesSourceLanguage(code, embedded))
         return;
     BulkOperation operation(m_project->undoStack(), QStringLiteral("set source language"), true);
     operation.discardIfEmpty();
+    if (joins) {
+        const bool angular = m_project->frameworkProperty()->value() == QLatin1String("ng-xliff");
+        for (int i = 0; i < paths.size(); ++i) {
+            QString package;
+            if (!m_project->findTranslationUrl(paths.at(i), &package))
+                continue;
+            const TranslationUrl* url = m_project->translationUrl(package, code);
+            const QString sourcePath = sourceFileBeside(paths.at(i), languages.value(i), code, angular);
+            if ((url && !url->path().isEmpty()) || sourcePath.isEmpty() || QFileInfo::exists(sourcePath)
+                || m_project->findTranslationUrl(sourcePath))
+                continue;
+            m_packageTools->assignTranslationUrl(package, code, sourcePath);
+        }
+        if (!m_project->language(code))
+            m_packageTools->addLanguage(code);
+    }
     bool reloadNeeded = false;
     tools.setSourceLanguage(code, embedded, reloadNeeded);
     if (reloadNeeded)
@@ -674,6 +726,7 @@ bool ProjectController::saveAs(const QString& path, const SaveConsent& consent)
         // file is written.
         backUpXmlProjectFile(absolutePath);
         m_saveTools->setUnreadablePaths(m_loadTools->unreadablePaths());
+        m_saveTools->setSourceTextPaths(m_loadTools->readFromLanguageFiles());
         m_saveTools->setLeftAlonePaths(reloaded);
         // The translation files first: a project file written beside files
         // that all failed would record a save that did not happen.

@@ -177,6 +177,11 @@ public:
     bool setTranslationFile(const QString& packageName, const QString& language, const QString& path);
     bool assignTranslationFile(const QString& packageName, const QString& language, const QString& path);
     void changeSourceLanguage(const QString& code, bool embedded);
+    // For a project without a source language: the one the files just added
+    // propose (paths and languages run in parallel). Where the loader's
+    // language files hold the source texts, a proposed language the project
+    // lacks is added, with a file named like theirs where none exists yet
+    // (read from them until a source text is edited).
     void setSourceLanguage(const QStringList& paths, const QStringList& languages,
                            const TranslationFileCandidates& candidates);
     bool addLanguage(const QString& code);

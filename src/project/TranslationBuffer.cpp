@@ -244,7 +244,8 @@ QString TranslationBuffer::readInputs(const QString& package, const QString& lan
     return inputs.join(QChar(0));
 }
 
-bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString& language, const QString& urlPath)
+bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString& language, const QString& urlPath,
+                                           const QStringList& standInFiles)
 {
     m_distinctPathsKnown = false;
     m_lastReadError.clear();
@@ -266,7 +267,7 @@ bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString
     QStringList files;
     QList<TranslationFileStore::FileStamp> stamps;
     try {
-        files = findTranslationFiles(m_project->frameworkInfo(), urlPath);
+        files = standInFiles.isEmpty() ? findTranslationFiles(m_project->frameworkInfo(), urlPath) : standInFiles;
         if (store) {
             if (const TranslationFileStore::UrlRead* read = store->reusableRead(urlPath, inputs, files)) {
                 const auto packed = m_leftPacked.constFind(urlPath);
@@ -346,6 +347,17 @@ bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString
                 ok = false;
                 break;
             }
+        }
+        if (ok && !standInFiles.isEmpty()) {
+            // Later entries win in the merge; here the first file's does.
+            QSet<QPair<QStringList, QString>> delivered;
+            m_current->entries.removeIf([&delivered](const Entry& entry) {
+                const QPair<QStringList, QString> key(entry.idPath, entry.pluralForm);
+                if (delivered.contains(key))
+                    return true;
+                delivered.insert(key);
+                return false;
+            });
         }
         if (store && ok) {
             TranslationFileStore::UrlRead read;

@@ -133,7 +133,14 @@ public:
     // are as at its last successful read gets that read's record, warnings,
     // format and source-language proposal again without being parsed, and a
     // successful read is stored; a failed one is forgotten.
-    bool loadTranslationUrl(const QString& package, const QString& language, const QString& urlPath);
+    //
+    // standInFiles, when given, are read in place of the URL's own files,
+    // which do not exist: files of the package's other languages that hold
+    // the source texts (IFileLoader::languageFilesHoldSourceTexts), read as
+    // the URL's language. Of an ID two of them deliver, the first file's
+    // entry counts.
+    bool loadTranslationUrl(const QString& package, const QString& language, const QString& urlPath,
+                            const QStringList& standInFiles = QStringList());
     // The first error of the last loadTranslationUrl, with the file's name
     // without its folder ("de-DE.po:13: text"); empty after a read without
     // errors.

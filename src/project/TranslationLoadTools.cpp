@@ -334,6 +334,7 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
             continue;
         }
         m_reportedMissing.remove(path);
+        m_readFromLanguageFiles.remove(path);
         if (!m_buffer->loadTranslationUrl(packageName, language, path)) {
             // A half-written file must not remove what it held from the tree.
             hold(packageName, language);
@@ -360,6 +361,14 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
         m_buffer->unpackEntries();
     const QSet<QStringList> delivered = missing.isEmpty() ? QSet<QStringList>() : deliveredTreePaths();
     for (const MissingFile& file : std::as_const(missing)) {
+        // Not missing at all where the other languages' files hold the
+        // source texts: they are what the source language's file would say.
+        const QStringList standIns = sourceTextFiles(file.package, file.language);
+        if (!standIns.isEmpty() && m_buffer->loadTranslationUrl(file.package, file.language, file.path, standIns)) {
+            m_readFromLanguageFiles.insert(file.path, 0);
+            continue;
+        }
+        m_readFromLanguageFiles.remove(file.path);
         // A file stays missing over many reloads: one warning each time it
         // goes missing is enough.
         const bool warn = m_errorReporter && !m_reportedMissing.contains(file.path);
@@ -396,6 +405,30 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
     settlePackedReads();
     warnAboutPluralShapes();
     return allRead;
+}
+
+size_t TranslationLoadTools::sourceTextDigest(TreeNode* unit, const QString& language)
+{
+    size_t digest = 0;
+    for (const ConceptNode* concept : CollectNodesVisitor::collectConceptNodes(unit))
+        digest = qHashMulti(digest, concept->treePath(), concept->translationText(QString(), language));
+    return digest;
+}
+
+QStringList TranslationLoadTools::sourceTextFiles(const QString& package, const QString& language) const
+{
+    const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
+    if (!loader || !loader->languageFilesHoldSourceTexts() || !m_project->isPrimaryLanguage(language)
+        || m_project->embeddedSourceTexts())
+        return {};
+    QStringList files;
+    const QStringList languages = m_project->languageCodes(0);
+    for (const QString& code : languages) {
+        const TranslationUrl* url = code == language ? nullptr : m_project->translationUrl(package, code);
+        if (url && !url->path().isEmpty() && !m_unreadable.contains(url->path()) && QFileInfo(url->path()).isFile())
+            files << url->path();
+    }
+    return files;
 }
 
 bool TranslationLoadTools::treeMatchesLastMerge() const
@@ -989,6 +1022,15 @@ bool TranslationLoadTools::loadTranslations(bool reload)
         clearUnappliedTranslations(kept);
         m_trackApplied = false;
         m_applied = QSet<const Translation*>();
+    }
+    // What the language files gave the source language, so that a save
+    // can tell whether a source text was edited since.
+    for (auto it = m_readFromLanguageFiles.begin(); it != m_readFromLanguageFiles.end(); ++it) {
+        QString package;
+        if (urlPaths.contains(it.key()) && m_project->findTranslationUrl(it.key(), &package)) {
+            if (PackageNode* node = m_project->folderNode()->childPackage(package))
+                it.value() = sourceTextDigest(node, m_project->primaryLanguageProperty()->value());
+        }
     }
     m_skipped.clear();
     m_conceptByPathIndex = std::vector<ConceptNode*>();

@@ -18,6 +18,7 @@ class ConceptNode;
 class IErrorReporter;
 class Project;
 class Translation;
+class TreeNode;
 class TranslationFileStore;
 enum IdCheckResult : qint32;
 using ProjectPtr = QSharedPointer<Project>;
@@ -60,7 +61,9 @@ public:
     // A missing file of that kind is a warning naming it, not a failure; one
     // the project holds nothing for loads as empty, with a warning when the
     // project named it at open and silently for a language added since.
-    // Each missing file is warned about once, until it is there again.
+    // Each missing file is warned about once, until it is there again. A
+    // missing file of the source language whose texts the other languages'
+    // files hold (see sourceTextFiles) is read from those, without a warning.
     bool readTranslationFiles(const QStringList& paths);
     // The translation URL paths whose files failed to read in the last step
     // that read them, until they read again: held by the merge, and not to
@@ -68,6 +71,12 @@ public:
     // project is told them with their reasons after every read
     // (Project::setUnreadableTranslationUrls).
     QStringList unreadablePaths() const;
+    // The missing source-language files whose texts the last step that read
+    // them took from the other languages' files (see readTranslationFiles),
+    // each with the sourceTextDigest of its package after the merge.
+    QHash<QString, size_t> readFromLanguageFiles() const { return m_readFromLanguageFiles; }
+    // A hash of the IDs below unit with their texts in language.
+    static size_t sourceTextDigest(TreeNode* unit, const QString& language);
     // The format the loaders reported last; empty when none did.
     QString proposedFileFormat() const;
     // Reports every buffered ID that cannot be one (code 6); true when none.
@@ -158,6 +167,11 @@ private:
     // another; true when one may be.
     bool shapesMayDiffer(const QStringList& urlPaths);
     void hold(const QString& package, const QString& language);
+    // For the source language of a package whose file is missing, where the
+    // loader's language files hold the source texts: the existing, readable
+    // files of the package's other languages in the project's language
+    // order (the order saving compares them in). Empty otherwise.
+    QStringList sourceTextFiles(const QString& package, const QString& language) const;
     bool hasHeldTranslation(const ConceptNode* concept) const;
     // Whether the package has an ID no delivered path names, or a translation
     // in the language with an approved flag, a text or a sort id.
@@ -221,6 +235,7 @@ private:
     QSet<QString> m_pathsAtOpen;
     // The missing files warned about, until they are there again.
     QSet<QString> m_reportedMissing;
+    QHash<QString, size_t> m_readFromLanguageFiles;
     // While a reload merges: the translations an entry was written into.
     bool m_trackApplied = false;
     QSet<const Translation*> m_applied;

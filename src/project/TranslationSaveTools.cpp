@@ -19,6 +19,7 @@
 #include "project/DeferredReports.h"
 #include "project/ProjectEditTracker.h"
 #include "project/TranslationFileStore.h"
+#include "project/TranslationLoadTools.h"
 #include "property/PropertyValues.h"
 
 #include <QDir>
@@ -219,7 +220,8 @@ bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QSt
         if (!folder)
             continue;
         const bool tracked = m_fileStore != nullptr;
-        const bool needsPath = !m_unreadablePaths.isEmpty() || m_fileStore || !m_leftAlonePaths.isEmpty();
+        const bool needsPath = !m_unreadablePaths.isEmpty() || m_fileStore || !m_leftAlonePaths.isEmpty()
+                               || !m_sourceTextPaths.isEmpty();
         const QString path = needsPath ? m_project->translationFilePath(language, folder) : QString();
         if (!m_unreadablePaths.isEmpty()) {
             if (isUnreadable(path)) {
@@ -244,6 +246,11 @@ bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QSt
             }
         }
         if (isLeftAlone(path))
+            continue;
+        // Writing it would only copy what the language files hold.
+        if (const auto read = m_sourceTextPaths.constFind(path);
+            read != m_sourceTextPaths.constEnd() && !QFileInfo::exists(path)
+            && TranslationLoadTools::sourceTextDigest(folder, language) == read.value())
             continue;
         // Nothing edited and the bytes as they were: a save would find
         // nothing to change.

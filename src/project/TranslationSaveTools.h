@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 
@@ -35,6 +36,11 @@ public:
     // one a save skips), so the project's partial view of them cannot
     // replace what they hold. A path names a file or a language folder.
     void setUnreadablePaths(const QStringList& paths) { m_unreadablePaths = paths; }
+    // Files of the source language that do not exist and whose texts were
+    // read from the other languages' files, which hold them, with the
+    // TranslationLoadTools::sourceTextDigest of that read: such a file is
+    // written only once a source text differs from it.
+    void setSourceTextPaths(const QHash<QString, size_t>& paths) { m_sourceTextPaths = paths; }
     // What the loads kept of each file (not owned; null: none). A file that
     // still has the bytes a load stamped is saved from that load's record
     // instead of being read again.
@@ -120,6 +126,7 @@ private:
     ProjectPtr m_project;
     IErrorReporter* m_errorReporter = nullptr;
     QStringList m_unreadablePaths;
+    QHash<QString, size_t> m_sourceTextPaths;
     const TranslationFileStore* m_fileStore = nullptr;
     std::unique_ptr<ProjectEditTracker> m_editTracker;
     // The files as the saves of this project left them: written or found to

@@ -144,6 +144,40 @@ TEST(FileLoaderXLIFF, RefusesOtherDocuments)
     EXPECT_FALSE(loader.inspectTranslationFile(VX_DATA("missing.xlf"), QString(), source, target, format, plain));
 }
 
+// A new project takes its source language from the files: each one names it.
+TEST(FileLoaderXLIFF, InspectionTellsTheSourceLanguage)
+{
+    QTemporaryDir dir;
+    const QString prefixed = dir.filePath(QStringLiteral("prefixed.xlf"));
+    TestSupport::writeBytes(prefixed, "<x:xliff xmlns:x=\"urn:oasis:names:tc:xliff:document:1.2\" version=\"1.2\">"
+                                      "<x:file source-language=\"fr_CA\" target-language=\"de\"/></x:xliff>");
+    const QString notXml = dir.filePath(QStringLiteral("broken.xlf"));
+    TestSupport::writeBytes(notXml, "not <xml");
+    const struct {
+        const char* name;
+        QString path;
+        bool accepted;
+        const char* source;
+    } cases[] = {
+        {"source-language of the first file", VX_DATA("placeholder.de.xlf"), true, "en-US"},
+        {"written as files write it", prefixed, true, "fr-CA"},
+        {"no XLIFF 1.2 file names none", VX_DATA("xliff2.xlf"), true, ""},
+        {"a file that is no XML names none", notXml, true, ""},
+        {"a missing file is refused", dir.filePath(QStringLiteral("missing.xlf")), false, ""},
+    };
+    FileLoaderXLIFF loader(QStringLiteral("xliff"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString source = QStringLiteral("left over");
+        QString target = QStringLiteral("left over");
+        QString format = QStringLiteral("left over");
+        bool plain = true;
+        EXPECT_EQ(loader.inspectTranslationFile(c.path, QString(), source, target, format, plain), c.accepted);
+        EXPECT_EQ(source, QString::fromUtf8(c.source));
+        EXPECT_TRUE(target.isEmpty() && format.isEmpty() && !plain) << "the file's name tells its language";
+    }
+}
+
 TEST(FileLoaderXLIFF, NewFilesStartFromTheTemplate)
 {
     const struct {

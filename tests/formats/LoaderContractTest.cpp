@@ -180,7 +180,7 @@ protected:
 using LoaderTypes = ::testing::Types<ScriptLoaderTraits, PoLoaderTraits, ResxLoaderTraits, XliffLoaderTraits>;
 TYPED_TEST_SUITE(LoaderContract, LoaderTypes);
 
-// XLIFF files are not examined: inspection only tells that the file exists.
+// XLIFF inspection tells the files' source language only (FileLoaderXLIFFTest).
 template <typename Traits>
 class InspectingLoaderContract : public LoaderContract<Traits>
 {

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "frameworks/ScriptLoaderSupport.h"
 #include "frameworks/TranslationImporterObject.h"
+#include "model/IFileLoader.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -26,10 +27,11 @@ inline QStringList loadCalls(IFileLoader& loader, const QString& path, const QSt
     return consumer.calls;
 }
 
-// The XLIFF 1.2 and RESX schemas with their offline catalog (data/xsd).
+// The XLIFF 1.2 and RESX schemas with their offline catalog (data/xsd),
+// found from the checkout so that other folders' tests check their saves too.
 inline QString schemaDirectory()
 {
-    return VX_DATA("xsd");
+    return TestSupport::sourcePath(QStringLiteral("tests/formats/data/xsd"));
 }
 
 // xmllint's verdict on path against schema, offline through the catalog.

@@ -151,7 +151,23 @@ TEST(FrameworkDetector, ProposesFrameworksFromManifestsAndFiles)
         {"file kinds in fixed order",
          {{"app/a.po", ""}, {"app/b.resx", ""}, {"app/c.arb", ""}, {"app/d.properties", ""}, {"app/e.yml", ""},
           {"app/f.json", ""}, {"app/g.xliff", ""}},
-         {"app"}, {"generic-json", "generic-yaml", "prop-files", "arb", "resx", "gettext"}, {}},
+         {"app"}, {"generic-json", "generic-yaml", "prop-files", "arb", "xliff", "resx", "gettext"}, {}},
+        // XLIFF files without a manifest that names Angular.
+        {"a Symfony translations folder is generic XLIFF",
+         {{"app/composer.json", R"({"require": {"symfony/translation": "^6"}})"},
+          {"app/translations/messages.de.xlf", ""}, {"app/translations/validators.de.xliff", ""}},
+         {"app/translations"}, {"xliff"}, {}},
+        {"one dropped XLIFF file", {{"app/translations/messages.de.xlf", ""}}, {"app/translations/messages.de.xlf"},
+         {"xliff"}, {}},
+        {"Angular's source file beside a translation is Angular's layout",
+         {{"app/src/locale/messages.xlf", ""}, {"app/src/locale/messages.fr-CA.xlf", ""}}, {"app/src/locale"},
+         {"ng-xliff"}, {}},
+        {"a translation dropped alone still shows Angular's layout",
+         {{"app/src/locale/messages.xlf", ""}, {"app/src/locale/messages.de.xlf", ""}},
+         {"app/src/locale/messages.de.xlf"}, {"ng-xliff"}, {}},
+        {"a plain XLIFF file beside another is no source file",
+         {{"app/l10n/strings.xlf", ""}, {"app/l10n/messages.de.xlf", ""}, {"app/l10n/strings.notes.xlf", ""}},
+         {"app/l10n"}, {"xliff"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

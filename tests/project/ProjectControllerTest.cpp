@@ -2,6 +2,7 @@
 
 #include "core/Metrics.h"
 #include "core/WorkPulse.h"
+#include "formats/XmlLoaderTestSupport.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/DefaultPrototypes.h"
 #include "model/ModelTestSupport.h"
@@ -17,6 +18,7 @@
 #include "support/SettingsSandbox.h"
 
 #include <QDateTime>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
@@ -1702,4 +1704,117 @@ TEST_F(ProjectControllerTest, ASaveAsksBeforeWritingOverAProjectFileChangedOnDis
     greeting->setComment(QStringLiteral("On the first page"), QStringLiteral("change comment"));
     EXPECT_TRUE(opened.saveAs(path(QStringLiteral("copy.verba")))) << "another name writes over nothing changed";
     EXPECT_EQ(TestSupport::readBytes(projectFile), outside);
+}
+
+namespace {
+
+struct XliffUnit
+{
+    const char* id;
+    const char* source;
+    const char* target;
+};
+
+// A language file as Symfony writes them: every unit with its English source.
+QByteArray xliffLanguageFile(const char* language, const QList<XliffUnit>& units)
+{
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                      "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" version=\"1.2\">\n"
+                      "  <file source-language=\"en\" target-language=\""
+                      + QByteArray(language) + "\" datatype=\"plaintext\" original=\"file.ext\">\n    <body>\n";
+    for (const XliffUnit& unit : units) {
+        text += "      <trans-unit id=\"" + QByteArray(unit.id) + "\" resname=\"" + QByteArray(unit.id) + "\">\n"
+                "        <source>" + QByteArray(unit.source) + "</source>\n"
+                "        <target>" + QByteArray(unit.target) + "</target>\n"
+                "        <note from=\"description\">" + QByteArray(unit.id) + " note</note>\n"
+                "      </trans-unit>\n";
+    }
+    return text + "    </body>\n  </file>\n</xliff>\n";
+}
+
+} // namespace
+
+// Every XLIFF language file repeats the source texts: without a file of the
+// source language the project reads them there (the first file that has a
+// unit counts), and writes that file only once a source text is edited.
+TEST_F(ProjectControllerTest, XliffSourceTextsComeFromTheLanguageFilesUntilOneIsEdited)
+{
+    const QString fr = QStringLiteral("fr-FR");
+    const QString dePath = path(QStringLiteral("translations/messages.de.xlf"));
+    const QString frPath = path(QStringLiteral("translations/messages.fr.xlf"));
+    const QString enPath = path(QStringLiteral("translations/messages.en.xlf"));
+    TestSupport::writeBytes(dePath, xliffLanguageFile("de", {{"greeting", "Hello", "Hallo"}, {"farewell", "Bye", "Tschüss"}}));
+    TestSupport::writeBytes(frPath, xliffLanguageFile("fr", {{"greeting", "Hello there", "Bonjour"}, {"thanks", "Thanks", "Merci"}}));
+    const QByteArray german = TestSupport::readBytes(dePath);
+    const QByteArray french = TestSupport::readBytes(frPath);
+
+    const ProjectPtr project = controller->newProject(QStringLiteral("xliff"));
+    TranslationFileCandidates candidates(project);
+    candidates.addFiles({dePath, frPath});
+    ASSERT_TRUE(controller->addTranslationFiles(QStringLiteral("main"), {de, fr}, {dePath, frPath}));
+    controller->setSourceLanguage({dePath, frPath}, {de, fr}, candidates);
+    EXPECT_EQ(project->primaryLanguageProperty()->value(), en) << "the files' source-language";
+    ASSERT_TRUE(project->translationUrl(QStringLiteral("main"), en));
+    EXPECT_EQ(project->translationUrl(QStringLiteral("main"), en)->path(), enPath) << "named like its siblings";
+
+    const auto expectSourceTexts = [&](ProjectController& owner, const char* when) {
+        SCOPED_TRACE(when);
+        const ProjectPtr opened = owner.project();
+        const auto textOf = [&](const char* id) {
+            return text(dynamic_cast<ConceptNode*>(opened->nodeAtPath(p({"main", id}))), en);
+        };
+        EXPECT_EQ(textOf("greeting"), QStringLiteral("Hello")) << "de-DE comes first";
+        EXPECT_EQ(textOf("farewell"), QStringLiteral("Bye"));
+        EXPECT_EQ(textOf("thanks"), QStringLiteral("Thanks"));
+        auto* greeting = dynamic_cast<ConceptNode*>(opened->nodeAtPath(p({"main", "greeting"})));
+        ASSERT_TRUE(greeting);
+        EXPECT_EQ(greeting->description(), QStringLiteral("greeting note"));
+    };
+    expectSourceTexts(*controller, "after the drop");
+    EXPECT_TRUE(reporter.warnings.isEmpty()) << reporter.warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reporter.errors.isEmpty()) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))));
+    EXPECT_FALSE(QFileInfo::exists(enPath)) << "no source text was edited";
+    EXPECT_EQ(TestSupport::readBytes(dePath), german);
+    EXPECT_EQ(TestSupport::readBytes(frPath), french);
+    {
+        RecordingReporter openedReporter;
+        ProjectController reopened(&openedReporter);
+        ASSERT_TRUE(reopened.openProject(path(QStringLiteral("project.verba"))));
+        expectSourceTexts(reopened, "reopened");
+        EXPECT_TRUE(openedReporter.warnings.isEmpty()) << "the source file is not missing";
+        EXPECT_FALSE(reopened.hasUnsavedChanges());
+    }
+
+    concept(p({"main", "farewell"}))->translation(en, QString())->setText(QStringLiteral("Goodbye"),
+                                                                          QStringLiteral("change translation"));
+    ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))));
+    ASSERT_TRUE(QFileInfo::exists(enPath));
+    EXPECT_EQ(XmlLoaderTestSupport::schemaErrors(enPath, QStringLiteral("xliff-core-1.2-strict.xsd")), QString());
+    // The first language file's units, notes and attributes, without targets.
+    QDomDocument written;
+    ASSERT_TRUE(written.setContent(TestSupport::readBytes(enPath)));
+    const QDomElement file = written.documentElement().firstChildElement(QStringLiteral("file"));
+    EXPECT_EQ(file.attribute(QStringLiteral("source-language")), QStringLiteral("en"));
+    EXPECT_FALSE(file.hasAttribute(QStringLiteral("target-language")));
+    EXPECT_EQ(file.attribute(QStringLiteral("original")), QStringLiteral("file.ext"));
+    EXPECT_TRUE(written.elementsByTagName(QStringLiteral("target")).isEmpty());
+    QStringList units;
+    const QDomNodeList elements = written.elementsByTagName(QStringLiteral("trans-unit"));
+    for (int i = 0; i < elements.size(); ++i) {
+        const QDomElement unit = elements.at(i).toElement();
+        units << unit.attribute(QStringLiteral("id")) + QLatin1Char('|') + unit.attribute(QStringLiteral("resname"))
+                     + QLatin1Char('|') + unit.firstChildElement(QStringLiteral("source")).text() + QLatin1Char('|')
+                     + unit.firstChildElement(QStringLiteral("note")).text();
+    }
+    EXPECT_EQ(units, (QStringList{QStringLiteral("greeting|greeting|Hello|greeting note"),
+                                  QStringLiteral("farewell|farewell|Goodbye|farewell note"),
+                                  QStringLiteral("thanks||Thanks|")}));
+    EXPECT_EQ(TestSupport::readBytes(frPath), french);
+    RecordingReporter openedReporter;
+    ProjectController reopened(&openedReporter);
+    ASSERT_TRUE(reopened.openProject(path(QStringLiteral("project.verba"))));
+    EXPECT_EQ(text(dynamic_cast<ConceptNode*>(reopened.project()->nodeAtPath(p({"main", "farewell"}))), en),
+              QStringLiteral("Goodbye"));
 }

@@ -2,8 +2,10 @@
 #include "ui/mainwindow/ProjectWorkProgress.h"
 
 #include "core/Metrics.h"
+#include "languages/LanguageComboBox.h"
 #include "languages/LanguageSelectionWidget.h"
 #include "languages/SourceLanguageDialog.h"
+#include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
 #include "model/FileNode.h"
 #include "model/FolderNode.h"
@@ -20,6 +22,7 @@
 #include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
 #include "ui/idtree/AddConceptDialog.h"
+#include "ui/idtree/ConceptTreeViewSpec.h"
 #include "ui/idtree/ExtractIDsFromSourceDialog.h"
 #include "ui/mainwindow/ConceptPathLineEdit.h"
 #include "ui/setup/ConfigureLanguagesDialog.h"
@@ -36,6 +39,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -423,6 +427,51 @@ TEST(ProjectUiActions, DroppedFilesAreMappedAndAdded)
     EXPECT_EQ(f.project->translationFilePaths(), QStringList{file});
     EXPECT_EQ(MetricsOn::languagesOf(QStringLiteral("vx dropped language files")), QString())
         << "sent before anything was added";
+}
+
+// A Symfony folder that holds only its German file: the source language is
+// the file's "source-language" with the units' source texts, beside a file
+// of its own not written yet, and no language setting is left to finish.
+TEST(ProjectUiActions, DroppedXliffWithoutItsSourceFileTakesTheSourceTextsOfItsUnits)
+{
+    Fixture f({}, QString(), QStringLiteral("xliff"), false);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("translations/messages.de.xlf"));
+    TestSupport::writeBytes(file, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                  "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" version=\"1.2\">\n"
+                                  "  <file source-language=\"en\" target-language=\"de\" datatype=\"plaintext\" "
+                                  "original=\"file.ext\">\n    <body>\n"
+                                  "      <trans-unit id=\"a1\" resname=\"greeting\">\n"
+                                  "        <source>Hello</source>\n        <target>Hallo</target>\n"
+                                  "      </trans-unit>\n"
+                                  "      <trans-unit id=\"a2\" resname=\"farewell\">\n"
+                                  "        <source>Bye</source>\n        <target>Tschüss</target>\n"
+                                  "      </trans-unit>\n"
+                                  "    </body>\n  </file>\n</xliff>\n");
+    QStringList rows;
+    ModalScript script;
+    script.then([&](QWidget* w) {
+        auto* dialog = qobject_cast<LanguageMappingDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        for (LanguageComboBox* box : dialog->languageBoxes())
+            rows << box->languageCode();
+        dialog->okButton()->click();
+    });
+    f.actions->addDroppedFiles({dir.filePath(QStringLiteral("translations"))});
+    EXPECT_EQ(script.seen, QStringList{QStringLiteral("LanguageMappingDialog")}) << "no language dialog to finish";
+    EXPECT_EQ(rows, QStringList{QStringLiteral("de-DE")});
+    EXPECT_EQ(f.project->primaryLanguageProperty()->value(), QStringLiteral("en-US"));
+    EXPECT_EQ(f.project->translationFilePaths(),
+              (QStringList{file, dir.filePath(QStringLiteral("translations/messages.en.xlf"))}));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("translations/messages.en.xlf"))));
+    const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(f.project->folderNode());
+    QStringList sources;
+    for (ConceptNode* concept : concepts) {
+        sources << concept->translationText(QString(), QStringLiteral("en-US"));
+        EXPECT_FALSE(isUnusedConcept(concept, f.project)) << "not struck through";
+    }
+    EXPECT_EQ(sources, (QStringList{QStringLiteral("Hello"), QStringLiteral("Bye")}));
+    EXPECT_TRUE(f.reporter.errors.isEmpty()) << f.reporter.errors.join(QLatin1Char('\n')).toStdString();
 }
 
 // Reading the dropped catalogs takes a while: the window shows a progress

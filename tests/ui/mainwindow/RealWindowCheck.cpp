@@ -508,6 +508,22 @@ TEST(RealWindow, DroppedProjectFoldersBecomeProjectsThatSaveAndReopen)
     TestSupport::writeBytes(dir.filePath("rails-files/ru.yml"),
                             "ru:\n  save: Сохранить\n  open: Открыть\n  days:\n  - Вс\n  - Пн\n");
 
+    // A Symfony app's folder with only its German file: every unit carries
+    // its English source.
+    TestSupport::writeBytes(dir.filePath("symfony/composer.json"), R"({"require": {"symfony/translation": "^6.4"}})");
+    TestSupport::writeBytes(
+        dir.filePath("symfony/translations/messages.de.xlf"),
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" version=\"1.2\">\n"
+        "  <file source-language=\"en\" target-language=\"de\" datatype=\"plaintext\" original=\"file.ext\">\n"
+        "    <header>\n      <tool tool-id=\"symfony\" tool-name=\"Symfony\"/>\n    </header>\n"
+        "    <body>\n"
+        "      <trans-unit id=\"Yh2Fs3p\" resname=\"save\">\n        <source>save</source>\n"
+        "        <target>Speichern</target>\n      </trans-unit>\n"
+        "      <trans-unit id=\"kT9x0aQ\" resname=\"open\">\n        <source>open</source>\n"
+        "        <target>Öffnen</target>\n      </trans-unit>\n"
+        "    </body>\n  </file>\n</xliff>\n");
+
     struct Case
     {
         const char* folder;
@@ -559,6 +575,17 @@ TEST(RealWindow, DroppedProjectFoldersBecomeProjectsThatSaveAndReopen)
          false,
          "save",
          {{"de-DE", "Speichern"}, {"en-US", "Save"}, {"ru-RU", "Сохранить"}}},
+        // The source language is the file's, its texts the units' sources;
+        // its own file is written once a source text is edited.
+        {"symfony",
+         "xliff",
+         {{".../translations/messages.de.xlf", "de-DE"}},
+         {"de-DE", "en-US"},
+         {{"de-DE", "translations/messages.de.xlf"}, {"en-US", "translations/messages.en.xlf"}},
+         "en-US",
+         false,
+         "Yh2Fs3p",
+         {{"de-DE", "Speichern"}, {"en-US", "save"}}},
     };
 
     for (const Case& c : cases) {
@@ -625,9 +652,16 @@ TEST(RealWindow, DroppedProjectFoldersBecomeProjectsThatSaveAndReopen)
         QTest::qWait(50);
         window->grab().save(TestSupport::buildPath(QStringLiteral("real-window-%1.png").arg(QLatin1String(c.folder))));
 
+        const QString german = QDir(folder).filePath(QStringLiteral("translations/messages.de.xlf"));
+        const QByteArray germanBefore = QFileInfo::exists(german) ? TestSupport::readBytes(german) : QByteArray();
         QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(saved); }, 5000));
         EXPECT_FALSE(window->isModified());
+        if (!germanBefore.isEmpty()) {
+            EXPECT_EQ(TestSupport::readBytes(german), germanBefore);
+            EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("translations/messages.en.xlf"))))
+                << "no source text was edited";
+        }
         closeWindow(window);
 
         MainWindow* reopened = freshWindow();

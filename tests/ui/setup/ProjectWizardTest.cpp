@@ -10,6 +10,7 @@
 #include "support/SettingsSandbox.h"
 #include "support/TestSupport.h"
 #include "ui/idtree/DialogTestSupport.h"
+#include "ui/mainwindow/ModalScript.h"
 #include "ui/setup/wizard/FrameworkButton.h"
 #include "ui/setup/wizard/FrameworkRefinementPage.h"
 #include "ui/setup/wizard/NewProjectPage.h"
@@ -356,6 +357,12 @@ TEST_F(ProjectWizardTest, DropTable)
     const QString vueLocale = write("vue/app/locales/de.json", "{}\n");
     const QString text = write("text/notes.txt", "nothing to translate\n");
     const QString missing = home.filePath("nowhere/de.po");
+    write("symfony/composer.json", R"({"require": {"symfony/translation": "^6"}})");
+    const QString xliff = write("symfony/translations/messages.de.xlf", "<xliff version=\"1.2\"/>\n");
+    const char* const nothingFound =
+        "No translation files found|Looked for files ending in .json, .yaml, .yml, .properties, .arb, .xlf, "
+        ".xliff, .resx or .po below the dropped paths, and for composer.json, package.json, pubspec.yaml or "
+        "Gemfile at or above them.";
 
     struct Case
     {
@@ -366,10 +373,11 @@ TEST_F(ProjectWizardTest, DropTable)
         QStringList expectedFiles; // filesDropped
         const char* page; // current page afterwards
         const char* eventFrameworks; // of the usage event; null: no event
+        const char* warning = nullptr; // "text|details" of the message box; null: none
     };
     const Case cases[] = {
         {"one project file opens", {project}, {"newProject", "done(false)"}, "gettext", {}, "ProjectInfo", nullptr},
-        {"the extension counts with its case", {upper}, {}, "", {}, "NewProject", ""},
+        {"the extension counts with its case", {upper}, {}, "", {}, "NewProject", "", nothingFound},
         {"a project file among two paths is detected", {project, po}, {"newProject", "filesDropped", "done(false)"},
          "gettext", {project, po}, "ProjectInfo", "gettext"},
         {"one framework is created with the files", {home.filePath("po")},
@@ -380,7 +388,12 @@ TEST_F(ProjectWizardTest, DropTable)
         {"missing paths are left out", {po, missing}, {"newProject", "filesDropped", "done(false)"}, "gettext", {po},
          "ProjectInfo", "gettext"},
         {"two frameworks ask", {home.filePath("laravel")}, {}, "", {}, "FrameworkRefinement", "laravel,laravel-json"},
-        {"nothing detected", {text}, {}, "", {}, "NewProject", ""},
+        {"nothing detected", {text}, {}, "", {}, "NewProject", "", nothingFound},
+        {"an XLIFF folder is generic XLIFF", {home.filePath("symfony/translations")},
+         {"newProject", "filesDropped", "done(false)"}, "xliff", {home.filePath("symfony/translations")},
+         "ProjectInfo", "xliff"},
+        {"a dropped XLIFF file", {xliff}, {"newProject", "filesDropped", "done(false)"}, "xliff", {xliff},
+         "ProjectInfo", "xliff"},
         {"a project file that does not load", {broken}, {}, "", {}, "NewProject", nullptr},
     };
     for (const Case& c : cases) {
@@ -390,6 +403,9 @@ TEST_F(ProjectWizardTest, DropTable)
         wizard->start();
         const qsizetype dropEvents = eventCount("vx startup screen files dropped");
         const ProjectPtr before = controller->project();
+        ModalScript boxes;
+        if (c.warning)
+            boxes.then(ModalScript::press(QMessageBox::Ok));
         ASSERT_TRUE(drop(startPage(), c.paths));
         QTest::qWait(10);
         // The hand-over comes from a timer after the drop.
@@ -405,6 +421,7 @@ TEST_F(ProjectWizardTest, DropTable)
             EXPECT_EQ(log.framework, QString::fromUtf8(c.framework));
         }
         EXPECT_EQ(log.droppedFiles, c.expectedFiles);
+        EXPECT_EQ(boxes.seen, c.warning ? QStringList{QString::fromUtf8(c.warning)} : QStringList());
         if (c.expectedSignals.isEmpty()) {
             EXPECT_EQ(controller->project(), before) << "nothing half-open";
         }

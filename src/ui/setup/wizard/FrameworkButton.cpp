@@ -29,6 +29,7 @@ const QHash<QString, QStringList>& frameworkButtonInfo()
         } rows[] = {
             {"generic-json", "Generic\nJSON", "generic-json.svg", ""},
             {"generic-yaml", "Generic\nYAML", "generic-yaml.svg", ""},
+            {"xliff", "Generic\nXLIFF", "generic-xliff.svg", ""},
             {"svelte-i18n", "Svelte\nsvelte-i18n", "svelte.svg", ""},
             {"react-refinement", "React", "react.svg", ""},
             {"i18next", "i18next", "i18next.svg", ""},

@@ -7,6 +7,7 @@
 #include "project/ProjectController.h"
 #include "ui/mainwindow/ProjectWorkProgress.h"
 #include "ui/setup/wizard/FrameworkButton.h"
+#include "widgets/GMessageBox.h"
 #include "widgets/GRecentFileProvider.h"
 
 #include <QAction>
@@ -143,6 +144,18 @@ const QStringList& NewProjectPage::frameworkButtonIds()
     return ids;
 }
 
+namespace {
+
+QString orList(const QStringList& items)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    //: %1 is a comma-separated list, %2 its last item
+    return NewProjectPage::tr("%1 or %2").arg(items.mid(0, items.size() - 1).join(QStringLiteral(", ")), items.last());
+}
+
+} // namespace
+
 NewProjectPage::DropChoice NewProjectPage::chooseAfterDetection(const QStringList& detectedIds)
 {
     // The detector names an id once per manifest that proposes it (nested
@@ -247,6 +260,7 @@ void NewProjectPage::dropFiles(const QStringList& fileNames)
     const DropChoice choice = chooseAfterDetection(detected);
     switch (choice.kind) {
     case DropChoice::Kind::Nothing:
+        warnNothingDetected();
         break;
     case DropChoice::Kind::ReactQuestion:
         emit nextPage(QStringLiteral("ReactRefinement"), QVariant());
@@ -268,6 +282,18 @@ void NewProjectPage::dropFiles(const QStringList& fileNames)
         break;
     }
     }
+}
+
+void NewProjectPage::warnNothingDetected()
+{
+    QStringList suffixes;
+    for (const QString& suffix : FrameworkDetector::placingFileSuffixes())
+        suffixes << QLatin1Char('.') + suffix;
+    const QStringList manifests = FrameworkDetector::manifestNames();
+    //: %1 is a list of file name endings (".json, .yaml, ... or .po"), %2 one of file names
+    GMessageBox::warning(tr("No translation files found"),
+                         tr("Looked for files ending in %1 below the dropped paths, and for %2 at or above them.")
+                             .arg(orList(suffixes), orList(manifests)));
 }
 
 void NewProjectPage::on_openDemoProjectButton_clicked()

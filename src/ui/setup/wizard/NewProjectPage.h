@@ -16,7 +16,8 @@ class QWidget;
 // page itself as a drop zone for translation files, folders and project
 // files, the recent projects and the example project. Projects are created
 // and opened through the controller of the last activate; a project that
-// fails to open was reported by the controller and leaves the page as it is.
+// fails to open was reported by the controller and leaves the page as it is,
+// and a drop no framework is detected for is told in a warning box.
 // The recent-project list is built once, at construction. GUI thread only.
 class NewProjectPage : public ProjectWizardPage
 {
@@ -64,6 +65,8 @@ private:
     void populateRecentProjects();
     // Ends the wizard with an opened project, or does nothing when it failed.
     void openProjectFile(const QString& path);
+    // Tells the user that a drop was not placed, and what was looked for.
+    static void warnNothingDetected();
 
     std::unique_ptr<Form> m_form;
 };
