@@ -92,20 +92,25 @@ QString idKey(const QStringList& idPath)
     return idPath.join(QChar(0));
 }
 
-// The concepts below node that are in ids, in tree order.
-void collectConcepts(FolderNode* node, const QSet<const ConceptNode*>& ids, QList<ConceptNode*>& concepts)
+// The concepts of ids below node, in tree order, each found by its address
+// alone; the walk ends once every one is found.
+QList<ConceptNode*> conceptsBelow(FolderNode* node, const QSet<const ConceptNode*>& ids)
 {
-    const TreeNodeList* children = node->children();
-    for (int i = 0; i < children->count(); ++i) {
-        TreeNode* child = children->at(i);
-        if (child->isConcept()) {
-            auto* concept = static_cast<ConceptNode*>(child);
-            if (ids.contains(concept))
-                concepts << concept;
-        } else if (child->isFolder()) {
-            collectConcepts(static_cast<FolderNode*>(child), ids, concepts);
+    QList<ConceptNode*> found;
+    const auto walk = [&](const auto& self, FolderNode* folder) -> void {
+        const TreeNodeList* children = folder->children();
+        for (int i = 0; i < children->count() && found.size() < ids.size(); ++i) {
+            TreeNode* child = children->at(i);
+            if (child->isConcept()) {
+                if (ids.contains(static_cast<const ConceptNode*>(child)))
+                    found << static_cast<ConceptNode*>(child);
+            } else if (child->isFolder()) {
+                self(self, static_cast<FolderNode*>(child));
+            }
         }
-    }
+    };
+    walk(walk, node);
+    return found;
 }
 
 // A file as a native JSON or ARB reader of the module read it: the text the
@@ -117,26 +122,6 @@ public:
     FileTraits traits;
     QString encoding;
 };
-
-// The IDs of editedIds below node, each found by its address alone; false
-// when one of them is not below node.
-bool findEditedConcepts(FolderNode* node, const QSet<const ConceptNode*>& editedIds, QList<ConceptNode*>& found)
-{
-    const auto walk = [&](const auto& self, FolderNode* folder) -> void {
-        const TreeNodeList* children = folder->children();
-        for (int i = 0; i < children->count() && found.size() < editedIds.size(); ++i) {
-            TreeNode* child = children->at(i);
-            if (child->isConcept()) {
-                if (editedIds.contains(static_cast<const ConceptNode*>(child)))
-                    found << static_cast<ConceptNode*>(child);
-            } else if (auto* below = dynamic_cast<FolderNode*>(child)) {
-                self(self, below);
-            }
-        }
-    };
-    walk(walk, node);
-    return found.size() == editedIds.size();
-}
 
 // What a load of a .properties file keeps: the file as the native reader
 // read it, in the encoding and with the traits that give its bytes back.
@@ -396,8 +381,7 @@ bool FileLoader::saveChangesAsRead(const ProjectPtr& project, const QString& lan
     };
     if (editedIds) {
         // Beyond the edited IDs the file holds what the project holds.
-        QList<ConceptNode*> concepts;
-        collectConcepts(node, *editedIds, concepts);
+        const QList<ConceptNode*> concepts = conceptsBelow(node, *editedIds);
         QSet<const ConceptNode*> written;
         for (const TranslationFileEntry& entry : collectTranslationFileEntries(node, project, language, concepts)) {
             std::optional<YamlFileRecord::Change> change = changeOf(entry);
@@ -497,8 +481,8 @@ bool FileLoader::writeEditedEntries(const ProjectPtr& project, const QString& la
 
     // Only the edited IDs are looked at, never the whole file's entries:
     // every other one is as the record has it.
-    QList<ConceptNode*> concepts;
-    if (!findEditedConcepts(node, editedIds, concepts))
+    const QList<ConceptNode*> concepts = conceptsBelow(node, editedIds);
+    if (concepts.size() != editedIds.size())
         return false;
     // A null text: the ID has no text of the language (an edit of the
     // source language marks every file), so the file must not hold it.
@@ -575,22 +559,8 @@ bool FileLoader::saveEditedProperties(const ProjectPtr& project, const QString& 
     if (!properties || properties->encoding() != project->encoding() || path.isEmpty())
         return false;
 
-    // The edited IDs below node, found by address and never taken for nodes
-    // before: their order does not matter, each edits its own lines.
-    QList<ConceptNode*> concepts;
-    QList<FolderNode*> pending{node};
-    while (!pending.isEmpty() && concepts.size() < editedIds.size()) {
-        const TreeNodeList* children = pending.takeLast()->children();
-        for (int i = 0; i < children->count(); ++i) {
-            TreeNode* child = children->at(i);
-            if (child->isConcept()) {
-                if (editedIds.contains(static_cast<ConceptNode*>(child)))
-                    concepts << static_cast<ConceptNode*>(child);
-            } else if (child->isFolder()) {
-                pending << static_cast<FolderNode*>(child);
-            }
-        }
-    }
+    // Their order does not matter: each edits its own lines.
+    const QList<ConceptNode*> concepts = conceptsBelow(node, editedIds);
     if (concepts.size() != editedIds.size())
         return false;
 
