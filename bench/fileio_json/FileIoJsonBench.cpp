@@ -21,11 +21,18 @@
 // the primary one, whose save writes the blocks from the project's comments
 // and parameters.
 //
-//   bench_fileio_json [keys...]                               (default 10000 50000 200000)
-//   bench_fileio_json --project [--i18next|--arb] [keys...]   (default 10000 50000)
+// In the one-edit form (--one-edit) a project of two languages of that shape
+// (en-US the source, de-DE) is opened and saved after one letter of one
+// German text changed, as a user saves (OneEditSave.h); node reads and
+// writes the German file in the same run.
+//
+//   bench_fileio_json [keys...]                                (default 10000 50000 200000)
+//   bench_fileio_json --project [--i18next|--arb] [keys...]    (default 10000 50000)
+//   bench_fileio_json --one-edit [--i18next|--arb] [keys...]   (default 12500 50000 200000)
 
 #include "BenchTiming.h"
 #include "LoaderWorkload.h"
+#include "OneEditSave.h"
 #include "PrintingReporter.h"
 
 #include "core/Error.h"
@@ -336,6 +343,65 @@ int runProjectForm(const QList<int>& sizes, const QTemporaryDir& dir, bool i18ne
     return 0;
 }
 
+// The one-edit form: per size, the open of a project of two languages and
+// the save of one German edit, beside node's round trip of the German file.
+int runOneEditForm(const QList<int>& sizes, const QTemporaryDir& dir, bool i18next, bool arb)
+{
+    const QString script = dir.filePath(QStringLiteral("anchor.js"));
+    {
+        QFile file(script);
+        if (!file.open(QIODevice::WriteOnly) || file.write(s_nodeScript) < 0)
+            return 1;
+    }
+    std::printf("%s, 2 languages, medians of 3 rounds after one not counted\n",
+                i18next ? "i18next" : arb ? "ARB" : "generic JSON");
+    OneEditSave::printHead("node ms");
+    OneEditSave::Figures previous;
+    int previousIds = 0;
+    for (const int ids : sizes) {
+        const QString folder = dir.filePath(QStringLiteral("edit%1").arg(ids));
+        QList<OneEditSave::LanguageFile> files;
+        for (const QString& language : {QStringLiteral("en-US"), QStringLiteral("de-DE")}) {
+            QString path = i18next ? QDir(folder).filePath(language + QStringLiteral("/common.json"))
+                                   : QDir(folder).filePath(language + QStringLiteral(".json"));
+            if (arb)
+                path = QDir(folder).filePath(QStringLiteral("app_%1.arb").arg(QString(language).replace(u'-', u'_')));
+            QDir().mkpath(QFileInfo(path).path());
+            files.append({language, path,
+                          arb ? arbFile(ids, language) : i18next ? threeLevelFile(ids) : nestedFile(ids)});
+        }
+        const QString projectPath = QDir(folder).filePath(QStringLiteral("project.verba"));
+        if (!OneEditSave::create(i18next ? QStringLiteral("i18next")
+                                 : arb   ? QStringLiteral("arb")
+                                         : QStringLiteral("generic-json"),
+                                 files, projectPath))
+            return 1;
+        // A plain text in the middle of the file.
+        const int id = ids / 2 + 3;
+        const QStringList idPath =
+            arb       ? QStringList{QStringLiteral("msg%1").arg(id)}
+            : i18next ? QStringList{QStringLiteral("common"), QStringLiteral("section%1").arg(id / 1000),
+                                    QStringLiteral("group%1").arg(id / 20), QStringLiteral("key%1").arg(id)}
+                      : QStringList{folderName(id), keyName(id)};
+        const OneEditSave::Figures figures =
+            OneEditSave::measure(projectPath, files, idPath, QStringLiteral("de-DE"), 3);
+        if (!figures.ok)
+            return 1;
+        std::vector<double> node;
+        for (int run = 0; run < 3; ++run) {
+            Figures anchor;
+            runNode(script, files.last().path, dir.filePath(QStringLiteral("node.json")), anchor);
+            node.push_back(anchor.nodeMs);
+        }
+        OneEditSave::printRow(ids, int(files.size()), figures, BenchTiming::median(node),
+                              previousIds > 0 ? &previous : nullptr, previousIds);
+        previous = figures;
+        previousIds = ids;
+    }
+    std::printf("open1: the open per file; node: its read, parse, stringify and write of the edited file\n");
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -345,17 +411,28 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     QList<int> sizes;
     bool projectForm = false;
+    bool oneEdit = false;
     bool i18next = false;
     bool arb = false;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--project")
             projectForm = true;
+        else if (QByteArray(argv[i]) == "--one-edit")
+            oneEdit = true;
         else if (QByteArray(argv[i]) == "--i18next")
             i18next = true;
         else if (QByteArray(argv[i]) == "--arb")
             arb = true;
         else
             sizes << QByteArray(argv[i]).toInt();
+    }
+    if (oneEdit) {
+        try {
+            return runOneEditForm(sizes.isEmpty() ? QList<int>{12500, 50000, 200000} : sizes, dir, i18next, arb);
+        } catch (const Error& error) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+            return 1;
+        }
     }
     if (projectForm) {
         try {

@@ -23,9 +23,16 @@
 // --script turns the native reader and writer off (LoaderNativeFunctions),
 // for the figures of the modules' script road.
 //
+// --one-edit times instead a project of two plain Rails files (en.yml the
+// source, de.yml) made as the window makes it: its open and the save of one
+// letter changed in one German text (OneEditSave.h), beside ruby's round
+// trip of the German file.
+//
 //   bench_fileio_yaml [--real] [--anchors] [--shapes] [--script] [keys...]   (default 10000 50000 200000)
+//   bench_fileio_yaml --one-edit [--script] [keys...]                        (default 12500 50000 200000)
 
 #include "LoaderWorkload.h"
+#include "OneEditSave.h"
 
 #include "core/Error.h"
 #include "core/GApplicationAddons.h"
@@ -145,9 +152,9 @@ ProjectPtr makeDeliveredProject(const QSharedPointer<IFileLoader>& loader, const
     return project;
 }
 
-QByteArray railsFile(int ids)
+QByteArray railsFile(int ids, const QByteArray& locale = "de")
 {
-    QByteArray yaml = "de:\n";
+    QByteArray yaml = locale + ":\n";
     for (int id = 0; id < ids; ++id) {
         if (id % s_idsPerFolder == 0)
             yaml += "  # Texts of " + folderName(id).toUtf8() + "\n  " + folderName(id).toUtf8() + ":\n";
@@ -214,6 +221,42 @@ double ratio(double a, double b)
     return b > 0 ? a / b : 0;
 }
 
+int runOneEditForm(const QList<int>& sizes, const QTemporaryDir& dir, const QString& script)
+{
+    std::printf("Rails YAML, 2 languages, medians of 3 rounds after one not counted\n");
+    OneEditSave::printHead("ruby ms");
+    OneEditSave::Figures previous;
+    int previousIds = 0;
+    for (const int ids : sizes) {
+        QList<OneEditSave::LanguageFile> files;
+        for (const QByteArray& locale : {QByteArray("en"), QByteArray("de")}) {
+            files.append({locale == "en" ? QStringLiteral("en-US") : QStringLiteral("de-DE"),
+                          dir.filePath(QStringLiteral("edit%1_%2.yml").arg(ids).arg(QString::fromLatin1(locale))),
+                          railsFile(ids, locale)});
+        }
+        const QString projectPath = dir.filePath(QStringLiteral("edit%1.verba").arg(ids));
+        if (!OneEditSave::create(QStringLiteral("rails-yaml"), files, projectPath))
+            return 1;
+        const int id = ids / 2 + 3;
+        const OneEditSave::Figures figures =
+            OneEditSave::measure(projectPath, files, {folderName(id), keyName(id)}, QStringLiteral("de-DE"), 3);
+        if (!figures.ok)
+            return 1;
+        std::vector<double> ruby;
+        for (int run = 0; run < 3; ++run) {
+            Figures anchor;
+            runRuby(script, files.last().path, dir.filePath(QStringLiteral("ruby.yml")), anchor);
+            ruby.push_back(anchor.rubyMs);
+        }
+        OneEditSave::printRow(ids, int(files.size()), figures, BenchTiming::median(ruby),
+                              previousIds > 0 ? &previous : nullptr, previousIds);
+        previous = figures;
+        previousIds = ids;
+    }
+    std::printf("open1: the open per file; ruby: its read, parse, dump and write of the edited file\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -222,6 +265,7 @@ int main(int argc, char** argv)
     setResourcesDirectoryOverride(QStringLiteral(VX_SOURCE_RESOURCES_DIR));
     QTemporaryDir dir;
     QList<int> sizes;
+    bool oneEdit = false;
     bool real = false;
     bool anchors = false;
     bool shapes = false;
@@ -235,6 +279,8 @@ int main(int argc, char** argv)
             real = true;
             anchors = true;
             shapes = true;
+        } else if (QByteArray(argv[i]) == "--one-edit") {
+            oneEdit = true;
         } else if (QByteArray(argv[i]) == "--script") {
             LoaderNativeFunctions::setReadersEnabled(false);
         } else {
@@ -242,13 +288,21 @@ int main(int argc, char** argv)
         }
     }
     if (sizes.isEmpty())
-        sizes = {10000, 50000, 200000};
+        sizes = oneEdit ? QList<int>{12500, 50000, 200000} : QList<int>{10000, 50000, 200000};
 
     const QString script = dir.filePath(QStringLiteral("anchor.rb"));
     {
         QFile file(script);
         if (!file.open(QIODevice::WriteOnly) || file.write(s_rubyScript) < 0)
             return 1;
+    }
+    if (oneEdit) {
+        try {
+            return runOneEditForm(sizes, dir, script);
+        } catch (const Error& error) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+            return 1;
+        }
     }
 
     QList<Figures> results;

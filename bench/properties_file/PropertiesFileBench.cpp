@@ -8,7 +8,12 @@
 // inside java (medians of the same number of runs), skipped where java is
 // not installed.
 //
-//   bench_properties_file [--script] [resources folder]
+// --one-edit times instead a project of two languages (m_en.properties the
+// source, m_de.properties) made as the window makes it: its open and the
+// save of one letter changed in one German text (OneEditSave.h), at 12,500,
+// 50,000 and 200,000 keys, beside java's load and store of the German file.
+//
+//   bench_properties_file [--script] [--one-edit] [resources folder]
 //
 // --script turns the native reader and writer off (LoaderNativeFunctions),
 // for the figures of the module's script road.
@@ -35,6 +40,7 @@
 #include "property/PropertyValues.h"
 
 #include "BenchTiming.h"
+#include "OneEditSave.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -201,14 +207,50 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+int runOneEditForm(const QTemporaryDir& folder, const QString& anchor)
+{
+    std::printf(".properties, 2 languages, medians of 3 rounds after one not counted\n");
+    OneEditSave::printHead("java ms");
+    OneEditSave::Figures previous;
+    int previousIds = 0;
+    for (const int ids : {12500, 50000, 200000}) {
+        QList<OneEditSave::LanguageFile> files;
+        for (const char* language : {"en", "de"}) {
+            files.append({QString::fromLatin1(language) == QLatin1String("en") ? QStringLiteral("en-US")
+                                                                                : QStringLiteral("de-DE"),
+                          folder.filePath(QStringLiteral("m%1_%2.properties").arg(ids).arg(QLatin1String(language))),
+                          fileOf(ids)});
+        }
+        const QString projectPath = folder.filePath(QStringLiteral("edit%1.verba").arg(ids));
+        if (!OneEditSave::create(QStringLiteral("prop-files"), files, projectPath))
+            return 1;
+        // A plain entry in the middle of the file.
+        const int id = ids / 2 + 3;
+        const OneEditSave::Figures figures = OneEditSave::measure(projectPath, files, {folderName(id), keyName(id)},
+                                                                  QStringLiteral("de-DE"), s_runs);
+        if (!figures.ok)
+            return 1;
+        const double java = javaMs(anchor, files.last().path, folder.filePath(QStringLiteral("java.out")), s_runs);
+        OneEditSave::printRow(ids, int(files.size()), figures, java, previousIds > 0 ? &previous : nullptr,
+                              previousIds);
+        previous = figures;
+        previousIds = ids;
+    }
+    std::printf("open1: the open per file; java: Properties.load and store of the edited file\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    bool oneEdit = false;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--script")
             LoaderNativeFunctions::setReadersEnabled(false);
+        else if (QByteArray(argv[i]) == "--one-edit")
+            oneEdit = true;
         else
             setResourcesDirectoryOverride(QString::fromLocal8Bit(argv[i]));
     }
@@ -216,6 +258,14 @@ int main(int argc, char** argv)
     const QString anchor = folder.filePath(QStringLiteral("Anchor.java"));
     if (!writeBytes(anchor, s_javaAnchor))
         return 1;
+    if (oneEdit) {
+        try {
+            return runOneEditForm(folder, anchor);
+        } catch (const Error& error) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+            return 1;
+        }
+    }
 
     std::printf("%8s %9s | %10s %10s %10s | %6s | %9s %6s %6s | %s\n", "keys", "file MB", "load ms", "save ms",
                 "total ms", "growth", "java ms", "growth", "ratio", "check");

@@ -27,6 +27,7 @@
 #include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <optional>
@@ -92,20 +93,25 @@ QString idKey(const QStringList& idPath)
     return idPath.join(QChar(0));
 }
 
-// The concepts below node that are in ids, in tree order.
-void collectConcepts(FolderNode* node, const QSet<const ConceptNode*>& ids, QList<ConceptNode*>& concepts)
+// The concepts of ids below node, in tree order. Each is looked for from
+// its own place up, never by a walk over the file's IDs: the IDs a save
+// names are few, the file's many. The tracker that names them keeps only
+// live ones: a removed ID counts for its whole file.
+QList<ConceptNode*> conceptsBelow(FolderNode* node, const QSet<const ConceptNode*>& ids)
 {
-    const TreeNodeList* children = node->children();
-    for (int i = 0; i < children->count(); ++i) {
-        TreeNode* child = children->at(i);
-        if (child->isConcept()) {
-            auto* concept = static_cast<ConceptNode*>(child);
-            if (ids.contains(concept))
-                concepts << concept;
-        } else if (child->isFolder()) {
-            collectConcepts(static_cast<FolderNode*>(child), ids, concepts);
+    QList<ConceptNode*> found;
+    for (const ConceptNode* concept : ids) {
+        for (const FolderNode* folder = concept->parentFolder(); folder; folder = folder->parentFolder()) {
+            if (folder == node) {
+                found << const_cast<ConceptNode*>(concept);
+                break;
+            }
         }
     }
+    // Siblings are kept in the natural order of their names.
+    std::sort(found.begin(), found.end(),
+              [](const ConceptNode* a, const ConceptNode* b) { return a->treePathLessThan(b); });
+    return found;
 }
 
 // A file as a native JSON or ARB reader of the module read it: the text the
@@ -117,26 +123,6 @@ public:
     FileTraits traits;
     QString encoding;
 };
-
-// The IDs of editedIds below node, each found by its address alone; false
-// when one of them is not below node.
-bool findEditedConcepts(FolderNode* node, const QSet<const ConceptNode*>& editedIds, QList<ConceptNode*>& found)
-{
-    const auto walk = [&](const auto& self, FolderNode* folder) -> void {
-        const TreeNodeList* children = folder->children();
-        for (int i = 0; i < children->count() && found.size() < editedIds.size(); ++i) {
-            TreeNode* child = children->at(i);
-            if (child->isConcept()) {
-                if (editedIds.contains(static_cast<const ConceptNode*>(child)))
-                    found << static_cast<ConceptNode*>(child);
-            } else if (auto* below = dynamic_cast<FolderNode*>(child)) {
-                self(self, below);
-            }
-        }
-    };
-    walk(walk, node);
-    return found.size() == editedIds.size();
-}
 
 // What a load of a .properties file keeps: the file as the native reader
 // read it, in the encoding and with the traits that give its bytes back.
@@ -150,13 +136,32 @@ public:
         , m_traits(traits)
     {
     }
+    // The record of a text a save wrote, read on the pool: the save that
+    // wrote it need not wait for a read of the whole file, only the next
+    // save of the file does, which comes after the user's next edit.
+    PropertiesFileRecord(const QString& text, const QString& encoding, const FileTraits& traits)
+        : m_reading(QtConcurrent::run([text]() -> std::shared_ptr<const PropertiesDocument> {
+            auto document = std::make_shared<PropertiesDocument>();
+            document->read(text);
+            return document;
+        }))
+        , m_encoding(encoding)
+        , m_traits(traits)
+    {
+    }
 
-    const PropertiesDocument& document() const { return *m_document; }
+    const PropertiesDocument& document() const
+    {
+        if (!m_document)
+            m_document = m_reading.result();
+        return *m_document;
+    }
     const QString& encoding() const { return m_encoding; }
     const FileTraits& traits() const { return m_traits; }
 
 private:
-    std::shared_ptr<const PropertiesDocument> m_document;
+    mutable std::shared_ptr<const PropertiesDocument> m_document;
+    QFuture<std::shared_ptr<const PropertiesDocument>> m_reading;
     QString m_encoding;
     FileTraits m_traits;
 };
@@ -396,8 +401,7 @@ bool FileLoader::saveChangesAsRead(const ProjectPtr& project, const QString& lan
     };
     if (editedIds) {
         // Beyond the edited IDs the file holds what the project holds.
-        QList<ConceptNode*> concepts;
-        collectConcepts(node, *editedIds, concepts);
+        const QList<ConceptNode*> concepts = conceptsBelow(node, *editedIds);
         QSet<const ConceptNode*> written;
         for (const TranslationFileEntry& entry : collectTranslationFileEntries(node, project, language, concepts)) {
             std::optional<YamlFileRecord::Change> change = changeOf(entry);
@@ -497,8 +501,8 @@ bool FileLoader::writeEditedEntries(const ProjectPtr& project, const QString& la
 
     // Only the edited IDs are looked at, never the whole file's entries:
     // every other one is as the record has it.
-    QList<ConceptNode*> concepts;
-    if (!findEditedConcepts(node, editedIds, concepts))
+    const QList<ConceptNode*> concepts = conceptsBelow(node, editedIds);
+    if (concepts.size() != editedIds.size())
         return false;
     // A null text: the ID has no text of the language (an edit of the
     // source language marks every file), so the file must not hold it.
@@ -524,44 +528,25 @@ bool FileLoader::writeEditedEntries(const ProjectPtr& project, const QString& la
     const JsonLayoutDocument& document = *json->document;
     const QList<int> values =
         arb ? document.arbMessagesOf(ids) : document.scalarsOf(ids, format, m_framework.delimiter());
-    struct Change
-    {
-        int start;
-        int end;
-        QString raw;
-    };
-    std::vector<Change> changes;
+    std::vector<JsonLayoutDocument::ScalarChange> changes;
     for (int i = 0; i < values.size(); ++i) {
         if (texts.at(i).isNull() && values.at(i) == -1)
             continue;
         if (texts.at(i).isNull() || values.at(i) < 0)
             return false;
-        const JsonLayoutDocument::Node& value = document.nodes().at(values.at(i));
         QString raw = document.savedScalar(values.at(i), texts.at(i));
         if (!raw.isNull())
-            changes.push_back({value.start, value.end, std::move(raw)});
+            changes.push_back({values.at(i), std::move(raw)});
     }
     if (changes.empty()) {
         // The file holds every text as it is: its record still stands.
         keepRecord(path, json->document, json->traits, json->encoding);
         return true;
     }
-    std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.start < b.start; });
-    const QString& text = document.text();
-    QString out;
-    out.reserve(text.size() + 64);
-    int copied = 0;
-    for (const Change& change : changes) {
-        out += QStringView(text).mid(copied, change.start - copied);
-        out += change.raw;
-        copied = change.end;
-    }
-    out += QStringView(text).mid(copied);
-    writeTextFile(path, out, json->encoding, json->traits);
-
-    auto written = std::make_shared<JsonLayoutDocument>();
-    if (written->readSaved(out))
-        keepRecord(path, std::move(written), json->traits, json->encoding);
+    // The next edit starts from the bytes written.
+    auto written = std::make_shared<JsonLayoutDocument>(document.withScalars(std::move(changes)));
+    writeTextFile(path, written->text(), json->encoding, json->traits);
+    keepRecord(path, std::move(written), json->traits, json->encoding);
     return true;
 }
 
@@ -575,22 +560,8 @@ bool FileLoader::saveEditedProperties(const ProjectPtr& project, const QString& 
     if (!properties || properties->encoding() != project->encoding() || path.isEmpty())
         return false;
 
-    // The edited IDs below node, found by address and never taken for nodes
-    // before: their order does not matter, each edits its own lines.
-    QList<ConceptNode*> concepts;
-    QList<FolderNode*> pending{node};
-    while (!pending.isEmpty() && concepts.size() < editedIds.size()) {
-        const TreeNodeList* children = pending.takeLast()->children();
-        for (int i = 0; i < children->count(); ++i) {
-            TreeNode* child = children->at(i);
-            if (child->isConcept()) {
-                if (editedIds.contains(static_cast<ConceptNode*>(child)))
-                    concepts << static_cast<ConceptNode*>(child);
-            } else if (child->isFolder()) {
-                pending << static_cast<FolderNode*>(child);
-            }
-        }
-    }
+    // Their order does not matter: each edits its own lines.
+    const QList<ConceptNode*> concepts = conceptsBelow(node, editedIds);
     if (concepts.size() != editedIds.size())
         return false;
 
@@ -623,10 +594,8 @@ bool FileLoader::saveEditedProperties(const ProjectPtr& project, const QString& 
         return true;
     writeTextFile(path, *saved, project->encoding(), properties->traits());
     // The next edit starts from the bytes written.
-    auto document = std::make_shared<PropertiesDocument>();
-    document->read(*saved);
     m_recordPath = path;
-    m_record = std::make_shared<PropertiesFileRecord>(std::move(document), properties->encoding(), properties->traits());
+    m_record = std::make_shared<PropertiesFileRecord>(*saved, properties->encoding(), properties->traits());
     return true;
 }
 

@@ -1770,13 +1770,21 @@ QList<int> JsonLayoutDocument::arbMessagesOf(const QList<QStringList>& ids) cons
     if (m_root < 0)
         return found;
     QHash<QString, int> wanted;
+    // A key spelled without escapes is looked at in place: a file holds
+    // many more keys than a save of a few edits wants.
+    QSet<size_t> hashes;
     for (int i = 0; i < ids.size(); ++i) {
-        if (ids.at(i).size() == 1 && !ids.at(i).constFirst().startsWith(u'@'))
+        if (ids.at(i).size() == 1 && !ids.at(i).constFirst().startsWith(u'@')) {
             wanted.insert(ids.at(i).constFirst(), i);
+            hashes.insert(qHash(QStringView(ids.at(i).constFirst())));
+        }
     }
     const Node& root = m_nodes.at(m_root);
     for (int i = 0; i < root.count; ++i) {
         const Member& member = m_members.at(root.first + i);
+        if (!member.keyEscaped
+            && !hashes.contains(qHash(QStringView(m_text).mid(member.key.start + 1, member.key.length - 2))))
+            continue;
         const auto id = wanted.constFind(keyOf(member));
         if (id == wanted.constEnd())
             continue;
@@ -1815,6 +1823,73 @@ QString JsonLayoutDocument::savedScalar(int index, const QString& text) const
         break;
     }
     return quoteString(text);
+}
+
+JsonLayoutDocument JsonLayoutDocument::withScalars(std::vector<ScalarChange> changes) const
+{
+    std::sort(changes.begin(), changes.end(), [this](const ScalarChange& a, const ScalarChange& b) {
+        return m_nodes.at(a.node).start < m_nodes.at(b.node).start;
+    });
+    JsonLayoutDocument out;
+    out.m_text.reserve(m_text.size() + 64);
+    // The old end of each change and the growth of the text up to it.
+    std::vector<int> ends;
+    std::vector<int> shifts;
+    ends.reserve(changes.size());
+    shifts.reserve(changes.size());
+    int copied = 0;
+    int shift = 0;
+    for (const ScalarChange& change : changes) {
+        const Node& node = m_nodes.at(change.node);
+        out.m_text += QStringView(m_text).mid(copied, node.start - copied);
+        out.m_text += change.raw;
+        copied = node.end;
+        shift += int(change.raw.size()) - (node.end - node.start);
+        ends.push_back(node.end);
+        shifts.push_back(shift);
+    }
+    out.m_text += QStringView(m_text).mid(copied);
+    // Scalars are leaves: no span starts inside one, and a position at or
+    // after a change's end moves by the growth up to it.
+    const auto moved = [&](int position) {
+        const auto after = std::upper_bound(ends.cbegin(), ends.cend(), position);
+        return after == ends.cbegin() ? position : position + shifts[std::size_t(after - ends.cbegin() - 1)];
+    };
+    const auto movedSpan = [&](Span span) { return span.isNull() ? span : Span{moved(span.start), span.length}; };
+    out.m_nodes = m_nodes;
+    for (Node& node : out.m_nodes) {
+        node.start = moved(node.start);
+        node.end = moved(node.end);
+        node.close = movedSpan(node.close);
+        node.inside = movedSpan(node.inside);
+    }
+    out.m_members = m_members;
+    for (Member& member : out.m_members) {
+        member.key = movedSpan(member.key);
+        member.lead = movedSpan(member.lead);
+        member.gap = movedSpan(member.gap);
+        member.trail = movedSpan(member.trail);
+    }
+    for (const ScalarChange& change : changes) {
+        Node& node = out.m_nodes[change.node];
+        node.end = node.start + int(change.raw.size());
+        const QStringView raw(change.raw);
+        node.escaped = false;
+        if (raw.startsWith(u'"')) {
+            node.kind = Kind::String;
+            node.escaped = raw.contains(u'\\');
+        } else if (raw == u"true" || raw == u"false") {
+            node.kind = Kind::Boolean;
+        } else if (raw == u"null") {
+            node.kind = Kind::Null;
+        } else {
+            node.kind = Kind::Number;
+        }
+    }
+    out.m_root = m_root;
+    out.m_head = m_head;
+    out.m_tail = movedSpan(m_tail);
+    return out;
 }
 
 QHash<QString, QStringList> JsonLayoutDocument::nestedPlainIds(const QString& delimiter) const

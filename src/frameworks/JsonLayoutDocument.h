@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <vector>
 
 class TranslationImporterObject;
 
@@ -107,6 +108,16 @@ public:
     // What save() and saveArb() write for text where the scalar node
     // stands: a null string where the node keeps its bytes.
     QString savedScalar(int node, const QString& text) const;
+    // A scalar node and what goes where it stands (savedScalar()'s).
+    struct ScalarChange
+    {
+        int node = 0;
+        QString raw;
+    };
+    // The document of the text with those scalars replaced, as readSaved()
+    // of that text reads it: only the positions behind each change move,
+    // so a save of a few edits costs no parse of the file.
+    JsonLayoutDocument withScalars(std::vector<ScalarChange> changes) const;
 
     enum class Kind : quint8 { Object, Array, String, Number, Boolean, Null };
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <functional>
@@ -422,7 +423,58 @@ struct Splice
     int to = 0;
     QStringList lines;
     int order = 0;
+    // The entry whose own lines this writes anew with text, where nothing
+    // else reads them; -1 for any other change.
+    int entry = -1;
+    QString text;
 };
+
+// A key no ID spells, standing for the line that ends an entry.
+const QString s_nextKey = QStringLiteral("verbatrix-next-key");
+
+// Whether the lines a splice writes for an entry of its own (no item, no
+// alias) read as the entry's key holding text, in their place: from the
+// key's column on, the entry reads from its own lines and the blank and
+// deeper lines after them, up to the first line at the key's column or
+// less, which ends it whatever it holds. Those lines alone are read; the
+// rest of the file is as it was.
+bool readsInPlace(const QStringList& lines, const Splice& splice, const Entry& entry)
+{
+    const int col = entry.col;
+    QString snippet;
+    const auto take = [&](const QString& line) {
+        if (indentOf(line) >= col)
+            snippet += QStringView(line).mid(col);
+        else if (!line.trimmed().isEmpty() || line.contains(QLatin1Char('\t')))
+            return false;
+        snippet += QLatin1Char('\n');
+        return true;
+    };
+    for (const QString& line : splice.lines) {
+        if (!take(line))
+            return false;
+    }
+    int next = splice.to;
+    while (next < lines.size() && (lines.at(next).trimmed().isEmpty() || indentOf(lines.at(next)) > col)) {
+        if (!take(lines.at(next)))
+            return false;
+        ++next;
+    }
+    const bool ended = next < lines.size();
+    if (ended)
+        snippet += s_nextKey + QStringLiteral(": x\n");
+    YamlBlockDocument read;
+    if (!read.read(snippet))
+        return false;
+    const QString& key = entry.path.last();
+    if (read.rootKeys() != (ended ? QStringList{key, s_nextKey} : QStringList{key}))
+        return false;
+    const int at = read.find({key});
+    if (at < 0 || read.entries().at(at).nested || read.entries().at(at).text != splice.text)
+        return false;
+    const int end = ended ? read.find({s_nextKey}) : -1;
+    return !ended || (end >= 0 && read.entries().at(end).text == QLatin1String("x"));
+}
 
 } // namespace
 
@@ -436,8 +488,21 @@ YamlFileRecord::YamlFileRecord(const QString& text, bool rails, const QString& f
 {
 }
 
+void YamlFileRecord::readOnThePool()
+{
+    m_reading = QtConcurrent::run([text = m_text]() -> std::shared_ptr<const YamlBlockDocument> {
+        auto document = std::make_shared<YamlBlockDocument>();
+        return document->read(text) ? document : nullptr;
+    });
+}
+
 const YamlBlockDocument* YamlFileRecord::document() const
 {
+    if (!m_read && m_reading.isValid()) {
+        m_read = true;
+        m_document = m_reading.result();
+        m_reading = {};
+    }
     if (!m_read) {
         m_read = true;
         auto document = std::make_shared<YamlBlockDocument>();
@@ -631,8 +696,8 @@ std::shared_ptr<YamlFileRecord> YamlFileRecord::edited(const QList<Change>& chan
     QList<Splice> splices;
     QHash<int, QList<std::pair<QString, QString>>> aliasMaps; // alias entry: keys of its own and their texts
     QList<int> aliasOrder;
-    auto add = [&](int from, int to, QStringList newLines) {
-        splices.append({from, to, std::move(newLines), int(splices.size())});
+    auto add = [&](int from, int to, QStringList newLines, int entry = -1, const QString& text = QString()) {
+        splices.append({from, to, std::move(newLines), int(splices.size()), entry, text});
     };
 
     // The texts an anchor's other users read keep what they read: each
@@ -728,7 +793,9 @@ std::shared_ptr<YamlFileRecord> YamlFileRecord::edited(const QList<Change>& chan
                 spell(stylesFor(own, text), old, text, placeOf(entry, entryEnd(entry)));
             if (!newLines)
                 return false;
-            add(entry.line, entryEnd(entry), *newLines);
+            const bool ownLines = !derived && spelling->style != Style::Alias && !entry.item && !entry.inFlow
+                                  && entry.aliasOf < 0 && !entry.path.isEmpty();
+            add(entry.line, entryEnd(entry), *newLines, ownLines ? index : -1, text);
             return true;
         }
         // Reached through an alias or a merge key: the map that uses it
@@ -893,6 +960,14 @@ std::shared_ptr<YamlFileRecord> YamlFileRecord::edited(const QList<Change>& chan
     }
     if (splices.isEmpty())
         return std::make_shared<YamlFileRecord>(*this);
+    // Texts written into their entries' own lines need no read of the whole
+    // file to be checked: the lines around them read as they did.
+    bool inPlace = derivedTexts.isEmpty() && aliasOrder.isEmpty();
+    for (const Splice& splice : std::as_const(splices)) {
+        inPlace = inPlace && splice.entry >= 0 && readsInPlace(lines, splice, entries.at(splice.entry));
+        if (!inPlace)
+            break;
+    }
     for (const Splice& splice : std::as_const(splices)) {
         lines.remove(splice.from, splice.to - splice.from);
         for (qsizetype i = 0; i < splice.lines.size(); ++i)
@@ -902,8 +977,13 @@ std::shared_ptr<YamlFileRecord> YamlFileRecord::edited(const QList<Change>& chan
     if (finalNewline)
         text += QLatin1Char('\n');
 
-    // The written file must read to the texts it was meant to hold.
     auto result = std::make_shared<YamlFileRecord>(text, m_rails, m_format);
+    if (inPlace) {
+        // The next save reads it, after the user's next edit.
+        result->readOnThePool();
+        return result;
+    }
+    // The written file must read to the texts it was meant to hold.
     const std::optional<QStringList> newBase = result->base();
     if (!newBase || *newBase != *base)
         return nullptr;

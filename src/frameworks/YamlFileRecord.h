@@ -2,6 +2,7 @@
 
 #include "frameworks/YamlBlockDocument.h"
 
+#include <QFuture>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,8 @@
 // (below), edited() gives nothing and the caller rewrites the whole file.
 //
 // The read is shared, never changed; a record is a value that may be copied.
-// GUI thread only (the read is made on first use).
+// GUI thread only (the read is made on first use, or on the pool for the
+// record edited() gives of texts written in place).
 class YamlFileRecord
 {
 public:
@@ -68,9 +70,13 @@ private:
     // nullopt where more than one key spells it.
     std::optional<int> findText(const QStringList& base, const QStringList& idPath) const;
 
+    // Reads the text on the pool; the first use of the read waits for it.
+    void readOnThePool();
+
     QString m_text;
     bool m_rails = false;
     QString m_format;
     mutable std::shared_ptr<const YamlBlockDocument> m_document;
+    mutable QFuture<std::shared_ptr<const YamlBlockDocument>> m_reading;
     mutable bool m_read = false;
 };

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace TextModuleSupport;
@@ -950,5 +951,81 @@ public class Check {
             ours << delivered.path.join(QLatin1Char('.')) + QLatin1Char('=') + delivered.text;
         ours.sort();
         EXPECT_EQ(javaTexts.at(i), ours.join(QLatin1Char('\n')));
+    }
+}
+
+// A save of a few edits moves the read's positions instead of parsing the
+// file again: what it keeps must be what a read of the written text gives,
+// whatever the edited scalars' kinds, lengths and neighbours.
+TEST(NativeReaders, JsonScalarsReplacedInPlaceReadAsTheWrittenTextReads)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<std::pair<int, const char*>> changes; // the nth scalar in file order, its new spelling
+    };
+    const char* nested = "{\n  \"a\": {\n    \"b\": \"B\",\n    \"c\": [\"x\", 1, true]\n  },\n  \"d\": \"D\" ,\n"
+                         "  \"e\": {},\n  \"f\": [ ],\n  \"g\": null\n}\n";
+    const Case cases[] = {
+        {"one longer text", nested, {{0, "\"Bee\""}}},
+        {"one shorter text in an array", nested, {{1, "\"\""}}},
+        {"a number becomes a text, a boolean an escaped text", nested, {{2, "\"2\""}, {3, "\"t\\\"rue\""}}},
+        {"first and last", nested, {{0, "\"\\u00e9\""}, {5, "\"G\""}}},
+        {"every scalar", nested, {{5, "1"}, {0, "false"}, {1, "\"xx\""}, {2, "22"}, {3, "null"}, {4, "\"\""}}},
+        {"one line, no final newline", "{\"a\":\"A\",\"b\":{\"c\":\"C\"},\"d\":\"D\"}", {{1, "\"CCC\""}}},
+        {"white space after the top level", "{\"a\": \"A\"}\n\n  ", {{0, "\"\""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JsonLayoutDocument document;
+        ASSERT_TRUE(document.read(QString::fromUtf8(c.text)));
+        std::vector<int> scalars;
+        for (int i = 0; i < document.nodes().size(); ++i) {
+            const JsonLayoutDocument::Kind kind = document.nodes().at(i).kind;
+            if (kind != JsonLayoutDocument::Kind::Object && kind != JsonLayoutDocument::Kind::Array)
+                scalars.push_back(i);
+        }
+        std::sort(scalars.begin(), scalars.end(),
+                  [&](int a, int b) { return document.nodes().at(a).start < document.nodes().at(b).start; });
+        std::vector<JsonLayoutDocument::ScalarChange> changes;
+        for (const auto& [nth, raw] : c.changes)
+            changes.push_back({scalars.at(std::size_t(nth)), QString::fromUtf8(raw)});
+        const JsonLayoutDocument moved = document.withScalars(changes);
+        JsonLayoutDocument read;
+        ASSERT_TRUE(read.readSaved(moved.text())) << qPrintable(moved.text());
+        EXPECT_EQ(read.root(), moved.root());
+        EXPECT_EQ(read.head().start, moved.head().start);
+        EXPECT_EQ(read.head().length, moved.head().length);
+        EXPECT_EQ(read.tail().start, moved.tail().start);
+        EXPECT_EQ(read.tail().length, moved.tail().length);
+        ASSERT_EQ(read.nodes().size(), moved.nodes().size());
+        const auto sameSpan = [](JsonLayoutDocument::Span a, JsonLayoutDocument::Span b) {
+            return a.start == b.start && a.length == b.length;
+        };
+        for (int i = 0; i < read.nodes().size(); ++i) {
+            SCOPED_TRACE(i);
+            const JsonLayoutDocument::Node& a = read.nodes().at(i);
+            const JsonLayoutDocument::Node& b = moved.nodes().at(i);
+            EXPECT_EQ(a.kind, b.kind);
+            EXPECT_EQ(a.escaped, b.escaped);
+            EXPECT_EQ(a.start, b.start);
+            EXPECT_EQ(a.end, b.end);
+            EXPECT_EQ(a.first, b.first);
+            EXPECT_EQ(a.count, b.count);
+            EXPECT_TRUE(sameSpan(a.close, b.close));
+            EXPECT_TRUE(sameSpan(a.inside, b.inside));
+        }
+        ASSERT_EQ(read.members().size(), moved.members().size());
+        for (int i = 0; i < read.members().size(); ++i) {
+            SCOPED_TRACE(i);
+            const JsonLayoutDocument::Member& a = read.members().at(i);
+            const JsonLayoutDocument::Member& b = moved.members().at(i);
+            EXPECT_TRUE(sameSpan(a.key, b.key));
+            EXPECT_EQ(a.keyEscaped, b.keyEscaped);
+            EXPECT_EQ(a.value, b.value);
+            EXPECT_TRUE(sameSpan(a.lead, b.lead));
+            EXPECT_TRUE(sameSpan(a.gap, b.gap));
+            EXPECT_TRUE(sameSpan(a.trail, b.trail));
+        }
     }
 }
