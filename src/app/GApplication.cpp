@@ -16,6 +16,7 @@
 #include "core/UiLanguage.h"
 #include "core/Version.h"
 #include "widgets/DialogTitleFitter.h"
+#include "widgets/SheetPlacer.h"
 #include "widgets/FileTypeFilter.h"
 #include "widgets/GAction.h"
 #include "widgets/GFileDialog.h"
@@ -100,6 +101,7 @@ GApplication::GApplication(int& argc, char** argv, const char* applicationName, 
     setOrganizationName(QString::fromUtf8(organizationName));
     setEffectEnabled(Qt::UI_AnimateTooltip, false);
     installEventFilter(new DialogTitleFitter(this));
+    installEventFilter(new SheetPlacer(this));
     UiLanguage::instance()->install(this);
     IExporterNameSource::install(m_exporterNameSource.get());
     installNativeEventFilter(this);

@@ -1,21 +1,27 @@
 #include "core/NetworkReplies.h"
 
+#include <QCoreApplication>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 constexpr int s_defaultTransferTimeoutMs = 30000;
 int s_transferTimeoutOverrideMs = 0;
+int s_deadlineOverrideMs = 0;
 constexpr qsizetype s_excerptBytes = 300;
 constexpr qsizetype s_shownAnswerLength = 4096;
 
 // Set on a reply this file aborted, to tell the reason from a caller's abort.
 const char* const s_timedOutProperty = "vxReplyTimedOut";
+const char* const s_pastDeadlineProperty = "vxReplyPastDeadline";
+const char* const s_refusedRedirectProperty = "vxReplyRefusedRedirect";
+const char* const s_deadlineTimerName = "vxReplyDeadline";
 const char* const s_tooLargeProperty = "vxReplyTooLarge";
 const char* const s_sizeLimitProperty = "vxReplySizeLimit";
 
@@ -27,11 +33,12 @@ void abortTooLarge(QNetworkReply* reply)
     reply->abort();
 }
 
-void abortTimedOut(QNetworkReply* reply)
+void abortTimedOut(QNetworkReply* reply, bool pastDeadline)
 {
     if (reply->isFinished())
         return;
     reply->setProperty(s_timedOutProperty, true);
+    reply->setProperty(s_pastDeadlineProperty, pastDeadline);
     reply->abort();
 }
 
@@ -52,7 +59,7 @@ void watchTransfer(QNetworkReply* reply, int timeoutMs)
     auto* watchdog = new QTimer(reply);
     watchdog->setSingleShot(true);
     watchdog->setInterval(timeoutMs > 0 ? timeoutMs : transferTimeoutMs());
-    QObject::connect(watchdog, &QTimer::timeout, reply, [reply] { abortTimedOut(reply); });
+    QObject::connect(watchdog, &QTimer::timeout, reply, [reply] { abortTimedOut(reply, false); });
     const auto restart = [watchdog] { watchdog->start(); };
     QObject::connect(reply, &QNetworkReply::uploadProgress, watchdog, restart);
     QObject::connect(reply, &QNetworkReply::downloadProgress, watchdog, restart);
@@ -62,11 +69,28 @@ void watchTransfer(QNetworkReply* reply, int timeoutMs)
 
 void limitReplyTime(QNetworkReply* reply, int deadlineMs)
 {
-    auto* deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    QObject::connect(deadline, &QTimer::timeout, reply, [reply] { abortTimedOut(reply); });
-    QObject::connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
-    deadline->start(deadlineMs);
+    auto* deadline = reply->findChild<QTimer*>(QLatin1String(s_deadlineTimerName), Qt::FindDirectChildrenOnly);
+    if (!deadline) {
+        deadline = new QTimer(reply);
+        deadline->setObjectName(QLatin1String(s_deadlineTimerName));
+        deadline->setSingleShot(true);
+        QObject::connect(deadline, &QTimer::timeout, reply, [reply] { abortTimedOut(reply, true); });
+        QObject::connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
+    }
+    if (!reply->isFinished())
+        deadline->start(std::max(0, deadlineMs));
+}
+
+int fittedDeadlineMs(qint64 defaultMs)
+{
+    if (s_deadlineOverrideMs > 0)
+        return s_deadlineOverrideMs;
+    return int(std::clamp<qint64>(defaultMs, 0, std::numeric_limits<int>::max()));
+}
+
+void setDeadlineOverride(int milliseconds)
+{
+    s_deadlineOverrideMs = std::max(0, milliseconds);
 }
 
 void limitReplySize(QNetworkReply* reply, qint64 maxBytes)
@@ -105,6 +129,11 @@ bool replyTimedOut(const QNetworkReply* reply)
     return reply->property(s_timedOutProperty).toBool();
 }
 
+bool replyPastDeadline(const QNetworkReply* reply)
+{
+    return reply->property(s_pastDeadlineProperty).toBool();
+}
+
 RedirectVerdict checkRedirect(const QUrl& from, const QUrl& to, int redirectsSoFar)
 {
     const int defaultPort = from.scheme() == QLatin1String("https") ? 443 : 80;
@@ -117,23 +146,30 @@ RedirectVerdict checkRedirect(const QUrl& from, const QUrl& to, int redirectsSoF
 
 void keepRedirectsAtOrigin(QNetworkRequest& request)
 {
-    // Qt's user-verified policy loses its way after the second redirect of
-    // a reply (Qt 6.4); its same-origin policy compares scheme, host and port
-    // as checkRedirect does.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setMaximumRedirectsAllowed(maxRedirects);
+    // Not one of Qt's policies: its same-origin policy compares the ports as
+    // written (":80" differs from none), and once it has queued the next hop
+    // an abort no longer stops it; its user-verified policy sends hops again
+    // and again after the second redirect (Qt 6.4).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+}
+
+void markRefusedRedirect(QNetworkReply* reply, RedirectVerdict verdict)
+{
+    reply->setProperty(s_refusedRedirectProperty, int(verdict));
 }
 
 RedirectVerdict refusedRedirect(const QNetworkReply* reply)
 {
-    switch (reply->error()) {
-    case QNetworkReply::InsecureRedirectError:
-        return RedirectVerdict::OtherOrigin;
-    case QNetworkReply::TooManyRedirectsError:
-        return RedirectVerdict::TooMany;
-    default:
-        return RedirectVerdict::Follow;
-    }
+    const QVariant verdict = reply->property(s_refusedRedirectProperty);
+    return verdict.isValid() ? RedirectVerdict(verdict.toInt()) : RedirectVerdict::Follow;
+}
+
+QUrl redirectTarget(const QNetworkReply* reply)
+{
+    const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    if (!target.isValid() || target.isEmpty())
+        return QUrl();
+    return reply->url().resolved(target);
 }
 
 QString replyExcerpt(const QByteArray& body)
@@ -146,6 +182,30 @@ QString replyExcerpt(const QByteArray& body)
     if (head.size() < body.size())
         text += QStringLiteral("...");
     return QStringLiteral("%1 bytes: %2").arg(body.size()).arg(text);
+}
+
+QString feedbackFailure(QNetworkReply* reply)
+{
+    const auto tr = [](const char* text) { return QCoreApplication::translate("NetworkReplies", text); };
+    switch (refusedRedirect(reply)) {
+    case RedirectVerdict::OtherOrigin:
+        //: %1 the address the server named
+        return tr("The server sent the report on to another address (%1).").arg(redirectTarget(reply).toString());
+    case RedirectVerdict::TooMany:
+        return tr("Too many redirects");
+    case RedirectVerdict::Follow:
+        break;
+    }
+    if (replyTooLarge(reply))
+        return tr("The server's answer is too large.");
+    if (replyTimedOut(reply))
+        return tr("The server did not answer in time.");
+    if (reply->error() != QNetworkReply::NoError)
+        return reply->errorString().isEmpty() ? tr("The report was not delivered.") : reply->errorString();
+    const QString answer = shownAnswer(reply->readAll());
+    if (answer.isEmpty() || answer == QLatin1String("OK"))
+        return QString();
+    return answer;
 }
 
 QString shownAnswer(const QByteArray& body)

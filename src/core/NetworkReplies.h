@@ -23,8 +23,15 @@ void setTransferTimeoutOverride(int milliseconds);
 // which a box could not tell apart from "Cancel". Call right after sending.
 void watchTransfer(QNetworkReply* reply, int timeoutMs = 0);
 // Aborts the reply, likewise marked, when it has not finished deadlineMs
-// after this call, however steadily it trickles.
+// after this call, however steadily it trickles; replyPastDeadline() is true
+// for it from then on. A second call moves the deadline to deadlineMs after
+// that call (a download that learns its size).
 void limitReplyTime(QNetworkReply* reply, int deadlineMs);
+// The deadline of a request that ought to end within defaultMs: defaultMs
+// unless an override is set. Tests shorten every such deadline for the whole
+// process; 0 returns to the defaults.
+int fittedDeadlineMs(qint64 defaultMs);
+void setDeadlineOverride(int milliseconds);
 
 // Qt keeps a reply's body in memory until it is read, so a server that
 // answers without end fills it. Caps the body at maxBytes: a reply that
@@ -38,10 +45,13 @@ qint64 replySizeLimit(const QNetworkReply* reply);
 
 // Whether the reply was ended by watchTransfer or limitReplyTime.
 bool replyTimedOut(const QNetworkReply* reply);
+// Whether it was limitReplyTime: the reply moved, but too slowly.
+bool replyPastDeadline(const QNetworkReply* reply);
 
 // Our requests carry the user's texts, account or mail address: a redirect
 // may take them to another path of the same server, never to another scheme,
-// host or port, and at most maxRedirects times in a row.
+// host or port, and at most maxRedirects times in a row. Every redirect of
+// ours is judged by checkRedirect alone, whoever follows it.
 constexpr int maxRedirects = 5;
 enum class RedirectVerdict
 {
@@ -54,16 +64,27 @@ enum class RedirectVerdict
 // without regard to case; a URL without a port counts with its scheme's.
 RedirectVerdict checkRedirect(const QUrl& from, const QUrl& to, int redirectsSoFar);
 
-// For requests whose redirects the network layer follows: the same rule,
-// applied by the network layer itself. A reply whose redirect was refused
-// ends with an error, and refusedRedirect() tells which rule refused it
-// (Follow: none was refused).
+// For requests whose redirects are followed by hand (OriginBoundReply): the
+// network layer follows none. The follower marks a reply whose redirect
+// checkRedirect refused with markRefusedRedirect, and refusedRedirect() tells
+// which rule refused it (Follow: none was refused).
 void keepRedirectsAtOrigin(QNetworkRequest& request);
+void markRefusedRedirect(QNetworkReply* reply, RedirectVerdict verdict);
 RedirectVerdict refusedRedirect(const QNetworkReply* reply);
+// The absolute target of a reply that ended in a redirect; empty otherwise.
+QUrl redirectTarget(const QNetworkReply* reply);
 
 // The cap of an answer that is only a status or a short message (feedback,
 // statistics).
 constexpr qint64 maxShortAnswerBytes = 64 * 1024;
+// A feedback report's delivery, every redirect included, ends within this.
+// Reports are a few kilobytes (a crash report some hundred) and go up any line
+// in seconds.
+constexpr int feedbackDeadlineMs = 120000;
+// Why the feedback report of a finished reply was not delivered, as the box
+// says it ("The server did not answer in time."); null when the server took
+// it (it answered nothing or "OK"). Reads the reply's body.
+QString feedbackFailure(QNetworkReply* reply);
 // Such an answer as a message box shows it: decoded as UTF-8, trimmed, and at
 // most its first 4,096 characters, followed by "..." when it is longer.
 QString shownAnswer(const QByteArray& body);

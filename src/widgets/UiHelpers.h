@@ -62,7 +62,7 @@ void scaleFont(QWidget* widget, double factor);
 void highlightChildWidget(QObject* parent, const QString& name);
 
 // Moves the window so that its frame stands centred over its parent's
-// window, kept inside the parent's screen. For sheet dialogs, which some
-// window managers place at the screen's corner: call it from showEvent.
-// Without a parent nothing moves.
+// window, kept inside the parent's screen. SheetPlacer calls it for every
+// sheet as it is shown, since some window managers place sheets at the
+// screen's corner. Without a parent nothing moves.
 void centreOverParentWindow(QWidget* window);

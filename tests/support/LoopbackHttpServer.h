@@ -152,6 +152,17 @@ public:
         }
     }
 
+    // Listens on that port of 127.0.0.1 instead of the one the system chose;
+    // false when it is taken (or, below 1024, not ours to take).
+    bool listenOn(quint16 port)
+    {
+        m_server.close();
+        if (m_server.listen(QHostAddress::LocalHost, port))
+            return true;
+        m_server.listen(QHostAddress::LocalHost);
+        return false;
+    }
+
     // "http://127.0.0.1:<port>", no trailing slash.
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
 

@@ -4,6 +4,7 @@
 #include "core/GSettings.h"
 #include "core/GUrlProvider.h"
 #include "core/NetworkReplies.h"
+#include "core/OriginBoundReply.h"
 #include "core/SystemInquiry.h"
 #include "serialization/SimpleXmlWriter.h"
 #include "widgets/GMessageBox.h"
@@ -20,6 +21,8 @@
 #include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -50,6 +53,7 @@ QVBoxLayout* column(const char* name, int spacing)
 
 ConsistencyCheckFeedbackDialog::ConsistencyCheckFeedbackDialog(QWidget* parent, const QString& aiResults)
     : QDialog(parent, Qt::Sheet)
+    , m_networkManager(this)
     , m_aiResults(aiResults)
 {
     setObjectName(QStringLiteral("ConsistencyCheckFeedbackDialog"));
@@ -151,7 +155,6 @@ void ConsistencyCheckFeedbackDialog::accept()
         writer.addTextElement(QStringLiteral("message"), message);
         writer.endElement();
     }
-    m_redirects = 0;
     waitForFeedbackReply(this, post(urlProvider()->feedbackUrl()));
 }
 
@@ -159,16 +162,18 @@ QNetworkReply* ConsistencyCheckFeedbackDialog::post(const QUrl& url)
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
-    // Followed by hand, see waitForFeedbackReply.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = m_networkManager.post(request, m_document);
+    // Redirects stay at the origin: the document carries the user's address.
+    QNetworkReply* reply = new OriginBoundReply(&m_networkManager, request, "POST", m_document);
     watchTransfer(reply);
     limitReplySize(reply, maxShortAnswerBytes);
+    limitReplyTime(reply, fittedDeadlineMs(feedbackDeadlineMs));
     return reply;
 }
 
 void waitForFeedbackReply(ConsistencyCheckFeedbackDialog* dialog, QNetworkReply* reply)
 {
+    // Each reply goes when its answer is read, not with the dialog.
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
     if (!reply->isFinished()) {
         QDialog box(dialog, Qt::Sheet);
         box.setObjectName(QStringLiteral("sendingFeedbackBox"));
@@ -187,34 +192,12 @@ void waitForFeedbackReply(ConsistencyCheckFeedbackDialog* dialog, QNetworkReply*
     if (!reply->isFinished())
         reply->abort();
 
-    QString answer;
-    const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-    if (reply->error() == QNetworkReply::NoError && target.isValid() && !target.isEmpty()) {
-        const QUrl next = reply->url().resolved(target);
-        const RedirectVerdict verdict = checkRedirect(reply->url(), next, dialog->m_redirects);
-        if (verdict == RedirectVerdict::Follow) {
-            ++dialog->m_redirects;
-            waitForFeedbackReply(dialog, dialog->post(next));
-            return;
-        }
-        answer = verdict == RedirectVerdict::TooMany
-                     ? ConsistencyCheckFeedbackDialog::tr("Too many redirects")
-                     : ConsistencyCheckFeedbackDialog::tr("The server sent the report on to another address (%1).")
-                           .arg(next.toString());
-    } else if (replyTooLarge(reply)) {
-        answer = ConsistencyCheckFeedbackDialog::tr("The server's answer is too large.");
-    } else if (replyTimedOut(reply)) {
-        answer = ConsistencyCheckFeedbackDialog::tr("The server did not answer in time.");
-    } else if (reply->error() != QNetworkReply::NoError) {
-        answer = reply->errorString();
-    } else {
-        answer = shownAnswer(reply->readAll());
-        if (answer.isEmpty() || answer == QLatin1String("OK")) {
-            dialog->QDialog::accept();
-            return;
-        }
+    const QString failure = feedbackFailure(reply);
+    if (failure.isNull()) {
+        dialog->QDialog::accept();
+        return;
     }
-    GMessageBox::critical(ConsistencyCheckFeedbackDialog::tr("Sending message failed"), answer);
+    GMessageBox::critical(ConsistencyCheckFeedbackDialog::tr("Sending message failed"), failure);
 }
 
 void writeTextElement(SimpleXmlWriter& writer, const QString& name, const char* text)

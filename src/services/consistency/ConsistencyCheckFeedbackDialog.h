@@ -48,17 +48,17 @@ private:
     QNetworkAccessManager m_networkManager;
     QString m_aiResults;
     QByteArray m_document;
-    int m_redirects = 0;
 };
 
 // Shows the modal "Sending feedback" box until the reply has finished, then
 // closes the dialog as accepted on an empty or "OK" answer, or shows
-// "Sending message failed" with the reason. A redirect is followed by hand,
-// at most 5 times and only to the same scheme, host and port, since the
-// document carries the user's address. An answer longer than 64 KiB or a
-// transfer silent for 30 s is a failure, and the box shows at most 4,096
-// characters of an answer. Closing the box early aborts the reply and counts
-// as a failure.
+// "Sending message failed" with the reason. A redirect is followed by hand
+// (the same document posted again), at most 5 times and only to the same
+// scheme, host and port, since the document carries the user's address. An
+// answer longer than 64 KiB, a transfer silent for 30 s or a delivery not done
+// within 2 minutes is a failure, and the box shows at most 4,096 characters
+// of an answer. Closing the box early aborts the reply and counts as a
+// failure. Takes the reply and frees it once its answer is read.
 void waitForFeedbackReply(ConsistencyCheckFeedbackDialog* dialog, QNetworkReply* reply);
 
 // One element with that text and no attributes.

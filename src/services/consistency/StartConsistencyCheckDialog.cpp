@@ -15,7 +15,6 @@
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/GLinkDispatcher.h"
 #include "widgets/Theme.h"
-#include "widgets/UiHelpers.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -24,7 +23,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
-#include <QShowEvent>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QtNumeric>
@@ -112,15 +110,6 @@ StartConsistencyCheckDialog::~StartConsistencyCheckDialog()
     m_checkService->disconnect(this);
     delete m_translationService;
     delete m_checkService;
-}
-
-void StartConsistencyCheckDialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    // A sheet outside macOS is a plain window to the window manager, which
-    // may put it at the screen's corner, away from the project it checks.
-    if (!event->spontaneous())
-        centreOverParentWindow(this);
 }
 
 void StartConsistencyCheckDialog::setupUi()

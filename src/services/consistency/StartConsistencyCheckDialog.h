@@ -47,9 +47,6 @@ public:
     // Plain text, empty unless the user typed some.
     QString instructions() const;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private slots:
     void scopeChanged();
     void accountInfoReceived(const AccountInfo& info);

@@ -5,6 +5,7 @@
 #include "core/GSettings.h"
 #include "core/GUrlProvider.h"
 #include "core/Metrics.h"
+#include "core/NetworkReplies.h"
 #include "core/StringTools.h"
 
 #include <QCoreApplication>
@@ -27,7 +28,8 @@ namespace {
 const QString kCategory = QStringLiteral("IssuesFromWebpageReceiver");
 // A feed of notices is a few kilobytes; a larger reply is no feed.
 constexpr qint64 s_maxFeedBytes = 1024 * 1024;
-const char s_tooLargeProperty[] = "vxFeedTooLarge";
+// Such a feed arrives within this on a slow line.
+constexpr int s_deadlineMs = 60000;
 
 QHash<QString, QString>& splitTestTreatments()
 {
@@ -117,14 +119,9 @@ void IssuesFromWebpageReceiver::requestIssues(const QString& exporter, unsigned 
     // An earlier reply still running is left to finish and is then discarded.
     QNetworkReply* reply = m_network.get(request);
     m_awaitedReply = reply;
-    // Qt keeps a reply's body in memory until it is read: a feed is small,
-    // so one that grows past the cap is cut off instead of read whole.
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > s_maxFeedBytes || total > s_maxFeedBytes) {
-            reply->setProperty(s_tooLargeProperty, true);
-            reply->abort();
-        }
-    });
+    watchTransfer(reply);
+    limitReplyTime(reply, fittedDeadlineMs(s_deadlineMs));
+    limitReplySize(reply, s_maxFeedBytes);
 }
 
 void IssuesFromWebpageReceiver::replyFinished(QNetworkReply* reply)
@@ -133,8 +130,12 @@ void IssuesFromWebpageReceiver::replyFinished(QNetworkReply* reply)
     if (reply != m_awaitedReply)
         return;
     m_awaitedReply = nullptr;
-    if (reply->property(s_tooLargeProperty).toBool()) {
+    if (replyTooLarge(reply)) {
         G_LOG_CAT(GLogLevels::Warning, kCategory) << "news feed larger than 1 MiB, dropped";
+        return;
+    }
+    if (replyTimedOut(reply)) {
+        G_LOG_CAT(GLogLevels::Warning, kCategory) << "news feed did not arrive in time, dropped";
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {

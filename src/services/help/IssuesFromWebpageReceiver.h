@@ -42,7 +42,9 @@ QString splitTestTreatment(const QString& id, bool peekOnly);
 
 // The client of the web message feed: fetches the notices for a framework and
 // emits them, as remote items under the category "server feed". Only the reply
-// of the latest request counts. Network failures are silent and emit nothing,
+// of the latest request counts. A reply is read up to 1 MiB and given up when
+// silent for 30 s or not done within 60 s. Network failures are silent and
+// emit nothing,
 // so earlier notices stay. GUI thread only.
 class IssuesFromWebpageReceiver : public GHelpItemProvider
 {

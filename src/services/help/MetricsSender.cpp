@@ -6,6 +6,13 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+namespace {
+
+// A message is a few hundred bytes.
+constexpr int s_deadlineMs = 60000;
+
+} // namespace
+
 MetricsSender::MetricsSender()
     : m_network(new QNetworkAccessManager(this))
 {
@@ -22,6 +29,9 @@ void MetricsSender::post(const QNetworkRequest& request, const QByteArray& body)
     // goes: an endless one is cut off, a silent one given up.
     watchTransfer(reply);
     limitReplySize(reply, maxShortAnswerBytes);
+    // Nobody waits for statistics, but a trickling server would hold the
+    // reply, and its request, for good.
+    limitReplyTime(reply, fittedDeadlineMs(s_deadlineMs));
     m_pending.insert(reply);
 }
 

@@ -13,7 +13,7 @@ class QNetworkReply;
 // Posts the usage-statistics messages Metrics builds, one request each. The
 // replies are not read: a failed message is simply lost, and certificate
 // errors fail the request like any other network error. A reply longer than
-// 64 KiB, or silent for 30 s, is aborted. Deleting the sender
+// 64 KiB, silent for 30 s or not done within 60 s is aborted. Deleting the sender
 // abandons its pending replies. GUI thread only.
 class MetricsSender : public QObject, public IMetricsTransport
 {

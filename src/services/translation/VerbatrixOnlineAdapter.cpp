@@ -2,6 +2,7 @@
 
 #include "core/GLogStream.h"
 #include "core/NetworkReplies.h"
+#include "core/OriginBoundReply.h"
 #include "core/Version.h"
 #include "model/ConceptNode.h"
 #include "model/Translation.h"
@@ -10,11 +11,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QMetaType>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,6 +40,10 @@ constexpr qint64 s_jobReplyFactor = 8;
 
 // Set on a reply that was never sent.
 const char* const s_unsentProperty = "verbatrixUnsent";
+// Set on the replies of a job: the cap its results may reach, and its id
+// once known.
+const char* const s_jobReplyLimitProperty = "verbatrixJobReplyLimit";
+const char* const s_jobIdProperty = "verbatrixJobId";
 
 // Stands for a request that is not sent: it ends with an error on the next
 // turn of the event loop, so callers see it like any failed reply.
@@ -124,6 +133,32 @@ bool isUsableJobId(const QString& jobId)
     return !jobId.isEmpty() && jobId != QLatin1String(".") && jobId != QLatin1String("..");
 }
 
+// A whole number as the reply spells it, within [minimum, maximum]; absent
+// means fallback. A number beyond 64 bits reaches us rounded to a double, and
+// the parser keeps a rounded double that fits 64 bits as an integer: -2^63 - 1
+// arrives as -2^63. So -2^63 itself never counts, and otherwise only integers
+// the parser kept whole, or doubles small enough to be exact.
+std::optional<qint64> wholeNumber(const QJsonValue& value, qint64 minimum, qint64 maximum, qint64 fallback)
+{
+    if (value.isUndefined() || value.isNull())
+        return fallback;
+    if (!value.isDouble())
+        return fallback;
+    std::optional<qint64> number;
+    const QVariant variant = value.toVariant();
+    if (variant.typeId() == QMetaType::LongLong) {
+        number = variant.toLongLong();
+    } else {
+        constexpr double exactLimit = 9007199254740992.0; // 2^53
+        const double real = value.toDouble();
+        if (std::floor(real) == real && std::fabs(real) <= exactLimit)
+            number = qint64(real);
+    }
+    if (!number || *number == std::numeric_limits<qint64>::min() || *number < minimum || *number > maximum)
+        return std::nullopt;
+    return number;
+}
+
 } // namespace
 
 struct VerbatrixOnlineAdapter::CheckedReply
@@ -138,7 +173,6 @@ struct VerbatrixOnlineAdapter::CheckedReply
 VerbatrixOnlineAdapter::VerbatrixOnlineAdapter()
 {
     registerTranslationMetaTypes();
-    connect(&m_manager, &QNetworkAccessManager::finished, this, &TranslationServiceAdapter::finished);
 }
 
 VerbatrixOnlineAdapter::~VerbatrixOnlineAdapter() = default;
@@ -199,8 +233,12 @@ QNetworkRequest VerbatrixOnlineAdapter::jsonRequest(const QUrl& url) const
     return request;
 }
 
-QNetworkReply* VerbatrixOnlineAdapter::watched(QNetworkReply* reply, qint64 maxBytes)
+QNetworkReply* VerbatrixOnlineAdapter::sent(const QNetworkRequest& request, const QByteArray& verb,
+                                            const QByteArray& data, qint64 maxBytes)
 {
+    // The manager reports the hops; the caller knows only the whole reply.
+    QNetworkReply* reply = new OriginBoundReply(&m_manager, request, verb, data);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { emit TranslationServiceAdapter::finished(reply); });
     watchTransfer(reply, replyTimeout());
     // A server that sends a byte before each watchdog turn still ends here.
     limitReplyTime(reply, replyDeadline());
@@ -221,7 +259,7 @@ QNetworkReply* VerbatrixOnlineAdapter::get(const QString& path, const QMap<QStri
     const QNetworkRequest request = jsonRequest(m_urlProvider.apiUrl(path, queryItems));
     if (!isServiceConfigured())
         return unsent(request, QNetworkAccessManager::GetOperation);
-    return watched(m_manager.get(request), replySizeLimit());
+    return sent(request, "GET", QByteArray(), replySizeLimit());
 }
 
 QNetworkReply* VerbatrixOnlineAdapter::getLimited(const QString& path, qint64 maxBytes)
@@ -229,7 +267,7 @@ QNetworkReply* VerbatrixOnlineAdapter::getLimited(const QString& path, qint64 ma
     const QNetworkRequest request = jsonRequest(m_urlProvider.apiUrl(path));
     if (!isServiceConfigured())
         return unsent(request, QNetworkAccessManager::GetOperation);
-    return watched(m_manager.get(request), maxBytes);
+    return sent(request, "GET", QByteArray(), maxBytes);
 }
 
 QNetworkReply* VerbatrixOnlineAdapter::post(const QString& path, const QJsonObject& body)
@@ -243,13 +281,33 @@ QNetworkReply* VerbatrixOnlineAdapter::postData(const QString& path, const QByte
     request.setHeader(QNetworkRequest::ContentLengthHeader, data.size());
     if (!isServiceConfigured())
         return unsent(request, QNetworkAccessManager::PostOperation);
-    return watched(m_manager.post(request, data), maxBytes);
+    return sent(request, "POST", data, maxBytes);
 }
 
 qint64 VerbatrixOnlineAdapter::expectJobFor(const QByteArray& data)
 {
-    m_jobReplyLimit = std::max(m_jobReplyLimit, replySizeLimit() + s_jobReplyFactor * data.size());
-    return m_jobReplyLimit;
+    return replySizeLimit() + s_jobReplyFactor * data.size();
+}
+
+void VerbatrixOnlineAdapter::rememberJob(QNetworkReply* reply, const QString& jobId)
+{
+    const QVariant limit = reply->property(s_jobReplyLimitProperty);
+    if (limit.isValid() && !jobId.isEmpty())
+        m_jobReplyLimits.insert(jobId, limit.toLongLong());
+}
+
+void VerbatrixOnlineAdapter::forgetJob(QNetworkReply* reply)
+{
+    m_jobReplyLimits.remove(reply->property(s_jobIdProperty).toString());
+}
+
+QNetworkReply* VerbatrixOnlineAdapter::requestJobStatus(const QString& collection, const QString& jobId)
+{
+    const qint64 limit = m_jobReplyLimits.value(jobId, replySizeLimit());
+    QNetworkReply* reply = getLimited(jobPath(collection, jobId), limit);
+    reply->setProperty(s_jobReplyLimitProperty, limit);
+    reply->setProperty(s_jobIdProperty, jobId);
+    return reply;
 }
 
 QNetworkReply* VerbatrixOnlineAdapter::deleteResource(const QString& path)
@@ -259,7 +317,7 @@ QNetworkReply* VerbatrixOnlineAdapter::deleteResource(const QString& path)
     keepRedirectsAtOrigin(request);
     if (!isServiceConfigured())
         return unsent(request, QNetworkAccessManager::DeleteOperation);
-    return watched(m_manager.deleteResource(request), replySizeLimit());
+    return sent(request, "DELETE", QByteArray(), replySizeLimit());
 }
 
 QJsonObject VerbatrixOnlineAdapter::checkReply(const ReplyFacts& facts, QString& errorText)
@@ -375,13 +433,16 @@ QNetworkReply* VerbatrixOnlineAdapter::requestAccount()
 
 ErrorOr<AccountInfo> VerbatrixOnlineAdapter::parseAccount(QNetworkReply* reply)
 {
-    QString errorText;
-    const QJsonObject object = parseReply(reply, errorText);
-    if (!errorText.isEmpty())
-        return serviceError(errorText);
-    const QJsonObject account = object.value(QLatin1String("account")).toObject();
-    return AccountInfo(account.value(QLatin1String("quota")).toInteger(0),
-                       account.value(QLatin1String("quota_used")).toInteger(0),
+    const CheckedReply checkedReply = checked(reply);
+    if (!checkedReply.errorText.isEmpty())
+        return serviceError(checkedReply.errorText);
+    const QJsonObject account = checkedReply.object.value(QLatin1String("account")).toObject();
+    const std::optional<qint64> quotaUsed =
+        wholeNumber(account.value(QLatin1String("quota_used")), std::numeric_limits<qint64>::min(),
+                    std::numeric_limits<qint64>::max(), 0);
+    if (!quotaUsed)
+        return serviceError(invalidReplyText(checkedReply.path, checkedReply.httpStatus));
+    return AccountInfo(account.value(QLatin1String("quota")).toInteger(0), *quotaUsed,
                        account.value(QLatin1String("increase_quota_link")).toString(),
                        account.value(QLatin1String("max_parallel_connections")).toInt(2),
                        account.value(QLatin1String("max_context_length")).toInt(-1));
@@ -442,12 +503,15 @@ QNetworkReply* VerbatrixOnlineAdapter::requestBatchTranslation(const QList<Trans
     body.insert(QLatin1String("context"), first.context());
     // A job without a wait answers the submission with its result.
     const QByteArray data = QJsonDocument(body).toJson(QJsonDocument::Indented);
-    return postData(QStringLiteral("batch-translate"), data, expectJobFor(data));
+    const qint64 limit = expectJobFor(data);
+    QNetworkReply* reply = postData(QStringLiteral("batch-translate"), data, limit);
+    reply->setProperty(s_jobReplyLimitProperty, limit);
+    return reply;
 }
 
 QNetworkReply* VerbatrixOnlineAdapter::requestBatchStatus(const QString& jobId)
 {
-    return getLimited(jobPath(QStringLiteral("batch-translate"), jobId), std::max(m_jobReplyLimit, replySizeLimit()));
+    return requestJobStatus(QStringLiteral("batch-translate"), jobId);
 }
 
 ErrorOr<BatchTranslationResult> VerbatrixOnlineAdapter::parseBatchStatus(const QList<TranslationRequest>& requests,
@@ -461,8 +525,10 @@ ErrorOr<BatchTranslationResult> VerbatrixOnlineAdapter::parseBatchStatus(const Q
         // would name the collection or the API itself.
         if (!isUsableJobId(jobId))
             return serviceError(invalidReplyText(checkedReply.path, checkedReply.httpStatus));
+        rememberJob(reply, jobId);
         return BatchTranslationResult(jobId, object.value(QLatin1String("processed_translations")).toInt(0));
     }
+    forgetJob(reply);
     if (!checkedReply.errorText.isEmpty())
         return serviceError(checkedReply.errorText);
 
@@ -484,6 +550,7 @@ ErrorOr<BatchTranslationResult> VerbatrixOnlineAdapter::parseBatchStatus(const Q
 
 QNetworkReply* VerbatrixOnlineAdapter::cancelBatch(const QString& jobId)
 {
+    m_jobReplyLimits.remove(jobId);
     return deleteResource(jobPath(QStringLiteral("batch-translate"), jobId));
 }
 
@@ -551,8 +618,10 @@ ErrorOr<ConsistencyCheckEstimate> VerbatrixOnlineAdapter::parseConsistencyCheckE
 QNetworkReply* VerbatrixOnlineAdapter::requestConsistencyCheck(const ConsistencyCheckRequest& request)
 {
     const QByteArray data = QJsonDocument(consistencyCheckBody(request)).toJson(QJsonDocument::Indented);
-    expectJobFor(data);
-    return postData(QStringLiteral("consistency-check"), data, replySizeLimit());
+    // The start answers with the job's id only; its status brings the result.
+    QNetworkReply* reply = postData(QStringLiteral("consistency-check"), data, replySizeLimit());
+    reply->setProperty(s_jobReplyLimitProperty, expectJobFor(data));
+    return reply;
 }
 
 ErrorOr<ConsistencyCheckJob> VerbatrixOnlineAdapter::parseConsistencyCheckJob(QNetworkReply* reply)
@@ -564,28 +633,36 @@ ErrorOr<ConsistencyCheckJob> VerbatrixOnlineAdapter::parseConsistencyCheckJob(QN
     job.jobId = checkedReply.object.value(QLatin1String("job_id")).toString();
     if (!isUsableJobId(job.jobId))
         return serviceError(invalidReplyText(checkedReply.path, checkedReply.httpStatus));
+    rememberJob(reply, job.jobId);
     job.estimatedExecutionTime = checkedReply.object.value(QLatin1String("estimated_execution_time")).toInt(30);
     return job;
 }
 
 QNetworkReply* VerbatrixOnlineAdapter::cancelConsistencyCheck(const QString& jobId)
 {
+    m_jobReplyLimits.remove(jobId);
     return deleteResource(jobPath(QStringLiteral("consistency-check"), jobId));
 }
 
 QNetworkReply* VerbatrixOnlineAdapter::requestConsistencyCheckStatus(const QString& jobId)
 {
-    return getLimited(jobPath(QStringLiteral("consistency-check"), jobId),
-                      std::max(m_jobReplyLimit, replySizeLimit()));
+    return requestJobStatus(QStringLiteral("consistency-check"), jobId);
 }
 
 ErrorOr<ConsistencyCheckResultList> VerbatrixOnlineAdapter::parseConsistencyCheckResult(QNetworkReply* reply)
 {
     const CheckedReply checkedReply = checked(reply);
+    if (checkedReply.errorText != QLatin1String("processing"))
+        forgetJob(reply);
     if (!checkedReply.errorText.isEmpty())
         return serviceError(checkedReply.errorText);
     const QJsonObject& object = checkedReply.object;
-    ConsistencyCheckResultList list(object.value(QLatin1String("quota_used")).toInt(0),
+    const std::optional<qint64> quotaUsed = wholeNumber(object.value(QLatin1String("quota_used")),
+                                                        std::numeric_limits<int>::min(),
+                                                        std::numeric_limits<int>::max(), 0);
+    if (!quotaUsed)
+        return serviceError(invalidReplyText(checkedReply.path, checkedReply.httpStatus));
+    ConsistencyCheckResultList list(int(*quotaUsed),
                                     object.value(QLatin1String("warning")).toString());
     const QJsonArray changes = object.value(QLatin1String("changes")).toArray();
     for (const QJsonValue& item : changes) {

@@ -7,6 +7,7 @@
 #include "services/translation/TranslationServiceAdapter.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QMap>
 #include <QNetworkAccessManager>
@@ -128,16 +129,21 @@ private:
     struct CheckedReply;
     CheckedReply checked(QNetworkReply* reply);
     QNetworkRequest jsonRequest(const QUrl& url) const;
-    QNetworkReply* watched(QNetworkReply* reply, qint64 maxBytes);
+    QNetworkReply* sent(const QNetworkRequest& request, const QByteArray& verb, const QByteArray& data, qint64 maxBytes);
     QNetworkReply* unsent(const QNetworkRequest& request, QNetworkAccessManager::Operation operation);
     QNetworkReply* getLimited(const QString& path, qint64 maxBytes);
     QNetworkReply* postData(const QString& path, const QByteArray& data, qint64 maxBytes);
-    // Raises the cap of job results to what a job posted with data may answer.
+    // The cap of what a job posted with data may answer.
     qint64 expectJobFor(const QByteArray& data);
+    // The status of a job goes by the cap of the request that started it
+    // (the service's default cap for a job this adapter did not start).
+    void rememberJob(QNetworkReply* reply, const QString& jobId);
+    void forgetJob(QNetworkReply* reply);
+    QNetworkReply* requestJobStatus(const QString& collection, const QString& jobId);
 
     QNetworkAccessManager m_manager;
     UrlProvider m_urlProvider;
-    // The cap of batch and consistency-check status replies: grows with the
-    // largest job this adapter posted.
-    qint64 m_jobReplyLimit = 0;
+    // The cap of each running job's status replies, by job id; a job leaves
+    // with its result, its failure or its cancel.
+    QHash<QString, qint64> m_jobReplyLimits;
 };

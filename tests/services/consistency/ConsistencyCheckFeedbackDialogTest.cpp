@@ -17,6 +17,8 @@
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -297,4 +299,23 @@ TEST_F(ConsistencyCheckFeedback, AnswersAreCappedShortenedAndTimed)
         EXPECT_LT(watch.peakMiB(), 100);
         EXPECT_LT(watch.longestGapMs(), 3000);
     }
+}
+
+// A dialog the user keeps open for several tries holds no reply of the tries
+// before, redirected hops included.
+TEST_F(ConsistencyCheckFeedback, RepliesAreFreedOnceAnswered)
+{
+    server.route("POST", "/api/feedback", QList<HttpAnswer>{HttpAnswer::redirect("/one", 307)});
+    server.route("POST", "/one", QList<HttpAnswer>{text("not now")});
+    ConsistencyCheckFeedbackDialog dialog(nullptr, QString());
+    child<QTextEdit>(dialog, "mFeedbackText")->setPlainText(QStringLiteral("hi"));
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const Sent sent = send(dialog, 2);
+        EXPECT_EQ(sent.boxes, QStringList{QStringLiteral("Sending message failed|not now")});
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* manager = dialog.findChild<QNetworkAccessManager*>();
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->findChildren<QNetworkReply*>().size(), 0);
 }

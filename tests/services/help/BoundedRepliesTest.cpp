@@ -6,15 +6,18 @@
 #include "services/help/update/DownloadDialog.h"
 #include "services/help/update/UpdateFeed.h"
 #include "services/help/update/UpdaterDialog.h"
+#include "services/consistency/ConsistencyCheckFeedbackDialog.h"
 
 #include "services/help/MessageBoxRecorder.h"
 #include "support/EventLoopWatch.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsSandbox.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPushButton>
@@ -26,6 +29,9 @@
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
 
 // Servers that answer too much or not at all: every reply of the help
 // services is cut off at its cap, given up when silent, and the window keeps
@@ -40,6 +46,12 @@ constexpr qint64 s_pieces = 640;
 constexpr qint64 s_peakLimitMiB = 100;
 // A window that waits this long for a turn of its event loop is frozen.
 constexpr qint64 s_frozenMs = 3000;
+
+// A byte every 200 ms without end: never silent for the 30 s watchdog.
+HttpAnswer trickle(const QByteArray& type = "text/xml")
+{
+    return HttpAnswer::stream("x", 0, 200, type);
+}
 
 HttpAnswer flood(qint64 pieces = s_pieces, const QByteArray& type = "text/xml")
 {
@@ -71,6 +83,7 @@ protected:
     {
         GUrlProvider::setBaseUrlOverride(QString(), QString());
         setTransferTimeoutOverride(0);
+        setDeadlineOverride(0);
         DownloadDialog::setMaximumSizeOverride(0);
         qputenv("TMPDIR", m_oldTemp);
     }
@@ -265,4 +278,115 @@ TEST_F(BoundedReplies, FeedbackIsSentOnceWhileItsReplyIsPending)
     EXPECT_FALSE(send->isEnabled());
     EXPECT_FALSE(server.waitForRequests(2, 500));
     EXPECT_EQ(server.received.size(), 1);
+}
+
+// A server that keeps every request alive with a byte now and then is cut
+// off at each request's deadline (shortened here); what the user asked for
+// ends in a box that says so, the rest in a log line, and the window keeps
+// running meanwhile.
+TEST_F(BoundedReplies, TricklingServersMeetEachRequestsDeadline)
+{
+    setDeadlineOverride(1500);
+    server.route("POST", updateCheckPath(), QList<HttpAnswer>{trickle()});
+    server.route("POST", "/notes", QList<HttpAnswer>{trickle()});
+    server.route("GET", "/setup.msi", QList<HttpAnswer>{trickle("application/octet-stream")});
+    server.route("POST", "/api/feedback", QList<HttpAnswer>{trickle("text/plain")});
+    server.route("POST", "/statistics", QList<HttpAnswer>{trickle("application/json")});
+    const QString late = QStringLiteral("Sending message failed|The server did not answer in time.");
+    const struct
+    {
+        const char* name;
+        std::function<void()> run;
+        QStringList boxes;
+    } cases[] = {
+        {"update check",
+         [] {
+             AutoUpdater updater;
+             QSignalSpy failed(&updater.feed(), &UpdateFeed::checkFailed);
+             updater.checkForUpdates();
+             EXPECT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, 10000));
+             QTest::qWait(50);
+         },
+         {QStringLiteral("Update check failed|The update server did not answer in time.")}},
+        {"background check",
+         [] {
+             LogCapture log;
+             UpdateFeed feed;
+             QSignalSpy finished(feed.findChild<QNetworkAccessManager*>(), &QNetworkAccessManager::finished);
+             feed.check(true);
+             EXPECT_TRUE(finished.wait(10000));
+             EXPECT_TRUE(log.text().contains(QStringLiteral("update check timed out")));
+         },
+         {}},
+        {"release notes",
+         [this] {
+             LogCapture log;
+             UpdateFeed feed;
+             feed.parseXML("<rss><channel><item><sparkle:releaseNotesLink>" + server.baseUrl().toUtf8()
+                               + "/notes</sparkle:releaseNotesLink><enclosure sparkle:version=\"5.10.0\" url=\"u\"/>"
+                                 "</item></channel></rss>",
+                           false);
+             UpdaterDialog dialog(feed);
+             QSignalSpy finished(dialog.findChild<QNetworkAccessManager*>(), &QNetworkAccessManager::finished);
+             EXPECT_TRUE(finished.wait(10000));
+             EXPECT_TRUE(log.text().contains(QStringLiteral("release notes did not arrive in time")));
+         },
+         {}},
+        {"download",
+         [this] {
+             DownloadDialog dialog(server.baseUrl() + QStringLiteral("/setup.msi"), QStringLiteral("key"),
+                                   QStringLiteral("signature"));
+             QSignalSpy ended(&dialog, &QDialog::finished);
+             dialog.show();
+             EXPECT_TRUE(ended.wait(10000));
+             // The bytes that came are counted as they come.
+             EXPECT_NE(dialog.findChild<QLabel*>(QStringLiteral("progressLabel"))->text(), QString());
+         },
+         {QStringLiteral("Download failed|The download did not finish within 2 s.")}},
+        {"feedback",
+         [] {
+             FeedbackDialog dialog(nullptr);
+             dialog.show();
+             dialog.findChild<QTextEdit*>(QStringLiteral("quickMessage"))->setPlainText(QStringLiteral("Nice"));
+             dialog.findChild<QPushButton*>(QStringLiteral("sendButton"))->click();
+             EXPECT_TRUE(QTest::qWaitFor(
+                 [&] { return dialog.findChild<QPushButton*>(QStringLiteral("sendButton"))->isEnabled(); }, 10000));
+             QTest::qWait(50);
+         },
+         {late}},
+        {"consistency feedback",
+         [] {
+             ConsistencyCheckFeedbackDialog dialog(nullptr, QString());
+             dialog.show();
+             dialog.findChild<QTextEdit*>(QStringLiteral("mFeedbackText"))->setPlainText(QStringLiteral("Good"));
+             // Returns once the answer was handled: the sending box is modal.
+             dialog.findChild<QPushButton*>(QStringLiteral("mSendButton"))->click();
+             EXPECT_TRUE(dialog.isVisible());
+         },
+         {late}},
+        {"statistics",
+         [this] {
+             MetricsSender sender;
+             sender.post(QNetworkRequest(QUrl(server.baseUrl() + QStringLiteral("/statistics"))), "{}");
+             EXPECT_TRUE(QTest::qWaitFor([&] { return sender.pendingCount() == 0; }, 10000));
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventLoopWatch watch;
+        MessageBoxRecorder boxes;
+        c.run();
+        EXPECT_EQ(boxes.seen, c.boxes);
+        expectResponsive(watch);
+    }
+}
+
+TEST_F(BoundedReplies, DownloadDeadlineGrowsWithItsDeclaredSize)
+{
+    EXPECT_EQ(DownloadDialog::deadlineMs(0), 5 * 60 * 1000);
+    // 64 MiB at 128 KiB/s: 512 s on top.
+    EXPECT_EQ(DownloadDialog::deadlineMs(64 * 1024 * 1024), (5 * 60 + 512) * 1000);
+    // Never past what the cap allows.
+    EXPECT_EQ(DownloadDialog::deadlineMs(std::numeric_limits<qint64>::max()), DownloadDialog::deadlineMs(qint64(1) << 30));
 }

@@ -1,5 +1,6 @@
 #include "core/GSettings.h"
 #include "core/GUrlProvider.h"
+#include "core/NetworkReplies.h"
 #include "services/help/IssuesFromWebpageReceiver.h"
 
 #include "support/LogCapture.h"
@@ -9,6 +10,7 @@
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QUrlQuery>
 
@@ -183,4 +185,38 @@ TEST(IssuesFromWebpageReceiver, OnlyTheLatestRequestCounts)
     ASSERT_TRUE(waitForReplies(receiver, 2));
     ASSERT_EQ(updates.size(), 1) << "the first reply is dropped unread";
     EXPECT_EQ(itemsOf(updates, 0).size(), 1);
+}
+
+// The feed has the bounds of every request of ours: a silent server is given
+// up, a trickling one meets the deadline (both shortened here).
+TEST(IssuesFromWebpageReceiver, SilentAndTricklingFeedsAreGivenUp)
+{
+    SettingsSandbox settings;
+    LogCapture log;
+    setTransferTimeoutOverride(500);
+    setDeadlineOverride(1500);
+    const auto restore = qScopeGuard([] {
+        setTransferTimeoutOverride(0);
+        setDeadlineOverride(0);
+    });
+    const struct
+    {
+        const char* name;
+        HttpAnswer answer;
+    } cases[] = {
+        {"silent", HttpAnswer::hold()},
+        {"trickling", HttpAnswer::stream("x", 0, 200)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FeedServer server({});
+        IssuesFromWebpageReceiver receiver;
+        QSignalSpy updates(&receiver, &GHelpItemProvider::updateHelpItems);
+        receiver.requestIssues(QStringLiteral("json"), 2);
+        // Before the event loop turns, so the server reads the request later.
+        server.route("GET", receiver.lastRequestUrl().path().toUtf8(), QList<HttpAnswer>{c.answer});
+        ASSERT_TRUE(waitForReplies(receiver, 1));
+        EXPECT_TRUE(updates.isEmpty());
+    }
+    EXPECT_EQ(log.text().count(QStringLiteral("news feed did not arrive in time, dropped")), 2);
 }

@@ -1,5 +1,6 @@
 #include "services/translation/VerbatrixOnlineAdapter.h"
 
+#include "core/GUrlProvider.h"
 #include "core/NetworkReplies.h"
 #include "services/consistency/ConsistencyCheckRequest.h"
 
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -755,4 +757,136 @@ TEST_F(VerbatrixOnlineAdapterTest, UnconfiguredServiceSendsNothing)
     EXPECT_EQ(announced.size(), sends.size());
     QTest::qWait(50);
     EXPECT_TRUE(service.received.isEmpty());
+}
+
+// Each job's status goes by the cap of its own request: a large job posted
+// earlier lends a small one nothing.
+TEST_F(VerbatrixOnlineAdapterTest, EachJobKeepsTheCapOfItsOwnRequest)
+{
+    VerbatrixOnlineAdapter::setReplySizeLimitOverride(4096);
+    VerbatrixOnlineAdapter limited;
+    const auto submit = [&](const QString& jobId, const QList<TranslationRequest>& requests) {
+        OnlineServiceStandIn::BatchJob job;
+        job.jobId = jobId;
+        job.processed = {0};
+        service.setBatchJob(job);
+        ReplyPtr submission = finished(limited.requestBatchTranslation(requests));
+        ASSERT_TRUE(submission);
+        const ErrorOr<BatchTranslationResult> started = limited.parseBatchStatus(requests, submission.get());
+        ASSERT_FALSE(started.isError()) << started.error().message().toStdString();
+        EXPECT_EQ(started.value().jobId(), jobId);
+    };
+    QList<TranslationRequest> large;
+    for (int i = 0; i < 20; ++i)
+        large << request(QStringLiteral("id%1").arg(i), QString(2000, QLatin1Char('t')));
+    const QList<TranslationRequest> small{request(QStringLiteral("a"), QStringLiteral("Hi"))};
+    submit(QStringLiteral("large"), large);
+    submit(QStringLiteral("small"), small);
+
+    // 40 KB: within what the large job may answer, far past the small one's.
+    const HttpAnswer result = OnlineServiceStandIn::ok(
+        {{QStringLiteral("translations"), QJsonArray{item(QStringLiteral("a"), QString(40000, QLatin1Char('r')))}}});
+    for (const char* jobId : {"large", "small"}) {
+        SCOPED_TRACE(jobId);
+        service.route("GET", OnlineServiceStandIn::apiPath("batch-translate/") + jobId, QList<HttpAnswer>{result});
+        ReplyPtr status = finished(limited.requestBatchStatus(QString::fromLatin1(jobId)));
+        ASSERT_TRUE(status);
+        const ErrorOr<BatchTranslationResult> done = limited.parseBatchStatus(small, status.get());
+        if (QByteArray(jobId) == "large") {
+            EXPECT_FALSE(done.isError()) << done.error().message().toStdString();
+        } else {
+            ASSERT_TRUE(done.isError());
+            EXPECT_TRUE(done.error().message().startsWith(
+                QStringLiteral("Server reply too large (path: /api/v1/batch-translate/small, more than ")))
+                << done.error().message().toStdString();
+        }
+    }
+}
+
+// Credits are 64-bit counts (the check's an int): a number the reply cannot
+// mean is an invalid reply, never a count rounded into range.
+TEST_F(VerbatrixOnlineAdapterTest, OutOfRangeQuotaIsAnInvalidReply)
+{
+    const QString invalidAccount =
+        QStringLiteral("Received empty or invalid server response (path: /api/v1/user, status: 200)");
+    const struct
+    {
+        const char* name;
+        QByteArray quotaUsed;
+        qint64 expected; // -1: refused
+    } accounts[] = {
+        {"largest", "9223372036854775807", std::numeric_limits<qint64>::max()},
+        {"smallest", "-9223372036854775807", std::numeric_limits<qint64>::min() + 1},
+        // Reaches the reader as -2^63, which it cannot tell from its
+        // rounded neighbours.
+        {"below", "-9223372036854775809", -1},
+        {"rounded", "-9223372036854775808", -1},
+        {"above", "9223372036854775808", -1},
+        {"fraction", "2.5", -1},
+        {"absent", "", 0},
+    };
+    for (const auto& c : accounts) {
+        SCOPED_TRACE(c.name);
+        const QByteArray member = c.quotaUsed.isEmpty() ? QByteArray() : ", \"quota_used\": " + c.quotaUsed;
+        service.route("GET", OnlineServiceStandIn::apiPath("user"),
+                      QList<HttpAnswer>{HttpAnswer::json(200, "{\"status\": \"ok\", \"account\": {\"quota\": 5"
+                                                                  + member + "}}")});
+        ReplyPtr reply = finished(adapter.requestAccount());
+        ASSERT_TRUE(reply);
+        const ErrorOr<AccountInfo> account = adapter.parseAccount(reply.get());
+        if (c.expected == -1) {
+            ASSERT_TRUE(account.isError());
+            EXPECT_EQ(account.error().message(), invalidAccount);
+        } else {
+            ASSERT_FALSE(account.isError()) << account.error().message().toStdString();
+            EXPECT_EQ(account.value().quotaUsed, c.expected);
+        }
+    }
+    const struct
+    {
+        const char* name;
+        QByteArray quotaUsed;
+        bool valid;
+    } checks[] = {
+        {"int", "2147483647", true},
+        {"past int", "2147483648", false},
+        {"below int", "-2147483649", false},
+    };
+    for (const auto& c : checks) {
+        SCOPED_TRACE(c.name);
+        service.route("GET", OnlineServiceStandIn::consistencyCheckPath(QStringLiteral("J")),
+                      QList<HttpAnswer>{HttpAnswer::json(
+                          200, "{\"status\": \"ok\", \"changes\": [], \"quota_used\": " + c.quotaUsed + "}")});
+        ReplyPtr reply = finished(adapter.requestConsistencyCheckStatus(QStringLiteral("J")));
+        ASSERT_TRUE(reply);
+        const ErrorOr<ConsistencyCheckResultList> result = adapter.parseConsistencyCheckResult(reply.get());
+        EXPECT_EQ(result.isError(), !c.valid);
+        if (!c.valid) {
+            EXPECT_EQ(result.error().message(),
+                      QStringLiteral("Received empty or invalid server response (path: /api/v1/consistency-check/J, "
+                                     "status: 200)"));
+        }
+    }
+}
+
+// The one rule of every redirect: a URL that writes its scheme's port is the
+// same origin as one without. Needs that port, 80, on the loopback address.
+TEST_F(VerbatrixOnlineAdapterTest, RedirectsCountAWrittenDefaultPortAsTheSameOrigin)
+{
+    LoopbackHttpServer standard;
+    if (!standard.listenOn(80))
+        GTEST_SKIP() << "port 80 of 127.0.0.1 is not free here";
+    const auto restore = qScopeGuard([] { GUrlProvider::setApiBaseUrlOverride(QString()); });
+    ASSERT_TRUE(GUrlProvider::setApiBaseUrlOverride(QStringLiteral("http://127.0.0.1:80/api/v1")));
+    standard.route("GET", "/api/v1/user",
+                   QList<HttpAnswer>{HttpAnswer::redirect("http://127.0.0.1/api/v1/moved", 307)});
+    standard.route("GET", "/api/v1/moved",
+                   QList<HttpAnswer>{HttpAnswer::json(200, "{\"status\": \"ok\", \"account\": {\"quota\": 9}}")});
+    VerbatrixOnlineAdapter client;
+    ReplyPtr reply = finished(client.requestAccount());
+    ASSERT_TRUE(reply);
+    const ErrorOr<AccountInfo> info = client.parseAccount(reply.get());
+    ASSERT_FALSE(info.isError()) << info.error().message().toStdString();
+    EXPECT_EQ(info.value().quota, 9);
+    EXPECT_EQ(standard.received.size(), 2);
 }

@@ -5,6 +5,7 @@
 #include "core/GSettings.h"
 #include "core/GUrlProvider.h"
 #include "core/NetworkReplies.h"
+#include "core/OriginBoundReply.h"
 #include "core/SystemInquiry.h"
 #include "serialization/SimpleXmlWriter.h"
 #include "services/help/feedback/FeedbackPage.h"
@@ -97,7 +98,6 @@ FeedbackDialog::FeedbackDialog(QWidget* parent, const QVariantMap& additionalDat
     connect(buttons, &QDialogButtonBox::rejected, this, &FeedbackDialog::reject);
     layout->addWidget(buttons);
 
-    connect(m_network.get(), &QNetworkAccessManager::finished, this, &FeedbackDialog::replyFinished);
     connect(m_network.get(), &QNetworkAccessManager::sslErrors, this, &FeedbackDialog::sslErrors);
 
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
@@ -353,23 +353,16 @@ void FeedbackDialog::accept()
 {
     if (m_currentReply)
         return;
-    m_redirects = 0;
-    sendFeedback(urlProvider()->feedbackUrl());
-}
-
-void FeedbackDialog::sendFeedback(const QUrl& url)
-{
+    // The questions come here, once: the report the user agreed to is then
+    // the one posted at every hop of a redirect.
     const QString mail = mailAddress();
-    if (!mail.isEmpty())
-        GSettings().setFeedbackMail(mail);
+    const QUrl url = urlProvider()->feedbackUrl();
     // A build without the service: the name lookup's "not found" would read
     // as a fault of the user's network.
     if (GUrlProvider::isPlaceholderHost(url)) {
         fail(tr("The online service is not available in this build."));
         return;
     }
-    const QByteArray xml = report(mail);
-
     const bool asksForMail = !isCrashReport() && m_tabs->currentIndex() != QuickFeedback;
     if (asksForMail && mail.isEmpty()) {
         std::unique_ptr<QMessageBox> box(GMessageBox::create(GMessageBox::Warning));
@@ -384,17 +377,26 @@ void FeedbackDialog::sendFeedback(const QUrl& url)
             return;
         }
     }
+    if (!mail.isEmpty())
+        GSettings().setFeedbackMail(mail);
+    sendFeedback(url, report(mail));
+}
 
+void FeedbackDialog::sendFeedback(const QUrl& url, const QByteArray& report)
+{
     showSendingWindow(true);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    // A redirected report is sent again by hand (see replyFinished), so the
-    // e-mail address it carries never leaves the origin the user sent it to.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    m_currentReply = m_network->post(request, xml);
-    watchTransfer(m_currentReply);
-    limitReplySize(m_currentReply, maxShortAnswerBytes);
+    // Redirects stay at the origin the user sent the report to: it carries
+    // the e-mail address.
+    QNetworkReply* reply = new OriginBoundReply(m_network.get(), request, "POST", report);
+    m_currentReply = reply;
+    watchTransfer(reply);
+    limitReplySize(reply, maxShortAnswerBytes);
+    // However the server trickles, the user learns the outcome.
+    limitReplyTime(reply, fittedDeadlineMs(feedbackDeadlineMs));
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { replyFinished(reply); });
     updateSendButton();
 }
 
@@ -430,45 +432,13 @@ void FeedbackDialog::replyFinished(QNetworkReply* reply)
         return;
     m_currentReply = nullptr;
     updateSendButton();
-
-    const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-    if (reply->error() == QNetworkReply::NoError && target.isValid() && !target.isEmpty()) {
-        const QUrl next = reply->url().resolved(target);
-        switch (checkRedirect(reply->url(), next, m_redirects)) {
-        case RedirectVerdict::OtherOrigin:
-            showSendingWindow(false);
-            fail(tr("The server sent the report on to another address (%1).").arg(next.toString()));
-            return;
-        case RedirectVerdict::TooMany:
-            showSendingWindow(false);
-            fail(tr("Too many redirects"));
-            return;
-        case RedirectVerdict::Follow:
-            ++m_redirects;
-            sendFeedback(next);
-            return;
-        }
-    }
-
     showSendingWindow(false);
-    if (replyTooLarge(reply)) {
-        fail(tr("The server's answer is too large."));
-        return;
-    }
-    if (replyTimedOut(reply)) {
-        fail(tr("The server did not answer in time."));
-        return;
-    }
-    if (reply->error() != QNetworkReply::NoError) {
-        fail(reply->errorString());
-        return;
-    }
-    const QString answer = shownAnswer(reply->readAll());
-    if (answer.isEmpty() || answer == QLatin1String("OK")) {
+    const QString failure = feedbackFailure(reply);
+    if (failure.isNull()) {
         done(QDialog::Accepted);
         return;
     }
-    fail(answer);
+    fail(failure);
 }
 
 void FeedbackDialog::sslErrors(QNetworkReply*, const QList<QSslError>& errors)

@@ -29,8 +29,9 @@ class QWidget;
 // answers "OK" or nothing on success, which closes the dialog; anything else,
 // a network or TLS error, or a redirection to another origin (the report
 // carries the e-mail address) is shown as "Sending message failed", and the
-// dialog keeps everything the user typed. An answer longer than 64 KiB or a
-// transfer silent for 30 s fails too; a box shows at most the first 4,096
+// dialog keeps everything the user typed. An answer longer than 64 KiB, a
+// transfer silent for 30 s or a delivery not done within 2 minutes (every
+// redirect included) fails too; a box shows at most the first 4,096
 // characters of an answer. "Send" stays disabled while a report is on its
 // way. Only "feedBack.mail" outlives it. Modal; GUI thread only.
 class FeedbackDialog : public QDialog
@@ -55,7 +56,9 @@ public slots:
     // Sends the report to the feedback address; the dialog stays open until
     // the server's answer.
     void accept() override;
-    void sendFeedback(const QUrl& url);
+    // Posts the report as it stands, questions asked; redirects post the
+    // same bytes.
+    void sendFeedback(const QUrl& url, const QByteArray& report);
     void updateSendButton();
     void includeMailAddress(int state);
     void currentTabChanged(int index);
@@ -95,5 +98,4 @@ private:
     QPushButton* m_sendButton = nullptr;
     QPointer<QNetworkReply> m_currentReply;
     QWidget* m_sendingWindow = nullptr;
-    int m_redirects = 0;
 };

@@ -32,6 +32,10 @@ qint64 s_maximumSizeOverride = 0;
 // What the network layer may hold of the body before it goes to the file,
 // so a slow disk holds the transfer back instead of filling memory.
 constexpr qint64 s_readBufferBytes = 1024 * 1024;
+// A download has this long to begin with; once its size is known, as long as
+// that size takes at the slowest line we still serve (1 Mbit/s) on top.
+constexpr qint64 s_baseDeadlineMs = 5 * 60 * 1000;
+constexpr qint64 s_slowestBytesPerSecond = 128 * 1024;
 
 bool isWebAddress(const QUrl& url)
 {
@@ -142,6 +146,10 @@ void DownloadDialog::download(const QUrl& fileToLoad)
     m_reply->setReadBufferSize(s_readBufferBytes);
     watchTransfer(m_reply);
     limitReplySize(m_reply, maximumSize());
+    m_started.start();
+    m_deadlineMs = deadlineMs(0);
+    limitReplyTime(m_reply, int(m_deadlineMs));
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &DownloadDialog::sizeKnown);
     connect(m_reply, &QNetworkReply::readyRead, this, &DownloadDialog::writeArrived);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &DownloadDialog::downloadProgress);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &DownloadDialog::error);
@@ -178,6 +186,23 @@ void DownloadDialog::writeArrived()
         reply->abort();
 }
 
+int DownloadDialog::deadlineMs(qint64 declaredBytes)
+{
+    const qint64 bytes = std::clamp<qint64>(declaredBytes, 0, maximumSize());
+    return fittedDeadlineMs(s_baseDeadlineMs + bytes * 1000 / s_slowestBytesPerSecond);
+}
+
+void DownloadDialog::sizeKnown()
+{
+    // A redirect brings headers of its own; the last size known counts.
+    bool known = false;
+    const qint64 declared = m_reply ? m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known) : 0;
+    if (!known || declared <= 0)
+        return;
+    m_deadlineMs = deadlineMs(declared);
+    limitReplyTime(m_reply, int(std::max<qint64>(0, m_deadlineMs - m_started.elapsed())));
+}
+
 void DownloadDialog::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
     // The bar counts in int; the label keeps the exact sizes.
@@ -198,6 +223,9 @@ void DownloadDialog::error(QNetworkReply::NetworkError)
         //: %1 the largest download accepted, such as "1 GiB"
         fail(tr("The download is larger than %1.")
                  .arg(locale().formattedDataSize(maximumSize(), 0, QLocale::DataSizeIecFormat)));
+    } else if (reply && replyPastDeadline(reply)) {
+        //: %1 a number of seconds
+        fail(tr("The download did not finish within %1 s.").arg((m_deadlineMs + 999) / 1000));
     } else if (reply && replyTimedOut(reply)) {
         //: %1 a number of seconds
         fail(tr("The server sent nothing for %1 s.").arg(transferTimeoutMs() / 1000));

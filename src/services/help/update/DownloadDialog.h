@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -20,7 +21,8 @@ class QUrl;
 // only), streaming the body to a file there as it arrives, then verifies the
 // file's Ed25519 signature against the public key on a worker thread. A
 // verified file gets its final name and the folder is kept. A transfer error,
-// a body past 1 GiB, a transfer silent for 30 s, "Abort", or a signature that
+// a body past 1 GiB, a transfer silent for 30 s, one not done by its deadline
+// (deadlineMs), "Abort", or a signature that
 // does not verify (a missing or malformed key or signature included) ends in
 // a message box and the dialog rejected, and the folder is removed with what
 // it held: no unverified file is left. Redirections are followed by the
@@ -46,6 +48,9 @@ public:
     // Tests lower it.
     static void setMaximumSizeOverride(qint64 bytes);
     static qint64 maximumSize();
+    // The deadline of a download that declares its size (0: not yet known):
+    // 5 minutes, and as long as the size takes at 128 KiB/s on top.
+    static int deadlineMs(qint64 declaredBytes);
 
 signals:
     void downloadFinished(const QString& installerFile);
@@ -65,6 +70,7 @@ private:
     void verifyAndSave();
     void verified(bool verified);
     void end(int result);
+    void sizeKnown();
 
     QNetworkAccessManager m_network;
     QPointer<QNetworkReply> m_reply;
@@ -74,6 +80,8 @@ private:
     QString m_url;
     QString m_publicKey;
     QString m_signature;
+    QElapsedTimer m_started;
+    qint64 m_deadlineMs = 0;
     bool m_failed = false;
     bool m_ended = false;
     QProgressBar* m_progressBar;

@@ -23,6 +23,9 @@ constexpr auto s_interactiveAttribute = QNetworkRequest::Attribute(QNetworkReque
 // An app cast lists a few releases; like the news feed, a larger reply is
 // no feed.
 constexpr qint64 s_maxFeedBytes = 1024 * 1024;
+// Even the largest feed arrives within this on a slow line; a server that
+// trickles a byte now and then is given up here.
+constexpr int s_deadlineMs = 60000;
 
 QList<int> versionPieces(const QString& version)
 {
@@ -88,6 +91,7 @@ void UpdateFeed::check(bool background)
     QNetworkReply* reply = m_network->post(request, QByteArray());
     watchTransfer(reply);
     limitReplySize(reply, s_maxFeedBytes);
+    limitReplyTime(reply, fittedDeadlineMs(s_deadlineMs));
 }
 
 void UpdateFeed::replyFinished(QNetworkReply* reply)

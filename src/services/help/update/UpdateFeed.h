@@ -19,10 +19,11 @@ int compareVersions(const QString& a, const QString& b);
 // each reply is reported in the mode of the check that sent it, so several
 // checks may be in flight. Background checks report only an available
 // version the user has not skipped. A reply is read up to 1 MiB and a
-// transfer silent for 30 s is given up; an interactive check reports either
-// through checkFailed. An address whose host is the placeholder of a build
-// without the service gets no request: an interactive check reports that the
-// service is not available in this build. Shows no window itself: the owner turns the
+// transfer silent for 30 s or not done within 60 s is given up; an
+// interactive check reports either through checkFailed. An address whose host
+// is the placeholder of a build without the service gets no request: an
+// interactive check reports that the service is not available in this build.
+// Shows no window itself: the owner turns the
 // interactive outcomes into message boxes. GUI thread only.
 class UpdateFeed : public QObject
 {

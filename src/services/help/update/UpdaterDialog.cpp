@@ -23,6 +23,8 @@ namespace {
 
 // Release notes are a page of text; like the feed, a larger reply is none.
 constexpr qint64 s_maxNotesBytes = 1024 * 1024;
+// As the feed's: a page arrives within this on a slow line.
+constexpr int s_notesDeadlineMs = 60000;
 
 QLabel* boldLabel(QWidget* parent)
 {
@@ -121,6 +123,7 @@ UpdaterDialog::UpdaterDialog(const UpdateFeed& feed, QWidget* parent)
         QNetworkReply* reply = m_network->post(request, QByteArray());
         watchTransfer(reply);
         limitReplySize(reply, s_maxNotesBytes);
+        limitReplyTime(reply, fittedDeadlineMs(s_notesDeadlineMs));
     }
 }
 
@@ -148,6 +151,8 @@ void UpdaterDialog::replyFinished(QNetworkReply* reply)
     reply->deleteLater();
     if (replyTooLarge(reply)) {
         G_LOG_CAT(GLogLevels::Warning, "UpdaterDialog::replyFinished") << "release notes larger than 1 MiB, dropped";
+    } else if (replyTimedOut(reply)) {
+        G_LOG_CAT(GLogLevels::Warning, "UpdaterDialog::replyFinished") << "release notes did not arrive in time";
     }
     // A failed fetch leaves an empty body and so an empty browser.
     const QString notes = QString::fromUtf8(reply->readAll());

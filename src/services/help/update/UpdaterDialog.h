@@ -11,10 +11,10 @@ class QTextBrowser;
 class UpdateFeed;
 
 // Offers the release a check found: its version against the running one and
-// its release notes, fetched at construction (up to 1 MiB; a longer or stalled
-// fetch leaves the notes empty). The user skips the version
-// (remembered in "updater/skippedversions"), is reminded at the next check or
-// has it installed. Links in the notes come from the server and go through
+// its release notes, fetched at construction (up to 1 MiB and within 60 s; a
+// longer, stalled or slower fetch leaves the notes empty and a log line). The
+// user skips the version (remembered in "updater/skippedversions"), is
+// reminded at the next check or has it installed. Links in the notes come from the server and go through
 // the link dispatcher's content rules. Copies what it needs of the feed, which
 // need not outlive it. GUI thread only.
 class UpdaterDialog : public QDialog

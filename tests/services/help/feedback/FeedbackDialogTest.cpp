@@ -381,3 +381,25 @@ TEST_F(FeedbackDialogTest, FollowsRedirectsOnlyWithinTheOrigin)
     // The loop was followed five times, then refused.
     EXPECT_EQ(server.requests.size(), 6);
 }
+
+// The report the user agreed to is built once: a redirect posts the same
+// bytes again and asks nothing more.
+TEST_F(FeedbackDialogTest, RedirectedReportIsDeliveredOnceWithOneQuestion)
+{
+    server.redirect("/api/feedback", "/final", 307);
+    server.serve("/final", "OK");
+    FeedbackDialog dialog(nullptr);
+    dialog.show();
+    child<QTabWidget>(dialog, "tabs")->setCurrentIndex(1);
+    type(child<QTextEdit>(dialog, "supportQuestion"), QStringLiteral("How?"));
+    const Sent sent = send(dialog, {QMessageBox::No}, 2);
+    EXPECT_EQ(sent.boxes, QStringList{QStringLiteral("Please add your mail address|Please consider adding your mail "
+                                                     "address so I can answer your request.")});
+    EXPECT_EQ(sent.result, int(QDialog::Accepted));
+    ASSERT_EQ(server.requests.size(), 2);
+    EXPECT_EQ(server.requests.at(1).path(), "/final");
+    EXPECT_EQ(server.requests.at(1).body, server.requests.at(0).body);
+    EXPECT_TRUE(server.requests.at(1).body.contains("<question>How?</question>"));
+    auto* sending = dialog.findChild<QWidget*>(QStringLiteral("sendingWindow"));
+    EXPECT_TRUE(!sending || !sending->isVisible());
+}
