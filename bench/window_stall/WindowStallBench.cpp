@@ -10,7 +10,10 @@
 // longest stall, and the ticks seen while a modal window was up tell that the
 // progress dialog showed. Also the time from creating the window to its first
 // exposure, before the open, and the time from the start of the open until
-// the ID panel shows rows.
+// the ID panel shows rows. Then, in the same window, a language added (as the
+// language dialog adds it) until idle, and the close of the window until it
+// is gone. Before each round, in a window of its own, the drop road: the ten
+// files dropped on the start page, "Ok" in "Add languages", until idle.
 //
 //   bench_window_stall [--sizes 10000,50000] [--shape plain|realistic] [--runs N]
 //                      [--project pristine|saved] [--where]
@@ -33,24 +36,33 @@
 #include "model/Translation.h"
 #include "model/TreeNodeList.h"
 #include "property/GUndoStack.h"
+#include "project/ProjectController.h"
 #include "ui/idtree/ConceptSidebar.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/setup/LanguageMappingDialog.h"
+#include "ui/setup/wizard/ProjectWizard.h"
+#include "ui/setup/wizard/ProjectWizardPage.h"
+#include "widgets/GProgressDialog.h"
 
 #include "BenchTiming.h"
 #include "RealisticPo.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QEventLoop>
 #include <QFile>
+#include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 #include <QWindow>
 
 #include <algorithm>
@@ -281,6 +293,7 @@ public:
         m_longestMs = 0;
         m_stallsOver200 = 0;
         m_modalTicks = 0;
+        m_progressTicks = 0;
         m_stalls.clear();
         m_clock.start();
         m_last = 0;
@@ -301,6 +314,8 @@ public:
     double longestMs() const { return m_longestMs; }
     int stallsOver200() const { return m_stallsOver200; }
     int modalTicks() const { return m_modalTicks; }
+    // Ticks while the progress dialog was up (not another modal window).
+    int progressTicks() const { return m_progressTicks; }
 
 private:
     void tick()
@@ -314,8 +329,11 @@ private:
         m_last = now;
         StallSampler::instance().ticked(now, true);
         m_longestMs = std::max(m_longestMs, gap);
-        if (QApplication::activeModalWidget())
+        if (QWidget* modal = QApplication::activeModalWidget()) {
             ++m_modalTicks;
+            if (qobject_cast<GProgressDialog*>(modal))
+                ++m_progressTicks;
+        }
     }
 
     QTimer m_timer;
@@ -324,6 +342,7 @@ private:
     double m_longestMs = 0;
     int m_stallsOver200 = 0;
     int m_modalTicks = 0;
+    int m_progressTicks = 0;
     std::vector<std::pair<qint64, double>> m_stalls;
 };
 
@@ -392,7 +411,75 @@ struct Round
     double reloadStallMs = 0;
     int reloadStalls = 0;
     bool reloadDialog = false;
+    double languageMs = 0;
+    double languageStallMs = 0;
+    int languageStalls = 0;
+    bool languageDialog = false;
+    double closeMs = 0;
+    double closeStallMs = 0;
+    int closeStalls = 0;
+    bool closeDialog = false;
+    double dropMs = 0;
+    double dropStallMs = 0;
+    int dropStalls = 0;
+    bool dropDialog = false;
 };
+
+// The files dropped on the start page of a fresh window, "Ok" in "Add
+// languages" as soon as it is up, until the window is idle again; then the
+// window goes (its project counts as saved, so nothing is asked).
+bool runDropRound(const QStringList& files, Heartbeat& heartbeat, Round& round)
+{
+    auto* window = new MainWindow;
+    window->show();
+    QElapsedTimer clock;
+    clock.start();
+    while (!(window->windowHandle() && window->windowHandle()->isExposed()) && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    bool answered = false;
+    QTimer watcher;
+    watcher.setInterval(2);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<LanguageMappingDialog*>(QApplication::activeModalWidget());
+        if (!dialog || answered)
+            return;
+        answered = true;
+        dialog->okButton()->click();
+    });
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& file : files)
+        urls << QUrl::fromLocalFile(file);
+    mime.setUrls(urls);
+    QWidget* page = window->projectWizard()->page(QStringLiteral("NewProject"));
+    const QPoint position = page->rect().center();
+    watcher.start();
+    heartbeat.start();
+    clock.restart();
+    QDragEnterEvent enter(position, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &enter);
+    QDropEvent drop(QPointF(position), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &drop);
+    settle(window, clock, nullptr);
+    round.dropMs = double(clock.nsecsElapsed()) / 1e6;
+    heartbeat.stop();
+    watcher.stop();
+    round.dropStallMs = heartbeat.longestMs();
+    round.dropStalls = heartbeat.stallsOver200();
+    round.dropDialog = heartbeat.progressTicks() > 0;
+    StallSampler::instance().report("drop", heartbeat.stalls());
+    const ProjectPtr project = window->project();
+    const int added = project ? int(project->translationFilePaths().size()) : 0;
+    if (project)
+        project->undoStack()->setClean();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!answered || added != int(files.size())) {
+        std::fprintf(stderr, "the drop added %d of %d files\n", added, int(files.size()));
+        return false;
+    }
+    return true;
+}
 
 // The file of the first language as a change on disk gives it: for the
 // realistic shape one text changed, one message left out and one added, as
@@ -483,9 +570,32 @@ bool runRound(const QString& path, const QString& changedPath, const QString& sh
     if (!writeBytes(changedPath, savedBytes))
         return false;
 
+    heartbeat.start();
+    clock.restart();
+    const bool languageAdded = window->controller()->addLanguage(QStringLiteral("fi-FI"));
+    settle(window, clock, nullptr);
+    round.languageMs = double(clock.nsecsElapsed()) / 1e6;
+    heartbeat.stop();
+    round.languageStallMs = heartbeat.longestMs();
+    round.languageStalls = heartbeat.stallsOver200();
+    round.languageDialog = heartbeat.progressTicks() > 0;
+    StallSampler::instance().report("language added", heartbeat.stalls());
+    if (!languageAdded) {
+        std::fprintf(stderr, "the language was not added\n");
+        return false;
+    }
+
     window->project()->undoStack()->setClean();
+    heartbeat.start();
+    clock.restart();
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    round.closeMs = double(clock.nsecsElapsed()) / 1e6;
+    heartbeat.stop();
+    round.closeStallMs = heartbeat.longestMs();
+    round.closeStalls = heartbeat.stallsOver200();
+    round.closeDialog = heartbeat.progressTicks() > 0;
+    StallSampler::instance().report("close", heartbeat.stalls());
     return true;
 }
 
@@ -576,11 +686,17 @@ int main(int argc, char** argv)
             files << dir.filePath(name);
         const QString changedPath = dir.filePath(QStringLiteral("de-DE.po"));
         std::vector<double> exposed, open, openStall, afterOpen, afterOpenStall, panelRows, save, saveStall, reload,
-            reloadStall, msgcats, cats;
+            reloadStall, language, languageStall, closing, closeStall, dropping, dropStall, msgcats, cats;
         int openStalls = 0;
         int afterOpenStalls = 0;
         int saveStalls = 0;
         int reloadStalls = 0;
+        int languageStalls = 0;
+        int closeStalls = 0;
+        int dropStalls = 0;
+        bool languageDialog = true;
+        bool closeDialog = true;
+        bool dropDialog = true;
         bool openDialog = true;
         bool saveDialog = true;
         bool reloadDialog = true;
@@ -591,7 +707,8 @@ int main(int argc, char** argv)
             for (int k = 0; k < 3; ++k) {
                 const int step = (k + run) % 3;
                 if (step == 0) {
-                    if (!runRound(path, changedPath, shape, size, heartbeat, round))
+                    if (!runDropRound(files, heartbeat, round)
+                        || !runRound(path, changedPath, shape, size, heartbeat, round))
                         return 1;
                 } else if (anchors) {
                     const double ms =
@@ -617,6 +734,18 @@ int main(int argc, char** argv)
             saveStall.push_back(round.saveStallMs);
             reload.push_back(round.reloadMs);
             reloadStall.push_back(round.reloadStallMs);
+            language.push_back(round.languageMs);
+            languageStall.push_back(round.languageStallMs);
+            closing.push_back(round.closeMs);
+            closeStall.push_back(round.closeStallMs);
+            dropping.push_back(round.dropMs);
+            dropStall.push_back(round.dropStallMs);
+            languageStalls = std::max(languageStalls, round.languageStalls);
+            closeStalls = std::max(closeStalls, round.closeStalls);
+            dropStalls = std::max(dropStalls, round.dropStalls);
+            languageDialog = languageDialog && round.languageDialog;
+            closeDialog = closeDialog && round.closeDialog;
+            dropDialog = dropDialog && round.dropDialog;
             openStalls = std::max(openStalls, round.openStalls);
             afterOpenStalls = std::max(afterOpenStalls, round.afterOpenStalls);
             saveStalls = std::max(saveStalls, round.saveStalls);
@@ -644,6 +773,16 @@ int main(int argc, char** argv)
                     "%d, dialog %s\n",
                     median(reload), median(reloadStall), *std::max_element(reloadStall.begin(), reloadStall.end()),
                     reloadStalls, reloadDialog ? "shown" : "not shown");
+        const auto line = [](const char* name, const std::vector<double>& ms, const std::vector<double>& stall,
+                             int stalls, bool dialog) {
+            std::printf("  %-23s %8.1f ms until idle, longest stall %6.1f ms (max %.1f), stalls > 200 ms: %d, "
+                        "progress dialog %s\n",
+                        name, median(ms), median(stall), *std::max_element(stall.begin(), stall.end()), stalls,
+                        dialog ? "shown" : "not shown");
+        };
+        line("language added", language, languageStall, languageStalls, languageDialog);
+        line("close", closing, closeStall, closeStalls, closeDialog);
+        line("drop, Ok, merged", dropping, dropStall, dropStalls, dropDialog);
         if (anchors)
             std::printf("  msgcat %8.1f ms, cat %6.1f ms over the same files\n", median(msgcats), median(cats));
         std::fflush(stdout);

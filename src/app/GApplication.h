@@ -75,6 +75,12 @@ public:
     void addWindow(GMainWindow* window);
     void removeWindow(GMainWindow* window);
     int windowCount() const { return int(m_windows.size()); }
+    // Whether the process ends once this window has gone: it is the last one
+    // and the application quits with its last window.
+    bool quitsAfter(const GMainWindow* window) const
+    {
+        return m_quitWhenLastWindowRemoved && m_windows.size() == 1 && m_windows.constFirst() == window;
+    }
     // Registration order.
     const QList<GMainWindow*>& windows() const { return m_windows; }
 

@@ -4,6 +4,7 @@
 #include "core/GLogStream.h"
 #include "core/IAbortCheck.h"
 #include "core/IProgressReporter.h"
+#include "core/WorkPulse.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -205,6 +206,9 @@ void DirectoryScanner::findRecursive(const QString& directory, LinkGuard& guard,
 {
     if (m_abortCheck && m_abortCheck->abortRequested() != 0)
         return;
+    // A dropped source tree has thousands of folders: the window repaints
+    // between them, and a cancel stops the walk here.
+    WorkPulse::beat();
     if (m_progressReporter) {
         const QString shown = directory.size() <= 40 ? directory : QStringLiteral("...") + directory.right(40);
         m_progressReporter->reportStatus(

@@ -48,6 +48,8 @@ public:
 
     // Depth first, a directory's own files before those of its subdirectories.
     // A linked directory that leads back to one on the current descent is skipped.
+    // Beats WorkPulse at every directory, so a pulse handler may throw
+    // WorkPulse::Cancelled from here.
     QList<QFileInfo> findFileInfosRecursive(const QString& directory) const;
     QStringList findFilesRecursive(const QString& directory) const;
 

@@ -36,3 +36,15 @@ void WorkPulse::beat()
     pulse->m_handler();
     pulse->m_sinceLast.restart();
 }
+
+void WorkPulse::beatWithoutCancel()
+{
+    try {
+        beat();
+    } catch (const Cancelled&) {
+        // Not restarted by the throw: without this every beat of the wait
+        // would run the handler.
+        if (WorkPulse* pulse = t_current)
+            pulse->m_sinceLast.restart();
+    }
+}

@@ -28,6 +28,10 @@ public:
     ~WorkPulse();
 
     static void beat();
+    // A beat for a wait that must run to its end (in a destructor, or while
+    // an exception unwinds): the window repaints, and a cancel is not
+    // thrown here; the work it belongs to hears it at its next beat.
+    static void beatWithoutCancel();
 
 private:
     WorkPulse(const WorkPulse&) = delete;

@@ -42,6 +42,18 @@
 
 namespace {
 
+// A parse under way runs to its end whatever its cancel says, and a large
+// file takes seconds: waited for in slices, the window repainting. Never
+// throws, as it also waits in the destructor and while a cancel unwinds.
+template <typename T>
+void waitBeating(const QFuture<T>& future)
+{
+    while (!future.isFinished()) {
+        WorkPulse::beatWithoutCancel();
+        QThread::msleep(2);
+    }
+}
+
 // The gettext framework in the `info` form of loader modules.
 const char* const frameworkDefinition = R"js(
 info = {
@@ -757,7 +769,7 @@ void FileLoaderPO::prefetchTranslationFiles(const QStringList& paths, int atOnce
             continue;
         }
         it->cancel();
-        it->waitForFinished();
+        waitBeating(*it);
         it = m_prefetched.erase(it);
     }
     for (const QString& path : paths) {
@@ -804,7 +816,7 @@ void FileLoaderPO::endPrefetch()
     for (QFuture<Parsed>& future : m_prefetched)
         future.cancel();
     for (QFuture<Parsed>& future : m_prefetched)
-        future.waitForFinished();
+        waitBeating(future);
     m_prefetched.clear();
     m_prefetchWindow = 1;
 }

@@ -1,5 +1,6 @@
 #include "model/TreeVisitors.h"
 
+#include "core/WorkPulse.h"
 #include "model/ConceptNode.h"
 #include "model/FileNode.h"
 #include "model/FolderNode.h"
@@ -85,6 +86,8 @@ CreateEmptyTranslationsVisitor::~CreateEmptyTranslationsVisitor() = default;
 
 void CreateEmptyTranslationsVisitor::visitConceptNode(ConceptNode* node)
 {
+    // A language added to a large project gives every ID a translation.
+    WorkPulse::beat();
     visitStruct(node);
     const QString undoText = QStringLiteral("create empty translation");
     PropertyListT<Translation>* list = node->translationsProperty();
@@ -121,6 +124,7 @@ RemoveTranslationsForLanguageVisitor::~RemoveTranslationsForLanguageVisitor() = 
 
 void RemoveTranslationsForLanguageVisitor::visitConceptNode(ConceptNode* node)
 {
+    WorkPulse::beat();
     VerbaPropertyVisitor::visitTreeNode(node);
     for (Translation* translation : node->translations(m_language))
         node->translationsProperty()->remove(translation, QStringLiteral("remove translation"));

@@ -43,7 +43,8 @@ private:
 };
 
 // Gives every concept below a start folder an empty base translation (empty
-// plural form) for each language it lacks one in.
+// plural form) for each language it lacks one in. Beats WorkPulse per concept,
+// as does the removal below.
 class CreateEmptyTranslationsVisitor : public VerbaPropertyVisitor
 {
 public:

@@ -47,6 +47,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QUndoCommand>
+#include <QUndoStack>
 
 namespace {
 
@@ -290,7 +292,51 @@ void ProjectController::attachTools()
     m_projectTools = std::make_unique<ProjectTools>(m_project, m_errorReporter);
 }
 
+bool ProjectController::runWork(Work work, const std::function<void()>& road)
+{
+    if (m_workDepth > 0) {
+        road();
+        return true;
+    }
+    struct Depth {
+        int& depth;
+        ~Depth() { --depth; }
+    } depth{++m_workDepth};
+    m_lastWorkCancelled = false;
+    // Before the scope: the window's dialog goes before the depth does.
+    const std::shared_ptr<void> scope = m_workScope ? m_workScope(work) : nullptr;
+    QUndoStack* stack = m_project ? m_project->undoStack() : nullptr;
+    // The step below which the road's own begin; with the stack at its limit
+    // the oldest go as new ones come, so the index alone does not tell.
+    const QUndoCommand* below = stack && stack->index() > 0 ? stack->command(stack->index() - 1) : nullptr;
+    try {
+        road();
+    } catch (const WorkPulse::Cancelled&) {
+        {
+            // The window's pulse goes on cancelling at every beat; undoing
+            // must not be cancelled in turn.
+            const WorkPulse quiet([] {});
+            if (stack && stack == m_project->undoStack()) {
+                while (stack->index() > 0 && stack->command(stack->index() - 1) != below)
+                    undoAndDiscardLast(stack);
+            }
+        }
+        if (!scope)
+            throw;
+        m_lastWorkCancelled = true;
+        return false;
+    }
+    return true;
+}
+
 bool ProjectController::reloadTranslationFiles()
+{
+    bool loaded = false;
+    runWork(Work::Reload, [&] { loaded = reloadTranslationFilesNow(); });
+    return loaded;
+}
+
+bool ProjectController::reloadTranslationFilesNow()
 {
     const bool loaded = loadAllTranslationFiles();
     // The views have taken the reload's notices; the editor pane's rebuild
@@ -436,6 +482,14 @@ void ProjectController::noteFileReads(const QStringList& paths)
 bool ProjectController::addTranslationFiles(const QString& packageName, const QStringList& offeredLanguages,
                                             const QStringList& offeredPaths)
 {
+    bool added = false;
+    runWork(Work::Files, [&] { added = addTranslationFilesNow(packageName, offeredLanguages, offeredPaths); });
+    return added;
+}
+
+bool ProjectController::addTranslationFilesNow(const QString& packageName, const QStringList& offeredLanguages,
+                                               const QStringList& offeredPaths)
+{
     Metrics::trackEvent(QStringLiteral("vx language file prepare add"),
                         {{QStringLiteral("count"), offeredPaths.size()}});
     // A file whose language is unknown (or was not guessed) is left out, so
@@ -564,6 +618,11 @@ bool ProjectController::assignTranslationFile(const QString& packageName, const 
 
 void ProjectController::changeSourceLanguage(const QString& code, bool embedded)
 {
+    runWork(Work::Languages, [&] { changeSourceLanguageNow(code, embedded); });
+}
+
+void ProjectController::changeSourceLanguageNow(const QString& code, bool embedded)
+{
     LanguageTools tools(m_project);
     // Refused before the macro opens: on a full history closing even an
     // empty macro drops the oldest step.
@@ -581,6 +640,12 @@ void ProjectController::changeSourceLanguage(const QString& code, bool embedded)
 
 void ProjectController::setSourceLanguage(const QStringList& paths, const QStringList& languages,
                                           const TranslationFileCandidates& candidates)
+{
+    runWork(Work::Files, [&] { setSourceLanguageNow(paths, languages, candidates); });
+}
+
+void ProjectController::setSourceLanguageNow(const QStringList& paths, const QStringList& languages,
+                                             const TranslationFileCandidates& candidates)
 {
     LanguageTools tools(m_project);
     QString code;
@@ -624,21 +689,19 @@ bool ProjectController::addLanguage(const QString& code)
 {
     if (!m_packageTools->canAddLanguage(code))
         return false;
-    m_packageTools->addLanguage(code);
-    return true;
+    return runWork(Work::Languages, [&] { m_packageTools->addLanguage(code); });
 }
 
 bool ProjectController::addPackage(const QString& name)
 {
     if (!m_packageTools->checkPackageName(name))
         return false;
-    m_packageTools->addPackage(name);
-    return true;
+    return runWork(Work::Languages, [&] { m_packageTools->addPackage(name); });
 }
 
 void ProjectController::removeLanguage(const QString& code)
 {
-    m_packageTools->removeLanguage(code);
+    runWork(Work::Languages, [&] { m_packageTools->removeLanguage(code); });
 }
 
 void ProjectController::removePackage(const QString& name)
@@ -648,13 +711,17 @@ void ProjectController::removePackage(const QString& name)
         if (node->treePath().value(0) != name)
             kept << node;
     }
-    m_selectionModel->setSelection(kept);
-    m_packageTools->removePackage(name);
+    runWork(Work::Languages, [&] {
+        m_selectionModel->setSelection(kept);
+        m_packageTools->removePackage(name);
+    });
 }
 
 bool ProjectController::renamePackage(const QString& oldName, const QString& newName)
 {
-    return m_packageTools->renamePackage(oldName, newName);
+    bool renamed = false;
+    runWork(Work::Languages, [&] { renamed = m_packageTools->renamePackage(oldName, newName); });
+    return renamed;
 }
 
 bool ProjectController::hasTranslationUrlsWithoutPath() const

@@ -165,6 +165,29 @@ public:
     void applyPendingUpgrade();
     static bool isXmlProjectFile(const QString& path);
 
+    // --- Long work ---
+
+    // What a road that may take long on a large project does, for the
+    // window's progress.
+    enum class Work { Files, Languages, Reload };
+    // Made around each such road when no road runs already: the window
+    // installs one that shows its progress dialog (and gives null while it
+    // shows one of its own). Its beats may throw WorkPulse::Cancelled; see
+    // runWork. Kept for every later project.
+    using WorkScope = std::function<std::shared_ptr<void>(Work)>;
+    void setWorkScope(WorkScope scope) { m_workScope = std::move(scope); }
+    // Runs road as one piece of long work: adding translation files, the
+    // source language, the language and package operations below and
+    // reloadTranslationFiles run their own through it. Inside another road
+    // it only runs road. Otherwise, when road is cancelled (a beat threw
+    // WorkPulse::Cancelled), every undo step it made is undone and dropped,
+    // so the project is as it was (redo steps it dropped stay dropped); then
+    // the result is false, and lastWorkCancelled true, when the work scope
+    // was made; without one (the caller shows the work) the exception passes
+    // on.
+    bool runWork(Work work, const std::function<void()>& road);
+    bool lastWorkCancelled() const { return m_lastWorkCancelled; }
+
     // --- Translation files, languages and packages ---
 
     // languages and paths run in parallel with each other. A file whose
@@ -225,6 +248,12 @@ private:
     // Every translation file read again as one step that does not count as a
     // modification; reloadTranslationFiles without refreshing the selection.
     bool loadAllTranslationFiles();
+    // The roads of the public functions of the same names, run by runWork.
+    bool reloadTranslationFilesNow();
+    bool addTranslationFilesNow(const QString& packageName, const QStringList& languages, const QStringList& paths);
+    void changeSourceLanguageNow(const QString& code, bool embedded);
+    void setSourceLanguageNow(const QStringList& paths, const QStringList& languages,
+                              const TranslationFileCandidates& candidates);
     // The merge of a load step; tells the edit tracker whether the project
     // file's part of the tree changed.
     void mergeTranslations(bool reload);
@@ -263,4 +292,7 @@ private:
     bool m_lastOpenCancelled = false;
     std::function<void(int, int)> m_loadProgress;
     bool m_reusesFileReads = true;
+    WorkScope m_workScope;
+    int m_workDepth = 0;
+    bool m_lastWorkCancelled = false;
 };

@@ -24,6 +24,7 @@
 #include "model/TreeVisitors.h"
 #include "model/VerbaError.h"
 #include "model/VerbaWarning.h"
+#include "project/PackedReads.h"
 #include "project/ProjectUpgrades.h"
 #include "project/TranslationFileStore.h"
 #include "project/TreeConflictHandler.h"
@@ -262,6 +263,7 @@ TranslationLoadTools::TranslationLoadTools(const ProjectPtr& project, IErrorRepo
     : m_project(project)
     , m_errorReporter(errorReporter)
     , m_buffer(std::make_unique<TranslationBuffer>(project, errorReporter))
+    , m_packed(std::make_unique<PackedReads>(project.data(), m_buffer.get()))
 {
     m_buffer->setFileStore(fileStore);
     const QStringList paths = project ? project->translationFilePaths() : QStringList();
@@ -283,8 +285,8 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
     m_progressDone = 0;
     m_progressTotal = int(paths.size()) * 2;
     // Reads the tree still holds as merged need no entries unless the step
-    // turns out to merge them after all (see settlePackedReads).
-    m_buffer->setLeftPacked(readsToLeavePacked());
+    // turns out to merge them after all (see PackedReads::settle).
+    m_buffer->setLeftPacked(m_packed->readsToLeavePacked(hasNestedKeys()));
     // The files are independent, so a loader may read them ahead on worker
     // threads; entries are still placed here, one file after the other, and
     // the messages come in the order of the files.
@@ -343,7 +345,9 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
             allRead = false;
         } else {
             m_unreadable.remove(path);
-            stowRead(path);
+            // The plural-shape warning needs the read's shapes, gettext only.
+            m_packed->stowRead(path, m_errorReporter
+                                         && m_project->frameworkProperty()->value() == QLatin1String("gettext"));
         }
     }
     // After the reads of many files, whose freed catalogs outweigh the tree
@@ -402,7 +406,7 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
             m_reportedMissing.insert(file.path);
     }
     m_project->setUnreadableTranslationUrls(m_unreadable);
-    settlePackedReads();
+    m_packed->settle(!m_held.isEmpty());
     warnAboutPluralShapes();
     return allRead;
 }
@@ -431,82 +435,6 @@ QStringList TranslationLoadTools::sourceTextFiles(const QString& package, const 
     return files;
 }
 
-bool TranslationLoadTools::treeMatchesLastMerge() const
-{
-    return m_mergedKnown && m_project->changeSerial() == m_mergedSerial;
-}
-
-QHash<QString, const char*> TranslationLoadTools::readsToLeavePacked() const
-{
-    QHash<QString, const char*> reads;
-    if (!m_buffer->fileStore() || !treeMatchesLastMerge() || m_project->embeddedSourceTexts()
-        || m_project->frameworkProperty()->value() == QLatin1String("rails-yaml"))
-        return reads;
-    // Flat IDs in language folders may meet at one tree path from two full
-    // paths: there every entry's path is built (see loadTranslations).
-    const IFrameworkInfo* framework = m_project->frameworkInfo();
-    if (!framework || (framework->fileMode() == 1 && !hasNestedKeys()))
-        return reads;
-    for (auto it = m_merged.cbegin(); it != m_merged.cend(); ++it)
-        reads.insert(it.key(), it->packedEntries.constData());
-    return reads;
-}
-
-bool TranslationLoadTools::deliversConceptNotes(const TranslationBuffer::UrlRecord& record) const
-{
-    return m_project->isPrimaryLanguage(record.language)
-           || (m_project->frameworkProperty()->value() == QLatin1String("gettext")
-               && record.language == m_project->languageCodes(0).value(0));
-}
-
-void TranslationLoadTools::settlePackedReads()
-{
-    if (!m_buffer->hasPackedRecords())
-        return;
-    // A held package keeps what its other files gave, which the merge then
-    // decides concept by concept from every entry.
-    if (!m_held.isEmpty() || !treeMatchesLastMerge()) {
-        m_buffer->unpackEntries();
-        return;
-    }
-    // The last applied entry that carries a concept note wins: when one URL
-    // that gives a package its notes is merged, the others are merged too.
-    const QStringList urlPaths = m_buffer->loadedUrlPaths();
-    QSet<QString> notesMerged;
-    for (const QString& urlPath : urlPaths) {
-        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
-        if (record && !record->packed && deliversConceptNotes(*record))
-            notesMerged.insert(record->package);
-    }
-    for (const QString& urlPath : urlPaths) {
-        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
-        if (record && record->packed && notesMerged.contains(record->package) && deliversConceptNotes(*record))
-            m_buffer->unpackEntries(urlPath);
-    }
-}
-
-std::vector<const ConceptNode*> TranslationLoadTools::mergedConcepts(bool packed) const
-{
-    // The languages mostly name the same concepts: sorted lists unite in one
-    // pass each.
-    std::vector<const ConceptNode*> concepts;
-    std::vector<const ConceptNode*> united;
-    const QStringList urlPaths = m_buffer->loadedUrlPaths();
-    for (const QString& urlPath : urlPaths) {
-        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
-        const auto merged = m_merged.constFind(urlPath);
-        if (!record || record->packed != packed || merged == m_merged.constEnd())
-            continue;
-        WorkPulse::beat();
-        united.clear();
-        united.reserve(concepts.size() + merged->concepts.size());
-        std::set_union(concepts.cbegin(), concepts.cend(), merged->concepts.cbegin(), merged->concepts.cend(),
-                       std::back_inserter(united));
-        concepts.swap(united);
-    }
-    return concepts;
-}
-
 void TranslationLoadTools::warnAboutPluralShapes()
 {
     if (!m_errorReporter || m_project->frameworkProperty()->value() != QLatin1String("gettext"))
@@ -526,12 +454,8 @@ void TranslationLoadTools::warnAboutPluralShapes()
             continue;
         if (record->packed || record->stowed) {
             // The kept hashes of a packed read tell; without them it is read.
-            const auto kept = m_shapeDigests.constFind(loaded.at(i));
-            if (kept != m_shapeDigests.constEnd()
-                && kept->packedEntries.constData() == record->packedEntries.constData()) {
-                anyPlural = !kept->plural.empty();
+            if (m_packed->keptShapeHasPlural(loaded.at(i), *record, anyPlural))
                 continue;
-            }
             m_buffer->unpackEntries(loaded.at(i));
         }
         for (const TranslationBuffer::Entry& entry : record->entries) {
@@ -542,10 +466,10 @@ void TranslationLoadTools::warnAboutPluralShapes()
         }
     }
     if (!anyPlural) {
-        m_shapeDigests.clear();
+        m_packed->clearShapeDigests();
         return;
     }
-    if (!shapesMayDiffer(loaded))
+    if (!m_packed->shapesMayDiffer(loaded))
         return;
     m_buffer->unpackEntries();
     // Message and context (with its package) to the first file's shape.
@@ -600,86 +524,6 @@ void TranslationLoadTools::warnAboutPluralShapes()
         tr("Some messages have another plural form in some files; each file keeps its own, and a text for the "
            "other form is not saved there:\n%1")
             .arg(differences.join(QLatin1Char('\n')))));
-}
-
-bool TranslationLoadTools::shapesMayDiffer(const QStringList& urlPaths)
-{
-    // Equal hashes are only a hint, which the exact comparison then checks;
-    // different ones rule a difference out.
-    QHash<QString, ShapeDigest> digests;
-    for (const QString& urlPath : urlPaths) {
-        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
-        if (!record)
-            continue;
-        const auto kept = m_shapeDigests.constFind(urlPath);
-        if (kept != m_shapeDigests.constEnd() && !record->packedEntries.isNull()
-            && kept->packedEntries.constData() == record->packedEntries.constData()
-            && kept->packedEntries.size() == record->packedEntries.size()) {
-            digests.insert(urlPath, *kept);
-            continue;
-        }
-        if (record->packed || record->stowed) {
-            m_buffer->unpackEntries(urlPath);
-            record = m_buffer->urlRecord(urlPath);
-        }
-        ShapeDigest digest = shapeDigestOf(*record);
-        digests.insert(urlPath, std::move(digest));
-    }
-    m_shapeDigests = std::move(digests);
-    const auto intersect = [](const std::vector<size_t>& a, const std::vector<size_t>& b) {
-        auto i = a.cbegin();
-        auto j = b.cbegin();
-        while (i != a.cend() && j != b.cend()) {
-            if (*i < *j)
-                ++i;
-            else if (*j < *i)
-                ++j;
-            else
-                return true;
-        }
-        return false;
-    };
-    for (auto plural = m_shapeDigests.cbegin(); plural != m_shapeDigests.cend(); ++plural) {
-        if (plural->plural.empty())
-            continue;
-        for (auto singular = m_shapeDigests.cbegin(); singular != m_shapeDigests.cend(); ++singular) {
-            if (singular != plural && intersect(plural->plural, singular->singular))
-                return true;
-        }
-    }
-    return false;
-}
-
-TranslationLoadTools::ShapeDigest TranslationLoadTools::shapeDigestOf(const TranslationBuffer::UrlRecord& record) const
-{
-    ShapeDigest digest;
-    digest.packedEntries = record.packedEntries;
-    for (const TranslationBuffer::Entry& entry : record.entries) {
-        WorkPulse::beat();
-        if (!entry.pluralForm.isEmpty() || entry.idPath.isEmpty())
-            continue;
-        QString name;
-        QString pluralId;
-        QString context;
-        splitIdSegment(entry.idPath.last(), name, pluralId, context);
-        (pluralId.isEmpty() ? digest.singular : digest.plural).push_back(qHashMulti(0, record.package, name, context));
-    }
-    for (std::vector<size_t>* hashes : {&digest.plural, &digest.singular}) {
-        std::sort(hashes->begin(), hashes->end());
-        hashes->erase(std::unique(hashes->begin(), hashes->end()), hashes->end());
-    }
-    return digest;
-}
-
-void TranslationLoadTools::stowRead(const QString& urlPath)
-{
-    const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
-    if (!record || record->reused || record->packed || record->packedEntries.isNull())
-        return;
-    // See warnAboutPluralShapes, which finds the digest by the read's bytes.
-    if (m_errorReporter && m_project->frameworkProperty()->value() == QLatin1String("gettext"))
-        m_shapeDigests.insert(urlPath, shapeDigestOf(*record));
-    m_buffer->stowEntries(urlPath);
 }
 
 void TranslationLoadTools::hold(const QString& package, const QString& language)
@@ -851,91 +695,14 @@ bool TranslationLoadTools::handleConflicts(bool reload)
 {
     const bool nestedBefore = hasNestedKeys();
     bool result = true;
-    if (!m_buffer->hasPackedRecords() || !handlePackedConflicts(reload, result)) {
+    if (!m_buffer->hasPackedRecords() || !m_packed->handleConflicts(reload, nestedBefore, m_errorReporter, result)) {
         const QSharedPointer<TreeConflictHandler> handler =
             TreeConflictHandler::create(m_project->frameworkProperty()->value(), m_errorReporter);
         result = handler->handleConflicts(m_project.data(), m_buffer.get(), reload);
     }
     // A switch to the list format means there were conflicts.
-    m_stepConflictFree = result && hasNestedKeys() == nestedBefore;
+    m_packed->setStepConflictFree(result && hasNestedKeys() == nestedBefore);
     return result;
-}
-
-bool TranslationLoadTools::handlePackedConflicts(bool reload, bool& result)
-{
-    if (!reload || !treeMatchesLastMerge() || !m_mergedConflictFree) {
-        m_buffer->unpackEntries();
-        return false;
-    }
-    // Conflicts are between two IDs: when every ID of the parsed files was
-    // one the last merge delivered, the IDs are a part of a set known to be
-    // free of them.
-    const bool nested = hasNestedKeys();
-    if (!nested) {
-        // Flat IDs are written "package:ID" and have their package as their
-        // only prefix: without a package name holding a colon, no ID can be
-        // another's prefix.
-        bool plain = true;
-        for (const QStringList& path : m_buffer->distinctIdPaths())
-            plain = plain && path.size() == 2 && !path.constFirst().contains(QLatin1Char(':'));
-        const QStringList urlPaths = m_buffer->loadedUrlPaths();
-        for (const QString& urlPath : urlPaths) {
-            const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
-            const auto merged = m_merged.constFind(urlPath);
-            if (record && record->packed
-                && (merged == m_merged.constEnd() || !merged->pathsAreTreePaths
-                    || record->package.contains(QLatin1Char(':'))))
-                plain = false;
-        }
-        if (plain) {
-            result = true;
-            return true;
-        }
-    }
-    std::vector<const ConceptNode*> concepts = mergedConcepts(true);
-    {
-        const std::vector<const ConceptNode*> parsed = mergedConcepts(false);
-        std::vector<const ConceptNode*> united;
-        std::set_union(concepts.cbegin(), concepts.cend(), parsed.cbegin(), parsed.cend(), std::back_inserter(united));
-        concepts.swap(united);
-    }
-    QSet<QStringList> mergedPaths;
-    mergedPaths.reserve(qsizetype(concepts.size()));
-    for (const ConceptNode* concept : concepts) {
-        WorkPulse::beat();
-        mergedPaths.insert(concept->treePath());
-    }
-    bool allMerged = true;
-    for (const QStringList& path : m_buffer->distinctIdPaths()) {
-        // Flat formats keep an ID of one segment at its own path.
-        if ((!nested && path.size() > 2) || !mergedPaths.contains(path)) {
-            allMerged = false;
-            break;
-        }
-    }
-    if (allMerged) {
-        result = true;
-        return true;
-    }
-    // The packed reads' IDs are their concepts' paths where every one is its
-    // tree path.
-    const QStringList urlPaths = m_buffer->loadedUrlPaths();
-    for (const QString& urlPath : urlPaths) {
-        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
-        const auto merged = m_merged.constFind(urlPath);
-        if (record && record->packed && (merged == m_merged.constEnd() || !merged->pathsAreTreePaths)) {
-            m_buffer->unpackEntries();
-            return false;
-        }
-    }
-    QList<QStringList> unbuffered;
-    for (const ConceptNode* concept : mergedConcepts(true))
-        unbuffered.append(concept->treePath());
-    const QSharedPointer<TreeConflictHandler> handler =
-        TreeConflictHandler::create(m_project->frameworkProperty()->value(), m_errorReporter);
-    handler->setUnbufferedIdPaths(unbuffered);
-    result = handler->handleConflicts(m_project.data(), m_buffer.get(), reload);
-    return true;
 }
 
 bool TranslationLoadTools::loadTranslations(bool reload)
@@ -951,9 +718,9 @@ bool TranslationLoadTools::loadTranslations(bool reload)
     // cleared first and written again.
     const bool changesOnly = reload && m_buffer->fileStore();
     // A URL read from the store whose last merge the tree still shows needs
-    // no merge: see urlsTheTreeMatches. Decided before this step changes the
+    // no merge: see PackedReads::urlsTheTreeMatches. Decided before this step changes the
     // tree, and its plural forms and unwritten texts are left alone too.
-    const QSet<QString> skipped = changesOnly ? urlsTheTreeMatches() : QSet<QString>();
+    const QSet<QString> skipped = changesOnly ? m_packed->urlsTheTreeMatches(m_held) : QSet<QString>();
     // Reads left packed are skipped ones, whose concepts the last merge
     // knows; should one be merged after all, every entry takes part.
     bool incremental = false;
@@ -969,9 +736,8 @@ bool TranslationLoadTools::loadTranslations(bool reload)
             m_buffer->unpackEntries();
     }
     const std::vector<const ConceptNode*> packed =
-        incremental ? mergedConcepts(true) : std::vector<const ConceptNode*>();
-    m_stepMerged.clear();
-    m_mergedKnown = false;
+        incremental ? m_packed->mergedConcepts(true) : std::vector<const ConceptNode*>();
+    m_packed->beginMerge();
     m_skipped.clear();
     for (const QString& urlPath : skipped) {
         const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
@@ -1015,7 +781,7 @@ bool TranslationLoadTools::loadTranslations(bool reload)
     }
     const bool remember = m_buffer->fileStore() && !m_project->embeddedSourceTexts();
     if (remember)
-        rememberMerged(incomplete);
+        m_packed->rememberMerged(incomplete, m_held);
     if (m_project->embeddedSourceTexts() && !loadSourceTexts())
         allApplied = false;
     if (changesOnly) {
@@ -1040,83 +806,12 @@ bool TranslationLoadTools::loadTranslations(bool reload)
     QThreadPool::globalInstance()->start(
         [freed = std::move(m_conceptIndex)]() mutable { freed = QHash<QStringList, ConceptNode*>(); });
     m_conceptIndex = QHash<QStringList, ConceptNode*>();
-    m_stepMerged.clear();
+    m_packed->dropStepMerged();
     // Each merged file's entries are freed by now.
     if (m_lastMergedUrls > 1 && m_buffer->fileStore())
         releaseFreeMemory();
-    if (remember) {
-        m_mergedSerial = m_project->changeSerial();
-        m_mergedKnown = true;
-        m_mergedConflictFree = m_stepConflictFree;
-    }
+    m_packed->finishMerge(remember);
     return allApplied;
-}
-
-QSet<QString> TranslationLoadTools::urlsTheTreeMatches() const
-{
-    // The last merge step wrote these reads whole, and no document changed
-    // since (no edit, undo, setting or other merge): the texts, positions,
-    // flags and plural forms of the URL's language are what writing the same
-    // read again gives. Its concepts stay, since the read still delivers
-    // them. Concept notes and embedded source texts mix languages, so the
-    // URLs they come from are always merged.
-    QSet<QString> matches;
-    if (!treeMatchesLastMerge() || m_project->embeddedSourceTexts())
-        return matches;
-    const QStringList urlPaths = m_buffer->loadedUrlPaths();
-    for (const QString& urlPath : urlPaths) {
-        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
-        if (!record || !record->reused || record->packedEntries.isNull() || !record->sourceEntries.isEmpty()
-            || m_held.contains(record->package))
-            continue;
-        const auto merged = m_merged.constFind(urlPath);
-        if (merged == m_merged.constEnd() || merged->package != record->package
-            || merged->language != record->language
-            || merged->packedEntries.constData() != record->packedEntries.constData()
-            || merged->packedEntries.size() != record->packedEntries.size())
-            continue;
-        matches.insert(urlPath);
-    }
-    // The last applied entry that carries a concept note wins, so a URL that
-    // gives its package the notes is merged when another such URL is.
-    QSet<QString> notesMerged;
-    for (const QString& urlPath : urlPaths) {
-        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
-        if (record && !matches.contains(urlPath) && deliversConceptNotes(*record))
-            notesMerged.insert(record->package);
-    }
-    for (const QString& urlPath : urlPaths) {
-        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
-        if (record && matches.contains(urlPath) && notesMerged.contains(record->package)
-            && deliversConceptNotes(*record))
-            matches.remove(urlPath);
-    }
-    return matches;
-}
-
-void TranslationLoadTools::rememberMerged(const QSet<QString>& incomplete)
-{
-    QHash<QString, MergedUrl> merged;
-    const QStringList urlPaths = m_buffer->loadedUrlPaths();
-    for (const QString& urlPath : urlPaths) {
-        const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
-        if (!record || record->packedEntries.isNull() || incomplete.contains(urlPath)
-            || m_held.contains(record->package))
-            continue;
-        // Written in this step, or skipped with what the step before knew.
-        auto written = m_stepMerged.find(urlPath);
-        if (written == m_stepMerged.end()) {
-            written = m_merged.find(urlPath);
-            if (written == m_merged.end() || written->packedEntries.constData() != record->packedEntries.constData())
-                continue;
-        }
-        MergedUrl url = std::move(*written);
-        url.package = record->package;
-        url.language = record->language;
-        url.packedEntries = record->packedEntries;
-        merged.insert(urlPath, std::move(url));
-    }
-    m_merged = std::move(merged);
 }
 
 bool TranslationLoadTools::loadTranslationFile(const QString& urlPath, bool clearFirst)
@@ -1139,7 +834,7 @@ bool TranslationLoadTools::loadTranslationFile(const QString& urlPath, bool clea
         url->setPath(urlPath);
     // With a file store a later reload may skip this read; it then needs the
     // concepts the entries went to.
-    MergedUrl written;
+    PackedReads::MergedUrl written;
     m_appliedConcepts = m_buffer->fileStore() ? &written.concepts : nullptr;
     m_appliedPathsAreTreePaths = true;
     struct EndCollecting {
@@ -1152,7 +847,7 @@ bool TranslationLoadTools::loadTranslationFile(const QString& urlPath, bool clea
         written.concepts.erase(std::unique(written.concepts.begin(), written.concepts.end()), written.concepts.end());
         written.concepts.shrink_to_fit();
         written.pathsAreTreePaths = m_appliedPathsAreTreePaths;
-        m_stepMerged.insert(urlPath, std::move(written));
+        m_packed->addWritten(urlPath, std::move(written));
     }
     if (url)
         url->recordFileState();
@@ -1172,8 +867,7 @@ void TranslationLoadTools::clearBuffer()
 {
     m_lastReusedUrls = m_buffer->reusedUrlCount();
     m_skipped.clear();
-    m_stepMerged.clear();
-    m_stepConflictFree = false;
+    m_packed->endStep();
     m_appliedConcepts = nullptr;
     m_conceptByPathIndex = std::vector<ConceptNode*>();
     m_buffer->clear();
@@ -1304,12 +998,10 @@ QList<ConceptNode*> TranslationLoadTools::prepareIncrementalReload(const std::ve
         const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
         if (!record || record->packed)
             continue;
-        const auto merged = m_merged.constFind(urlPath);
-        if (merged == m_merged.constEnd() || merged->package != record->package
-            || merged->language != record->language)
+        if (!m_packed->lastMergeWrote(urlPath, *record))
             writtenKnown = false;
     }
-    const std::vector<const ConceptNode*> written = writtenKnown ? mergedConcepts(false) : std::vector<const ConceptNode*>();
+    const std::vector<const ConceptNode*> written = writtenKnown ? m_packed->mergedConcepts(false) : std::vector<const ConceptNode*>();
     const auto contains = [](const std::vector<const ConceptNode*>& concepts, const ConceptNode* concept) {
         return std::binary_search(concepts.cbegin(), concepts.cend(), concept);
     };

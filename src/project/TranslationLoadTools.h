@@ -16,6 +16,7 @@
 
 class ConceptNode;
 class IErrorReporter;
+class PackedReads;
 class Project;
 class Translation;
 class TreeNode;
@@ -163,9 +164,6 @@ private:
     // in one file and singular in another. Each file keeps its own shape on
     // save; a text given to the other shape would define it twice.
     void warnAboutPluralShapes();
-    // False when no message of the URLs is plural in one and singular in
-    // another; true when one may be.
-    bool shapesMayDiffer(const QStringList& urlPaths);
     void hold(const QString& package, const QString& language);
     // For the source language of a package whose file is missing, where the
     // loader's language files hold the source texts: the existing, readable
@@ -185,30 +183,9 @@ private:
     bool isHeld(const ConceptNode* concept, const QString& language) const;
     // Package name to the languages held or whose merge this step skips.
     QHash<QString, QSet<QString>> leftAloneLanguages() const;
-    // The URLs of a reload whose merge would write what the tree holds: see
-    // loadTranslations.
-    QSet<QString> urlsTheTreeMatches() const;
-    // Whether the tree is as the last merge step left it.
-    bool treeMatchesLastMerge() const;
-    // The stored reads a reload may leave packed, by URL path: see
-    // urlsTheTreeMatches. Empty when none may.
-    QHash<QString, const char*> readsToLeavePacked() const;
-    // After reading: unpacks what the step cannot leave packed after all.
-    void settlePackedReads();
-    // Concept notes come from one language a package's files are merged in
-    // (the primary language or gettext's first): whether the record's is.
-    bool deliversConceptNotes(const TranslationBuffer::UrlRecord& record) const;
-    // The concepts the URLs' last merge wrote, sorted by address: of the
-    // packed records, or of the others.
-    std::vector<const ConceptNode*> mergedConcepts(bool packed) const;
-    // handleConflicts with reads left packed; false when it could not tell
-    // (the reads were unpacked then and the full check is to run).
-    bool handlePackedConflicts(bool reload, bool& result);
     // prepareReload for a step whose packed reads the tree still holds: the
     // concepts they delivered stay without building their paths.
     QList<ConceptNode*> prepareIncrementalReload(const std::vector<const ConceptNode*>& packed);
-    // What the merge step wrote whole, for urlsTheTreeMatches.
-    void rememberMerged(const QSet<QString>& incomplete);
     // The plural forms of the concepts in every language that is not held.
     void removeUnheldPluralForms(const QList<ConceptNode*>& concepts);
     // Empties the base translations, in the languages not held, that no entry
@@ -224,6 +201,8 @@ private:
     ProjectPtr m_project;
     IErrorReporter* m_errorReporter = nullptr;
     std::unique_ptr<TranslationBuffer> m_buffer;
+    // The reads a step may leave packed and what the last merge wrote.
+    std::unique_ptr<PackedReads> m_packed;
     int m_sortCounter = 0;
     QString m_firstLanguageCode;
     // Package name to the languages held in the current step.
@@ -245,51 +224,13 @@ private:
     // While loadTranslations runs: the concept of each of the buffer's
     // distinct paths, by the entries' pathIndex, once one entry found it.
     std::vector<ConceptNode*> m_conceptByPathIndex;
-    // One URL a merge step wrote whole: the stored read it wrote, shared with
-    // the file store, so the same read is known by its bytes' address.
-    struct MergedUrl
-    {
-        QString package;
-        QString language;
-        QByteArray packedEntries;
-        // The concepts its entries were written into, sorted by address:
-        // valid while the tree is as the merge left it.
-        std::vector<const ConceptNode*> concepts;
-        // Whether every entry's ID path is its concept's tree path (always
-        // with nested keys; in flat formats when no ID has two segments).
-        bool pathsAreTreePaths = true;
-    };
-    QHash<QString, MergedUrl> m_merged;
-    // The project's changeSerial when the last merge step ended; see
-    // urlsTheTreeMatches.
-    quint64 m_mergedSerial = 0;
-    bool m_mergedKnown = false;
-    // Whether the last merge step's IDs were free of conflicts, so a reload
-    // whose IDs are among them needs no conflict check.
-    bool m_mergedConflictFree = false;
-    bool m_stepConflictFree = false;
     // While loadTranslationFile applies a URL's entries: the concepts they
-    // go to, and whether each ID path is its tree path (see MergedUrl).
+    // go to, and whether each ID path is its tree path (see
+    // PackedReads::MergedUrl).
     std::vector<const ConceptNode*>* m_appliedConcepts = nullptr;
     bool m_appliedPathsAreTreePaths = true;
-    QHash<QString, MergedUrl> m_stepMerged;
     // Package name to the languages whose merge this step skips.
     QHash<QString, QSet<QString>> m_skipped;
-    // Per URL: hashes of the package, message and context of each plural
-    // and each singular message its read delivers, sorted, while that read
-    // is the stored one (the same bytes' address), so a reload hashes only
-    // the files that changed. See warnAboutPluralShapes.
-    struct ShapeDigest
-    {
-        QByteArray packedEntries;
-        std::vector<size_t> plural;
-        std::vector<size_t> singular;
-    };
-    QHash<QString, ShapeDigest> m_shapeDigests;
-    ShapeDigest shapeDigestOf(const TranslationBuffer::UrlRecord& record) const;
-    // After a URL's read: what the checks before the merge need of its
-    // entries is taken while they are at hand, and the buffer stows them.
-    void stowRead(const QString& urlPath);
     ProgressCallback m_progress;
     int m_progressDone = 0;
     int m_progressTotal = 0;

@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -24,6 +25,9 @@ struct PropertyFileSourceXmlStream::ReadAhead {
     std::condition_variable changed;
     std::deque<std::vector<Token>> blocks;
     bool stop = false;
+    // stop, for the check of the whole document before its tokens, which
+    // takes no lock.
+    std::atomic<bool> stopping{false};
     bool finished = false;
     // The tokens came from the bytes, which were read to the end.
     bool readsToEnd = false;
@@ -111,9 +115,11 @@ qsizetype plainCharacterLength(const char* p, const char* end)
 // elements without attributes, text with the five predefined entities,
 // comments, nothing else. False at the first thing outside that form, or
 // anything the stream reader would refuse, which that reader is then left
-// to read. With Emit, each token goes to sink, which answers false to stop.
+// to read. With Emit, each token goes to sink, which answers false to stop;
+// without, a set stopping stops it at the next tag (false).
 template <bool Emit, typename Sink>
-bool scanPlainXml(QByteArrayView content, QByteArrayView rootName, Sink&& sink)
+bool scanPlainXml(QByteArrayView content, QByteArrayView rootName, Sink&& sink,
+                  const std::atomic<bool>* stopping = nullptr)
 {
     const char* const begin = content.data();
     const char* const end = begin + content.size();
@@ -199,6 +205,8 @@ bool scanPlainXml(QByteArrayView content, QByteArrayView rootName, Sink&& sink)
         const char c = *p;
         if (c == '<') {
             if (!flushText(p) || end - p < 2)
+                return false;
+            if (stopping && stopping->load(std::memory_order_relaxed))
                 return false;
             if (p[1] == '/') {
                 const QByteArrayView name = nameAt(p + 2);
@@ -345,7 +353,14 @@ void PropertyFileSourceXmlStream::readAhead(QXmlStreamReader* reader, ReadAhead*
         return true;
     };
     const auto plainSink = [](Token&&) { return true; };
-    if (!content.isNull() && scanPlainXml<false>(content, rootName, plainSink)) {
+    const bool plain = !content.isNull() && scanPlainXml<false>(content, rootName, plainSink, &ahead->stopping);
+    if (ahead->stopping.load()) {
+        const std::lock_guard<std::mutex> lock(ahead->mutex);
+        ahead->finished = true;
+        ahead->changed.notify_all();
+        return;
+    }
+    if (plain) {
         {
             const std::lock_guard<std::mutex> lock(ahead->mutex);
             ahead->readsToEnd = true;
@@ -408,9 +423,20 @@ void PropertyFileSourceXmlStream::finishReadAhead()
     if (!m_ahead)
         return;
     {
-        const std::lock_guard<std::mutex> lock(m_ahead->mutex);
+        std::unique_lock<std::mutex> lock(m_ahead->mutex);
         m_ahead->stop = true;
+        m_ahead->stopping.store(true);
         m_ahead->changed.notify_all();
+        // After a cancel or an error the thread may be far from a block's
+        // end: the window repaints meanwhile. Never throws: this also runs
+        // in the destructor while the cancel unwinds.
+        while (!m_ahead->finished) {
+            lock.unlock();
+            WorkPulse::beatWithoutCancel();
+            lock.lock();
+            if (!m_ahead->finished)
+                m_ahead->changed.wait_for(lock, std::chrono::milliseconds(5));
+        }
     }
     m_ahead->thread.join();
     m_checkedToEnd = m_ahead->readsToEnd;

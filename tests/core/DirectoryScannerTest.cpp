@@ -2,6 +2,7 @@
 
 #include "core/IAbortCheck.h"
 #include "core/IProgressReporter.h"
+#include "core/WorkPulse.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -211,4 +212,19 @@ TEST(DirectoryScanner, InvalidPatternsMatchNothing)
     scanner.setIncludeExpressions({});
     scanner.setExcludeExpressions({QRegularExpression(QStringLiteral("(("))});
     EXPECT_EQ(scanner.findFilesRecursive(tree.path()).size(), 1);
+}
+
+// A dropped tree of many folders is walked on the window's thread: the walk
+// beats at each folder, and a cancel from the window stops it there.
+TEST(DirectoryScanner, TheWalkBeatsAtEachFolderAndACancelStopsIt)
+{
+    Tree tree({QStringLiteral("a/1.txt"), QStringLiteral("b/c/2.txt"), QStringLiteral("d/3.txt")});
+    int beats = 0;
+    {
+        const WorkPulse pulse([&] { ++beats; }, 0);
+        EXPECT_EQ(DirectoryScanner().findFilesRecursive(tree.path()).size(), 3);
+    }
+    EXPECT_GE(beats, 5) << "the root and its four folders";
+    const WorkPulse cancelling([] { throw WorkPulse::Cancelled(); }, 0);
+    EXPECT_THROW(DirectoryScanner().findFilesRecursive(tree.path()), WorkPulse::Cancelled);
 }

@@ -53,3 +53,20 @@ TEST(WorkPulse, TheInnermostPulseIsHeardAndACancelPassesToTheWork)
     WorkPulse::beat();
     EXPECT_EQ(outerHeard, 1) << "the outer pulse is heard again once the inner one is gone";
 }
+
+// A wait that must run to its end (a destructor, an unwinding) still lets the
+// window repaint, and the cancel waits for the work's next beat.
+TEST(WorkPulse, ABeatWithoutCancelRunsTheHandlerButKeepsTheCancelForTheWork)
+{
+    int heard = 0;
+    WorkPulse pulse(
+        [&] {
+            ++heard;
+            throw WorkPulse::Cancelled();
+        },
+        0);
+    EXPECT_NO_THROW(WorkPulse::beatWithoutCancel());
+    EXPECT_EQ(heard, 1);
+    EXPECT_THROW(WorkPulse::beat(), WorkPulse::Cancelled);
+    EXPECT_EQ(heard, 2);
+}

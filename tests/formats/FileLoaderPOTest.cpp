@@ -27,6 +27,7 @@
 #include <QSet>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -337,6 +338,35 @@ TEST_F(FileLoaderPOTest, APrefetchNamedAgainDeliversWhatLoadsOfTheirOwnDeliver)
         }
     }
     loader.endPrefetch();
+}
+
+// A parse ahead that an open no longer needs (it was cancelled, or names
+// other files) runs to its end on its thread: the window's thread waits for
+// it beating, and a cancel at those beats is left to the work that follows.
+TEST_F(FileLoaderPOTest, AParseAheadDroppedWhileItRunsIsWaitedForWithBeats)
+{
+    QByteArray large = utf8Header;
+    for (int i = 0; i < 100000; ++i)
+        large += "\nmsgid \"Message " + QByteArray::number(i) + "\"\nmsgstr \"Text " + QByteArray::number(i) + "\"\n";
+    const QString path = write(QStringLiteral("large.po"), large);
+    for (const bool dropAll : {false, true}) {
+        SCOPED_TRACE(dropAll ? "end of the prefetch" : "another list");
+        loader.prefetchTranslationFiles({path}, 1);
+        // Under way on the pool by now.
+        QThread::msleep(20);
+        int beats = 0;
+        const WorkPulse cancelling(
+            [&] {
+                ++beats;
+                throw WorkPulse::Cancelled();
+            },
+            0);
+        if (dropAll)
+            EXPECT_NO_THROW(loader.endPrefetch());
+        else
+            EXPECT_NO_THROW(loader.prefetchTranslationFiles({}, 1));
+        EXPECT_GT(beats, 0);
+    }
 }
 
 // A loader let go while a cancel unwinds (a cancelled open drops the project

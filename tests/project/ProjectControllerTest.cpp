@@ -6,6 +6,7 @@
 #include "model/CollectNodesVisitor.h"
 #include "model/DefaultPrototypes.h"
 #include "model/ModelTestSupport.h"
+#include "model/Translation.h"
 #include "model/TranslationPackage.h"
 #include "project/ControllerTestSupport.h"
 #include "project/DataModelReader.h"
@@ -101,6 +102,106 @@ TEST_F(ProjectControllerTest, BrokenFileKeepsThePreviousProjectAndReportsOnce)
     // The tools work on the previous project again.
     EXPECT_TRUE(controller->addPackage(QStringLiteral("second")));
     EXPECT_NE(good->translationPackage(QStringLiteral("second")), nullptr);
+}
+
+// What a cancelled road must leave as it was: the languages, the packages
+// with their files, every text of the tree, and the undo history.
+QString stateOf(const ProjectPtr& project)
+{
+    QStringList lines;
+    lines << project->languageCodes(0).join(QLatin1Char(','));
+    for (int i = 0; i < project->translationPackages()->count(); ++i) {
+        const TranslationPackage* package = project->translationPackages()->at(i);
+        lines << package->name();
+        for (int u = 0; u < package->translationUrls()->count(); ++u) {
+            const TranslationUrl* url = package->translationUrls()->at(u);
+            lines << url->language() + QLatin1Char('=') + url->path();
+        }
+    }
+    for (const ConceptNode* concept : CollectNodesVisitor::collectConceptNodes(project->folderNode())) {
+        QString line = concept->treePath().join(QLatin1Char('/'));
+        const PropertyListT<Translation>* translations = concept->translationsProperty();
+        for (int i = 0; i < translations->count(); ++i)
+            line += QLatin1Char(' ') + translations->at(i)->language() + QLatin1Char(':') + translations->at(i)->text();
+        lines << line;
+    }
+    lines << QStringLiteral("undo %1/%2").arg(project->undoStack()->index()).arg(project->undoStack()->count());
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The window's progress dialog is the work scope; Cancel arrives as a throw
+// from a beat. Each long road then undoes what it did and reports the cancel;
+// run to its end it changes the project.
+TEST_F(ProjectControllerTest, CancelledRoadsLeaveTheProjectAsItWas)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> road;
+    };
+    const QString fr = QStringLiteral("fr-FR");
+    const Case cases[] = {
+        {"add a translation file",
+         [&] {
+             const QString file = writePo(QStringLiteral("fr.po"), fr,
+                                            {{QStringLiteral("greeting"), QStringLiteral("Salut"), QString()},
+                                             {QStringLiteral("new"), QStringLiteral("Nouveau"), QString()}});
+             controller->addTranslationFiles(QStringLiteral("main"), {fr}, {file});
+         }},
+        {"add a language", [&] { controller->addLanguage(fr); }},
+        {"remove a language", [&] { controller->removeLanguage(de); }},
+        {"reload a changed file",
+         [&] {
+             writePo(QStringLiteral("de-DE.po"), de,
+                       {{QStringLiteral("greeting"), QStringLiteral("Servus"), QString()},
+                        {QStringLiteral("added"), QStringLiteral("Neu"), QString()}});
+             controller->reloadTranslationFiles();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool cancel : {true, false}) {
+            SCOPED_TRACE(cancel ? "cancelled" : "run to its end");
+            controller = std::make_unique<ProjectController>(&reporter);
+            const ProjectPtr project = makeGreetingProject();
+            // One step to undo before the road: it must stay.
+            project->undoStack()->clear();
+            project->primaryLanguageProperty()->setValue(en, QStringLiteral("set source language"));
+            const QString before = stateOf(project);
+            int scopes = 0;
+            int beats = 0;
+            controller->setWorkScope([&](ProjectController::Work) -> std::shared_ptr<void> {
+                ++scopes;
+                return std::make_shared<WorkPulse>(
+                    [&] {
+                        if (++beats == 1 && cancel)
+                            throw WorkPulse::Cancelled();
+                    },
+                    0);
+            });
+            c.road();
+            EXPECT_EQ(scopes, 1) << "one scope however many roads it takes";
+            EXPECT_GT(beats, 0);
+            EXPECT_EQ(controller->lastWorkCancelled(), cancel);
+            if (cancel)
+                EXPECT_EQ(stateOf(project), before);
+            else
+                EXPECT_NE(stateOf(project), before);
+            EXPECT_EQ(reporter.depth, 0);
+        }
+    }
+
+    // Without a scope the caller shows the work: the road undoes what it did
+    // and passes the cancel on.
+    controller = std::make_unique<ProjectController>(&reporter);
+    const ProjectPtr project = makeGreetingProject();
+    const QString before = stateOf(project);
+    {
+        const WorkPulse cancelling([] { throw WorkPulse::Cancelled(); }, 0);
+        EXPECT_THROW(controller->addLanguage(QStringLiteral("fr-FR")), WorkPulse::Cancelled);
+    }
+    EXPECT_EQ(stateOf(project), before);
+    EXPECT_FALSE(controller->lastWorkCancelled());
 }
 
 // Cancel from the window's progress dialog arrives as a throw from a beat of

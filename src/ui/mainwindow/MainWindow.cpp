@@ -953,3 +953,30 @@ void MainWindow::saveSettings(GSettings&)
 void MainWindow::restoreSettings(GSettings&)
 {
 }
+
+void MainWindow::releaseProject()
+{
+    setNewProject(m_projectController->newProject(QString()));
+    // The last holder freed the tree: the window shows it has gone.
+    WorkPulse::beat();
+}
+
+void MainWindow::aboutToClose()
+{
+    if (!m_project)
+        return;
+    // The settings and files are written by now (the close was confirmed,
+    // the window state stored). What is left is letting go: on a large
+    // project its tree and undo history are millions of objects, freed one
+    // by one. A process that ends with this window never looks at them
+    // again, so it keeps them; the system takes the memory back at once.
+    // Built with a leak checker, everything is freed, so its report stays
+    // clean.
+#if !defined(__SANITIZE_ADDRESS__)
+    const GApplication* app = application();
+    if (app && app->quitsAfter(this))
+        new QSharedPointer<Project>(m_project); // never freed: see above
+#endif
+    const ProjectWorkProgress progress(this, nullptr, ProjectWorkProgress::Kind::Close);
+    releaseProject();
+}

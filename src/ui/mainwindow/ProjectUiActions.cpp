@@ -66,9 +66,25 @@ ProjectUiActions::ProjectUiActions(QWidget* mainWindow, ProjectController* contr
     , m_mainWindow(mainWindow)
     , m_controller(controller)
 {
+    // Guarded: the window deletes the controller before its children.
+    const QPointer<ProjectUiActions> self(this);
+    m_controller->setWorkScope([self](ProjectController::Work work) -> std::shared_ptr<void> {
+        if (!self || ProjectWorkProgress::isActive())
+            return nullptr;
+        return self->workProgress(work == ProjectController::Work::Files       ? ProjectWorkProgress::Kind::Files
+                                  : work == ProjectController::Work::Languages ? ProjectWorkProgress::Kind::Languages
+                                                                               : ProjectWorkProgress::Kind::Reload);
+    });
 }
 
 ProjectUiActions::~ProjectUiActions() = default;
+
+std::shared_ptr<ProjectWorkProgress> ProjectUiActions::workProgress(ProjectWorkProgress::Kind kind) const
+{
+    // Over an open language dialog, which the work changes.
+    QWidget* parent = QApplication::activeModalWidget();
+    return std::make_shared<ProjectWorkProgress>(parent ? parent : m_mainWindow, m_controller, kind);
+}
 
 QStringList ProjectUiActions::defaultTreePath(TreeNode* node) const
 {
@@ -279,9 +295,13 @@ void ProjectUiActions::addLanguageFiles(const QStringList& files, const QString&
     QStringList paths;
     for (const TranslationFileCandidate& candidate : selected)
         paths << candidate.path;
-    m_controller->addTranslationFiles(dialog.packageName(), dialog.selectedLanguages(), paths);
-    if (!project->hasPrimaryLanguage())
-        m_controller->setSourceLanguage(paths, dialog.selectedLanguages(), candidates);
+    // Reading and merging them, and the source language after them, is one
+    // piece of work: a Cancel leaves the project without any of them.
+    m_controller->runWork(ProjectController::Work::Files, [&] {
+        m_controller->addTranslationFiles(dialog.packageName(), dialog.selectedLanguages(), paths);
+        if (!project->hasPrimaryLanguage())
+            m_controller->setSourceLanguage(paths, dialog.selectedLanguages(), candidates);
+    });
 }
 
 void ProjectUiActions::configureLanguages()

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "project/ProjectController.h"
+#include "ui/mainwindow/ProjectWorkProgress.h"
 
 #include <QObject>
 #include <QStringList>
+
+#include <memory>
 
 class FolderNode;
 class TreeNode;
@@ -69,6 +72,10 @@ public:
     bool reloadShowedProgress() const { return m_reloadShowedProgress; }
 
 private:
+    // The progress the controller's long work shows, over the active modal
+    // window (a language dialog) or the main window.
+    std::shared_ptr<ProjectWorkProgress> workProgress(ProjectWorkProgress::Kind kind) const;
+
     QWidget* const m_mainWindow;
     ProjectController* const m_controller;
     bool m_reloadShowedProgress = false;

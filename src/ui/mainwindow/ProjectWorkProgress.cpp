@@ -12,6 +12,7 @@ int s_openDelayMs = 150;
 int s_saveDelayMs = 150;
 int s_reloadDelayMs = 500;
 int s_inspectDelayMs = 150;
+int s_changeDelayMs = 150;
 // Past this, work under a longer delay lets the window repaint before its
 // dialog shows.
 const int s_quietMs = 150;
@@ -25,6 +26,10 @@ int delayOf(ProjectWorkProgress::Kind kind)
         return s_saveDelayMs;
     case ProjectWorkProgress::Kind::Inspect:
         return s_inspectDelayMs;
+    case ProjectWorkProgress::Kind::Files:
+    case ProjectWorkProgress::Kind::Languages:
+    case ProjectWorkProgress::Kind::Close:
+        return s_changeDelayMs;
     case ProjectWorkProgress::Kind::Reload:
         break;
     }
@@ -40,6 +45,12 @@ QString textOf(ProjectWorkProgress::Kind kind)
         return QCoreApplication::translate("ProjectWorkProgress", "Saving project...");
     case ProjectWorkProgress::Kind::Inspect:
         return QCoreApplication::translate("ProjectWorkProgress", "Reading translation files...");
+    case ProjectWorkProgress::Kind::Files:
+        return QCoreApplication::translate("ProjectWorkProgress", "Adding translation files...");
+    case ProjectWorkProgress::Kind::Languages:
+        return QCoreApplication::translate("ProjectWorkProgress", "Changing languages...");
+    case ProjectWorkProgress::Kind::Close:
+        return QCoreApplication::translate("ProjectWorkProgress", "Closing project...");
     case ProjectWorkProgress::Kind::Reload:
         break;
     }
@@ -48,13 +59,16 @@ QString textOf(ProjectWorkProgress::Kind kind)
 
 } // namespace
 
+int ProjectWorkProgress::s_active = 0;
+
 ProjectWorkProgress::ProjectWorkProgress(QWidget* parent, ProjectController* controller, Kind kind)
     : m_parent(parent)
     , m_controller(controller)
     , m_kind(kind)
-    , m_cancellable(kind == Kind::Open || kind == Kind::Inspect)
+    , m_cancellable(kind == Kind::Open || kind == Kind::Inspect || kind == Kind::Files || kind == Kind::Languages)
     , m_pulse([this] { pulse(); })
 {
+    ++s_active;
     m_timer.start();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (m_controller)
@@ -78,6 +92,7 @@ ProjectWorkProgress::~ProjectWorkProgress()
             window->activateWindow();
     }
     QApplication::restoreOverrideCursor();
+    --s_active;
 }
 
 void ProjectWorkProgress::setDelay(Kind kind, int milliseconds)
@@ -94,6 +109,11 @@ void ProjectWorkProgress::setDelay(Kind kind, int milliseconds)
         break;
     case Kind::Inspect:
         s_inspectDelayMs = milliseconds;
+        break;
+    case Kind::Files:
+    case Kind::Languages:
+    case Kind::Close:
+        s_changeDelayMs = milliseconds;
         break;
     }
 }
@@ -135,7 +155,7 @@ void ProjectWorkProgress::pulse()
         m_dialog->setMaximum(m_total);
         m_dialog->setValue(m_done);
     }
-    // Only an open takes input: the Cancel click. The modal dialog keeps it
+    // Only cancellable work takes input: the Cancel click. The modal dialog keeps it
     // from every other window.
     QCoreApplication::processEvents(m_cancellable ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     if (m_cancelled)

@@ -21,25 +21,32 @@ class QWidget;
 // only the dialog, and what waits for no modal window (a file opened from
 // outside, the check for changed files) leaves the project alone.
 //
-// Only an open and an inspection can be cancelled, an open until
-// endCancellation: Cancel makes the next beat (or load step) throw
-// WorkPulse::Cancelled, which the controller turns into a failed open that
-// restores the previous project, and which the caller of an inspection (the
+// An open, an inspection and a change of the project's files or languages
+// can be cancelled, an open until endCancellation: Cancel makes the next beat
+// (or load step) throw WorkPulse::Cancelled, which the controller turns into a
+// failed open that restores the previous project, or into a change it drops
+// (its undo step reverted), and which the caller of an inspection (the
 // reading of dropped or offered files before they join a project) catches to
-// drop what it read. A save or reload shows Cancel disabled: a save stopped
-// halfway would leave some files written and others not.
+// drop what it read. A save, reload or close shows Cancel disabled: a save
+// stopped halfway would leave some files written and others not, and a
+// closing window has nothing to go back to.
 // Lives on the stack around one controller call or one inspection; neither
 // the parent nor the controller is owned, and both outlive it; an inspection
 // needs no controller (null). GUI thread only.
 class ProjectWorkProgress
 {
 public:
-    enum class Kind { Open, Save, Reload, Inspect };
+    // Files: translation files joining the project (read and merged), the
+    // source language set from them. Languages: a language, package or the
+    // source language added, removed or changed.
+    enum class Kind { Open, Save, Reload, Inspect, Files, Languages, Close };
 
     ProjectWorkProgress(QWidget* parent, ProjectController* controller, Kind kind);
     ~ProjectWorkProgress();
 
     bool dialogShown() const { return m_shown; }
+    // Whether one is alive: work inside it shows no second dialog.
+    static bool isActive() { return s_active > 0; }
     // For work that counts its own steps (the files of an inspection): the
     // bar shows them from the next beat on, so a step costs nothing more.
     void setProgress(int done, int total);
@@ -47,9 +54,9 @@ public:
     // the controller's open, which nobody would catch.
     void endCancellation();
 
-    // How long each kind runs before its dialog shows: 150 ms for open, save
-    // and inspection (so a stall never reaches a fifth of a second), 500 ms
-    // for the reload; for every instance.
+    // How long each kind runs before its dialog shows: 150 ms for all but
+    // the reload (so a stall never reaches a fifth of a second), 500 ms for
+    // the reload; for every instance.
     static void setDelay(Kind kind, int milliseconds);
 
 private:
@@ -71,4 +78,5 @@ private:
     bool m_shown = false;
     bool m_cancelled = false;
     WorkPulse m_pulse;
+    static int s_active;
 };

@@ -3,6 +3,7 @@
 
 #include "core/Metrics.h"
 #include "model/ConceptNode.h"
+#include "model/ModelTestSupport.h"
 #include "model/PackageNode.h"
 #include "model/Translation.h"
 #include "project/GlobalSettings.h"
@@ -14,9 +15,11 @@
 #include "support/QtPrinters.h"
 #include "ui/idtree/ConceptSidebar.h"
 #include "ui/idtree/ConceptTreeView.h"
+#include "ui/mainwindow/ProjectWorkProgress.h"
 #include "ui/mainwindow/TranslationEditor.h"
 #include "ui/setup/wizard/FrameworkButton.h"
 #include "widgets/GLinkDispatcher.h"
+#include "widgets/GProgressDialog.h"
 #include "widgets/GRecentFileProvider.h"
 
 #include <QFile>
@@ -26,7 +29,9 @@
 #include <QStackedWidget>
 #include <QFileDialog>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -396,6 +401,41 @@ TEST_F(MainWindowLifecycleTest, AWindowWhoseViewsHoldTheLastReferenceGoesCleanly
     delete window;
     window = nullptr;
     EXPECT_FALSE(project) << "the window's views let the project go";
+}
+
+// Letting a large project go is a stretch of its own: the window closes
+// under the progress dialog, and the project goes with the window.
+TEST_F(MainWindowLifecycleTest, ClosingALargeProjectShowsTheProgressDialog)
+{
+    ProjectPtr project = window->controller()->newProject(QStringLiteral("gettext"));
+    ModelTestSupport::addLanguage(project.data(), QStringLiteral("de-DE"));
+    ModelTestSupport::addTranslationPackage(project.data(), QStringLiteral("main"));
+    auto* package = ModelTestSupport::addPathNode<PackageNode>(project->folderNode(), QStringLiteral("main"));
+    for (int i = 0; i < 20000; ++i) {
+        auto* concept = ModelTestSupport::addPathNode<ConceptNode>(package, QStringLiteral("id%1").arg(i));
+        ModelTestSupport::addTranslation(concept, QStringLiteral("de-DE"), QString(), QStringLiteral("Text"));
+    }
+    window->setNewProject(project);
+    window->projectWizard()->close();
+    project->undoStack()->setClean();
+    const QWeakPointer<Project> weak = project;
+    project.reset();
+    ProjectWorkProgress::setDelay(ProjectWorkProgress::Kind::Close, 0);
+    const auto restore = qScopeGuard([] { ProjectWorkProgress::setDelay(ProjectWorkProgress::Kind::Close, 150); });
+    QStringList titles;
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<GProgressDialog*>(QApplication::activeModalWidget()))
+            titles << dialog->windowTitle();
+    });
+    poll.start();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    ASSERT_FALSE(titles.isEmpty()) << "the dialog repainted while the project went";
+    EXPECT_EQ(titles.first(), QStringLiteral("Closing project"));
+    EXPECT_FALSE(weak) << "without an application that ends with the window, everything is freed";
 }
 
 // Each holder alone in a window, holding the project's last reference with

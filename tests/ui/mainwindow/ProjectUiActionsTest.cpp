@@ -49,6 +49,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace ModelTestSupport;
@@ -509,6 +510,115 @@ TEST(ProjectUiActions, DroppedFilesAreReadUnderAProgressDialogThatCancels)
     EXPECT_EQ(files, 3) << "the bar counts the files, not a busy indicator";
     EXPECT_TRUE(f.project->translationFilePaths().isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor goes with the reading";
+}
+
+// After "Ok" the files are merged and the source language is set from them,
+// which on large catalogs takes minutes: one progress dialog over both, and
+// its Cancel leaves the project as it was.
+TEST(ProjectUiActions, DroppedFilesAreMergedUnderAProgressDialogThatCancels)
+{
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "run to its end");
+        Fixture f({}, QString(), QStringLiteral("gettext"), false);
+        QTemporaryDir dir;
+        for (const char* code : {"de", "fr", "it"}) {
+            QByteArray po = "msgid \"\"\nmsgstr \"\"\n\"Language: " + QByteArray(code)
+                            + "\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+            for (int i = 0; i < 20000; ++i)
+                po += "\nmsgid \"Message number " + QByteArray::number(i) + "\"\nmsgstr \"Text " + QByteArray::number(i)
+                      + "\"\n";
+            TestSupport::writeBytes(dir.filePath(QString::fromLatin1(code) + QStringLiteral(".po")), po);
+        }
+        // Only the merge's dialog: the reading before the question shows none.
+        ProjectWorkProgress::setDelay(ProjectWorkProgress::Kind::Inspect, 600000);
+        ProjectWorkProgress::setDelay(ProjectWorkProgress::Kind::Files, 0);
+        const auto restore = qScopeGuard([] {
+            ProjectWorkProgress::setDelay(ProjectWorkProgress::Kind::Inspect, 150);
+            ProjectWorkProgress::setDelay(ProjectWorkProgress::Kind::Files, 150);
+        });
+        const int undoCount = f.project->undoStack()->count();
+        ModalScript script;
+        QString title;
+        bool cancelEnabled = false;
+        script
+            .then([&](QWidget* w) {
+                auto* dialog = qobject_cast<LanguageMappingDialog*>(w);
+                ASSERT_NE(dialog, nullptr);
+                dialog->okButton()->click();
+            })
+            .then([&](QWidget* progress) {
+                title = progress->windowTitle();
+                auto* button = progress->findChild<QPushButton*>();
+                ASSERT_NE(button, nullptr);
+                cancelEnabled = button->isEnabled();
+                if (cancel)
+                    QTest::mouseClick(button, Qt::LeftButton);
+            });
+        f.actions->addDroppedFiles({dir.path()});
+        EXPECT_EQ(script.seen, (QStringList{QStringLiteral("LanguageMappingDialog"), QStringLiteral("GProgressDialog")}));
+        EXPECT_EQ(title, QStringLiteral("Adding translation files"));
+        EXPECT_TRUE(cancelEnabled);
+        if (cancel) {
+            EXPECT_TRUE(f.project->translationFilePaths().isEmpty());
+            EXPECT_TRUE(f.project->languageCodes(0).isEmpty());
+            EXPECT_EQ(f.project->folderNode()->children()->count(), 0) << "no package, no ID";
+            EXPECT_EQ(f.project->undoStack()->count(), undoCount) << "no step left to undo";
+        } else {
+            EXPECT_EQ(f.project->translationFilePaths().size(), 3);
+            EXPECT_GT(f.project->undoStack()->count(), undoCount);
+        }
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+// The language commands of the language dialog reach the controller, which
+// runs them under the same dialog: a language added to or removed from a
+// large project; Cancel undoes them.
+TEST(ProjectUiActions, LanguageChangesRunUnderAProgressDialogThatCancels)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ProjectController*)> road;
+    };
+    const Case cases[] = {
+        {"add a language", [](ProjectController* c) { c->addLanguage(QStringLiteral("fr-FR")); }},
+        {"remove a language", [](ProjectController* c) { c->removeLanguage(QStringLiteral("de")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool cancel : {true, false}) {
+            SCOPED_TRACE(cancel ? "cancelled" : "run to its end");
+            Fixture f;
+            for (int i = 0; i < 80000; ++i) {
+                ConceptNode* node = f.concept(f.package, QStringLiteral("id%1").arg(i), QStringLiteral("Text"));
+                addTranslation(node, QStringLiteral("de"), QString(), QStringLiteral("Text"));
+            }
+            f.project->undoStack()->clear();
+            const QStringList languages = f.project->languageCodes(0);
+            ProjectWorkProgress::setDelay(ProjectWorkProgress::Kind::Languages, 0);
+            const auto restore =
+                qScopeGuard([] { ProjectWorkProgress::setDelay(ProjectWorkProgress::Kind::Languages, 150); });
+            ModalScript script;
+            QString title;
+            script.then([&](QWidget* progress) {
+                title = progress->windowTitle();
+                if (cancel)
+                    QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            });
+            c.road(f.controller.get());
+            EXPECT_EQ(script.seen, QStringList{QStringLiteral("GProgressDialog")});
+            EXPECT_EQ(title, QStringLiteral("Changing languages"));
+            EXPECT_EQ(f.controller->lastWorkCancelled(), cancel);
+            if (cancel) {
+                EXPECT_EQ(f.project->languageCodes(0), languages);
+                EXPECT_EQ(f.package->children()->count(), 80000);
+                EXPECT_EQ(f.project->undoStack()->count(), 0);
+            } else {
+                EXPECT_EQ(f.project->undoStack()->count(), 1);
+            }
+        }
+    }
 }
 
 TEST(ProjectUiActions, FilesDroppedOnTheLanguageDialogAreMappedOverIt)

@@ -24,9 +24,9 @@ void pastTheInterval()
 } // namespace
 
 // The dialog appears at a beat once the work has run past its delay, then
-// repaints at the following beats; only an open has a working Cancel, and it
-// stops the work at the next beat.
-TEST(ProjectWorkProgress, ShowsPastItsDelayAndOnlyAnOpenCanBeCancelled)
+// repaints at the following beats; only work that can leave the project as it
+// was has a working Cancel, and it stops the work at the next beat.
+TEST(ProjectWorkProgress, ShowsPastItsDelayAndOnlyWhatCanGoBackCanBeCancelled)
 {
     using Kind = ProjectWorkProgress::Kind;
     struct Case
@@ -41,6 +41,9 @@ TEST(ProjectWorkProgress, ShowsPastItsDelayAndOnlyAnOpenCanBeCancelled)
         {"open", Kind::Open, QStringLiteral("Opening project"), true, Qt::ApplicationModal},
         {"save", Kind::Save, QStringLiteral("Saving project"), false, Qt::ApplicationModal},
         {"reload", Kind::Reload, QStringLiteral("Reloading translation files"), false, Qt::WindowModal},
+        {"files", Kind::Files, QStringLiteral("Adding translation files"), true, Qt::ApplicationModal},
+        {"languages", Kind::Languages, QStringLiteral("Changing languages"), true, Qt::ApplicationModal},
+        {"close", Kind::Close, QStringLiteral("Closing project"), false, Qt::ApplicationModal},
     };
     SilentReporter reporter;
     ProjectController controller(&reporter);
@@ -96,4 +99,5 @@ TEST(ProjectWorkProgress, ShowsPastItsDelayAndOnlyAnOpenCanBeCancelled)
     ProjectWorkProgress::setDelay(Kind::Open, 150);
     ProjectWorkProgress::setDelay(Kind::Save, 150);
     ProjectWorkProgress::setDelay(Kind::Reload, 500);
+    ProjectWorkProgress::setDelay(Kind::Files, 150);
 }

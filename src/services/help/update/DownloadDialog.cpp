@@ -94,8 +94,7 @@ DownloadDialog::~DownloadDialog()
         m_reply->disconnect(this);
         m_reply->abort();
     }
-    // The worker reads the file that goes with the folder.
-    m_verification.waitForFinished();
+    leaveFolderToVerification();
 }
 
 void DownloadDialog::setMaximumSizeOverride(qint64 bytes)
@@ -316,6 +315,19 @@ void DownloadDialog::verified(bool verified)
     end(QDialog::Accepted);
 }
 
+void DownloadDialog::leaveFolderToVerification()
+{
+    // The worker reads the whole file, up to a gigabyte, in one call that
+    // cannot stop halfway: waiting for it would freeze the window for
+    // seconds. Its result is not heard any more (the dialog has ended or
+    // goes), and the folder goes with its end, on its thread.
+    if (!m_folder || m_verification.isFinished())
+        return;
+    m_folder->setAutoRemove(false);
+    const QString folder = m_folder->path();
+    m_verification.future().then([folder](bool) { QDir(folder).removeRecursively(); });
+}
+
 void DownloadDialog::abortClicked()
 {
     if (m_reply)
@@ -332,7 +344,7 @@ void DownloadDialog::end(int result)
     m_ended = true;
     if (result != QDialog::Accepted) {
         // Nothing unverified stays behind, not even for the dialog's life.
-        m_verification.waitForFinished();
+        leaveFolderToVerification();
         m_file.reset();
         m_folder.reset();
     }

@@ -71,6 +71,9 @@ private:
     void verified(bool verified);
     void end(int result);
     void sizeKnown();
+    // While the verification runs: the download's folder is removed when it
+    // ends, not with the dialog.
+    void leaveFolderToVerification();
 
     QNetworkAccessManager m_network;
     QPointer<QNetworkReply> m_reply;

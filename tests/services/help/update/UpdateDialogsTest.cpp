@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
@@ -362,6 +363,27 @@ TEST_F(DownloadDialogTest, AbortEndsASlowTransfer)
     EXPECT_EQ(outcome.boxes, QStringList{QStringLiteral("Download failed|Operation canceled")});
     EXPECT_TRUE(outcome.saved.isEmpty());
     EXPECT_EQ(filesWritten(), QStringList());
+}
+
+// Abort while a large download is verified: the dialog ends at once (the
+// check reads the whole file in one call, seconds for a gigabyte), the
+// result of the check is not heard, and the file goes once the check ends.
+TEST_F(DownloadDialogTest, AbortWhileVerifyingEndsAtOnceAndLeavesNothingBehind)
+{
+    const QByteArray body = installer(32 << 20);
+    server.serve("/large.msi", body);
+    const Run outcome = run(server.url(QStringLiteral("/large.msi")), sign(body), QString(),
+                            [&](DownloadDialog& dialog) {
+                                auto* bar = dialog.findChild<QProgressBar*>(QStringLiteral("progressBar"));
+                                // Busy while the worker checks the file.
+                                ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() == 0; }, 20000));
+                                dialog.findChild<QPushButton*>(QStringLiteral("abortButton"))->click();
+                            });
+    EXPECT_EQ(outcome.result, int(QDialog::Rejected));
+    EXPECT_EQ(outcome.boxes, QStringList());
+    EXPECT_TRUE(outcome.saved.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return filesWritten().isEmpty(); }, 20000))
+        << filesWritten().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(DownloadDialogTest, UnwritableTemporaryFolderFailsToSave)
