@@ -285,7 +285,24 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& formatN
     native->takeYamlRecord(QString());
     native->takeDeliveredJson();
     native->takeReadProperties();
-    m_script.importData(path, text, formatName);
+    native->takeYamlDecline();
+    // Which files take a YAML module's script road, and why, is what tells
+    // a slow open of a large project from a fast one.
+    auto noteDecline = [native, &path]() {
+        const QString reason = native->takeYamlDecline();
+        if (reason.isEmpty())
+            return;
+        LoaderNativeFunctions::countYamlDecline(reason);
+        G_LOG_CAT(GLogLevels::Debug, "FileLoader::loadTranslationFile")
+            << QStringLiteral("%1: read by the module's script; the native reader declines it: %2").arg(path, reason);
+    };
+    try {
+        m_script.importData(path, text, formatName);
+    } catch (...) {
+        noteDecline();
+        throw;
+    }
+    noteDecline();
     // Replaced bytes are no record of the file.
     std::shared_ptr<YamlFileRecord> yaml = native->takeYamlRecord(text);
     std::shared_ptr<const JsonLayoutDocument> document = native->takeDeliveredJson();

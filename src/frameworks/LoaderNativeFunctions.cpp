@@ -5,10 +5,13 @@
 
 #include <QJSEngine>
 
+#include <utility>
+
 namespace {
 
 bool s_readersEnabled = true;
 int s_filesTaken = 0;
+QMap<QString, int> s_yamlDeclines;
 
 bool holdsOneLocale(const YamlBlockDocument& document)
 {
@@ -45,6 +48,16 @@ void LoaderNativeFunctions::setReadersEnabled(bool enabled)
 int LoaderNativeFunctions::filesTaken()
 {
     return s_filesTaken;
+}
+
+QMap<QString, int> LoaderNativeFunctions::yamlDeclines()
+{
+    return s_yamlDeclines;
+}
+
+void LoaderNativeFunctions::countYamlDecline(const QString& reason)
+{
+    ++s_yamlDeclines[reason];
 }
 
 void LoaderNativeFunctions::setBatch(const QList<QStringList>& idPaths, const QStringList& texts,
@@ -113,7 +126,12 @@ QVariantMap LoaderNativeFunctions::readYaml(const QString& text, bool rails)
     if (!s_readersEnabled)
         return {{QStringLiteral("ok"), false}};
     m_yamlDelivered = false;
-    m_yamlRead = m_yaml.read(text) && (!rails || holdsOneLocale(m_yaml));
+    m_yamlRead = m_yaml.read(text, YamlBlockDocument::KeysGivenTwice::LastWins);
+    m_yamlDecline = m_yaml.declineReason();
+    if (m_yamlRead && rails && !holdsOneLocale(m_yaml)) {
+        m_yamlRead = false;
+        m_yamlDecline = QStringLiteral("a top level other than one locale holding a map");
+    }
     m_rails = rails;
     if (!m_yamlRead)
         return {{QStringLiteral("ok"), false}};
@@ -126,6 +144,7 @@ QVariantMap LoaderNativeFunctions::readYaml(const QString& text, bool rails)
     for (const QString& key : bodyKeys)
         collections << m_yaml.entries().at(m_yaml.find(base + QStringList{key})).nested;
     return {{QStringLiteral("ok"), true},
+            {QStringLiteral("keyGivenTwiceLine"), m_yaml.keyGivenTwiceLine()},
             {QStringLiteral("locale"), rails ? base.first() : QString()},
             {QStringLiteral("bodyKeys"), bodyKeys},
             {QStringLiteral("collections"), collections}};
@@ -145,12 +164,23 @@ void LoaderNativeFunctions::deliverYaml(const QString& format, QObject* importer
     m_deliveredFormat = format;
 }
 
+QString LoaderNativeFunctions::takeYamlDecline()
+{
+    return std::exchange(m_yamlDecline, QString());
+}
+
 std::shared_ptr<YamlFileRecord> LoaderNativeFunctions::takeYamlRecord(const QString& text)
 {
     if (!m_yamlDelivered || !m_yamlRead)
         return nullptr;
     m_yamlDelivered = false;
     m_yamlRead = false;
+    // The script writer rewrites a file that gives a key twice whole once
+    // anything of it changes: no record to write edits into.
+    if (m_yaml.repeatsKeys()) {
+        m_yaml = YamlBlockDocument();
+        return nullptr;
+    }
     auto document = std::make_shared<const YamlBlockDocument>(std::move(m_yaml));
     m_yaml = YamlBlockDocument();
     return std::make_shared<YamlFileRecord>(text, m_rails, m_deliveredFormat, std::move(document));

@@ -7,6 +7,7 @@
 
 #include <QJSValue>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,12 @@ public:
     static void setReadersEnabled(bool enabled);
     // How many files a native reader or writer took so far (process-wide).
     static int filesTaken();
+    // How many loaded files the YAML reader declined so far, by reason
+    // (process-wide): the files that took a YAML module's script road. The
+    // loader counts each file once (countYamlDecline), however often its
+    // module asked the reader.
+    static QMap<QString, int> yamlDeclines();
+    static void countYamlDecline(const QString& reason);
 
     // The program side of a batched save; the lists run in parallel.
     void setBatch(const QList<QStringList>& idPaths, const QStringList& texts, const QStringList& pluralIds,
@@ -64,13 +71,19 @@ public:
 
     // Reads a YAML file in the subset YamlBlockDocument takes
     // and keeps it for deliverYaml. rails: the top level must be one key (the
-    // locale) holding a map. Gives { ok: false } for anything else; else
-    // ok, locale (Rails), bodyKeys (the keys below the locale or the top, in
-    // file order) and collections (for each body key whether a map is below it).
+    // locale) holding a map. A key given twice takes its last value, as
+    // the modules' script reader reads it. Gives { ok: false } for anything
+    // else; else ok, keyGivenTwiceLine (of the key the script reader warns
+    // about, 0 for none), locale (Rails), bodyKeys (the keys below the
+    // locale or the top, in file order) and collections (for each body key
+    // whether a map is below it).
     Q_INVOKABLE QVariantMap readYaml(const QString& text, bool rails);
     // Hands every text of the file readYaml last read to importer (a
     // TranslationImporterObject) under its ID in the format.
     Q_INVOKABLE void deliverYaml(const QString& format, QObject* importer);
+    // Why readYaml declined the file it read last; empty where it took the
+    // file or read none since the last call.
+    QString takeYamlDecline();
     // The record of the file deliverYaml delivered since the last call, for
     // an edited save of it (text: what the module read); null when none was.
     std::shared_ptr<YamlFileRecord> takeYamlRecord(const QString& text);
@@ -141,6 +154,7 @@ private:
     std::shared_ptr<PropertiesDocument> m_properties = std::make_shared<PropertiesDocument>();
     bool m_propertiesRead = false;
     bool m_yamlRead = false;
+    QString m_yamlDecline;
     bool m_rails = false;
     bool m_yamlDelivered = false;
     QString m_deliveredFormat;

@@ -87,6 +87,34 @@ bool readsAsItself(const QString& plain)
     return !isNullSpelling(plain);
 }
 
+// A plain value of a block map or list that the load schema reads as its own
+// text: beside what readsAsItself takes, one that starts with punctuation
+// other than YAML's indicators or with a character past Latin-1 (YAML 1.2,
+// 7.3.3: ns-plain-first), as markup ("<b>"), hints ("(optional)") and
+// emoji do.
+bool readsAsItselfInBlock(const QString& plain)
+{
+    if (readsAsItself(plain))
+        return true;
+    if (plain.isEmpty())
+        return false;
+    const QChar first = plain.at(0);
+    const ushort f = first.unicode();
+    if (f <= 0x20 || f == 0x85 || f == 0xa0 || isScriptWhitespace(first)
+        || (f < 0x80 && std::strchr(",[]{}#&*!|>'\"%@`", char(f))))
+        return false;
+    // "-", "?" and ":" start a plain text only before a character that is no blank.
+    if ((first == QLatin1Char('-') || first == QLatin1Char('?') || first == QLatin1Char(':'))
+        && (plain.size() < 2 || plain.at(1) == QLatin1Char(' ')))
+        return false;
+    // A merge key's spelling resolves as one.
+    if (plain == QLatin1String("<<"))
+        return false;
+    if (plain.contains(QLatin1Char('\t')) || plain.contains(QLatin1String(": ")) || plain.contains(QLatin1String(" #")))
+        return false;
+    return !plain.endsWith(QLatin1Char(':')) && !plain.endsWith(QLatin1Char(' ')) && !isNullSpelling(plain);
+}
+
 // A quoted scalar starting at from; end receives the index after its
 // closing quote. The escapes of double quotes are YAML 1.2's (5.7), as the
 // modules' parser reads them; text may run on over further lines, folded as
@@ -208,7 +236,7 @@ std::optional<QString> inlineScalar(const QString& value, bool tagged = false)
     }
     if (isNullSpelling(plain))
         return tagged ? plain : QString();
-    if (!readsAsItself(plain))
+    if (!readsAsItselfInBlock(plain))
         return std::nullopt;
     return plain;
 }
@@ -645,10 +673,28 @@ bool YamlBlockDocument::add(Entry entry, const QStringList& parent)
 {
     const QString entryKey = pathKey(entry.path);
     const auto existing = m_byPath.constFind(entryKey);
+    m_addFailure = "a key given twice in one map";
     if (existing != m_byPath.constEnd()) {
-        // A key of the map's own takes the place of one a merge key gave it.
-        if (!m_entries.at(*existing).copied || entry.copied)
+        // A key of the map's own takes the place of one a merge key gave it,
+        // and of one given before where the last value wins.
+        if (entry.copied)
             return false;
+        if (!m_entries.at(*existing).copied) {
+            if (!m_lastWins || entry.line < 0)
+                return false;
+            // What an anchor names stays what it was after its key is given
+            // again, which the tables here, holding one value a path, do not.
+            for (const int anchored : std::as_const(m_anchors)) {
+                const QStringList& anchoredPath = m_entries.at(anchored).path;
+                if (anchoredPath.size() >= entry.path.size() && anchoredPath.mid(0, entry.path.size()) == entry.path) {
+                    m_addFailure = "a key given twice whose first value holds an anchor";
+                    return false;
+                }
+            }
+            m_keyRepeated = true;
+            if (m_keyGivenTwice.line < 0 || (m_keyGivenTwice.open && entry.col > m_keyGivenTwice.col))
+                m_keyGivenTwice = {entry.line, entry.col, true};
+        }
         dropCopied(entry.path);
     } else {
         m_children[pathKey(parent)] << entry.path.last();
@@ -658,6 +704,7 @@ bool YamlBlockDocument::add(Entry entry, const QStringList& parent)
     // Checked on every copy, so an alias fan stops here, not after filling
     // memory. Copies that a key of the map's own drops again still count: a
     // file near the limit that way is the script reader's to settle.
+    m_addFailure = "too many entries for the file's size (aliases or merge keys)";
     return m_entries.size() <= m_nodeLimit;
 }
 
@@ -667,6 +714,7 @@ void YamlBlockDocument::dropCopied(const QStringList& path)
     for (const QString& child : m_children.take(key))
         dropCopied(path + QStringList{child});
     m_objectOrdered.remove(key);
+    m_mergeSources.remove(key);
     m_byPath.remove(key);
 }
 
@@ -695,9 +743,10 @@ bool YamlBlockDocument::copyTree(int source, const QStringList& target)
     return true;
 }
 
-bool YamlBlockDocument::read(const QString& text)
+bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
 {
-    auto refuse = [this]() {
+    auto refuse = [this](const char* reason) {
+        m_declineReason = QString::fromUtf8(reason);
         m_entries.clear();
         m_byPath.clear();
         m_children.clear();
@@ -708,13 +757,16 @@ bool YamlBlockDocument::read(const QString& text)
         m_trailer.clear();
         m_indent = 0;
         m_indentlessSequences = false;
+        m_keyGivenTwice = KeyGivenTwice();
+        m_keyRepeated = false;
         return false;
     };
-    refuse();
+    refuse("");
+    m_lastWins = keysGivenTwice == KeysGivenTwice::LastWins;
     m_finalNewline = true;
     m_nodeLimit = nodeLimit(text.size());
     if (isRefused(text))
-        return refuse();
+        return refuse("a character the subset leaves to the script (a tab, a carriage return, a control character)");
 
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -725,6 +777,7 @@ bool YamlBlockDocument::read(const QString& text)
     // step by step costs more than the read itself.
     m_entries.reserve(lines.size());
     m_byPath.reserve(lines.size());
+    auto refuseAdded = [&]() { return refuse(m_addFailure); };
 
     struct Frame
     {
@@ -748,7 +801,7 @@ bool YamlBlockDocument::read(const QString& text)
             continue;
         }
         if (isScriptWhitespace(body.at(0)))
-            return refuse();
+            return refuse("whitespace other than blanks before a line's content");
         if (body.at(0) == QLatin1Char('#')) {
             pending << line;
             continue;
@@ -758,7 +811,7 @@ bool YamlBlockDocument::read(const QString& text)
                 || body.startsWith(QLatin1Char('%')))) {
             // One document start before the content, kept as the file's header.
             if (line != QLatin1String("---") || header || last >= 0)
-                return refuse();
+                return refuse("a document marker or directive other than one \"---\" first");
             header = true;
             m_header = pending;
             m_header << line;
@@ -767,6 +820,8 @@ bool YamlBlockDocument::read(const QString& text)
         }
 
         bool dash = isDash(body);
+        if (m_keyGivenTwice.open && col <= m_keyGivenTwice.col)
+            m_keyGivenTwice.open = false;
         while (!stack.isEmpty() && stack.last().col > col)
             stack.removeLast();
         // A sequence written at its key's column ends at the next key there.
@@ -774,7 +829,7 @@ bool YamlBlockDocument::read(const QString& text)
             stack.removeLast();
         if (stack.isEmpty()) {
             if (last >= 0 || col != 0 || dash)
-                return refuse();
+                return refuse("content before or beside the top-level map");
             stack.append(Frame{0, {}, false, 0});
         } else if (stack.last().col < col
                    || (!stack.last().sequence && dash && m_entries.at(last).col == col && m_entries.at(last).open)) {
@@ -782,7 +837,7 @@ bool YamlBlockDocument::read(const QString& text)
             // given no value.
             Entry& owner = m_entries[last];
             if (owner.col > col || !owner.open || owner.nested || owner.item)
-                return refuse();
+                return refuse("a collection below an entry that has a value");
             if (owner.col == col)
                 m_indentlessSequences = true;
             else if (m_indent == 0)
@@ -792,7 +847,7 @@ bool YamlBlockDocument::read(const QString& text)
             stack.append(Frame{col, owner.path, dash, 0});
         }
         if (stack.last().sequence != dash)
-            return refuse();
+            return refuse("a list item among map keys, or a key among list items");
         if (dash) {
             // "- key: value": a map starts on the dash line; its further keys
             // stand at the column of the first.
@@ -815,7 +870,7 @@ bool YamlBlockDocument::read(const QString& text)
                 const QStringList itemPath = item.path;
                 last = int(m_entries.size());
                 if (!add(std::move(item), sequence.path))
-                    return refuse();
+                    return refuseAdded();
                 col += int(from);
                 body = inner;
                 dash = false;
@@ -834,7 +889,7 @@ bool YamlBlockDocument::read(const QString& text)
         } else {
             const std::optional<SplitKey> key = splitKey(body);
             if (!key)
-                return refuse();
+                return refuse("a key that is neither plain nor quoted");
             entry.path << key->key;
             entry.keyPart = key->part;
             entry.rest = key->rest;
@@ -846,7 +901,7 @@ bool YamlBlockDocument::read(const QString& text)
 
         const std::optional<QString> strippedRest = stripped(entry.rest);
         if (!strippedRest)
-            return refuse();
+            return refuse("blanks other than spaces around a value");
         QString valueText = *strippedRest;
         const QString* value = &valueText;
         QString anchor;
@@ -855,7 +910,7 @@ bool YamlBlockDocument::read(const QString& text)
             const auto named = splitName(*value);
             if (!named || merge || named->second.startsWith(QLatin1Char('*'))
                 || named->second.startsWith(QLatin1Char('&')))
-                return refuse();
+                return refuse("an anchor on a merge key or before an alias or anchor");
             anchor = named->first;
             valueText = named->second;
         }
@@ -863,12 +918,12 @@ bool YamlBlockDocument::read(const QString& text)
         bool tagged = false;
         if (value->startsWith(QLatin1Char('!'))) {
             if (!value->startsWith(QLatin1String("!!str ")))
-                return refuse();
+                return refuse("a tag other than \"!!str\"");
             valueText = valueText.mid(6);
             while (valueText.startsWith(QLatin1Char(' ')))
                 valueText.remove(0, 1);
             if (value->isEmpty() || QStringLiteral("#|>[{*&!").contains(value->at(0)))
-                return refuse();
+                return refuse("a tagged value that is not a one-line scalar");
             tagged = true;
         }
         int aliasOf = -1;
@@ -885,10 +940,10 @@ bool YamlBlockDocument::read(const QString& text)
         if (value->startsWith(QLatin1Char('*'))) {
             const auto named = splitName(*value);
             if (!named || !anchor.isEmpty() || !(named->second.isEmpty() || named->second.startsWith(QLatin1Char('#'))))
-                return refuse();
+                return refuse("an alias with something after it");
             aliasOf = aliased(named->first);
             if (aliasOf < 0)
-                return refuse();
+                return refuse("an alias to an unknown anchor or to its own parent");
             entry.text = m_entries.at(aliasOf).text;
             entry.nested = m_entries.at(aliasOf).nested;
             entry.sequence = m_entries.at(aliasOf).sequence;
@@ -899,11 +954,11 @@ bool YamlBlockDocument::read(const QString& text)
             // "<<: [*a, *b]" merges the maps in turn.
             const std::optional<QStringList> names = aliasList(*value);
             if (!names)
-                return refuse();
+                return refuse("a merge key that names no aliases");
             for (const QString& name : *names) {
                 merged << aliased(name);
                 if (merged.last() < 0)
-                    return refuse();
+                    return refuse("a merge key that names an unknown anchor");
             }
             entry.nested = true;
         } else if (value->isEmpty() || value->startsWith(QLatin1Char('#'))) {
@@ -914,7 +969,7 @@ bool YamlBlockDocument::read(const QString& text)
             // item's is left to the script.
             const std::optional<BlockHeader> blockHeader = YamlBlockDocument::blockHeader(*value);
             if (!blockHeader || (blockHeader->indentation > 0 && dash))
-                return refuse();
+                return refuse("a block text header the subset does not read");
             // The further lines are those indented deeper, with the blank
             // lines between them; blank lines after them belong to what follows.
             qsizetype end = n;
@@ -926,7 +981,7 @@ bool YamlBlockDocument::read(const QString& text)
                     ++furtherCol;
                 if (furtherCol == further.size()) {
                     if (!further.isEmpty())
-                        return refuse();
+                        return refuse("a line of blanks in a block text");
                     continue;
                 }
                 if (furtherCol <= col)
@@ -941,13 +996,13 @@ bool YamlBlockDocument::read(const QString& text)
             const std::optional<QString> block =
                 blockScalar(*blockHeader, entry.cont, blockHeader->indentation > 0 ? col + blockHeader->indentation : -1);
             if (!block)
-                return refuse();
+                return refuse("a block text line less indented than the first, or a folded line indented further");
             entry.text = *block + QString(kept, QLatin1Char('\n'));
             n = end;
         } else if (value->startsWith(QLatin1Char('['))) {
             const std::optional<QStringList> flow = flowItems(*value);
             if (!flow)
-                return refuse();
+                return refuse("a flow list holding something other than one-line scalars");
             for (const QString& item : *flow)
                 items.append({QString::number(items.size()), item});
             entry.nested = true;
@@ -956,7 +1011,7 @@ bool YamlBlockDocument::read(const QString& text)
         } else if (value->startsWith(QLatin1Char('{'))) {
             const auto pairs = flowPairs(*value);
             if (!pairs)
-                return refuse();
+                return refuse("a flow map holding something other than one-line scalars");
             items = *pairs;
             entry.nested = true;
             entry.flow = true;
@@ -964,7 +1019,7 @@ bool YamlBlockDocument::read(const QString& text)
             const bool plain = !value->startsWith(QLatin1Char('\'')) && !value->startsWith(QLatin1Char('"'));
             std::optional<QString> scalar = inlineScalar(*value, tagged);
             if (!scalar && plain)
-                return refuse();
+                return refuse("a plain text that the parser reads as something else");
             // A plain text, or a quoted one left open on its line, may go on,
             // folded, on the lines indented deeper; a comment line ends it.
             qsizetype end = n;
@@ -983,11 +1038,11 @@ bool YamlBlockDocument::read(const QString& text)
                 end = next;
             }
             if (tagged && (!scalar || end > n))
-                return refuse();
+                return refuse("a tagged text over lines");
             if (!scalar) {
                 // The quote must close on the last of those lines.
                 if (end == n)
-                    return refuse();
+                    return refuse("a quoted text not closed on its lines");
                 entry.cont = lines.mid(n + 1, end - n);
                 // The blanks stripped from the first line's end may be
                 // escaped ones ("\\ ").
@@ -999,13 +1054,13 @@ bool YamlBlockDocument::read(const QString& text)
                 qsizetype close = 0;
                 scalar = quotedScalar(whole, 0, &close);
                 if (!scalar || close <= whole.lastIndexOf(QLatin1Char('\n')) || !onlyComment(whole, close))
-                    return refuse();
+                    return refuse("a quoted text with an escape the subset does not read, or followed by more");
                 n = end;
             }
             entry.text = *scalar;
             if (end > n) {
                 if (value->contains(QLatin1String(" #")) || entry.text.isEmpty())
-                    return refuse();
+                    return refuse("a plain text over lines after a comment or a null");
                 entry.cont = lines.mid(n + 1, end - n);
                 int emptyLines = 0;
                 for (const QString& further : std::as_const(entry.cont)) {
@@ -1015,7 +1070,7 @@ bool YamlBlockDocument::read(const QString& text)
                     }
                     const std::optional<QString> part = stripped(further);
                     if (!part || !readsAsItself(*part))
-                        return refuse();
+                        return refuse("a plain text over lines whose further lines read as something else");
                     entry.text += emptyLines == 0 ? QString(QLatin1Char(' ')) : QString(emptyLines, QLatin1Char('\n'));
                     entry.text += *part;
                     emptyLines = 0;
@@ -1032,27 +1087,27 @@ bool YamlBlockDocument::read(const QString& text)
             const QString mergeKey = pathKey(path);
             const auto before = m_byPath.constFind(mergeKey);
             if (before != m_byPath.constEnd() && m_entries.at(*before).keyPart.trimmed() != QLatin1String("<<"))
-                return refuse();
+                return refuse("a merge key beside a quoted \"<<\" key");
             m_byPath.insert(mergeKey, last);
             m_entries.append(std::move(entry));
             m_mergeSources[pathKey(frame.path)] += merged;
             for (const int source : std::as_const(merged)) {
                 // Merging a text or a list fails in the modules' parser.
                 if (!m_entries.at(source).nested || m_entries.at(source).sequence)
-                    return refuse();
+                    return refuse("a merge of a text or a list");
                 const QStringList sourcePath = m_entries.at(source).path;
                 for (const QString& name : childKeys(sourcePath)) {
                     const QStringList target = frame.path + QStringList{name};
                     if (!m_byPath.contains(pathKey(target))
                         && !copyTree(find(sourcePath + QStringList{name}), target))
-                        return refuse();
+                        return refuseAdded();
                 }
             }
             m_objectOrdered.insert(pathKey(frame.path));
             continue;
         }
         if (!add(std::move(entry), frame.path))
-            return refuse();
+            return refuseAdded();
         if (!anchor.isEmpty())
             m_anchors.insert(anchor, last);
         if (aliasOf >= 0 && m_entries.at(aliasOf).nested) {
@@ -1061,7 +1116,7 @@ bool YamlBlockDocument::read(const QString& text)
                 m_objectOrdered.insert(pathKey(path));
             for (const QString& name : childKeys(source)) {
                 if (!copyTree(find(source + QStringList{name}), path + QStringList{name}))
-                    return refuse();
+                    return refuseAdded();
             }
         }
         for (const auto& [name, itemText] : std::as_const(items)) {
@@ -1072,14 +1127,15 @@ bool YamlBlockDocument::read(const QString& text)
             item.col = col;
             item.inFlow = true;
             if (!add(std::move(item), path))
-                return refuse();
+                return refuseAdded();
         }
         // The parser's object lists a flow map's index-like keys first.
         if (!items.isEmpty() && !m_entries.at(last).sequence)
             m_objectOrdered.insert(pathKey(path));
     }
     if (m_entries.isEmpty())
-        return refuse();
+        return refuse("no entries");
+    m_declineReason.clear();
     m_trailer = pending;
     return true;
 }
@@ -1092,7 +1148,10 @@ QStringList YamlBlockDocument::rootKeys() const
 QStringList YamlBlockDocument::childKeys(const QStringList& path) const
 {
     const QString key = pathKey(path);
-    if (m_objectOrdered.contains(key))
+    // The script reader orders the keys of a file that gives one twice as
+    // a script object orders them, every map of it: its line scan, which
+    // gives the file's order, gives up on such a file.
+    if (m_keyRepeated || m_objectOrdered.contains(key))
         return objectOrder(m_children.value(key));
     return m_children.value(key);
 }
@@ -1101,7 +1160,7 @@ QList<int> YamlBlockDocument::leaves() const
 {
     QList<int> result;
     result.reserve(m_entries.size());
-    if (m_objectOrdered.isEmpty()) {
+    if (m_objectOrdered.isEmpty() && !m_keyRepeated) {
         // Without merges and aliases the file's order is the parser's.
         for (int i = 0; i < m_entries.size(); ++i) {
             if (!m_entries.at(i).nested)

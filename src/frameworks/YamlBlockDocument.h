@@ -21,8 +21,9 @@
 // ("<<: *defaults", several in one map, "<<: [*a, *b]"), resolved as the
 // modules' parser resolves them.
 // read() refuses everything else (other tags, sequences inside sequences,
-// an item's map starting below its dash, tabs, carriage returns, duplicate
-// keys, non-printable characters, more entries than nodeLimit() allows), and
+// an item's map starting below its dash, tabs, carriage returns, keys
+// given twice unless LastWins is asked for, non-printable characters, more
+// entries than nodeLimit() allows), and
 // the YAML modules then take the file through their
 // script reader, so both roads give the same texts and the same saved
 // bytes: a file in this subset reads here exactly as the modules' script
@@ -67,8 +68,23 @@ public:
     static bool holdsRefusedCharacters(const QString& text);
     static std::optional<QString> quotedScalarAt(const QString& text, qsizetype from, qsizetype* end);
 
+    // What read() does with a key a map gives twice. Ruby reads such a file
+    // with the last value in the first key's place, and so do the modules'
+    // script reader and read() with LastWins; the script writer rewrites the
+    // whole file once it changes, so a document read that way is for
+    // delivering texts only, not for a save over it.
+    enum class KeysGivenTwice { Decline, LastWins };
+
     // False, leaving the document empty, when text is outside the subset.
-    bool read(const QString& text);
+    bool read(const QString& text, KeysGivenTwice keysGivenTwice = KeysGivenTwice::Decline);
+    // The 1-based line of the key given twice that the modules' script
+    // reader warns about (the first whose value ends), 0 for none.
+    int keyGivenTwiceLine() const { return m_keyGivenTwice.line + 1; }
+    // Whether a map of the file gives a key of its own twice (LastWins).
+    bool repeatsKeys() const { return m_keyRepeated; }
+    // What put the text of the last read() that returned false outside the
+    // subset, in a few words; empty after one that returned true.
+    const QString& declineReason() const { return m_declineReason; }
 
     // How many entries (keys and items at every depth, those that aliases
     // and merge keys copy included) a text of that length may read as. A
@@ -142,6 +158,20 @@ private:
     QSet<QString> m_objectOrdered; // maps whose keys come in a script object's order
     QStringList m_header;
     QStringList m_trailer;
+    QString m_declineReason;
+    const char* m_addFailure = nullptr;
+    bool m_lastWins = false;
+    // The key given twice the script reader names: the first its parser
+    // stores, which is the first in the file unless another lies in the
+    // value below it, as long as that value is still open.
+    struct KeyGivenTwice
+    {
+        int line = -1;
+        int col = 0;
+        bool open = false;
+    };
+    KeyGivenTwice m_keyGivenTwice;
+    bool m_keyRepeated = false; // a key of a map's own given twice
     int m_indent = 0;
     bool m_indentlessSequences = false;
     bool m_finalNewline = true;

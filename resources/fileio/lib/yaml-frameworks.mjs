@@ -72,6 +72,8 @@ function defaultKeysOf(idPath, format) {
     return format === "nested" ? idPath.slice() : [idPath.join(delimiter)];
 }
 
+const keyGivenTwice = "a key is given twice in one map; its last value is read, as Ruby reads it";
+
 // Reads a file's text: { value, scan, locale, body, leaves, errors } with
 // body the part that holds the IDs and leaves its leaves in document order
 // (leavesOf). errors lists { message, line } of problems that leave the rest
@@ -85,10 +87,7 @@ function readFile(text, rails) {
     const result = { value: value, scan: null, locale: "", body: undefined, leaves: [], errors: [], warnings: [],
                      duplicates: duplicates.length > 0 };
     for (let i = 0; i < duplicates.length; ++i) {
-        result.warnings.push({
-            message: "a key is given twice in one map; its last value is read, as Ruby reads it",
-            line: duplicates[i]
-        });
+        result.warnings.push({ message: keyGivenTwice, line: duplicates[i] });
     }
     if (value === undefined || value === null)
         return result;
@@ -275,6 +274,8 @@ export function createYamlFileio(options) {
                     if (!formatName)
                         verbatrix.setFileFormat(format);
                 }
+                if (read.keyGivenTwiceLine > 0)
+                    verbatrix.addFileWarning(keyGivenTwice, read.keyGivenTwiceLine);
                 fileioNative.deliverYaml(format, verbatrix);
                 return;
             }

@@ -11,6 +11,7 @@
 #include "frameworks/JsonLayoutDocument.h"
 #include "frameworks/LoaderNativeFunctions.h"
 #include "frameworks/YamlBlockDocument.h"
+#include "support/LogCapture.h"
 
 #include <QJsonArray>
 
@@ -160,6 +161,19 @@ QStringList checkSaves(const Module& module, const QTemporaryDir& folder, const 
         saved << path;
     }
     return saved;
+}
+
+// What ruby reads from a Rails file: "path=text" lines below the locale.
+ToolResult rubyReads(const QString& path)
+{
+    return runTool(QStringLiteral("ruby"),
+                   {QStringLiteral("-ryaml"), QStringLiteral("-e"),
+                    QStringLiteral("out = []; walk = lambda do |o, p| "
+                                   "if o.is_a?(Hash) then o.each { |k, v| walk.(v, p + [k.to_s]) } "
+                                   "elsif o.is_a?(Array) then o.each_with_index { |v, i| walk.(v, p + [i.to_s]) } "
+                                   "else out << p.drop(1).join('/') + '=' + o.to_s end end; "
+                                   "walk.(YAML.load_file(ARGV[0], aliases: true), []); print out.join(\"\\n\")"),
+                    path});
 }
 
 } // namespace
@@ -324,15 +338,153 @@ TEST(NativeReaders, YamlQuotedTextsFoldAsRubyReadsThem)
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("de.yml"));
         TestSupport::writeBytes(path, c.text);
-        const ToolResult read = runTool(
-            QStringLiteral("ruby"),
-            {QStringLiteral("-ryaml"), QStringLiteral("-e"),
-             QStringLiteral("out = []; walk = lambda do |o, p| "
-                            "if o.is_a?(Hash) then o.each { |k, v| walk.(v, p + [k.to_s]) } "
-                            "elsif o.is_a?(Array) then o.each_with_index { |v, i| walk.(v, p + [i.to_s]) } "
-                            "else out << p.drop(1).join('/') + '=' + o.to_s end end; "
-                            "walk.(YAML.load_file(ARGV[0], aliases: true), []); print out.join(\"\\n\")"),
-             path});
+        const ToolResult read = rubyReads(path);
+        VX_REQUIRE_TOOL(read, "ruby");
+        ASSERT_EQ(read.exitCode, 0) << read.errors.constData();
+        EXPECT_EQ(QString::fromUtf8(read.output), QString::fromUtf8(c.expected));
+    }
+}
+
+// Each file the native reader declines is counted under its reason and
+// named in the log with it, once however often the module asks the reader.
+TEST(NativeReaders, YamlDeclinesAreCountedAndLoggedByReason)
+{
+    struct DeclineCase
+    {
+        const char* name;
+        const char* text;
+        const char* reason; // nullptr where the native reader takes the file
+    };
+    const DeclineCase cases[] = {
+        {"taken", "de:\n  a: x\n  a: y\n  b: (z)\n", nullptr},
+        {"a tab", "de:\n  a: \"x\ty\"\n  b: x\ty\n",
+         "a character the subset leaves to the script (a tab, a carriage return, a control character)"},
+        {"an anchor given again", "de:\n  a: &t x\n  a: y\n  b: *t\n", "a key given twice whose first value holds an anchor"},
+        {"a list in a list", "de:\n  l:\n  - - x\n", "a plain text that the parser reads as something else"},
+        {"two locales", "de:\n  a: x\nfr:\n  a: y\n", "a top level other than one locale holding a map"},
+    };
+    SourceModules modules;
+    const Module module{QStringLiteral("rails-yaml"), QStringLiteral("de.yml"), QString(), QString()};
+    for (const DeclineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(module.fileName);
+        TestSupport::writeBytes(path, c.text);
+        const QMap<QString, int> before = LoaderNativeFunctions::yamlDeclines();
+        LogCapture capture;
+        GLogServer::setLevelMask(GLogServer::AllLevels);
+        readLines(module, path);
+        const QMap<QString, int> after = LoaderNativeFunctions::yamlDeclines();
+        const QString log = capture.text();
+        if (!c.reason) {
+            EXPECT_EQ(after, before);
+            EXPECT_FALSE(log.contains(QStringLiteral("the native reader declines it"))) << log.toStdString();
+            continue;
+        }
+        const QString reason = QString::fromUtf8(c.reason);
+        QMap<QString, int> expected = before;
+        ++expected[reason];
+        EXPECT_EQ(after, expected);
+        EXPECT_EQ(log.count(QStringLiteral("the native reader declines it")), 1) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("FileLoader::loadTranslationFile"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(path + QStringLiteral(": read by the module's script; the native reader declines it: ")
+                                 + reason))
+            << log.toStdString();
+    }
+}
+
+// Plain texts may start with any punctuation but YAML's indicators, and with
+// any character past Latin-1; ruby reads them as the modules do.
+TEST(NativeReaders, YamlPlainTextsStartingWithPunctuationReadAsRubyReadsThem)
+{
+    const Case cases[] = {
+        {"punctuation",
+         "de:\n  a: <b>fett</b> x\n  b: (optional)\n  c: /pfad\n  d: -x\n  e: $ 3\n  f: +1 mehr\n  g: =x\n  h: ?x\n"
+         "  i: \\x\n  j: .mehr\n  k: ~x\n  l: ^x;\n  m: )\n  n: <<x\n",
+         "a=<b>fett</b> x\nb=(optional)\nc=/pfad\nd=-x\ne=$ 3\nf=+1 mehr\ng==x\nh=?x\ni=\\x\nj=.mehr\nk=~x\nl=^x;\nm=)\n"
+         "n=<<x",
+         Road::Native},
+        {"past Latin-1", "de:\n  a: \xf0\x9f\x8e\x89 Fest\n  b: \xef\xbc\x81x\n  c: \xe2\x80\x9eZitat\xe2\x80\x9c\n",
+         "a=\xf0\x9f\x8e\x89 Fest\nb=\xef\xbc\x81x\nc=\xe2\x80\x9eZitat\xe2\x80\x9c", Road::Native},
+        {"in a list and anchored", "de:\n  l:\n  - (eins)\n  - <i>zwei</i>\n  a: &a /x\n  b: *a\n",
+         "l/0=(eins)\nl/1=<i>zwei</i>\na=/x\nb=/x", Road::Native},
+    };
+    const Module module{QStringLiteral("rails-yaml"), QStringLiteral("de.yml"), QString(), QString()};
+    check(module, cases, int(std::size(cases)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(module.fileName);
+        TestSupport::writeBytes(path, c.text);
+        const ToolResult read = rubyReads(path);
+        VX_REQUIRE_TOOL(read, "ruby");
+        ASSERT_EQ(read.exitCode, 0) << read.errors.constData();
+        EXPECT_EQ(QString::fromUtf8(read.output), QString::fromUtf8(c.expected));
+    }
+}
+
+// Ruby reads a map that gives a key twice with the last value in the first
+// key's place; both roads read it so, warn once, at the key the script's
+// parser stores first (a key given twice inside the value of another is
+// stored before it), and ruby reads the same texts.
+TEST(NativeReaders, YamlKeysGivenTwiceReadAsRubyReadsThem)
+{
+    struct KeyCase
+    {
+        const char* name;
+        const char* text;
+        const char* expected;
+        int warningLine; // 0 for none
+        Road road;
+    };
+    const KeyCase cases[] = {
+        {"a text", "de:\n  a: x\n  b: y\n  a: z\n", "a=z\nb=y", 4, Road::Native},
+        {"a map given again", "de:\n  a:\n    x: eins\n    y: zwei\n  b: t\n  a:\n    z: drei\n", "a/z=drei\nb=t", 6,
+         Road::Native},
+        {"a text given as a map", "de:\n  a: x\n  a:\n    k: eins\n", "a/k=eins", 3, Road::Native},
+        {"inside the value of another", "de:\n  a: x\n  a:\n    k: eins\n    k: zwei\n  c: y\n", "a/k=zwei\nc=y", 5,
+         Road::Native},
+        {"two, the first named",
+         "de:\n  a: eins\n  a: zwei\n  b:\n    c: drei\n    c: vier\n  b:\n    d: |\n      f\xc3\xbc" "nf\n",
+         "a=zwei\nb/d=f\xc3\xbc" "nf\n", 3, Road::Native},
+        {"in a list's map", "de:\n  l:\n  - k: a\n    m: b\n    k: c\n  - k: d\n", "l/0/k=c\nl/0/m=b\nl/1/k=d", 5,
+         Road::Native},
+        {"a merged key taken over and given again", "de:\n  d: &d\n    x: eins\n  m:\n    <<: *d\n    x: zwei\n    x: drei\n",
+         "d/x=eins\nm/x=drei", 7, Road::Native},
+        {"beside a merge key", "de:\n  d: &d\n    x: eins\n  m:\n    y: zwei\n    <<: *d\n    y: drei\n",
+         "d/x=eins\nm/y=drei\nm/x=eins", 7, Road::Native},
+        {"with quotes", "de:\n  'a': x\n  \"a\": \"y\\tz\"\n", "a=y\tz", 3, Road::Native},
+        // What an anchor in the first value names stays; the script's.
+        {"an anchor in the first value", "de:\n  a: &t x\n  a: y\n  b: *t\n", "a=y\nb=x", 3, Road::Script},
+        {"in a flow map", "de:\n  c: {one: x, one: y}\n", "c/one=y", 2, Road::Script},
+    };
+    SourceModules modules;
+    const Module module{QStringLiteral("rails-yaml"), QStringLiteral("de.yml"), QString(), QString()};
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(module.fileName);
+        TestSupport::writeBytes(path, c.text);
+        const QStringList warnings =
+            c.warningLine > 0 ? QStringList{QStringLiteral("%1:%2: a key is given twice in one map; its last value is "
+                                                           "read, as Ruby reads it")
+                                                .arg(path)
+                                                .arg(c.warningLine)}
+                              : QStringList();
+        for (const bool native : {true, false}) {
+            SCOPED_TRACE(native ? "native road" : "script road");
+            LoaderNativeFunctions::setReadersEnabled(native);
+            const int before = LoaderNativeFunctions::filesTaken();
+            ModuleProject project = makeProject(module, path);
+            const LoadResult result = project.load(path);
+            LoaderNativeFunctions::setReadersEnabled(true);
+            EXPECT_EQ(shown(result.texts).join(QLatin1Char('\n')), QString::fromUtf8(c.expected));
+            EXPECT_EQ(result.warnings, warnings);
+            EXPECT_TRUE(result.errors.isEmpty());
+            if (native)
+                checkRoad(c.road, LoaderNativeFunctions::filesTaken() - before);
+        }
+        const ToolResult read = rubyReads(path);
         VX_REQUIRE_TOOL(read, "ruby");
         ASSERT_EQ(read.exitCode, 0) << read.errors.constData();
         EXPECT_EQ(QString::fromUtf8(read.output), QString::fromUtf8(c.expected));
@@ -786,6 +938,8 @@ TEST(NativeReaders, YamlSavesAsTheScriptWriterSaves)
                          "    z: drei\n  d:\n    <<: [*a, *b]\n";
     const char* flowMaps = "de:\n  c: {one: Eins, other: '%{count} mal', n: ~} # c\n  d: x\n";
     const char* aliasedLists = "de:\n  l: &l\n  - x\n  m: *l\n  t: !!str 1\n  f: &f [u, w]\n  g: *f\n";
+    const char* punctuation = "de:\n  a: <b>fett</b>\n  b: (optional)\n  l:\n  - /x\n";
+    const char* keysGivenTwice = "de:\n  a: x\n  # c\n  b: y\n  a: z\n  m:\n    k: 1\n  m:\n    n: 2\n";
     const SaveCase cases[] = {
         {"unedited", real, {}},
         {"one text", real, {"msg/plain=Neu"}},
@@ -830,6 +984,12 @@ TEST(NativeReaders, YamlSavesAsTheScriptWriterSaves)
         {"flow maps, a neighbour edited", flowMaps, {"d=y"}},
         {"flow maps edited", flowMaps, {"c/one=Ein"}},
         {"aliased lists and tags edited", aliasedLists, {"m/0=neu", "t=2", "g/1=neu"}},
+        {"plain texts starting with punctuation", punctuation, {}},
+        {"plain texts starting with punctuation edited", punctuation, {"b=(neu)", "l/0=/y", "n=<i>neu</i>"}},
+        // Read natively, written by the script writer, which keeps such a
+        // file as it is until a text of it changes.
+        {"keys given twice", keysGivenTwice, {}, Road::Script},
+        {"keys given twice edited", keysGivenTwice, {"b=neu"}, Road::Script},
     };
     const Module module{QStringLiteral("rails-yaml"), QStringLiteral("de.yml"), QString(), QString()};
     QTemporaryDir folder;
@@ -839,15 +999,7 @@ TEST(NativeReaders, YamlSavesAsTheScriptWriterSaves)
     SourceModules modules;
     for (const QString& path : saved) {
         SCOPED_TRACE(path.toStdString());
-        const ToolResult read = runTool(
-            QStringLiteral("ruby"),
-            {QStringLiteral("-ryaml"), QStringLiteral("-e"),
-             QStringLiteral("out = []; walk = lambda do |o, p| "
-                            "if o.is_a?(Hash) then o.each { |k, v| walk.(v, p + [k.to_s]) } "
-                            "elsif o.is_a?(Array) then o.each_with_index { |v, i| walk.(v, p + [i.to_s]) } "
-                            "else out << p.drop(1).join('/') + '=' + o.to_s end end; "
-                            "walk.(YAML.load_file(ARGV[0], aliases: true), []); print out.join(\"\\n\")"),
-             path});
+        const ToolResult read = rubyReads(path);
         VX_REQUIRE_TOOL(read, "ruby");
         ASSERT_EQ(read.exitCode, 0) << read.errors.constData();
         EXPECT_EQ(QString::fromUtf8(read.output), readLines(module, path));

@@ -22,6 +22,7 @@
 #include "model/Project.h"
 #include "model/Translation.h"
 #include "model/VerbaError.h"
+#include "model/VerbaWarning.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -119,6 +120,7 @@ struct LoadResult
     QString format;
     QList<VerbaError> errors;
     QStringList unexpected;
+    QStringList warnings; // "file:line: message" of each warning about the file
 };
 
 // A project of one framework with one language and the package "main".
@@ -160,7 +162,10 @@ public:
             m_project->guessFileFormat(consumer.format);
         for (const Delivered& delivered : consumer.texts)
             setText(delivered.path, delivered.text);
-        return {consumer.texts, consumer.format, importer.errors(), consumer.unexpected};
+        QStringList warnings;
+        for (const VerbaWarning& warning : importer.takeWarnings())
+            warnings << warning.message();
+        return {consumer.texts, consumer.format, importer.errors(), consumer.unexpected, warnings};
     }
 
     // Sets the text of an ID below the root, making folders and the concept
