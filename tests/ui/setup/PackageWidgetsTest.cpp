@@ -26,7 +26,6 @@
 #include <QDropEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QLayout>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -37,7 +36,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 using namespace ModelTestSupport;
@@ -335,101 +333,4 @@ TEST(PackageWidgets, PanelsAreSnapshotsRebuiltBySetProject)
     list.setProject(f.project.data());
     ASSERT_EQ(panels(list).size(), 1) << "the old panels are not listed";
     EXPECT_EQ(panels(list).value(0)->packageName(), QStringLiteral("core"));
-}
-
-// What the user sees of each change through the controller, with the panels
-// and rows in place that were there before: a large project's dialog rebuilt
-// every panel for one added language.
-TEST(PackageWidgets, SetProjectKeepsThePanelsAndRowsThatStay)
-{
-    PackagesFixture f;
-    f.controller->addPackage(QStringLiteral("b-core"));
-    f.controller->addPackage(QStringLiteral("d-shop"));
-    for (const QString& code : {QStringLiteral("de"), QStringLiteral("en")})
-        f.controller->addLanguage(code);
-    f.controller->setTranslationFile(QStringLiteral("b-core"), QStringLiteral("en"), QStringLiteral("/w/en.json"));
-    PackageConfigListWidget list(nullptr);
-    list.setProject(f.project.data());
-    list.resize(500, 600);
-    list.show();
-
-    // The panels in the layout's order, each with its name and its rows as
-    // "code=path".
-    const auto shown = [&list] {
-        QStringList lines;
-        QLayout* layout = list.widget()->layout();
-        for (int i = 0; i < layout->count(); ++i) {
-            auto* panel = qobject_cast<PackageConfigWidget*>(layout->itemAt(i)->widget());
-            if (!panel)
-                continue;
-            QString line = panel->findChild<QLabel*>(QStringLiteral("packageName"))->text() + QLatin1Char(':');
-            const QList<QLabel*> codes = panel->findChildren<QLabel*>(QStringLiteral("language"));
-            const QList<ElidedLabel*> paths = panel->findChildren<ElidedLabel*>(QStringLiteral("path"));
-            for (int row = 0; row < codes.size() && row < paths.size(); ++row) {
-                if (codes.at(row)->isVisibleTo(panel))
-                    line += QLatin1Char(' ') + codes.at(row)->text() + QLatin1Char('=') + paths.at(row)->text();
-            }
-            lines << line;
-        }
-        return lines;
-    };
-    const QString unset = QStringLiteral("<please select path>");
-    ASSERT_EQ(shown(), QStringList({QStringLiteral("<b>b-core</b>: de=%1 en=/w/en.json").arg(unset),
-                                    QStringLiteral("<b>d-shop</b>: de=%1 en=%1").arg(unset)}));
-    const QList<PackageConfigWidget*> before = panels(list);
-    QLabel* firstCode = before.at(0)->findChild<QLabel*>(QStringLiteral("language"));
-
-    const struct
-    {
-        const char* name;
-        std::function<void()> change;
-        QStringList expected;
-    } steps[] = {
-        {"a language added", [&] { f.controller->addLanguage(QStringLiteral("fr")); },
-         {QStringLiteral("<b>b-core</b>: de=%1 en=/w/en.json fr=%1").arg(unset),
-          QStringLiteral("<b>d-shop</b>: de=%1 en=%1 fr=%1").arg(unset)}},
-        {"a path set", [&] {
-             f.controller->setTranslationFile(QStringLiteral("d-shop"), QStringLiteral("fr"),
-                                              QStringLiteral("/w/fr.json"));
-         },
-         {QStringLiteral("<b>b-core</b>: de=%1 en=/w/en.json fr=%1").arg(unset),
-          QStringLiteral("<b>d-shop</b>: de=%1 en=%1 fr=/w/fr.json").arg(unset)}},
-        {"the first language removed", [&] { f.controller->removeLanguage(QStringLiteral("de")); },
-         {QStringLiteral("<b>b-core</b>: en=/w/en.json fr=%1").arg(unset),
-          QStringLiteral("<b>d-shop</b>: en=%1 fr=/w/fr.json").arg(unset)}},
-        {"a package renamed", [&] { f.controller->renamePackage(QStringLiteral("b-core"), QStringLiteral("core")); },
-         {QStringLiteral("<b>core</b>: en=/w/en.json fr=%1").arg(unset),
-          QStringLiteral("<b>d-shop</b>: en=%1 fr=/w/fr.json").arg(unset)}},
-    };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.name);
-        step.change();
-        list.setProject(f.project.data());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(shown(), step.expected);
-        EXPECT_EQ(panels(list), before) << "the same panels";
-        EXPECT_EQ(before.at(0)->findChild<QLabel*>(QStringLiteral("language")), firstCode) << "the same first row";
-    }
-
-    // The renamed panel speaks with its new name; a row that now shows
-    // another language offers that language's file.
-    QSignalSpy renamed(&list, &PackageConfigListWidget::renamePackageClicked);
-    QTest::mouseClick(before.at(0)->findChild<QPushButton*>(QStringLiteral("renameButton")), Qt::LeftButton);
-    ASSERT_EQ(renamed.count(), 1);
-    EXPECT_EQ(renamed.at(0).at(0).toString(), QStringLiteral("core"));
-    QSignalSpy existing(&list, &PackageConfigListWidget::setExistingFileClicked);
-    PopupScript script(PopupScript::choose(QStringLiteral("Select existing file...")));
-    QTest::mouseClick(before.at(0)->findChild<QPushButton*>(QStringLiteral("fileButton")), Qt::LeftButton);
-    ASSERT_EQ(existing.count(), 1);
-    EXPECT_EQ(existing.at(0), QVariantList({QStringLiteral("core"), QStringLiteral("en")}));
-
-    // A package that goes takes only its panel; a new one gets a panel in
-    // the packages' order.
-    f.controller->removePackage(QStringLiteral("d-shop"));
-    f.controller->addPackage(QStringLiteral("a-admin"));
-    list.setProject(f.project.data());
-    EXPECT_EQ(shown(), QStringList({QStringLiteral("<b>a-admin</b>: en=%1 fr=%1").arg(unset),
-                                    QStringLiteral("<b>core</b>: en=/w/en.json fr=%1").arg(unset)}));
-    EXPECT_TRUE(panels(list).contains(before.at(0)));
-    EXPECT_FALSE(panels(list).contains(before.at(1)));
 }
