@@ -3,7 +3,10 @@
 // form, from construction until the dialog is shown and laid out. Beside it,
 // in the same run, the anchor: the same number of read-only QTextEdits (six
 // an ID) and labels (seven an ID) in one QGridLayout in a scroll area, shown
-// the same way. Prints the medians of 5 runs as review_ms and anchor_ms.
+// the same way. Prints the medians of 5 runs as review_ms and anchor_ms, and
+// as complete_ms the time until the dialog, left open, has built every block
+// (it builds the first ones at once and the rest in slices between the passes
+// of the event loop), with the longest pass of the loop meanwhile.
 
 #include "model/ConceptNode.h"
 #include "model/PackageNode.h"
@@ -22,6 +25,7 @@
 #include <QScrollArea>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -102,7 +106,7 @@ int main(int argc, char** argv)
         }
     }
 
-    std::vector<double> review, anchor;
+    std::vector<double> review, anchor, complete, longestPass;
     for (int run = 0; run < s_runs; ++run) {
         QElapsedTimer timer;
         timer.start();
@@ -113,8 +117,27 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "only %lld IDs shown\n", static_cast<long long>(dialog.shownTranslationIds().size()));
         }
         review.push_back(elapsedMs(timer));
+        {
+            timer.restart();
+            ReviewTranslationIssuesDialog dialog(nullptr, project, result);
+            showAndLayOut(&dialog);
+            double longest = 0;
+            while (dialog.hasPendingBlocks()) {
+                QElapsedTimer pass;
+                pass.start();
+                QCoreApplication::processEvents();
+                longest = std::max(longest, elapsedMs(pass));
+            }
+            QCoreApplication::processEvents();
+            complete.push_back(elapsedMs(timer));
+            longestPass.push_back(longest);
+            if (dialog.issueWidgets().size() != s_ids)
+                std::fprintf(stderr, "only %lld blocks built\n", static_cast<long long>(dialog.issueWidgets().size()));
+        }
         anchor.push_back(anchorRun());
     }
     std::printf("review_ms %.1f\nanchor_ms %.1f\n", median(review), median(anchor));
+    std::printf("complete_ms %.1f (longest pass of the event loop meanwhile %.1f ms)\n", median(complete),
+                median(longestPass));
     return 0;
 }

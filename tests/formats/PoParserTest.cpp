@@ -271,6 +271,28 @@ TEST(PoParser, ReadsInPiecesWhatOnePassReads)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(describeParse(c.input, 1), describeParse(c.input, 0));
     }
+
+    // Empty lines inside messages (between comments, before msgid and before
+    // msgstr) are no place to cut. The padding moves the cuts of two and
+    // three pieces across a whole message, so one lands on each such line.
+    QByteArray spaced = header("UTF-8");
+    qsizetype messageBytes = 0;
+    for (int i = 0; i < 30; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray message = "# note " + n + "\n\n#. extracted\n\n#: src/f.c:" + n + "\nmsgid \"entry " + n
+            + "\"\n\nmsgstr \"\"\n\"text " + n + "\"\n\n";
+        spaced += message;
+        messageBytes = message.size();
+    }
+    for (qsizetype pad = 0; pad <= 3 * messageBytes; pad += 2) {
+        const QByteArray input = spaced + "# " + QByteArray(pad, 'x') + "\n";
+        const QStringList onePass = describeParse(input, 0);
+        for (int pieceCount : {2, 3}) {
+            SCOPED_TRACE(qPrintable(QStringLiteral("padding %1, %2 pieces").arg(pad).arg(pieceCount)));
+            EXPECT_EQ(describeParse(input, input.size() / pieceCount), onePass);
+        }
+    }
+
     const QStringList fixtures = QDir(VX_DATA("")).entryList({QStringLiteral("*.po"), QStringLiteral("*.pot")});
     ASSERT_FALSE(fixtures.isEmpty());
     for (const QString& name : fixtures) {

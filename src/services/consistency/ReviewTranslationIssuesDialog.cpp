@@ -11,6 +11,7 @@
 #include "widgets/UiHelpers.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,6 +28,13 @@ QString hintColorName()
 {
     return hintTextColor().name();
 }
+
+// More than the first screen holds, so the dialog opens filled; a result of
+// that many IDs or fewer is built whole with the dialog.
+constexpr qsizetype s_initialBlocks = 12;
+// A slice of the remaining blocks: short enough that a pass of the event
+// loop stays well under what a user notices as a stall.
+constexpr qint64 s_sliceMs = 40;
 
 } // namespace
 
@@ -118,7 +127,10 @@ ReviewTranslationIssuesDialog::ReviewTranslationIssuesDialog(QWidget* parent, co
         grid->addWidget(new QLabel(tr("invalid result received!"), frame), grid->rowCount(), 0);
         resize(400, 200);
     }
-    grid->setRowStretch(grid->rowCount(), 100);
+    m_stretchRow = grid->rowCount();
+    grid->setRowStretch(m_stretchRow, 100);
+    if (hasPendingBlocks())
+        QTimer::singleShot(0, this, &ReviewTranslationIssuesDialog::buildPendingBlocks);
 }
 
 ReviewTranslationIssuesDialog::~ReviewTranslationIssuesDialog()
@@ -136,10 +148,12 @@ bool ReviewTranslationIssuesDialog::isValidResult() const
 
 void ReviewTranslationIssuesDialog::addResults(QGridLayout* grid)
 {
+    m_grid = grid;
     QWidget* frame = grid->parentWidget();
     grid->addWidget(new QLabel(tr("<h4>Your project</h4>"), frame), 0, 1, Qt::AlignTop);
     grid->addWidget(new QLabel(tr("<h4>Proposed change</h4>"), frame), 0, 3, Qt::AlignTop);
-    const QString reference = m_project->primaryLanguageProperty()->value();
+    m_referenceLanguage = m_project->primaryLanguageProperty()->value();
+    // Every ID is resolved now, so the list of IDs is whole from the start.
     for (const QString& id : m_result.translationIds()) {
         const QList<ConsistencyCheckResult> results = m_result.results(id);
         if (results.isEmpty())
@@ -147,21 +161,46 @@ void ReviewTranslationIssuesDialog::addResults(QGridLayout* grid)
         ConceptNode* concept = findConceptNode(id, m_project);
         if (!concept)
             continue;
-        auto* separator = new QFrame(frame);
-        separator->setFrameShape(QFrame::HLine);
-        setThemedStyleSheet(separator, [] {
-            return QStringLiteral("border: 1 solid %1; border-left: 0; border-right: 0; border-top: 0")
-                .arg(hintColorName());
-        });
-        const int separatorRow = grid->rowCount();
-        grid->addWidget(separator, separatorRow, 0, 1, 4);
-        grid->setRowMinimumHeight(separatorRow, 30);
-
-        auto* issue = new ReviewTranslationIssueWidget(grid);
-        issue->setIssues(concept, reference, results);
-        m_issueWidgets.append(issue);
+        m_blocks.append(Block{concept, results});
         m_shownIds << id;
     }
+    while (hasPendingBlocks() && m_nextBlock < s_initialBlocks)
+        addBlock(m_blocks.at(m_nextBlock++));
+}
+
+void ReviewTranslationIssuesDialog::addBlock(const Block& block)
+{
+    QWidget* frame = m_grid->parentWidget();
+    auto* separator = new QFrame(frame);
+    separator->setFrameShape(QFrame::HLine);
+    setThemedStyleSheet(separator, [] {
+        return QStringLiteral("border: 1 solid %1; border-left: 0; border-right: 0; border-top: 0")
+            .arg(hintColorName());
+    });
+    int separatorRow = m_grid->rowCount();
+    if (m_stretchRow >= 0) {
+        separatorRow = m_stretchRow;
+        m_grid->setRowStretch(m_stretchRow, 0);
+        m_stretchRow = -1;
+    }
+    m_grid->addWidget(separator, separatorRow, 0, 1, 4);
+    m_grid->setRowMinimumHeight(separatorRow, 30);
+
+    auto* issue = new ReviewTranslationIssueWidget(m_grid);
+    issue->setIssues(block.concept, m_referenceLanguage, block.results);
+    m_issueWidgets.append(issue);
+}
+
+void ReviewTranslationIssuesDialog::buildPendingBlocks()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (hasPendingBlocks() && slice.elapsed() < s_sliceMs)
+        addBlock(m_blocks.at(m_nextBlock++));
+    m_stretchRow = m_grid->rowCount();
+    m_grid->setRowStretch(m_stretchRow, 100);
+    if (hasPendingBlocks())
+        QTimer::singleShot(0, this, &ReviewTranslationIssuesDialog::buildPendingBlocks);
 }
 
 void ReviewTranslationIssuesDialog::applyChanges()

@@ -66,12 +66,28 @@ PropertyTreeViewItemChildren::~PropertyTreeViewItemChildren()
 void PropertyTreeViewItemChildren::addSingle(PropertyTreeViewItem* item)
 {
     m_groups.first().append(item);
+    // A single child after a list child moves the list's rows down.
+    renumberFrom(0, m_groups.first().size() - 1);
 }
 
 void PropertyTreeViewItemChildren::addList(PropertyList* list, const QList<PropertyTreeViewItem*>& items)
 {
     m_groups.append(items);
     m_lists.append(list);
+    renumberFrom(m_groups.size() - 1, 0);
+}
+
+void PropertyTreeViewItemChildren::renumberFrom(qsizetype groupIndex, qsizetype position)
+{
+    int row = 0;
+    for (qsizetype g = 0; g < groupIndex; ++g)
+        row += int(m_groups.at(g).size());
+    row += int(position);
+    for (qsizetype g = groupIndex; g < m_groups.size(); ++g) {
+        const Group& group = m_groups.at(g);
+        for (qsizetype i = g == groupIndex ? position : 0; i < group.size(); ++i)
+            group.at(i)->m_row = row++;
+    }
 }
 
 int PropertyTreeViewItemChildren::count() const
@@ -96,14 +112,9 @@ PropertyTreeViewItem* PropertyTreeViewItemChildren::at(int row) const
 
 int PropertyTreeViewItemChildren::rowOf(const PropertyTreeViewItem* item) const
 {
-    int offset = 0;
-    for (const Group& group : m_groups) {
-        const qsizetype position = group.indexOf(item);
-        if (position >= 0)
-            return offset + int(position);
-        offset += int(group.size());
-    }
-    return -1;
+    // The stored row holds for a child; an item of another parent fails the check.
+    const int row = item ? item->m_row : -1;
+    return row >= 0 && at(row) == item ? row : -1;
 }
 
 void PropertyTreeViewItemChildren::synchronize(PropertyTreeViewModel* model, PropertyTreeViewItem* owner,
@@ -122,6 +133,7 @@ void PropertyTreeViewItemChildren::synchronize(PropertyTreeViewModel* model, Pro
     if (detectSingleMove(list, group, &from, &to)) {
         model->beginMoveItemRow(owner, offset + from, offset + (to < from ? to : to + 1));
         group.move(from, to);
+        renumberFrom(k + 1, qMin(from, to));
         model->endMoveItemRow();
         return;
     }
@@ -137,7 +149,7 @@ void PropertyTreeViewItemChildren::synchronize(PropertyTreeViewModel* model, Pro
            && list->at(listCount - 1 - suffix) == group.at(groupCount - 1 - suffix)->property())
         ++suffix;
 
-    if (synchronizeRuns(model, owner, list, group, offset, prefix, suffix))
+    if (synchronizeRuns(model, owner, list, group, k + 1, offset, prefix, suffix))
         return;
 
     // Whole blocks at once: one row at a time is quadratic on long lists.
@@ -147,6 +159,7 @@ void PropertyTreeViewItemChildren::synchronize(PropertyTreeViewModel* model, Pro
         const Group removed = group.mid(prefix, removeCount);
         group.remove(prefix, removeCount);
         qDeleteAll(removed);
+        renumberFrom(k + 1, prefix);
         model->endRemoveItemRows();
     }
     const int insertCount = listCount - prefix - suffix;
@@ -158,13 +171,14 @@ void PropertyTreeViewItemChildren::synchronize(PropertyTreeViewModel* model, Pro
             inserted.append(new PropertyTreeViewItem(model, owner, list->at(j), owner->specification()));
         group.insert(prefix, insertCount, nullptr);
         std::copy(inserted.cbegin(), inserted.cend(), group.begin() + prefix);
+        renumberFrom(k + 1, prefix);
         model->endInsertItemRows();
     }
 }
 
 bool PropertyTreeViewItemChildren::synchronizeRuns(PropertyTreeViewModel* model, PropertyTreeViewItem* owner,
                                                    const PropertyList* list, QList<PropertyTreeViewItem*>& group,
-                                                   int offset, int prefix, int suffix)
+                                                   qsizetype groupIndex, int offset, int prefix, int suffix)
 {
     // Each announced run costs the views a pass over their rows, so many
     // scattered runs go as one block after all.
@@ -216,6 +230,7 @@ bool PropertyTreeViewItemChildren::synchronizeRuns(PropertyTreeViewModel* model,
         const Group removed = group.mid(first, end - first);
         group.remove(first, end - first);
         qDeleteAll(removed);
+        renumberFrom(groupIndex, first);
         model->endRemoveItemRows();
         end = first;
     }
@@ -236,6 +251,7 @@ bool PropertyTreeViewItemChildren::synchronizeRuns(PropertyTreeViewModel* model,
             inserted.append(new PropertyTreeViewItem(model, owner, list->at(k), owner->specification()));
         group.insert(row, count, nullptr);
         std::copy(inserted.cbegin(), inserted.cend(), group.begin() + row);
+        renumberFrom(groupIndex, row);
         model->endInsertItemRows();
         row = last + 1;
     }

@@ -39,10 +39,16 @@ public:
     void synchronize(PropertyTreeViewModel* model, PropertyTreeViewItem* owner, PropertyList* list);
 
 private:
+    // Stores every item's row from the group's position first on, through the
+    // later groups: after each change of the groups, before the model ends
+    // its announcement, so a view that asks for rows sees the new ones.
+    void renumberFrom(qsizetype groupIndex, qsizetype position);
+
     // The runs between prefix and suffix, when the elements that stay keep
     // their order and the runs are few; false, and nothing changed, otherwise.
     bool synchronizeRuns(PropertyTreeViewModel* model, PropertyTreeViewItem* owner, const PropertyList* list,
-                         QList<PropertyTreeViewItem*>& group, int offset, int prefix, int suffix);
+                         QList<PropertyTreeViewItem*>& group, qsizetype groupIndex, int offset, int prefix,
+                         int suffix);
 
     QList<QList<PropertyTreeViewItem*>> m_groups;
     // Only compared, never followed.
@@ -83,4 +89,10 @@ private:
     Property* const m_property;
     PropertyTreeViewItemChildren m_children;
     PropertyTreeViewSpecification* const m_specification;
+    // The item's row in its parent, kept by the parent's children: a view
+    // asks for it for every selected or filtered node, and a search of the
+    // siblings made those walks quadratic.
+    int m_row = -1;
+
+    friend class PropertyTreeViewItemChildren;
 };

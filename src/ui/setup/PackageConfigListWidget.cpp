@@ -10,6 +10,7 @@
 
 #include <QDragEnterEvent>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -34,32 +35,70 @@ void PackageConfigListWidget::setProject(Project* project)
     const int fileMode = framework ? framework->fileMode() : 0;
     if (fileMode == 1)
         m_dropHandler.setMode(DragDropHelper::Folders);
+    PropertyListT<TranslationPackage>* packages = project ? project->translationPackages() : nullptr;
+    const int packageCount = packages ? packages->count() : 0;
+    // A new file mode or a drop zone that gains or loses its button starts
+    // afresh; every other change keeps the panels: rebuilding them all for
+    // one added language took a large project's dialog over a second.
+    if (!m_content || fileMode != m_fileMode || (packageCount > 0) != m_withAddButton) {
+        rebuild(project, fileMode);
+        return;
+    }
 
+    QHash<const TranslationPackage*, PackageConfigWidget*> kept;
+    for (PackageConfigWidget* panel : std::as_const(m_panels))
+        kept.insert(panel->package(), panel);
+    QList<PackageConfigWidget*> panels;
+    panels.reserve(packageCount);
+    for (int i = 0; i < packageCount; ++i) {
+        TranslationPackage* package = packages->at(i);
+        PackageConfigWidget* panel = kept.take(package);
+        if (panel)
+            panel->refresh(package);
+        else
+            panel = addPanel(package, fileMode);
+        panels.append(panel);
+    }
+    // A panel's signal may still be on the stack (a menu of the old panel
+    // may be open), so the panels of removed packages go once control is
+    // back in the event loop.
+    for (PackageConfigWidget* gone : std::as_const(kept)) {
+        m_layout->removeWidget(gone);
+        gone->hide();
+        gone->setParent(nullptr);
+        gone->deleteLater();
+    }
+    // The panels stand in the packages' order, above the drop zone.
+    for (int i = 0; i < panels.size(); ++i) {
+        if (m_layout->indexOf(panels.at(i)) != i) {
+            m_layout->removeWidget(panels.at(i));
+            m_layout->insertWidget(i, panels.at(i));
+        }
+        panels.at(i)->show();
+    }
+    m_panels = panels;
+}
+
+void PackageConfigListWidget::rebuild(Project* project, int fileMode)
+{
+    m_fileMode = fileMode;
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
-    auto* layout = new QVBoxLayout(m_content);
+    m_layout = new QVBoxLayout(m_content);
+    m_panels.clear();
     int packageCount = 0;
     if (project) {
         PropertyListT<TranslationPackage>* packages = project->translationPackages();
         packageCount = packages->count();
         for (int i = 0; i < packageCount; ++i) {
-            auto* panel = new PackageConfigWidget(m_content, packages->at(i), fileMode);
-            layout->addWidget(panel);
-            connect(panel, &PackageConfigWidget::renamePackageClicked, this,
-                    &PackageConfigListWidget::renamePackageClicked);
-            connect(panel, &PackageConfigWidget::removePackageClicked, this,
-                    &PackageConfigListWidget::removePackageClicked);
-            connect(panel, &PackageConfigWidget::setExistingFileClicked, this,
-                    &PackageConfigListWidget::setExistingFileClicked);
-            connect(panel, &PackageConfigWidget::setNewFileClicked, this,
-                    &PackageConfigListWidget::setNewFileClicked);
-            connect(panel, &PackageConfigWidget::setDirectoryClicked, this,
-                    &PackageConfigListWidget::setDirectoryClicked);
-            connect(panel, &PackageConfigWidget::filesDropped, this, &PackageConfigListWidget::filesDropped);
+            PackageConfigWidget* panel = addPanel(packages->at(i), fileMode);
+            m_layout->addWidget(panel);
+            m_panels.append(panel);
         }
     }
-    addDropZone(fileMode == 1, packageCount > 0);
-    layout->addStretch(100);
+    m_withAddButton = packageCount > 0;
+    addDropZone(fileMode == 1, m_withAddButton);
+    m_layout->addStretch(100);
     // The project changes while a panel's signal is still being handled (a
     // menu of the old panel may still be on the stack), so the old panels go
     // once control is back in the event loop.
@@ -67,6 +106,19 @@ void PackageConfigListWidget::setProject(Project* project)
         previous->deleteLater();
     setWidget(m_content);
     m_content->show();
+}
+
+PackageConfigWidget* PackageConfigListWidget::addPanel(TranslationPackage* package, int fileMode)
+{
+    auto* panel = new PackageConfigWidget(m_content, package, fileMode);
+    connect(panel, &PackageConfigWidget::renamePackageClicked, this, &PackageConfigListWidget::renamePackageClicked);
+    connect(panel, &PackageConfigWidget::removePackageClicked, this, &PackageConfigListWidget::removePackageClicked);
+    connect(panel, &PackageConfigWidget::setExistingFileClicked, this,
+            &PackageConfigListWidget::setExistingFileClicked);
+    connect(panel, &PackageConfigWidget::setNewFileClicked, this, &PackageConfigListWidget::setNewFileClicked);
+    connect(panel, &PackageConfigWidget::setDirectoryClicked, this, &PackageConfigListWidget::setDirectoryClicked);
+    connect(panel, &PackageConfigWidget::filesDropped, this, &PackageConfigListWidget::filesDropped);
+    return panel;
 }
 
 void PackageConfigListWidget::addDropZone(bool folders, bool withAddButton)

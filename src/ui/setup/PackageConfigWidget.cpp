@@ -42,6 +42,7 @@ QString panelHoverStyleSheet()
 PackageConfigWidget::PackageConfigWidget(QWidget* parent, TranslationPackage* package, int fileMode)
     : QFrame(parent)
     , m_grid(new QGridLayout(this))
+    , m_package(package)
     , m_packageName(package ? package->name() : QString())
     , m_dropHandler(this, fileMode != 0 ? DragDropHelper::Folders : DragDropHelper::ExistingPaths)
     , m_fileMode(fileMode)
@@ -50,7 +51,7 @@ PackageConfigWidget::PackageConfigWidget(QWidget* parent, TranslationPackage* pa
     m_grid->setColumnStretch(1, 100);
     m_grid->setHorizontalSpacing(6);
     m_grid->setVerticalSpacing(6);
-    addNameRow(m_packageName);
+    addNameRow();
     if (package) {
         PropertyListT<TranslationUrl>* urls = package->translationUrls();
         for (int i = 0; i < urls->count(); ++i)
@@ -62,9 +63,32 @@ PackageConfigWidget::PackageConfigWidget(QWidget* parent, TranslationPackage* pa
 
 PackageConfigWidget::~PackageConfigWidget() = default;
 
-void PackageConfigWidget::addRow(QWidget* first, QWidget* second, QWidget* third, QWidget* fourth)
+void PackageConfigWidget::refresh(TranslationPackage* package)
 {
-    const int row = m_grid->rowCount();
+    m_package = package;
+    setName(package ? package->name() : QString());
+    PropertyListT<TranslationUrl>* urls = package ? package->translationUrls() : nullptr;
+    const int count = urls ? urls->count() : 0;
+    for (int i = 0; i < count; ++i) {
+        if (i < m_rows.size())
+            setLanguageRow(i, urls->at(i)->language(), urls->at(i)->path());
+        else
+            addLanguageRow(urls->at(i)->language(), urls->at(i)->path());
+    }
+    while (m_rows.size() > count) {
+        const LanguageRow row = m_rows.takeLast();
+        for (QWidget* widget : {static_cast<QWidget*>(row.code), static_cast<QWidget*>(row.pathLabel),
+                                static_cast<QWidget*>(row.button)}) {
+            m_grid->removeWidget(widget);
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+    }
+}
+
+void PackageConfigWidget::addRow(int row, QWidget* first, QWidget* second, QWidget* third, QWidget* fourth)
+{
     m_grid->addWidget(first, row, 0, Qt::AlignRight);
     m_grid->addWidget(second, row, 1);
     m_grid->addWidget(third, row, 2);
@@ -72,13 +96,22 @@ void PackageConfigWidget::addRow(QWidget* first, QWidget* second, QWidget* third
         m_grid->addWidget(fourth, row, 3);
 }
 
-void PackageConfigWidget::addNameRow(const QString& name)
+void PackageConfigWidget::setName(const QString& name)
+{
+    m_packageName = name;
+    // The name is the user's: markup in it is shown, not obeyed.
+    const QString text = QStringLiteral("<b>") + name.toHtmlEscaped() + QStringLiteral("</b>");
+    if (m_nameLabel->text() != text)
+        m_nameLabel->setText(text);
+}
+
+void PackageConfigWidget::addNameRow()
 {
     auto* label = new QLabel(QStringLiteral("<b>Package name:</b>"), this);
-    // The name is the user's: markup in it is shown, not obeyed.
-    auto* nameLabel = new QLabel(QStringLiteral("<b>") + name.toHtmlEscaped() + QStringLiteral("</b>"), this);
-    nameLabel->setTextFormat(Qt::RichText);
-    nameLabel->setObjectName(QStringLiteral("packageName"));
+    m_nameLabel = new QLabel(this);
+    m_nameLabel->setTextFormat(Qt::RichText);
+    m_nameLabel->setObjectName(QStringLiteral("packageName"));
+    setName(m_packageName);
     auto* rename = new QPushButton(this);
     rename->setObjectName(QStringLiteral("renameButton"));
     rename->setIcon(svgIcon(QStringLiteral(":fnw_icons/small/pen.svg")));
@@ -89,36 +122,64 @@ void PackageConfigWidget::addNameRow(const QString& name)
     remove->setToolTip(QStringLiteral("Remove package"));
     connect(rename, &QPushButton::clicked, this, [this] { emit renamePackageClicked(m_packageName); });
     connect(remove, &QPushButton::clicked, this, [this] { emit removePackageClicked(m_packageName); });
-    addRow(label, nameLabel, rename, remove);
+    addRow(0, label, m_nameLabel, rename, remove);
 }
 
 void PackageConfigWidget::addLanguageRow(const QString& language, const QString& path)
 {
-    auto* code = new QLabel(language, this);
-    code->setTextFormat(Qt::PlainText);
-    code->setObjectName(QStringLiteral("language"));
-    auto* pathLabel = new ElidedLabel(path.isEmpty() ? QStringLiteral("<please select path>") : path, this,
-                                      Qt::ElideLeft);
-    pathLabel->setTextFormat(Qt::PlainText);
-    pathLabel->setObjectName(QStringLiteral("path"));
-    if (path.isEmpty()) {
-        QPalette palette = pathLabel->palette();
-        palette.setColor(QPalette::All, QPalette::Text, Qt::red);
-        pathLabel->setPalette(palette);
-    } else {
-        pathLabel->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(pathLabel, &QWidget::customContextMenuRequested, this, [this, pathLabel, path](const QPoint& pos) {
-            showCopyPathMenu(this, pathLabel->mapToGlobal(pos), path);
-        });
-    }
-    auto* button = new QPushButton(this);
-    button->setObjectName(QStringLiteral("fileButton"));
+    // The row's place, not its language, is what its widgets remember: a
+    // refresh may show another language in it.
+    const int index = int(m_rows.size());
+    LanguageRow row;
+    row.code = new QLabel(this);
+    row.code->setTextFormat(Qt::PlainText);
+    row.code->setObjectName(QStringLiteral("language"));
+    row.pathLabel = new ElidedLabel(QString(), this, Qt::ElideLeft);
+    row.pathLabel->setTextFormat(Qt::PlainText);
+    row.pathLabel->setObjectName(QStringLiteral("path"));
+    ElidedLabel* pathLabel = row.pathLabel;
+    connect(pathLabel, &QWidget::customContextMenuRequested, this, [this, index, pathLabel](const QPoint& pos) {
+        const QString shown = m_rows.value(index).path;
+        if (!shown.isEmpty())
+            showCopyPathMenu(this, pathLabel->mapToGlobal(pos), shown);
+    });
+    row.button = new QPushButton(this);
+    row.button->setObjectName(QStringLiteral("fileButton"));
     // One icon for every row of the panel.
     if (m_folderIcon.isNull())
         m_folderIcon = svgIcon(QStringLiteral(":fnw_icons/small/folder.svg"));
-    button->setIcon(m_folderIcon);
-    connect(button, &QPushButton::clicked, this, [this, language, button] { showFileMenu(language, button); });
-    addRow(code, pathLabel, button);
+    row.button->setIcon(m_folderIcon);
+    QPushButton* button = row.button;
+    connect(button, &QPushButton::clicked, this, [this, index, button] {
+        if (index < m_rows.size())
+            showFileMenu(m_rows.at(index).language, button);
+    });
+    m_rows.append(row);
+    addRow(index + 1, row.code, row.pathLabel, row.button);
+    setLanguageRow(index, language, path, true);
+}
+
+void PackageConfigWidget::setLanguageRow(int index, const QString& language, const QString& path, bool fill)
+{
+    LanguageRow& row = m_rows[index];
+    if (row.code->text() != language)
+        row.code->setText(language);
+    row.language = language;
+    if (row.path == path && !fill)
+        return;
+    row.path = path;
+    row.pathLabel->setText(path.isEmpty() ? QStringLiteral("<please select path>") : path);
+    if (path.isEmpty()) {
+        QPalette palette = row.pathLabel->palette();
+        palette.setColor(QPalette::All, QPalette::Text, Qt::red);
+        row.pathLabel->setPalette(palette);
+        row.pathLabel->setContextMenuPolicy(Qt::DefaultContextMenu);
+    } else {
+        // Back to the inherited colours, which a new row has anyway.
+        if (!fill)
+            row.pathLabel->setPalette(QPalette());
+        row.pathLabel->setContextMenuPolicy(Qt::CustomContextMenu);
+    }
 }
 
 void PackageConfigWidget::showFileMenu(const QString& language, QWidget* button)
@@ -128,7 +189,8 @@ void PackageConfigWidget::showFileMenu(const QString& language, QWidget* button)
         return;
     }
     // On the heap: the button, and the menu with it, may be gone when exec
-    // returns, if the choice made the holder rebuild the panels.
+    // returns, if the choice removed the row or made the holder rebuild the
+    // panels.
     QPointer<QMenu> menu = new QMenu(button);
     QAction* existing = menu->addAction(QStringLiteral("Select existing file..."));
     QAction* created = menu->addAction(QStringLiteral("Set new file..."));

@@ -4,20 +4,26 @@
 
 #include <QFrame>
 #include <QIcon>
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 
+class ElidedLabel;
 class QGridLayout;
+class QLabel;
 class QObject;
+class QPushButton;
 class TranslationPackage;
 
 // The panel of one translation package: its name with rename and remove
 // buttons, and a row per language with the code, the file (or folder) path
-// and a button that chooses it. A snapshot: the name and rows are read once,
-// at construction, and later renames are not followed; the holder builds a
-// new panel instead. Changes nothing itself: every gesture becomes a signal
-// carrying the name the panel was built with. GUI thread only.
+// and a button that chooses it. A snapshot: the name and rows are read at
+// construction and again only by refresh, so later renames are not followed
+// until the holder asks. Changes nothing itself: every gesture becomes a
+// signal carrying the name the panel last read. The package pointer is only
+// compared, never followed, outside construction and refresh. GUI thread
+// only.
 class PackageConfigWidget : public QFrame
 {
     Q_OBJECT
@@ -28,6 +34,12 @@ public:
     ~PackageConfigWidget() override;
 
     QString packageName() const { return m_packageName; }
+    const TranslationPackage* package() const { return m_package; }
+    // Shows the package as it is now, keeping the panel and every row whose
+    // place still exists: rows change their texts in place, rows for new
+    // languages are added below, rows past the last language go (once control
+    // is back in the event loop, as a menu of theirs may still be open).
+    void refresh(TranslationPackage* package);
     // In folder mode asks for the folder at once; otherwise offers the file
     // menu at the button, whose entries signal before the menu returns.
     void showFileMenu(const QString& language, QWidget* button);
@@ -46,12 +58,26 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void addNameRow(const QString& name);
+    struct LanguageRow
+    {
+        QString language;
+        QString path;
+        QLabel* code = nullptr;
+        ElidedLabel* pathLabel = nullptr;
+        QPushButton* button = nullptr;
+    };
+
+    void addNameRow();
+    void setName(const QString& name);
     void addLanguageRow(const QString& language, const QString& path);
-    void addRow(QWidget* first, QWidget* second, QWidget* third, QWidget* fourth = nullptr);
+    void setLanguageRow(int index, const QString& language, const QString& path, bool fill = false);
+    void addRow(int row, QWidget* first, QWidget* second, QWidget* third, QWidget* fourth = nullptr);
 
     QGridLayout* m_grid;
-    const QString m_packageName;
+    const TranslationPackage* m_package;
+    QString m_packageName;
+    QLabel* m_nameLabel = nullptr;
+    QList<LanguageRow> m_rows;
     DragDropHelper m_dropHandler;
     const int m_fileMode;
     QIcon m_folderIcon;

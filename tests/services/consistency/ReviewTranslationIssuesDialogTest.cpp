@@ -3,6 +3,7 @@
 #include "model/ConceptNode.h"
 #include "model/PackageNode.h"
 #include "model/Translation.h"
+#include "model/TreeNodeList.h"
 #include "property/PropertyValues.h"
 #include "services/consistency/ReviewTranslationIssueWidget.h"
 #include "widgets/ResizingTextEdit.h"
@@ -12,6 +13,7 @@
 #include "support/SettingsSandbox.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -338,3 +340,62 @@ TEST_F(ReviewTranslationIssues, IssueBlockShowsArrowsOnlyForFormsWithProposals)
     EXPECT_EQ(changes, 0);
 }
 
+
+// A long result opens with its first blocks and builds the others between
+// the passes of the event loop; once built, the grid is the one a short
+// result's blocks make, and Ok writes the edits of the later blocks too.
+TEST_F(ReviewTranslationIssues, LongResultsBuildTheirLaterBlocksAfterOpening)
+{
+    auto* package = dynamic_cast<PackageNode*>(project->folderNode()->children()->at(0));
+    ASSERT_NE(package, nullptr);
+    QList<ConsistencyCheckResult> results;
+    QStringList ids;
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0'));
+        auto* concept = addPathNode<ConceptNode>(package, name);
+        addTranslation(concept, QStringLiteral("en-US"), QString(), QStringLiteral("Hello ") + name);
+        germanOf[name] = addTranslation(concept, QStringLiteral("de-DE"), QString(), QStringLiteral("Hallo ") + name);
+        results << ConsistencyCheckResult(QStringLiteral("app:") + name, QStringLiteral("de-DE"), QString(),
+                                          QStringLiteral("Servus ") + name, QStringLiteral("why"));
+        ids << QStringLiteral("app:") + name;
+    }
+    ReviewTranslationIssuesDialog dialog(nullptr, project, resultOf(results));
+    EXPECT_EQ(dialog.shownTranslationIds(), ids) << "every ID is listed from the start";
+    EXPECT_LT(dialog.issueWidgets().size(), 40);
+    EXPECT_TRUE(dialog.hasPendingBlocks());
+
+    const int result = runWith(dialog, [&] {
+        // The dialog closes in any case, so a failure cannot hang the run.
+        QElapsedTimer waited;
+        waited.start();
+        while (dialog.hasPendingBlocks() && waited.elapsed() < 10000)
+            QTest::qWait(10);
+        EXPECT_EQ(dialog.issueWidgets().size(), 40);
+        // Seven rows a block, each block right below the one before, and one
+        // stretching row after the last.
+        QGridLayout* grid = issueGrid(dialog);
+        QStringList expected;
+        QStringList column1;
+        for (int i = 0; i < 40; ++i) {
+            const QString name = QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0'));
+            expected << QStringLiteral("<widget>") << name << QStringLiteral("Hello ") + name
+                     << QString() << QStringLiteral("Hallo ") + name << QString() << QStringLiteral("<button>");
+        }
+        expected << QString();
+        int stretching = 0;
+        for (int row = 1; row < grid->rowCount(); ++row) {
+            column1 << cellText(grid, row, 1);
+            stretching += grid->rowStretch(row) > 0 ? 1 : 0;
+        }
+        EXPECT_EQ(column1, expected);
+        EXPECT_EQ(stretching, 1);
+        EXPECT_EQ(grid->rowStretch(grid->rowCount() - 1), 100);
+
+        if (!dialog.issueWidgets().isEmpty())
+            dialog.issueWidgets().last()->editors().first()->setPlainText(QStringLiteral("Tschau"));
+        QTest::mouseClick(button(dialog, "okButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(german("n39"), QStringLiteral("Tschau"));
+    EXPECT_EQ(german("n00"), QStringLiteral("Hallo n00"));
+}

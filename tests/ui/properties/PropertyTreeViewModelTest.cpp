@@ -81,6 +81,22 @@ protected:
         list.setItems(items);
     }
 
+    // The rows where indexForProperty finds each shown property, where they
+    // differ from the row that shows it: empty when the two agree.
+    QStringList rowsFoundElsewhere(const QModelIndex& parent = QModelIndex()) const
+    {
+        QStringList wrong;
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            const QModelIndex found = model->indexForProperty(model->propertyForIndex(index));
+            if (found != index)
+                wrong << QStringLiteral("%1 at %2").arg(index.data().toString()).arg(found.row());
+            if (model->rowCount(index) > 0 && model->parent(model->index(0, 0, index)) != index)
+                wrong << QStringLiteral("parent of the rows below %1").arg(row);
+        }
+        return wrong;
+    }
+
     QString shown() const
     {
         QString letters;
@@ -158,10 +174,22 @@ TEST_F(PropertyTreeViewModelTest, ListChangesAreAnnouncedWithTheFewestRowSignals
         for (int row = 0; row < model->rowCount(); ++row)
             before << QPersistentModelIndex(model->index(row, 0));
         ModelRecorder recorder(model.get());
+        // Views ask for rows while the change is announced: each step's rows
+        // hold by the time its end is signalled.
+        QStringList wrongWhileAnnounced;
+        const auto check = [&] { wrongWhileAnnounced << rowsFoundElsewhere(); };
+        const QList<QMetaObject::Connection> checks = {
+            QObject::connect(model.get(), &QAbstractItemModel::rowsInserted, check),
+            QObject::connect(model.get(), &QAbstractItemModel::rowsRemoved, check),
+            QObject::connect(model.get(), &QAbstractItemModel::rowsMoved, check)};
         setLetters(QString::fromLatin1(change.after));
+        for (const QMetaObject::Connection& connection : checks)
+            QObject::disconnect(connection);
 
         EXPECT_EQ(recorder.take(), change.expected);
         EXPECT_EQ(shown(), prefix + QString::fromLatin1(change.after));
+        EXPECT_EQ(wrongWhileAnnounced, QStringList());
+        EXPECT_EQ(rowsFoundElsewhere(), QStringList());
         for (const QPersistentModelIndex& index : before) {
             if (index.isValid()) {
                 EXPECT_EQ(index.data().toString(), static_cast<PropertyString*>(model->propertyForIndex(index))->value());
@@ -193,6 +221,14 @@ TEST_F(PropertyTreeViewModelTest, AListBelowARowRefreshesItsOwnersRow)
     ModelRecorder recorder(model.get());
     setLetters(QStringLiteral("xywz"));
     EXPECT_EQ(recorder.take(), QStringList({QStringLiteral("moved 0-0 to 3"), QStringLiteral("changed 0")}));
+    // The rows below the owner, and their parent, are found where they are
+    // shown after a move, an insertion and a removal.
+    for (const char* letters : {"xywz", "xyawzb", "ywb"}) {
+        SCOPED_TRACE(letters);
+        setLetters(QString::fromLatin1(letters));
+        EXPECT_EQ(rowsFoundElsewhere(model->index(0, 0)), QStringList());
+        EXPECT_EQ(rowsFoundElsewhere(), QStringList());
+    }
 }
 
 TEST_F(PropertyTreeViewModelTest, ARowsOwnObservableRefreshesOnlyThatRow)

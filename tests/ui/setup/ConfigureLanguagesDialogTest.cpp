@@ -141,7 +141,7 @@ protected:
 
 } // namespace
 
-TEST(ConfigureLanguagesDialog, OneOperationRebuildsThePanelsOnce)
+TEST(ConfigureLanguagesDialog, OperationsUpdateThePanelsInPlace)
 {
     LanguagesFixture f;
     const QStringList codes{QStringLiteral("de-DE"), QStringLiteral("en-US"), QStringLiteral("es-ES")};
@@ -157,6 +157,9 @@ TEST(ConfigureLanguagesDialog, OneOperationRebuildsThePanelsOnce)
     ConfigureLanguagesDialog dialog(nullptr, f.controller.get(), false);
     QCoreApplication::processEvents();
     RebuildCounter counter(dialog.packagesWidget());
+    const QList<PackageConfigWidget*> panels =
+        dialog.packagesWidget()->widget()->findChildren<PackageConfigWidget*>();
+    ASSERT_EQ(panels.size(), 5);
 
     // Through the dialog: the new rows show as soon as the operation is done.
     {
@@ -170,22 +173,19 @@ TEST(ConfigureLanguagesDialog, OneOperationRebuildsThePanelsOnce)
         });
         dialog.addLanguageButton()->click();
     }
-    EXPECT_EQ(counter.count, 1);
     EXPECT_TRUE(f.listed(dialog).contains(QStringLiteral("fr-FR")));
     QCoreApplication::processEvents();
-    EXPECT_EQ(counter.count, 1) << "nothing left over for the event loop";
 
     // From elsewhere (an undo in the window): once the event loop runs.
-    counter.count = 0;
     f.project->undoStack()->undo();
     QCoreApplication::processEvents();
-    EXPECT_EQ(counter.count, 1);
     EXPECT_FALSE(f.listed(dialog).contains(QStringLiteral("fr-FR")));
-    counter.count = 0;
     f.controller->removeLanguage(QStringLiteral("es-ES"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(counter.count, 1);
     EXPECT_EQ(f.listed(dialog), (QStringList{QStringLiteral("de-DE"), QStringLiteral("en-US")}));
+    // The panels that were there stay: no operation rebuilt them.
+    EXPECT_EQ(counter.count, 0);
+    EXPECT_EQ(dialog.packagesWidget()->widget()->findChildren<PackageConfigWidget*>(), panels);
 }
 
 TEST(ConfigureLanguagesDialog, TheFirstLanguageBringsThePackageMainAndClosingForgetsTheSteps)
