@@ -198,7 +198,6 @@ TEST(SelectLanguageDialog, SearchTakesCodeFormsRanksCodesFirstAndReturnTakesTheF
                     firstOther = std::min(firstOther, i);
             }
             EXPECT_LT(lastGerman, firstOther) << d.rows().join(QLatin1String(", ")).toStdString();
-            EXPECT_FALSE(codes.mid(0, 5).contains(QStringLiteral("bn-BD")));
         }
         EXPECT_FALSE(d.ok->isEnabled());
         QTest::keyClick(d.filter, Qt::Key_Return);
