@@ -36,6 +36,42 @@
 
 namespace {
 
+// The white space before the first indented line of a text; empty when no
+// line is indented.
+QString indentUnit(const QString& text)
+{
+    for (qsizetype at = text.indexOf(QLatin1Char('\n')); at >= 0; at = text.indexOf(QLatin1Char('\n'), at + 1)) {
+        qsizetype end = at + 1;
+        while (end < text.size() && (text.at(end) == QLatin1Char(' ') || text.at(end) == QLatin1Char('\t')))
+            ++end;
+        if (end > at + 1 && end < text.size() && text.at(end) != QLatin1Char('\n')
+            && text.at(end) != QLatin1Char('\r'))
+            return text.mid(at + 1, end - at - 1);
+    }
+    return QString();
+}
+
+bool isJsonText(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.startsWith(QLatin1Char('{')) && trimmed.endsWith(QLatin1Char('}'));
+}
+
+// JSON text indented by another unit. A JSON string holds no raw line break,
+// so white space that opens a line is always indentation.
+QString reindented(const QString& text, const QString& from, const QString& to)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        qsizetype levels = 0;
+        while (line.mid(levels * from.size(), from.size()) == from)
+            ++levels;
+        if (levels > 0)
+            line = to.repeated(levels) + line.mid(levels * from.size());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 // The file mode of a framework whose files sit in one folder per language.
 constexpr int s_languageDirMode = 1;
 
@@ -650,9 +686,17 @@ void FileLoader::saveTranslationFile(const QSharedPointer<Project>& project, con
     // their own, which the modules read back. Asked only for a file that is
     // written: it reads every other language's file.
     const QString declared = exists ? language : spellingOfNewFile(project, language, node);
-    const QString content = buildFileContent(project, path, existing, declared, entries);
+    QString content = buildFileContent(project, path, existing, declared, entries);
     if (content.isNull())
         return;
+    // A new file is laid out like its siblings, which the team's formatter
+    // keeps in one style; the writer knows only its own.
+    if (!exists && isJsonText(content)) {
+        const QString own = indentUnit(content);
+        const QString siblings = own.isEmpty() ? QString() : jsonIndentOfSiblings(project, language, node);
+        if (!siblings.isEmpty() && siblings != own)
+            content = reindented(content, own, siblings);
+    }
     if (!decodingWarning.message().isEmpty() && errorReporter)
         errorReporter->reportWarning(decodingWarning);
     writeTextFile(path, content, encoding, traits, exists ? &fileBytes : nullptr);
@@ -685,6 +729,24 @@ QString FileLoader::spellingOfNewFile(const ProjectPtr& project, const QString& 
         }
     }
     return catalog.spellingLike(language, examples);
+}
+
+QString FileLoader::jsonIndentOfSiblings(const ProjectPtr& project, const QString& language, FolderNode* node)
+{
+    for (const QString& other : project->languageCodes(1)) {
+        const QString path = project->translationFilePath(other, node);
+        if (other == language || path.isEmpty() || !QFileInfo::exists(path))
+            continue;
+        try {
+            const QString text = readTextFile(path, project->encoding(), nullptr);
+            const QString unit = isJsonText(text) ? indentUnit(text) : QString();
+            if (!unit.isEmpty())
+                return unit;
+        } catch (const Error&) {
+            // A file that cannot be read shows no layout.
+        }
+    }
+    return QString();
 }
 
 QString FileLoader::buildFileContent(const ProjectPtr& project, const QString& path, const QString& existing,

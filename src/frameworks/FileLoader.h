@@ -70,6 +70,9 @@ private:
     // The language code a new file declares, spelled as the package's other
     // files of this framework declare theirs.
     QString spellingOfNewFile(const ProjectPtr& project, const QString& language, FolderNode* node);
+    // The indent unit of the first existing JSON file of another language of
+    // the node; empty when none shows one.
+    QString jsonIndentOfSiblings(const ProjectPtr& project, const QString& language, FolderNode* node);
     QString buildFileContent(const ProjectPtr& project, const QString& path, const QString& existing,
                              const QString& language, const QList<TranslationFileEntry>& entries);
     // The key path the module sees: below the package and, in language-dir

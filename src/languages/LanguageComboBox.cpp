@@ -184,7 +184,8 @@ void LanguageComboBox::onTextChanged(const QString& text)
         }
     }
 
-    // While the user types, a beginning of an item text is on its way to a
+    // While the user types, a beginning of an item text or of a code in any
+    // form the end of the edit resolves ("pt_", "sr@lat") is on its way to a
     // match; text set from outside must be a whole item text.
     const bool focused = m_comboBox->hasFocus() || m_comboBox->lineEdit()->hasFocus();
     bool valid = false;
@@ -192,6 +193,8 @@ void LanguageComboBox::onTextChanged(const QString& text)
         const QString itemText = m_comboBox->itemText(i);
         valid = focused ? itemText.startsWith(text, Qt::CaseInsensitive) : itemText == text;
     }
+    if (!valid && focused)
+        valid = LanguageCatalog(m_project).mayBecomeCode(text);
     setInvalidInput(!valid);
 }
 

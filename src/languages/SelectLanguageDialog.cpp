@@ -4,7 +4,9 @@
 #include "model/LanguageCatalog.h"
 #include "model/Project.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -28,6 +30,68 @@ const QStringList& preferredCodes()
     };
     return codes;
 }
+
+// The rows the search text finds, best first: the code the text names in
+// any form the language pickers take ("pt_BR", "zh-Hans", "sr@latin", "de"),
+// then codes that begin with it or whose region it is, then every other row
+// whose text holds it (a fixed string, so nothing typed is read as a
+// pattern). An empty search shows every row in the list's own order.
+class LanguageSearchModel : public QSortFilterProxyModel
+{
+public:
+    LanguageSearchModel(QObject* parent, const ProjectPtr& project)
+        : QSortFilterProxyModel(parent)
+        , m_project(project)
+    {
+    }
+
+    void setSearch(const QString& text)
+    {
+        m_text = text;
+        const QString typedCode = text.trimmed();
+        m_codeStart = typedCode.isEmpty() ? QString() : typedCode.toLower().replace(QLatin1Char('_'), QLatin1Char('-'));
+        m_code = typedCode.isEmpty() ? QString() : LanguageCatalog(m_project).languageCodeFromCode(typedCode);
+        invalidate();
+        sort(m_text.isEmpty() ? -1 : 0);
+    }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override
+    {
+        return rank(sourceModel()->index(sourceRow, 0, sourceParent)) >= 0;
+    }
+
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
+    {
+        const int leftRank = rank(left);
+        const int rightRank = rank(right);
+        return leftRank != rightRank ? leftRank < rightRank : left.row() < right.row();
+    }
+
+private:
+    // 0 the named code, 1 a code beginning, 2 a region, 3 a text match; -1 no match.
+    int rank(const QModelIndex& index) const
+    {
+        if (m_text.isEmpty())
+            return 0;
+        const QString code = index.data(Qt::UserRole).toString();
+        if (!code.isEmpty() && !m_codeStart.isEmpty()) {
+            if (code == m_code)
+                return 0;
+            const QString lower = code.toLower();
+            if (lower.startsWith(m_codeStart))
+                return 1;
+            if (lower.section(QLatin1Char('-'), -1) == m_codeStart)
+                return 2;
+        }
+        return index.data().toString().contains(m_text, Qt::CaseInsensitive) ? 3 : -1;
+    }
+
+    ProjectPtr m_project;
+    QString m_text;
+    QString m_codeStart;
+    QString m_code;
+};
 
 } // namespace
 
@@ -87,13 +151,16 @@ SelectLanguageDialog::SelectLanguageDialog(QWidget* parent, const ProjectPtr& pr
 
     m_listModel = new QStandardItemModel(0, 1, this);
     updateLanguageList();
-    m_filterModel = new QSortFilterProxyModel(this);
+    auto* search = new LanguageSearchModel(this, m_project);
+    m_filterModel = search;
     m_filterModel->setFilterCaseSensitivity(Qt::CaseInsensitive);
     m_filterModel->setSourceModel(m_listModel);
-    // A fixed string: what users type is never read as a pattern.
-    connect(m_filter, &QLineEdit::textChanged, m_filterModel, &QSortFilterProxyModel::setFilterFixedString);
+    connect(m_filter, &QLineEdit::textChanged, this, [search](const QString& text) { search->setSearch(text); });
     connect(m_filter, &QLineEdit::textChanged, m_languageList, &QListView::clearSelection);
+    // A row the new search drops leaves the selection without a signal.
+    connect(m_filter, &QLineEdit::textChanged, this, &SelectLanguageDialog::updateOkButton);
     m_languageList->setModel(m_filterModel);
+    m_filter->installEventFilter(this);
 
     auto* down = new QShortcut(QKeySequence(Qt::Key_Down), m_filter);
     down->setContext(Qt::WidgetShortcut);
@@ -145,6 +212,20 @@ void SelectLanguageDialog::addLanguageItems(const QStringList& codes)
     }
 }
 
+bool SelectLanguageDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // Return in the search field takes the best match; with a row taken, it
+    // reaches the dialog, whose default button is Ok.
+    if (watched == m_filter && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && selectedLanguageCode().isEmpty()) {
+            selectFirstEnabledLanguage();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void SelectLanguageDialog::updateOkButton()
 {
     m_okButton->setEnabled(!selectedLanguageCode().isEmpty());
@@ -153,6 +234,11 @@ void SelectLanguageDialog::updateOkButton()
 void SelectLanguageDialog::focusFirstEnabledLanguage()
 {
     m_languageList->setFocus(Qt::OtherFocusReason);
+    selectFirstEnabledLanguage();
+}
+
+void SelectLanguageDialog::selectFirstEnabledLanguage()
+{
     for (int row = 0; row < m_filterModel->rowCount(); ++row) {
         const QModelIndex index = m_filterModel->index(row, 0);
         if (index.flags().testFlag(Qt::ItemIsEnabled)) {

@@ -17,9 +17,10 @@ using ProjectPtr = QSharedPointer<Project>;
 // Picks one language code to add to the project: the common codes first,
 // then below a separator every other code the project's catalogue knows
 // (custom languages included), each as "code (English name)". The project's
-// own codes are listed but cannot be chosen. Typing filters the rows by a
-// fixed, case-insensitive substring; Down in the search field moves to the
-// first row that can be chosen. "Language code not found?" opens the custom
+// own codes are listed but cannot be chosen. Typing filters the rows: the
+// code the text names in any form the language pickers take comes first,
+// then codes beginning with it, then rows whose text holds it; Down in the
+// search field moves to the first row that can be chosen, Return takes it. "Language code not found?" opens the custom
 // languages and lists the catalogue again, keeping the filter. OK needs a
 // chosen row. Changes nothing in the project. Modal, GUI thread only.
 class SelectLanguageDialog : public QDialog
@@ -33,6 +34,9 @@ public:
     // The code of the chosen row; empty when no row is chosen.
     QString selectedLanguageCode() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private slots:
     void updateOkButton();
     void focusFirstEnabledLanguage();
@@ -40,6 +44,7 @@ private slots:
 
 private:
     void updateLanguageList();
+    void selectFirstEnabledLanguage();
     void addLanguageItems(const QStringList& codes);
 
     ProjectPtr m_project;

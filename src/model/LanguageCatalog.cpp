@@ -621,6 +621,54 @@ QString LanguageCatalog::languageCodeFromCode(const QString& written) const
     return languageCodeFromPath(lower, QString());
 }
 
+bool LanguageCatalog::mayBecomeCode(const QString& typed) const
+{
+    if (typed.isEmpty() || typed.contains(QLatin1Char(' ')))
+        return false;
+    if (!languageCodeFromCode(typed).isEmpty())
+        return true;
+    QString lower = typed.toLower();
+    lower.replace(QLatin1Char('_'), QLatin1Char('-'));
+    const qsizetype at = lower.indexOf(QLatin1Char('@'));
+    if (at >= 0) {
+        const QString modifier = lower.mid(at + 1);
+        if (!QStringLiteral("latin").startsWith(modifier) && !QStringLiteral("cyrillic").startsWith(modifier))
+            return false;
+        lower.truncate(at);
+    }
+    const QStringList subtags = lower.split(QLatin1Char('-'));
+    const QString& language = subtags.first();
+    if (language.isEmpty() || subtags.size() > 3)
+        return false;
+    bool beginsLanguage = false;
+    bool isLanguage = false;
+    // "zh-Hans" and "zh-Hant" name codes without being part of one.
+    QSet<QString> scripts = {QStringLiteral("hans"), QStringLiteral("hant")};
+    for (const QString& code : m_codes) {
+        const QString lowerCode = code.toLower();
+        if (at < 0 && lowerCode.startsWith(lower))
+            return true;
+        const QStringList codeSubtags = lowerCode.split(QLatin1Char('-'));
+        beginsLanguage = beginsLanguage || codeSubtags.first().startsWith(language);
+        isLanguage = isLanguage || codeSubtags.first() == language;
+        if (codeSubtags.size() > 2 && codeSubtags.at(1).size() == 4)
+            scripts.insert(codeSubtags.at(1));
+    }
+    if (subtags.size() == 1)
+        return at < 0 ? beginsLanguage : isLanguage;
+    if (!isLanguage)
+        return false;
+    static const QRegularExpression regionStart(QStringLiteral("^(?:[a-z]{0,2}|[0-9]{0,3})$"));
+    const auto beginsScript = [&scripts](const QString& subtag) {
+        return std::any_of(scripts.cbegin(), scripts.cend(),
+                           [&subtag](const QString& script) { return script.startsWith(subtag); });
+    };
+    const QString& second = subtags.at(1);
+    if (subtags.size() == 2)
+        return regionStart.match(second).hasMatch() || beginsScript(second);
+    return scripts.contains(second) && regionStart.match(subtags.at(2)).hasMatch();
+}
+
 bool LanguageCatalog::namesLanguage(const QString& written, const QString& code) const
 {
     if (written.isEmpty())

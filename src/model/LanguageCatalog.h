@@ -60,6 +60,12 @@ public:
     // ("zh-Hans" and "zh_hans" give "zh-CN", "sr@latin" gives "sr-Latn-RS").
     // Empty for anything else, a blank or a second word included.
     QString languageCodeFromCode(const QString& written) const;
+    // Whether typed text is on its way to a code languageCodeFromCode takes:
+    // it resolves already, or it is the beginning of a language of the
+    // catalogue, or such a language followed by script and region subtags of
+    // code shape and a beginning of "@latin" or "@cyrillic" ("pt_", "zh-Ha",
+    // "sr@lat"). Case is ignored; false for empty text and blanks.
+    bool mayBecomeCode(const QString& typed) const;
     // Whether a code as a file writes it ("de", "de_DE", "de-DE") names the
     // language code: both normalise to one code, or they are equal.
     bool namesLanguage(const QString& written, const QString& code) const;

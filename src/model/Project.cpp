@@ -127,6 +127,16 @@ void Project::decideFileFormat()
     m_fileFormatUndecided = false;
 }
 
+bool Project::isEncodingUndecided() const
+{
+    return m_encodingUndecided && !hasTreeNodes();
+}
+
+void Project::decideEncoding()
+{
+    m_encodingUndecided = false;
+}
+
 void Project::guessFileFormat(const QString& formatName)
 {
     if (!m_fileFormatUndecided || hasTreeNodes())

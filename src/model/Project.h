@@ -99,6 +99,11 @@ public:
     // never throws: a name that is no element is logged as WARN under
     // "Project::setFileEncoding" and changes nothing.
     void setEncoding(const QString& encodingName);
+    // True for a new project until its first translation files chose the
+    // encoding, and only while no package node has a child. A project read
+    // from its file keeps the encoding it names.
+    bool isEncodingUndecided() const;
+    void decideEncoding();
 
     // The form the project file is written in: 0 XML, 1 text. Plain members,
     // no undo and no notification.
@@ -197,6 +202,7 @@ private:
     PropertyStructDynamic* m_configuration = nullptr;
     QSharedPointer<IFileLoader> m_fileLoader;
     bool m_fileFormatUndecided = true;
+    bool m_encodingUndecided = true;
     bool m_displayedTranslationTracked = false;
     QString m_pendingUpgrade;
     int m_writeFormat = 0;

@@ -433,6 +433,7 @@ void DataModelReader::loadProjectContent(const QString& path, ProjectWriteFormat
     }
     changes->finishBulkOperation();
     m_project->decideFileFormat();
+    m_project->decideEncoding();
     m_project->filenameProperty()->setValue(GFileName(QFileInfo(path).canonicalFilePath()));
     m_project->setWriteFormat(int(format));
 }

@@ -529,7 +529,9 @@ bool ProjectController::addTranslationFilesNow(const QString& packageName, const
     int added = 0;
     {
         BulkOperation operation(m_project->undoStack(), QStringLiteral("set translation files"), true);
-        if (m_project->isFileFormatUndecided())
+        // Not tied to the file format: the add action guesses the format
+        // from the offered files before they get here.
+        if (m_project->isEncodingUndecided())
             chooseEncoding(paths);
         bool replaced = false;
         for (int i = 0; i < paths.size(); ++i) {
@@ -572,10 +574,18 @@ void ProjectController::chooseEncoding(const QStringList& paths)
     const TextEncodingChoice choice(m_project->frameworkInfo());
     if (!choice.hasChoice())
         return;
+    m_project->decideEncoding();
     QStringList utf8Files;
-    const QString encoding = choice.proposedEncoding(paths, m_project->encoding(), &utf8Files);
-    if (encoding != m_project->encoding())
+    const QString previous = m_project->encoding();
+    const QString encoding = choice.proposedEncoding(paths, previous, &utf8Files);
+    if (encoding != previous) {
         m_project->setEncoding(encoding);
+        //: %1 and %2 are names of text encodings.
+        m_errorReporter->reportWarning(VerbaWarning(
+            tr("The translation files are valid %1 and hold letters beyond ASCII, so the project reads and writes "
+               "them as %1 instead of %2; the encoding can be changed in the project configuration")
+                .arg(encoding, previous)));
+    }
     if (!utf8Files.isEmpty()) {
         //: %1 is the name of a text encoding, %2 a list of file paths.
         m_errorReporter->reportWarning(VerbaWarning(

@@ -1,17 +1,22 @@
 #include "project/TranslationFileCandidates.h"
 
+#include "core/Error.h"
 #include "core/FileTools.h"
 #include "core/WorkPulse.h"
 #include "frameworks/TranslationFileFinder.h"
 #include "model/IFileLoader.h"
 #include "model/IFrameworkInfo.h"
 #include "model/Project.h"
+#include "property/PropertyValues.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -21,6 +26,44 @@ bool isLanguageDirMode(const Project* project)
 {
     const IFrameworkInfo* framework = project ? project->frameworkInfo() : nullptr;
     return framework && framework->fileMode() == 1;
+}
+
+QString fileNameOf(const QString& path)
+{
+    const QString trimmed = path.endsWith(QLatin1Char('/')) ? path.chopped(1) : path;
+    return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The lines of a .properties file that hold entries: neither blank nor a
+// comment. A bundle without any is a placeholder the lookup passes through.
+QStringList propertyLines(const QString& path)
+{
+    QByteArray bytes;
+    try {
+        bytes = FileTools::readFile(path, false);
+    } catch (const Error&) {
+        return {};
+    }
+    QStringList lines;
+    for (const QByteArray& line : bytes.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (!trimmed.isEmpty() && !trimmed.startsWith('#') && !trimmed.startsWith('!'))
+            lines << QString::fromUtf8(trimmed);
+    }
+    return lines;
+}
+
+// The values of a bundle's entries, for telling its language.
+QString propertyValues(const QStringList& lines)
+{
+    QStringList values;
+    static const QRegularExpression separator(QStringLiteral("\\s*[=:]\\s*|\\s+"));
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch match = separator.match(line);
+        if (match.hasMatch())
+            values << line.mid(match.capturedEnd());
+    }
+    return values.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -75,6 +118,95 @@ void TranslationFileCandidates::addFiles(const QStringList& paths, const std::fu
                       return a.score > b.score;
                   return a.path < b.path;
               });
+    if (!isLanguageDirMode(m_project.data())) {
+        giveBaseBundlesTheSourceLanguage();
+        settleRivalLanguages();
+    }
+}
+
+void TranslationFileCandidates::giveBaseBundlesTheSourceLanguage()
+{
+    // Java's lookup: "messages_de.properties" (and "messages_de_AT...") falls
+    // back to "messages.properties" beside it for every key it lacks.
+    static const QString extension = QStringLiteral(".properties");
+    QHash<QString, QList<TranslationFileCandidate*>> familyOfBase;
+    for (TranslationFileCandidate& member : m_candidates) {
+        if (member.language.isEmpty() || !member.path.endsWith(extension))
+            continue;
+        const QString stem = member.path.chopped(extension.size());
+        const qsizetype nameStart = stem.lastIndexOf(QLatin1Char('/')) + 1;
+        for (qsizetype at = stem.indexOf(QLatin1Char('_'), nameStart + 1); at > 0;
+             at = stem.indexOf(QLatin1Char('_'), at + 1))
+            familyOfBase[stem.left(at) + extension] << &member;
+    }
+    if (familyOfBase.isEmpty())
+        return;
+    for (TranslationFileCandidate& base : m_candidates) {
+        if (base.score < 0 || !base.language.isEmpty())
+            continue;
+        const QList<TranslationFileCandidate*> family = familyOfBase.value(base.path);
+        if (family.isEmpty())
+            continue;
+        const QStringList baseLines = propertyLines(base.path);
+        if (baseLines.isEmpty())
+            continue;
+        QStringList emptyLanguages;
+        for (const TranslationFileCandidate* member : family) {
+            if (propertyLines(member->path).isEmpty())
+                emptyLanguages << member->language;
+        }
+        QString source = m_project ? m_project->primaryLanguageProperty()->value() : QString();
+        if (source.isEmpty())
+            source = m_catalog.guessLanguageFromText(propertyValues(baseLines));
+        if (source.isEmpty() && emptyLanguages.size() == 1)
+            source = emptyLanguages.first();
+        if (source.isEmpty())
+            continue;
+        TranslationFileCandidate* own = nullptr;
+        for (TranslationFileCandidate* member : family) {
+            if (member->language == source)
+                own = member;
+        }
+        if (own && !emptyLanguages.contains(source))
+            continue;
+        base.language = source;
+        if (own)
+            own->language.clear();
+    }
+}
+
+void TranslationFileCandidates::settleRivalLanguages()
+{
+    QHash<QString, QList<TranslationFileCandidate*>> byLanguage;
+    for (TranslationFileCandidate& candidate : m_candidates) {
+        if (!candidate.language.isEmpty())
+            byLanguage[candidate.language] << &candidate;
+    }
+    for (const QList<TranslationFileCandidate*>& rivals : std::as_const(byLanguage)) {
+        if (rivals.size() < 2)
+            continue;
+        // Names a project derives from the application's own ("cs.cp1250.po",
+        // "Resources_zh_TW.Big5.properties", a gem's "devise.en.yml") add a
+        // dotted part to it.
+        qsizetype fewest = std::numeric_limits<qsizetype>::max();
+        for (const TranslationFileCandidate* rival : rivals)
+            fewest = std::min(fewest, fileNameOf(rival->path).count(QLatin1Char('.')));
+        const TranslationFileCandidate* winner = nullptr;
+        bool decided = false;
+        for (const TranslationFileCandidate* rival : rivals) {
+            if (fileNameOf(rival->path).count(QLatin1Char('.')) != fewest)
+                decided = true;
+            else if (!winner)
+                winner = rival;
+        }
+        // Otherwise the best-scored row keeps it, as everywhere else.
+        if (!decided)
+            continue;
+        for (TranslationFileCandidate* rival : rivals) {
+            if (rival != winner)
+                rival->language.clear();
+        }
+    }
 }
 
 void TranslationFileCandidates::setSingleFile(const QString& path)

@@ -72,6 +72,14 @@ public:
     bool firstCandidateFlag() const;
 
 private:
+    // Where two candidates claim one language, the one the application reads
+    // keeps it: a resource bundle's base file stands for the source language
+    // whose own bundle is empty or missing, and a name with fewer dotted
+    // parts beats its copies ("en.yml" over "devise.en.yml", "cs.po" over
+    // "cs.cp1250.po"). Losers keep their rows with an empty language.
+    void settleRivalLanguages();
+    void giveBaseBundlesTheSourceLanguage();
+
     ProjectPtr m_project;
     LanguageCatalog m_catalog;
     QList<TranslationFileCandidate> m_candidates;

@@ -157,6 +157,59 @@ TEST(SelectLanguageDialog, FilterIsACaseInsensitiveFixedStringAndClearsTheChoice
     }
 }
 
+// The search takes a code in every form the language pickers take, lists the
+// codes before the names that hold the text, and Return takes the first row
+// that can be chosen; a second Return accepts it.
+TEST(SelectLanguageDialog, SearchTakesCodeFormsRanksCodesFirstAndReturnTakesTheFirstMatch)
+{
+    const struct
+    {
+        const char* name;
+        QStringList projectLanguages;
+        QString typed;
+        QString first;
+        QString taken;
+    } cases[] = {
+        {"an underscore form", {}, QStringLiteral("pt_BR"), QStringLiteral("pt-BR"), QStringLiteral("pt-BR")},
+        {"a script subtag", {}, QStringLiteral("zh-Hans"), QStringLiteral("zh-CN"), QStringLiteral("zh-CN")},
+        {"a gettext modifier", {}, QStringLiteral("sr@latin"), QStringLiteral("sr-Latn-RS"),
+         QStringLiteral("sr-Latn-RS")},
+        {"a bare language", {}, QStringLiteral("de"), QStringLiteral("de-DE"), QStringLiteral("de-DE")},
+        {"the named code taken already", {QStringLiteral("de-DE")}, QStringLiteral("de"), QStringLiteral("de-DE"),
+         QStringLiteral("de-AT")},
+        {"a name", {}, QStringLiteral("Brazil"), QStringLiteral("pt-BR"), QStringLiteral("pt-BR")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewLanguage d(c.projectLanguages);
+        QTest::keyClicks(d.filter, c.typed);
+        const QStringList codes = d.codes();
+        ASSERT_FALSE(codes.isEmpty());
+        EXPECT_EQ(codes.first(), c.first);
+        if (c.typed == QLatin1String("de")) {
+            // Every German code before the first name that merely holds "de"
+            // (Bangladesh, Denmark, Sweden).
+            qsizetype lastGerman = -1;
+            qsizetype firstOther = codes.size();
+            for (qsizetype i = 0; i < codes.size(); ++i) {
+                if (codes.at(i).startsWith(QLatin1String("de-")))
+                    lastGerman = i;
+                else
+                    firstOther = std::min(firstOther, i);
+            }
+            EXPECT_LT(lastGerman, firstOther) << d.rows().join(QLatin1String(", ")).toStdString();
+        }
+        EXPECT_FALSE(d.ok->isEnabled());
+        QTest::keyClick(d.filter, Qt::Key_Return);
+        EXPECT_EQ(d.dialog->selectedLanguageCode(), c.taken);
+        EXPECT_TRUE(d.ok->isEnabled());
+        EXPECT_TRUE(d.dialog->isVisible()) << "the first Return only takes the row";
+        QTest::keyClick(d.filter, Qt::Key_Return);
+        EXPECT_EQ(d.dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(d.dialog->selectedLanguageCode(), c.taken);
+    }
+}
+
 TEST(SelectLanguageDialog, DoubleClickOnAnEnabledRowAccepts)
 {
     const struct

@@ -3,6 +3,7 @@
 #include "OpsTestSupport.h"
 #include "support/TestSupport.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -206,6 +207,64 @@ TEST(TranslationFileCandidates, AddFilesSetsProjectFilesApartAndSortsByScore)
     EXPECT_EQ(candidates.mostCommonFormatVariant(), QStringLiteral("plaintext-msgid"))
         << "the refused file reports no format and is outnumbered";
     EXPECT_EQ(TranslationFileCandidates(project).mostCommonFormatVariant(), QString());
+}
+
+// Two files of one language: the one the application itself reads keeps the
+// language, the other is offered with none.
+TEST(TranslationFileCandidates, TheApplicationsOwnFileKeepsItsLanguage)
+{
+    createDefaultPrototypes();
+    const QByteArray english = "title=The quick brown fox jumps over the lazy dog\n"
+                               "body=Please enter your name and your password to sign in to your account\n"
+                               "help=If you forgot your password, we can send you a new one by email\n";
+    const struct
+    {
+        const char* name;
+        QList<std::pair<const char*, QByteArray>> files;
+        QStringList expected; // "name=language" in candidate order
+    } cases[] = {
+        {"a gem's file beside the app's own",
+         {{"config/locales/en.yml", "en: {}\n"}, {"config/locales/devise.en.yml", "en: {}\n"}},
+         {"devise.en.yml=", "en.yml=en-US"}},
+        {"legacy copies of gettext catalogs",
+         {{"po/cs.po", ""}, {"po/cs.cp1250.po", ""}, {"po/zh_CN.po", ""}, {"po/zh_CN.cp936.po", ""},
+          {"po/zh_CN.UTF-8.po", ""}},
+         {"cs.cp1250.po=", "cs.po=cs-CZ", "zh_CN.UTF-8.po=", "zh_CN.cp936.po=", "zh_CN.po=zh-CN"}},
+        {"a bundle name Java never loads",
+         {{"res/Resources_zh_TW.Big5.properties", "a=b\n"}, {"res/Resources_zh_TW.properties", "a=b\n"}},
+         {"Resources_zh_TW.Big5.properties=", "Resources_zh_TW.properties=zh-TW"}},
+        {"the base bundle stands for an empty source bundle",
+         {{"res/messages.properties", english}, {"res/messages_en.properties", "# English\n\n"},
+          {"res/messages_de.properties", "title=Hallo\n"}},
+         {"messages_de.properties=de-DE", "messages_en.properties=", "messages.properties=en-US"}},
+        {"and for a missing one",
+         {{"res/messages.properties", english}, {"res/messages_de.properties", "title=Hallo\n"}},
+         {"messages_de.properties=de-DE", "messages.properties=en-US"}},
+        {"a source bundle with entries keeps its language",
+         {{"res/messages.properties", english}, {"res/messages_en.properties", "title=Hi\n"},
+          {"res/messages_de.properties", "title=Hallo\n"}},
+         {"messages_de.properties=de-DE", "messages_en.properties=en-US", "messages.properties="}},
+        {"names alike: the best-scored row, as before",
+         {{"a/de.po", ""}, {"b/de.po", ""}},
+         {"de.po=de-DE", "de.po=de-DE"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* loader = new ReportingLoader(gettextDefinition());
+        const ProjectPtr project(new Project(QSharedPointer<IFileLoader>(loader)));
+        QTemporaryDir dir;
+        QStringList offered;
+        for (const auto& [name, bytes] : c.files) {
+            offered << dir.filePath(QString::fromUtf8(name));
+            TestSupport::writeBytes(offered.last(), bytes);
+        }
+        TranslationFileCandidates candidates(project);
+        candidates.addFiles(offered);
+        QStringList found;
+        for (const TranslationFileCandidate& candidate : candidates.candidates())
+            found << QFileInfo(candidate.path).fileName() + QLatin1Char('=') + candidate.language;
+        EXPECT_EQ(found, c.expected);
+    }
 }
 
 } // namespace

@@ -479,6 +479,7 @@ int ProjectConfigurationDialog::exec()
                 }
             }
             m_project->decideFileFormat();
+            m_project->decideEncoding();
             operation.discardIfEmpty();
         }
         if (result == 0)

@@ -12,19 +12,74 @@
 #include "widgets/GMessageBox.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
-// The starts of the matches of the pattern in the text, overlapping ones
-// included (the pattern's suffix is a lookahead, so "/de/de.json" gives two).
-QList<qsizetype> matchStarts(const QString& text, const QString& pattern)
+bool isNameBoundaryBefore(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char('_');
+}
+
+bool isNameBoundaryAfter(QChar c)
+{
+    return c == QLatin1Char('/') || c == QLatin1Char('.');
+}
+
+// The starts of the occurrences of text in path that stand as a word of a
+// name: after "/", "." or "_" ("app_en.arb", "messages.de.xlf", "de/"), and
+// before "/", "." or the end.
+QList<qsizetype> wordStarts(const QString& path, const QString& text, Qt::CaseSensitivity cs)
 {
     QList<qsizetype> starts;
-    QRegularExpressionMatchIterator it = QRegularExpression(pattern).globalMatch(text);
-    while (it.hasNext())
-        starts << it.next().capturedStart();
+    if (text.isEmpty())
+        return starts;
+    for (qsizetype at = path.indexOf(text, 0, cs); at >= 0; at = path.indexOf(text, at + 1, cs)) {
+        const qsizetype end = at + text.size();
+        if (at > 0 && isNameBoundaryBefore(path.at(at - 1)) && (end == path.size() || isNameBoundaryAfter(path.at(end))))
+            starts << at;
+    }
     return starts;
+}
+
+QString underscored(QString code)
+{
+    return code.replace(QLatin1Char('-'), QLatin1Char('_'));
+}
+
+// How a path writes its language's code: the last word that is the code, in
+// either separator and any letter case, or its bare language as written.
+struct WrittenCode
+{
+    qsizetype start = -1;
+    QString text;
+    bool bare = false;
+};
+
+WrittenCode writtenCode(const QString& path, const QString& code)
+{
+    WrittenCode best;
+    const QString base = code.section(QLatin1Char('-'), 0, 0);
+    const struct
+    {
+        QString form;
+        Qt::CaseSensitivity cs;
+        bool bare;
+    } forms[] = {
+        {code, Qt::CaseInsensitive, false},
+        {underscored(code), Qt::CaseInsensitive, false},
+        // Case-sensitive: "DE" in "de-DE" is a region, not the language.
+        {base, Qt::CaseSensitive, true},
+    };
+    for (const auto& form : forms) {
+        if (form.bare && form.form == code)
+            continue;
+        const QList<qsizetype> starts = wordStarts(path, form.form, form.cs);
+        if (!starts.isEmpty() && starts.last() > best.start)
+            best = {starts.last(), path.mid(starts.last(), form.form.size()), form.bare};
+    }
+    return best;
 }
 
 } // namespace
@@ -124,55 +179,61 @@ QString TranslationFileChooser::proposeTranslationPath(const TranslationPackage*
     const bool folders = fileMode() == 1;
     QString path;
     QString code;
+    WrittenCode written;
+    QStringList examples;
     if (package) {
         PropertyListT<TranslationUrl>* urls = package->translationUrls();
         for (int i = 0; i < urls->count(); ++i) {
-            if (!urls->at(i)->path().isEmpty()) {
-                path = urls->at(i)->path();
-                code = urls->at(i)->language();
-            }
+            const QString siblingPath = urls->at(i)->path();
+            const QString siblingCode = urls->at(i)->language();
+            if (siblingPath.isEmpty() || siblingCode.isEmpty())
+                continue;
+            const WrittenCode found = writtenCode(siblingPath, siblingCode);
+            if (found.start < 0)
+                continue;
+            examples << found.text;
+            path = siblingPath;
+            code = siblingCode;
+            written = found;
         }
     }
-    if (!path.isEmpty() && !code.isEmpty()) {
-        const QString base = code.section(QLatin1Char('-'), 0, 0);
-        QString underscored = code;
-        underscored.replace(QLatin1Char('-'), QLatin1Char('_'));
-        const QString suffix = folders ? QStringLiteral("(?=/?)") : QStringLiteral("(?=[/.])");
-        // Custom codes may hold characters that mean something in a pattern.
-        const auto pattern = [&suffix](const QString& text) {
-            return QStringLiteral("/") + QRegularExpression::escape(text) + suffix;
-        };
+    if (!path.isEmpty()) {
+        // The new code in the siblings' spelling: a code the project writes
+        // as the files do goes in as it is; otherwise their separator, their
+        // letter case, and the bare language where theirs are bare and it
+        // still names the language ("pt" beside de.yml is European
+        // Portuguese, so pt-BR keeps its region).
+        QString replacement;
+        if (written.text == code) {
+            replacement = language;
+        } else if (written.text == underscored(code)) {
+            replacement = underscored(language);
+        } else if (!written.bare) {
+            replacement = written.text.contains(QLatin1Char('_')) ? underscored(language) : language;
+            if (written.text == written.text.toLower())
+                replacement = replacement.toLower();
+        } else {
+            replacement = LanguageCatalog(m_project).spellingLike(language, examples);
+            const bool separated = std::any_of(examples.cbegin(), examples.cend(), [](const QString& example) {
+                return example.contains(QLatin1Char('-')) || example.contains(QLatin1Char('_'));
+            });
+            // "app_en.arb", "messages_de.properties": a name that joins its
+            // parts with "_" is read back only with "_" in the code too.
+            if (!separated && path.at(written.start - 1) == QLatin1Char('_'))
+                replacement = underscored(replacement);
+        }
+        // A file named like the folder it lies in ("de/de.json") names its
+        // language twice, and both change.
         const qsizetype fileStart = path.lastIndexOf(QLatin1Char('/'));
         const qsizetype folderStart = fileStart > 0 ? path.lastIndexOf(QLatin1Char('/'), fileStart - 1) : -1;
-        QString newUnderscored = language;
-        newUnderscored.replace(QLatin1Char('-'), QLatin1Char('_'));
-        const struct
-        {
-            QString found;
-            QString replacement;
-        } forms[] = {
-            {code, language},
-            {underscored, newUnderscored},
-            // A bare language only where it still names the language: "pt"
-            // beside de.yml and en.yml is European Portuguese, so pt-BR
-            // keeps its region.
-            {base, LanguageCatalog(m_project).spellingLike(language, {base})},
-        };
-        for (const auto& form : forms) {
-            const QList<qsizetype> starts = matchStarts(path, pattern(form.found));
-            if (starts.isEmpty())
-                continue;
-            // The last match wins; a file named like the folder it lies in
-            // ("de/de.json") names its language twice, and both change.
-            const qsizetype last = starts.last();
-            const bool folderToo = !folders && last == fileStart && starts.size() > 1
-                                   && starts.at(starts.size() - 2) == folderStart
-                                   && folderStart + 1 + form.found.size() == fileStart;
-            path.replace(last + 1, form.found.size(), form.replacement);
-            if (folderToo)
-                path.replace(folderStart + 1, form.found.size(), form.replacement);
-            return path;
-        }
+        const QList<qsizetype> starts = wordStarts(path, written.text, Qt::CaseSensitive);
+        const bool folderToo = !folders && written.start == fileStart + 1 && starts.size() > 1
+                               && starts.at(starts.size() - 2) == folderStart + 1
+                               && folderStart + 1 + written.text.size() == fileStart;
+        path.replace(written.start, written.text.size(), replacement);
+        if (folderToo)
+            path.replace(folderStart + 1, written.text.size(), replacement);
+        return path;
     }
     QString folder = packageFolder(package);
     if (folder.isEmpty())
@@ -190,11 +251,18 @@ QString TranslationFileChooser::packageFolder(const TranslationPackage* package)
 {
     if (!package)
         return QString();
+    // A language still without a file says nothing about where files go.
     QStringList paths;
     PropertyListT<TranslationUrl>* urls = package->translationUrls();
     for (int i = 0; i < urls->count(); ++i) {
         const QString path = urls->at(i)->path();
-        paths << (path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath());
+        if (!path.isEmpty())
+            paths << QFileInfo(path).absoluteFilePath();
+    }
+    // A package without files starts where the project's other files are.
+    if (paths.isEmpty() && m_project) {
+        for (const QString& path : m_project->translationFilePaths())
+            paths << QFileInfo(path).absoluteFilePath();
     }
     if (paths.isEmpty())
         return QString();

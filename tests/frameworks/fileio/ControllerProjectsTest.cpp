@@ -307,7 +307,10 @@ TEST_F(ControllerProjects, PropertiesEncodingFollowsTheFiles)
         QStringList warnings; // %1: the German file
     };
     const Case cases[] = {
-        {"a UTF-8 file beside an ASCII one", "k=Over\n", utf8, QStringLiteral("UTF-8"), QStringLiteral("Über"), {}},
+        {"a UTF-8 file beside an ASCII one", "k=Over\n", utf8, QStringLiteral("UTF-8"), QStringLiteral("Über"),
+         {QStringLiteral("The translation files are valid UTF-8 and hold letters beyond ASCII, so the project reads "
+                         "and writes them as UTF-8 instead of ISO-8859-1; the encoding can be changed in the project "
+                         "configuration")}},
         {"ASCII only", "k=Over\n", "k=Uber\n", QStringLiteral("ISO-8859-1"), QStringLiteral("Uber"), {}},
         {"a UTF-8 file beside a Latin-1 one", latin1, utf8, QStringLiteral("ISO-8859-1"),
          QStringLiteral("\u00c3\u009cber"),
@@ -326,7 +329,7 @@ TEST_F(ControllerProjects, PropertiesEncodingFollowsTheFiles)
         EXPECT_EQ(translation(p({"k"}), de)->text(), c.germanText);
         QStringList expected;
         for (const QString& warning : c.warnings)
-            expected << warning.arg(file("m_de.properties"));
+            expected << (warning.contains(QStringLiteral("%1")) ? warning.arg(file("m_de.properties")) : warning);
         EXPECT_EQ(reporter.warnings, expected);
     }
 }
@@ -1018,6 +1021,41 @@ TEST_F(ControllerProjects, LanguageAddedInTheEditorFollowsSaveEmptyTranslations)
     }
 }
 
+// A new file takes the indentation its siblings share, not the writer's own.
+TEST_F(ControllerProjects, NewFileIsIndentedLikeItsSiblings)
+{
+    const struct
+    {
+        const char* name;
+        const char* framework;
+        const char* englishFile;
+        QByteArray english;
+        const char* germanFile;
+        QByteArray german;
+        const char* newFile;
+        QByteArray expected;
+    } cases[] = {
+        {"ARB by four", "arb", "app_en.arb", "{\n    \"@@locale\": \"en\",\n    \"a\": \"A\"\n}\n", "app_de.arb",
+         "{\n    \"@@locale\": \"de\",\n    \"a\": \"\xc3\x84\"\n}\n", "app_fr.arb",
+         "{\n    \"@@locale\": \"fr\",\n    \"a\": \"\"\n}\n"},
+        {"nested JSON by tabs", "vue-json", "en.json", "{\n\t\"a\": {\n\t\t\"b\": \"B\"\n\t}\n}\n", "de.json",
+         "{\n\t\"a\": {\n\t\t\"b\": \"\xc3\x84\"\n\t}\n}\n", "fr.json",
+         "{\n\t\"a\": {\n\t\t\"b\": \"\"\n\t}\n}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file(c.newFile));
+        ASSERT_TRUE(create(QString::fromLatin1(c.framework),
+                           {{"en-US", c.englishFile, c.english}, {"de-DE", c.germanFile, c.german}}));
+        ASSERT_TRUE(controller.addLanguage(QStringLiteral("fr-FR")));
+        ASSERT_TRUE(controller.setTranslationFile(QStringLiteral("main"), QStringLiteral("fr-FR"), file(c.newFile)));
+        controller.project()->editorConfiguration()->saveEmptyTranslationsProperty()->setValue(true);
+        ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        EXPECT_EQ(TestSupport::readBytes(file(c.newFile)), c.expected);
+        EXPECT_EQ(TestSupport::readBytes(file(c.englishFile)), c.english);
+    }
+}
+
 // One edit of a .properties file rewrites the edited entry and copies every
 // other byte: an untouched entry whose text the project holds otherwise
 // (U+2028 reads as a line break) stays as written, a file kept in ASCII by
@@ -1063,7 +1101,12 @@ TEST_F(ControllerProjects, PropertiesEditChangesOnlyTheEditedEntry)
         QStringList expectedWarnings;
         for (const QString& warning : c.warnings)
             expectedWarnings << warning.arg(german);
-        EXPECT_EQ(reporter.warnings, expectedWarnings);
+        // The new project's notice that it reads raw UTF-8 files as UTF-8.
+        QStringList warnings = reporter.warnings;
+        warnings.removeAll(QStringLiteral("The translation files are valid UTF-8 and hold letters beyond ASCII, so "
+                                          "the project reads and writes them as UTF-8 instead of ISO-8859-1; the "
+                                          "encoding can be changed in the project configuration"));
+        EXPECT_EQ(warnings, expectedWarnings);
         // Saved once, as a user's project is before the edit.
         ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
         ASSERT_EQ(TestSupport::readBytes(german), c.german);

@@ -475,6 +475,72 @@ TEST(ProjectUiActions, DroppedXliffWithoutItsSourceFileTakesTheSourceTextsOfItsU
     EXPECT_TRUE(f.reporter.errors.isEmpty()) << f.reporter.errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// The application's own file keeps the language a gem's file of the same
+// language also claims; the gem's file is offered to be ignored.
+TEST(ProjectUiActions, DroppedRailsLocalesGiveTheLanguageToTheAppsOwnFile)
+{
+    Fixture f({}, QString(), QStringLiteral("rails-yaml"), false);
+    QTemporaryDir dir;
+    const QString own = dir.filePath(QStringLiteral("config/locales/en.yml"));
+    const QString gem = dir.filePath(QStringLiteral("config/locales/devise.en.yml"));
+    TestSupport::writeBytes(own, "en:\n  hello: Hello\n");
+    TestSupport::writeBytes(gem, "en:\n  devise:\n    signed_in: Signed in\n");
+    QStringList rows;
+    ModalScript script;
+    script.then([&rows](QWidget* w) {
+        auto* dialog = qobject_cast<LanguageMappingDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        for (LanguageComboBox* box : dialog->languageBoxes())
+            rows << box->languageCode();
+        dialog->okButton()->click();
+    });
+    f.actions->addDroppedFiles({dir.filePath(QStringLiteral("config/locales"))});
+    EXPECT_EQ(rows, (QStringList{QString(), QStringLiteral("en-US")})) << "devise.en.yml sorts first";
+    EXPECT_EQ(f.project->translationFilePaths(), QStringList{own});
+}
+
+// Bundles that are UTF-8 make a new project read them as UTF-8 and say so;
+// any other bytes keep the framework's ISO-8859-1.
+TEST(ProjectUiActions, DroppedUtf8BundlesMakeANewProjectUtf8)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray german;
+        QString encoding;
+        QString text;
+        bool told;
+    } cases[] = {
+        {"UTF-8 letters", "k=\xc3\x9c" "ber\n", QStringLiteral("UTF-8"), QStringLiteral("\u00dcber"), true},
+        {"Latin-1 letters", "k=\xdc" "ber\n", QStringLiteral("ISO-8859-1"), QStringLiteral("\u00dcber"), false},
+        {"ASCII only", "k=Uber\n", QStringLiteral("ISO-8859-1"), QStringLiteral("Uber"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f({}, QString(), QStringLiteral("prop-files"), false);
+        QTemporaryDir dir;
+        TestSupport::writeBytes(dir.filePath(QStringLiteral("m_en.properties")), "k=Over\n");
+        TestSupport::writeBytes(dir.filePath(QStringLiteral("m_de.properties")), c.german);
+        ModalScript script;
+        script.then([](QWidget* w) {
+            auto* dialog = qobject_cast<LanguageMappingDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            dialog->okButton()->click();
+        });
+        f.actions->addDroppedFiles({dir.path()});
+        ASSERT_EQ(f.project->translationFilePaths().size(), 2);
+        EXPECT_EQ(f.project->encoding(), c.encoding);
+        auto* key = dynamic_cast<ConceptNode*>(f.project->nodeAtPath({QStringLiteral("main"), QStringLiteral("k")}));
+        ASSERT_NE(key, nullptr);
+        ASSERT_NE(key->translation(QStringLiteral("de-DE"), QString()), nullptr);
+        EXPECT_EQ(key->translation(QStringLiteral("de-DE"), QString())->text(), c.text);
+        const bool told = f.reporter.errors.join(QLatin1Char('\n'))
+                              .contains(QStringLiteral("so the project reads and writes them as UTF-8 instead of "
+                                                       "ISO-8859-1"));
+        EXPECT_EQ(told, c.told) << f.reporter.errors.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 // Reading the dropped catalogs takes a while: the window shows a progress
 // dialog that counts the files, and Cancel leaves the project as it was.
 TEST(ProjectUiActions, DroppedFilesAreReadUnderAProgressDialogThatCancels)

@@ -121,6 +121,25 @@ TEST(TranslationFileChooser, ProposalReplacesTheLanguageInTheLastSiblingPath)
          QStringLiteral("fr"), QStringLiteral("/p/fr/app.json")},
         {"no match: the package folder", "generic-json", {{QStringLiteral("de"), QStringLiteral("/w/i18n/messages.json")}},
          QStringLiteral("fr"), QStringLiteral("/w/i18n/fr.json")},
+        {"a Flutter name joins with \"_\"", "arb",
+         {{QStringLiteral("en-US"), QStringLiteral("/w/lib/l10n/app_en.arb")},
+          {QStringLiteral("de-DE"), QStringLiteral("/w/lib/l10n/app_de.arb")},
+          {QStringLiteral("pt-BR"), QString()}},
+         QStringLiteral("pt-BR"), QStringLiteral("/w/lib/l10n/app_pt_BR.arb")},
+        {"a domain before the language", "xliff", {{QStringLiteral("de-DE"), QStringLiteral("/w/translations/messages.de.xlf")}},
+         QStringLiteral("en-US"), QStringLiteral("/w/translations/messages.en.xlf")},
+        {"a bundle with its region", "prop-files",
+         {{QStringLiteral("de-DE"), QStringLiteral("/w/res/Messages_de_DE.properties")}}, QStringLiteral("pt-BR"),
+         QStringLiteral("/w/res/Messages_pt_BR.properties")},
+        {"lower-case regions", "generic-json", {{QStringLiteral("en-US"), QStringLiteral("/w/i18n/en-us.json")}},
+         QStringLiteral("pt-BR"), QStringLiteral("/w/i18n/pt-br.json")},
+        {"siblings' separator for a bare name", "generic-json",
+         {{QStringLiteral("de-DE"), QStringLiteral("/w/i18n/de.json")},
+          {QStringLiteral("zh-TW"), QStringLiteral("/w/i18n/zh_TW.json")}},
+         QStringLiteral("pt-BR"), QStringLiteral("/w/i18n/pt_BR.json")},
+        {"no match beside a language without a file: the siblings' folder", "generic-json",
+         {{QStringLiteral("de"), QStringLiteral("/w/i18n/messages.json")}, {QStringLiteral("fr"), QString()}},
+         QStringLiteral("fr"), QStringLiteral("/w/i18n/fr.json")},
         {"folders", "i18next", {{QStringLiteral("de"), QStringLiteral("/w/locales/de")}}, QStringLiteral("fr"),
          QStringLiteral("/w/locales/fr")},
         {"folders without a match: the package folder", "i18next",
@@ -194,6 +213,55 @@ TEST(TranslationFileChooser, WithoutPathsTheProposalStartsInTheLastFolder)
     EXPECT_EQ(seen.title, QStringLiteral("Select translation files"));
     EXPECT_EQ(GlobalSettings().lastAddLanguagePath(), po) << "the chosen file's folder";
     EXPECT_EQ(f.chooser.proposeTranslationPath(empty, QStringLiteral("fr")), po + QStringLiteral("/fr.po"));
+}
+
+// Both file questions open where the package's files are, whatever folder an
+// earlier project left behind; a package without files opens where the
+// project's other files are.
+TEST(TranslationFileChooser, FileQuestionsOpenInTheProjectsFolder)
+{
+    QTemporaryDir dir;
+    const QString l10n = dir.filePath(QStringLiteral("app/lib/l10n"));
+    for (const char* code : {"en", "de"})
+        TestSupport::writeBytes(l10n + QStringLiteral("/app_%1.arb").arg(QLatin1String(code)), "{}\n");
+    const QString elsewhere = dir.filePath(QStringLiteral("previous"));
+    QDir().mkpath(elsewhere);
+    ChooserFixture f(QStringLiteral("arb"));
+    GlobalSettings().setLastAddLanguagePath(elsewhere);
+    addTranslationPackage(f.project.data(), QStringLiteral("main"),
+                          {{QStringLiteral("en-US"), l10n + QStringLiteral("/app_en.arb")},
+                           {QStringLiteral("de-DE"), l10n + QStringLiteral("/app_de.arb")},
+                           {QStringLiteral("pt-BR"), QString()}});
+    addTranslationPackage(f.project.data(), QStringLiteral("other"), {{QStringLiteral("pt-BR"), QString()}});
+    const struct
+    {
+        const char* name;
+        bool create;
+        const char* package;
+        QString proposedName;
+    } cases[] = {
+        {"Set new file...", true, "main", QStringLiteral("app_pt_BR.arb")},
+        {"Select existing file...", false, "main", QStringLiteral("app_pt_BR.arb")},
+        {"a package without files", false, "other", QStringLiteral("pt-BR.arb")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeenDialog seen;
+        QString directory;
+        ModalScript script;
+        const ModalScript::Step reply = answerFileDialog(&seen, QString());
+        script.then([&directory, reply](QWidget* w) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(w))
+                directory = dialog->directory().absolutePath();
+            reply(w);
+        });
+        const QString package = QString::fromLatin1(c.package);
+        const QString answer = c.create ? f.chooser.setTranslationFileName(package, QStringLiteral("pt-BR"))
+                                        : f.chooser.selectTranslationFiles(package, QStringLiteral("pt-BR"));
+        EXPECT_EQ(answer, QString());
+        EXPECT_EQ(directory, QDir(l10n).absolutePath());
+        EXPECT_EQ(seen.proposedName, c.proposedName);
+    }
 }
 
 TEST(TranslationFileChooser, DialogsShowTheFrameworkTypesAndRememberTheirFolder)
