@@ -954,13 +954,6 @@ void MainWindow::restoreSettings(GSettings&)
 {
 }
 
-void MainWindow::releaseProject()
-{
-    setNewProject(m_projectController->newProject(QString()));
-    // The last holder freed the tree: the window shows it has gone.
-    WorkPulse::beat();
-}
-
 void MainWindow::aboutToClose()
 {
     if (!m_project)
@@ -977,6 +970,4 @@ void MainWindow::aboutToClose()
     if (app && app->quitsAfter(this))
         new QSharedPointer<Project>(m_project); // never freed: see above
 #endif
-    const ProjectWorkProgress progress(this, nullptr, ProjectWorkProgress::Kind::Close);
-    releaseProject();
 }

@@ -115,14 +115,11 @@ protected:
     // The window stores nothing beyond its base's state.
     void saveSettings(GSettings& settings) override;
     void restoreSettings(GSettings& settings) override;
-    // Lets go of the project under the progress dialog; see the .cpp.
+    // Keeps the project of a window the process ends with; see the .cpp.
     void aboutToClose() override;
 
 private:
     void installProject();
-    // The panels and the controller take an empty project, so the window's
-    // own one goes (unless kept, see aboutToClose).
-    void releaseProject();
     void updateActionStates();
     void createEditorArea(ItemSelectionModel* selectionModel);
     void createActions();

@@ -403,41 +403,6 @@ TEST_F(MainWindowLifecycleTest, AWindowWhoseViewsHoldTheLastReferenceGoesCleanly
     EXPECT_FALSE(project) << "the window's views let the project go";
 }
 
-// Letting a large project go is a stretch of its own: the window closes
-// under the progress dialog, and the project goes with the window.
-TEST_F(MainWindowLifecycleTest, ClosingALargeProjectShowsTheProgressDialog)
-{
-    ProjectPtr project = window->controller()->newProject(QStringLiteral("gettext"));
-    ModelTestSupport::addLanguage(project.data(), QStringLiteral("de-DE"));
-    ModelTestSupport::addTranslationPackage(project.data(), QStringLiteral("main"));
-    auto* package = ModelTestSupport::addPathNode<PackageNode>(project->folderNode(), QStringLiteral("main"));
-    for (int i = 0; i < 20000; ++i) {
-        auto* concept = ModelTestSupport::addPathNode<ConceptNode>(package, QStringLiteral("id%1").arg(i));
-        ModelTestSupport::addTranslation(concept, QStringLiteral("de-DE"), QString(), QStringLiteral("Text"));
-    }
-    window->setNewProject(project);
-    window->projectWizard()->close();
-    project->undoStack()->setClean();
-    const QWeakPointer<Project> weak = project;
-    project.reset();
-    ProjectWorkProgress::setDelay(ProjectWorkProgress::Kind::Close, 0);
-    const auto restore = qScopeGuard([] { ProjectWorkProgress::setDelay(ProjectWorkProgress::Kind::Close, 150); });
-    QStringList titles;
-    QTimer poll;
-    poll.setInterval(2);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<GProgressDialog*>(QApplication::activeModalWidget()))
-            titles << dialog->windowTitle();
-    });
-    poll.start();
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(window.isNull());
-    ASSERT_FALSE(titles.isEmpty()) << "the dialog repainted while the project went";
-    EXPECT_EQ(titles.first(), QStringLiteral("Closing project"));
-    EXPECT_FALSE(weak) << "without an application that ends with the window, everything is freed";
-}
-
 // Each holder alone in a window, holding the project's last reference with
 // a selection and a focus in it.
 TEST(ProjectHolders, AWindowWhoseHolderHoldsTheLastReferenceGoesCleanly)
