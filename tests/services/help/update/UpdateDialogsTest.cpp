@@ -119,7 +119,7 @@ QByteArray installer(int size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     for (int i = 0; i < size; ++i)
-        bytes[i] = char((i * 131 + 7) & 0xff);
+        bytes[i] = char((unsigned(i) * 131u + 7u) & 0xffu);
     return bytes;
 }
 
