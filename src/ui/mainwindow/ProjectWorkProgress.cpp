@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace {
 
 int s_openDelayMs = 150;
@@ -66,7 +68,9 @@ ProjectWorkProgress::ProjectWorkProgress(QWidget* parent, ProjectController* con
     , m_controller(controller)
     , m_kind(kind)
     , m_cancellable(kind == Kind::Open || kind == Kind::Inspect || kind == Kind::Files || kind == Kind::Languages)
-    , m_pulse([this] { pulse(); })
+    // A delay shorter than the pulse's interval (0 shows at the first beat)
+    // shortens the interval too, or short work would end unseen.
+    , m_pulse([this] { pulse(); }, std::min(delayOf(kind), 40))
 {
     ++s_active;
     m_timer.start();
