@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString hintColorName()
@@ -193,12 +195,47 @@ void ReviewTranslationIssuesDialog::addBlock(const Block& block)
 
 void ReviewTranslationIssuesDialog::buildPendingBlocks()
 {
+    if (m_layoutPass.isValid()) {
+        m_layoutMs = m_layoutPass.elapsed();
+        m_layoutPass.invalidate();
+    }
+    // Every pass of the grid walks all its widgets, so laying it out after
+    // each slice made the build quadratic in the blocks already built. The
+    // grid stays switched off while blocks are added, and the new blocks
+    // stay hidden until it runs: only once the building since the last
+    // pass outweighs that pass, and after the last block.
+    QWidget* frame = m_grid->parentWidget();
+    m_grid->setEnabled(false);
     QElapsedTimer slice;
     slice.start();
-    while (hasPendingBlocks() && slice.elapsed() < s_sliceMs)
+    while (hasPendingBlocks() && slice.elapsed() < s_sliceMs) {
+        const qsizetype firstNew = frame->children().size();
         addBlock(m_blocks.at(m_nextBlock++));
+        const QObjectList& children = frame->children();
+        for (qsizetype i = firstNew; i < children.size(); ++i) {
+            auto* widget = qobject_cast<QWidget*>(children.at(i));
+            if (widget && !(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide))) {
+                widget->hide();
+                m_unshownWidgets.append(widget);
+            }
+        }
+    }
     m_stretchRow = m_grid->rowCount();
     m_grid->setRowStretch(m_stretchRow, 100);
+    m_buildMsSinceLayout += slice.elapsed();
+    if (!hasPendingBlocks() || m_buildMsSinceLayout >= std::max(s_sliceMs, 2 * m_layoutMs)) {
+        m_layoutPass.start();
+        // A widget shown in a visible frame lays out the whole grid there and
+        // then; shown with the grid off, they are laid out together.
+        for (QWidget* widget : std::as_const(m_unshownWidgets))
+            widget->show();
+        m_unshownWidgets.clear();
+        m_buildMsSinceLayout = 0;
+        m_grid->setEnabled(true);
+        // The layout requests of the additions came while the grid was off.
+        m_grid->invalidate();
+        m_grid->activate();
+    }
     if (hasPendingBlocks())
         QTimer::singleShot(0, this, &ReviewTranslationIssuesDialog::buildPendingBlocks);
 }

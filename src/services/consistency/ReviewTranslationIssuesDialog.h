@@ -4,6 +4,7 @@
 #include "services/consistency/ConsistencyCheckResultList.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
@@ -63,6 +64,12 @@ private:
     QString m_referenceLanguage;
     QList<Block> m_blocks;
     qsizetype m_nextBlock = 0;
+    // Widgets of blocks built since the grid last ran, shown when it runs next.
+    QList<QWidget*> m_unshownWidgets;
+    qint64 m_buildMsSinceLayout = 0;
+    // The last pass that laid the grid out, from its start to the next slice.
+    qint64 m_layoutMs = 0;
+    QElapsedTimer m_layoutPass;
     // The empty row below the blocks that takes the spare height; the next
     // block's separator takes its place.
     int m_stretchRow = -1;

@@ -106,6 +106,9 @@ void AutoTranslator::start(const QList<ConceptNode*>& nodes, const QStringList& 
     m_errorMessages.clear();
     m_queuedRequests.clear();
     const QString sourceCode = mappedCode(m_sourceLanguage);
+    // An ID's languages follow one another with the same source text, and
+    // masking it again for each would give the same pieces.
+    TranslationRequest previous;
     forEachEligible(nodes, targetLanguages, m_sourceLanguage, m_overwriteExisting,
                     [&](ConceptNode* node, const QString& language, Translation* translation,
                         const QString& pluralForm, const QString& sourceText) {
@@ -115,8 +118,15 @@ void AutoTranslator::start(const QList<ConceptNode*>& nodes, const QStringList& 
                         // Plural forms of one ID and language need ids of their own.
                         if (!pluralForm.isEmpty())
                             id += QStringLiteral(" ~[%1]").arg(pluralForm);
-                        m_queuedRequests.append(TranslationRequest(id, sourceText, sourceCode, mappedCode(language),
-                                                                   m_origin, 0, m_formality, m_context, translation));
+                        if (previous.sourceText() == sourceText) {
+                            previous.setId(id);
+                            previous.setTargetLanguage(mappedCode(language));
+                            previous.setTranslation(translation);
+                        } else {
+                            previous = TranslationRequest(id, sourceText, sourceCode, mappedCode(language), m_origin,
+                                                          0, m_formality, m_context, translation);
+                        }
+                        m_queuedRequests.append(previous);
                     });
     m_totalRequests = int(m_queuedRequests.size());
     m_pendingBatches = 0;

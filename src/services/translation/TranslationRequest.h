@@ -26,6 +26,8 @@ public:
     const QString& sourceText() const { return m_sourceText; }
     const QString& sourceLanguage() const { return m_sourceLanguage; }
     const QString& targetLanguage() const { return m_targetLanguage; }
+    // The target takes no part in masking either.
+    void setTargetLanguage(const QString& targetLanguage) { m_targetLanguage = targetLanguage; }
     const QString& origin() const { return m_origin; }
     int mode() const { return m_mode; }
     const QString& formality() const { return m_formality; }

@@ -9,6 +9,8 @@
 #include <QNetworkReply>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -16,8 +18,20 @@ const QString s_notSent = QStringLiteral("Request could not be sent");
 
 void sortResults(QList<TranslationResult>& results)
 {
-    std::stable_sort(results.begin(), results.end(),
-                     [](const TranslationResult& a, const TranslationResult& b) { return a < b; });
+    // A result is a dozen strings: sorting their places and moving each
+    // result once beats a merge sort that moves them all through a buffer
+    // of its own at every level.
+    std::vector<qsizetype> order(size_t(results.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&results](qsizetype a, qsizetype b) { return results.at(a) < results.at(b); });
+    if (std::is_sorted(order.begin(), order.end()))
+        return;
+    QList<TranslationResult> sorted;
+    sorted.reserve(results.size());
+    for (const qsizetype index : order)
+        sorted.append(std::move(results[index]));
+    results = std::move(sorted);
 }
 
 // (processed - initial) * 100 / (size - initial), kept to 0..100. A job whose
@@ -166,10 +180,13 @@ void TranslationService::batchTranslate(const QList<TranslationRequest>& request
                "supported!";
         return;
     }
+    const TranslationCache* cache = TranslationCache::instance();
     for (const TranslationRequest& request : requests) {
-        TranslationResult result(request);
-        if (request.sourceText().isEmpty() || TranslationCache::instance()->lookup(request, result))
-            m_knownBatchResults.append(result);
+        TranslationResult result;
+        if (request.sourceText().isEmpty())
+            m_knownBatchResults.append(TranslationResult(request));
+        else if (cache->lookup(request, result))
+            m_knownBatchResults.append(std::move(result));
         else
             m_batchRequests.append(request);
     }

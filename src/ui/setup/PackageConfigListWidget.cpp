@@ -45,6 +45,10 @@ void PackageConfigListWidget::setProject(Project* project)
         return;
     }
 
+    // A panel shown in the visible list lays out the whole list there and
+    // then; with the layout switched off it is laid out once, in the next
+    // pass of the event loop.
+    m_layout->setEnabled(false);
     QHash<const TranslationPackage*, PackageConfigWidget*> kept;
     for (PackageConfigWidget* panel : std::as_const(m_panels))
         kept.insert(panel->package(), panel);
@@ -77,6 +81,8 @@ void PackageConfigListWidget::setProject(Project* project)
         panels.at(i)->show();
     }
     m_panels = panels;
+    m_layout->setEnabled(true);
+    m_layout->invalidate();
 }
 
 void PackageConfigListWidget::rebuild(Project* project, int fileMode)

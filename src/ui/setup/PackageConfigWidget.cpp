@@ -69,12 +69,27 @@ void PackageConfigWidget::refresh(TranslationPackage* package)
     setName(package ? package->name() : QString());
     PropertyListT<TranslationUrl>* urls = package ? package->translationUrls() : nullptr;
     const int count = urls ? urls->count() : 0;
+    // A widget shown in a visible panel lays out the panel, and the list
+    // around it, there and then: three times a new row in every panel. The
+    // new rows are shown with the grid switched off and laid out together
+    // once control is back in the event loop.
+    const qsizetype firstNew = m_rows.size();
+    m_grid->setEnabled(false);
     for (int i = 0; i < count; ++i) {
         if (i < m_rows.size())
             setLanguageRow(i, urls->at(i)->language(), urls->at(i)->path());
         else
             addLanguageRow(urls->at(i)->language(), urls->at(i)->path());
     }
+    for (qsizetype i = firstNew; i < m_rows.size(); ++i) {
+        const LanguageRow& row = m_rows.at(i);
+        for (QWidget* widget : {static_cast<QWidget*>(row.code), static_cast<QWidget*>(row.pathLabel),
+                                static_cast<QWidget*>(row.button)})
+            widget->show();
+    }
+    m_grid->setEnabled(true);
+    if (m_rows.size() != firstNew)
+        m_grid->invalidate();
     while (m_rows.size() > count) {
         const LanguageRow row = m_rows.takeLast();
         for (QWidget* widget : {static_cast<QWidget*>(row.code), static_cast<QWidget*>(row.pathLabel),

@@ -390,6 +390,19 @@ TEST_F(ReviewTranslationIssues, LongResultsBuildTheirLaterBlocksAfterOpening)
         EXPECT_EQ(column1, expected);
         EXPECT_EQ(stretching, 1);
         EXPECT_EQ(grid->rowStretch(grid->rowCount() - 1), 100);
+        // The later blocks are shown and laid out below one another, not
+        // left hidden or piled up where the grid never placed them.
+        QCoreApplication::processEvents();
+        int previousTop = -1;
+        int unplaced = 0;
+        for (ReviewTranslationIssueWidget* issue : dialog.issueWidgets()) {
+            QTextEdit* editor = issue->editors().value(0);
+            if (!editor || editor->isHidden() || editor->y() <= previousTop)
+                ++unplaced;
+            if (editor)
+                previousTop = editor->y();
+        }
+        EXPECT_EQ(unplaced, 0);
 
         if (!dialog.issueWidgets().isEmpty())
             dialog.issueWidgets().last()->editors().first()->setPlainText(QStringLiteral("Tschau"));

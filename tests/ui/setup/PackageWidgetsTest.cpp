@@ -334,3 +334,38 @@ TEST(PackageWidgets, PanelsAreSnapshotsRebuiltBySetProject)
     ASSERT_EQ(panels(list).size(), 1) << "the old panels are not listed";
     EXPECT_EQ(panels(list).value(0)->packageName(), QStringLiteral("core"));
 }
+
+// In a shown list, a language added to every package gives each panel a new
+// row that is shown and laid out below the others, and the panels below make
+// room for it.
+TEST(PackageWidgets, RowsAddedToAShownListAreLaidOutBelowTheOthers)
+{
+    PackagesFixture f;
+    for (const char* name : {"first", "second"})
+        f.controller->addPackage(QString::fromLatin1(name));
+    f.controller->addLanguage(QStringLiteral("de-DE"));
+    PackageConfigListWidget list(nullptr);
+    list.resize(600, 800);
+    list.setProject(f.project.data());
+    list.show();
+    QCoreApplication::processEvents();
+    const int secondTop = panels(list).value(1) ? panels(list).value(1)->y() : -1;
+
+    f.controller->addLanguage(QStringLiteral("fr-FR"));
+    list.setProject(f.project.data());
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    const QList<PackageConfigWidget*> shown = panels(list);
+    ASSERT_EQ(shown.size(), 2);
+    for (PackageConfigWidget* panel : shown) {
+        SCOPED_TRACE(panel->packageName().toStdString());
+        const QList<QLabel*> codes = panel->findChildren<QLabel*>(QStringLiteral("language"));
+        ASSERT_EQ(codes.size(), 2);
+        EXPECT_EQ(codes.at(1)->text(), QStringLiteral("fr-FR"));
+        EXPECT_TRUE(codes.at(1)->isVisible());
+        EXPECT_GT(codes.at(1)->y(), codes.at(0)->y());
+        EXPECT_LE(codes.at(1)->geometry().bottom(), panel->height());
+    }
+    EXPECT_GT(shown.at(1)->y(), secondTop);
+    EXPECT_GE(shown.at(1)->y(), shown.at(0)->geometry().bottom());
+}
