@@ -155,9 +155,37 @@ QList<ConceptNode*> conceptsBelow(FolderNode* node, const QSet<const ConceptNode
 class JsonReadRecord : public IFileReadRecord
 {
 public:
-    std::shared_ptr<const JsonLayoutDocument> document;
-    FileTraits traits;
-    QString encoding;
+    JsonReadRecord(std::shared_ptr<const JsonLayoutDocument> document, const FileTraits& traits,
+                   const QString& encoding)
+        : traits(traits)
+        , encoding(encoding)
+        , m_document(std::move(document))
+    {
+    }
+    // The record of the text a save of edited values wrote, its document
+    // made on the pool: every node and member behind the edits moves, which
+    // only the next save of the file needs, after the user's next edit.
+    JsonReadRecord(QFuture<std::shared_ptr<const JsonLayoutDocument>> moving, const FileTraits& traits,
+                   const QString& encoding)
+        : traits(traits)
+        , encoding(encoding)
+        , m_moving(std::move(moving))
+    {
+    }
+
+    const std::shared_ptr<const JsonLayoutDocument>& document() const
+    {
+        if (!m_document)
+            m_document = m_moving.result();
+        return m_document;
+    }
+
+    const FileTraits traits;
+    const QString encoding;
+
+private:
+    mutable std::shared_ptr<const JsonLayoutDocument> m_document;
+    QFuture<std::shared_ptr<const JsonLayoutDocument>> m_moving;
 };
 
 // What a load of a .properties file keeps: the file as the native reader
@@ -392,12 +420,8 @@ void FileLoader::saveTranslationFileAsRead(const QSharedPointer<Project>& projec
 void FileLoader::keepRecord(const QString& path, std::shared_ptr<const JsonLayoutDocument> document,
                             const FileTraits& traits, const QString& encoding)
 {
-    auto record = std::make_shared<JsonReadRecord>();
-    record->document = std::move(document);
-    record->traits = traits;
-    record->encoding = encoding;
     m_recordPath = path;
-    m_record = std::move(record);
+    m_record = std::make_shared<JsonReadRecord>(std::move(document), traits, encoding);
 }
 
 void FileLoader::dropRecord()
@@ -578,7 +602,8 @@ bool FileLoader::writeEditedEntries(const ProjectPtr& project, const QString& la
             return false;
         texts << (ofLanguage.isEmpty() ? QString() : ofLanguage.constFirst()->text());
     }
-    const JsonLayoutDocument& document = *json->document;
+    const std::shared_ptr<const JsonLayoutDocument> read = json->document();
+    const JsonLayoutDocument& document = *read;
     const QList<int> values =
         arb ? document.arbMessagesOf(ids) : document.scalarsOf(ids, format, m_framework.delimiter());
     std::vector<JsonLayoutDocument::ScalarChange> changes;
@@ -593,13 +618,19 @@ bool FileLoader::writeEditedEntries(const ProjectPtr& project, const QString& la
     }
     if (changes.empty()) {
         // The file holds every text as it is: its record still stands.
-        keepRecord(path, json->document, json->traits, json->encoding);
+        keepRecord(path, read, json->traits, json->encoding);
         return true;
     }
     // The next edit starts from the bytes written.
-    auto written = std::make_shared<JsonLayoutDocument>(document.withScalars(std::move(changes)));
-    writeTextFile(path, written->text(), json->encoding, json->traits);
-    keepRecord(path, std::move(written), json->traits, json->encoding);
+    QString text = document.textWithScalars(changes);
+    writeTextFile(path, text, json->encoding, json->traits);
+    m_recordPath = path;
+    m_record = std::make_shared<JsonReadRecord>(
+        QtConcurrent::run([read, changes = std::move(changes), text = std::move(text)]() mutable
+                          -> std::shared_ptr<const JsonLayoutDocument> {
+            return std::make_shared<const JsonLayoutDocument>(read->withScalars(changes, std::move(text)));
+        }),
+        json->traits, json->encoding);
     return true;
 }
 

@@ -1827,28 +1827,47 @@ QString JsonLayoutDocument::savedScalar(int index, const QString& text) const
 
 JsonLayoutDocument JsonLayoutDocument::withScalars(std::vector<ScalarChange> changes) const
 {
+    QString text = textWithScalars(changes);
+    return withScalars(changes, std::move(text));
+}
+
+QString JsonLayoutDocument::textWithScalars(std::vector<ScalarChange>& changes) const
+{
     std::sort(changes.begin(), changes.end(), [this](const ScalarChange& a, const ScalarChange& b) {
         return m_nodes.at(a.node).start < m_nodes.at(b.node).start;
     });
+    qsizetype size = m_text.size();
+    for (const ScalarChange& change : changes)
+        size += change.raw.size() - (m_nodes.at(change.node).end - m_nodes.at(change.node).start);
+    QString text;
+    text.reserve(size);
+    int copied = 0;
+    for (const ScalarChange& change : changes) {
+        const Node& node = m_nodes.at(change.node);
+        text += QStringView(m_text).mid(copied, node.start - copied);
+        text += change.raw;
+        copied = node.end;
+    }
+    text += QStringView(m_text).mid(copied);
+    return text;
+}
+
+JsonLayoutDocument JsonLayoutDocument::withScalars(const std::vector<ScalarChange>& changes, QString text) const
+{
     JsonLayoutDocument out;
-    out.m_text.reserve(m_text.size() + 64);
+    out.m_text = std::move(text);
     // The old end of each change and the growth of the text up to it.
     std::vector<int> ends;
     std::vector<int> shifts;
     ends.reserve(changes.size());
     shifts.reserve(changes.size());
-    int copied = 0;
     int shift = 0;
     for (const ScalarChange& change : changes) {
         const Node& node = m_nodes.at(change.node);
-        out.m_text += QStringView(m_text).mid(copied, node.start - copied);
-        out.m_text += change.raw;
-        copied = node.end;
         shift += int(change.raw.size()) - (node.end - node.start);
         ends.push_back(node.end);
         shifts.push_back(shift);
     }
-    out.m_text += QStringView(m_text).mid(copied);
     // Scalars are leaves: no span starts inside one, and a position at or
     // after a change's end moves by the growth up to it.
     const auto moved = [&](int position) {
