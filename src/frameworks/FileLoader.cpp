@@ -289,6 +289,30 @@ void writeTextFile(const QString& path, const QString& text, const QString& enco
     FileTools::writeFileAtomic(path, out, false);
 }
 
+void writeTextPieces(const QString& path, const QList<QStringView>& pieces, const QString& encoding,
+                     const FileTraits& traits)
+{
+    QStringEncoder encoder(encodingName(encoding).constData());
+    qsizetype length = 0;
+    for (const QStringView piece : pieces)
+        length += piece.size();
+    // Pages of the bound that stay unwritten are never touched.
+    QByteArray bytes(encoder.requiredSpace(length), Qt::Uninitialized);
+    char* end = bytes.data();
+    for (const QStringView piece : pieces)
+        end = encoder.appendToBuffer(end, piece);
+    if (encoder.hasError()) {
+        QString text;
+        text.reserve(length);
+        for (const QStringView piece : pieces)
+            text += piece;
+        writeTextFile(path, text, encoding, traits);
+        return;
+    }
+    bytes.truncate(end - bytes.constData());
+    FileTools::writeFileAtomic(path, traits.apply(bytes), false);
+}
+
 FileLoader::FileLoader() = default;
 
 FileLoader::~FileLoader() = default;
@@ -621,14 +645,12 @@ bool FileLoader::writeEditedEntries(const ProjectPtr& project, const QString& la
         keepRecord(path, read, json->traits, json->encoding);
         return true;
     }
+    writeTextPieces(path, document.piecesWithScalars(changes), json->encoding, json->traits);
     // The next edit starts from the bytes written.
-    QString text = document.textWithScalars(changes);
-    writeTextFile(path, text, json->encoding, json->traits);
     m_recordPath = path;
     m_record = std::make_shared<JsonReadRecord>(
-        QtConcurrent::run([read, changes = std::move(changes), text = std::move(text)]() mutable
-                          -> std::shared_ptr<const JsonLayoutDocument> {
-            return std::make_shared<const JsonLayoutDocument>(read->withScalars(changes, std::move(text)));
+        QtConcurrent::run([read, changes = std::move(changes)]() -> std::shared_ptr<const JsonLayoutDocument> {
+            return std::make_shared<const JsonLayoutDocument>(read->withScalars(changes));
         }),
         json->traits, json->encoding);
     return true;

@@ -1825,37 +1825,33 @@ QString JsonLayoutDocument::savedScalar(int index, const QString& text) const
     return quoteString(text);
 }
 
-JsonLayoutDocument JsonLayoutDocument::withScalars(std::vector<ScalarChange> changes) const
-{
-    QString text = textWithScalars(changes);
-    return withScalars(changes, std::move(text));
-}
-
-QString JsonLayoutDocument::textWithScalars(std::vector<ScalarChange>& changes) const
+QList<QStringView> JsonLayoutDocument::piecesWithScalars(std::vector<ScalarChange>& changes) const
 {
     std::sort(changes.begin(), changes.end(), [this](const ScalarChange& a, const ScalarChange& b) {
         return m_nodes.at(a.node).start < m_nodes.at(b.node).start;
     });
-    qsizetype size = m_text.size();
-    for (const ScalarChange& change : changes)
-        size += change.raw.size() - (m_nodes.at(change.node).end - m_nodes.at(change.node).start);
-    QString text;
-    text.reserve(size);
+    QList<QStringView> pieces;
+    pieces.reserve(qsizetype(changes.size()) * 2 + 1);
     int copied = 0;
     for (const ScalarChange& change : changes) {
         const Node& node = m_nodes.at(change.node);
-        text += QStringView(m_text).mid(copied, node.start - copied);
-        text += change.raw;
+        pieces << QStringView(m_text).mid(copied, node.start - copied) << QStringView(change.raw);
         copied = node.end;
     }
-    text += QStringView(m_text).mid(copied);
-    return text;
+    pieces << QStringView(m_text).mid(copied);
+    return pieces;
 }
 
-JsonLayoutDocument JsonLayoutDocument::withScalars(const std::vector<ScalarChange>& changes, QString text) const
+JsonLayoutDocument JsonLayoutDocument::withScalars(std::vector<ScalarChange> changes) const
 {
     JsonLayoutDocument out;
-    out.m_text = std::move(text);
+    const QList<QStringView> pieces = piecesWithScalars(changes);
+    qsizetype size = 0;
+    for (const QStringView piece : pieces)
+        size += piece.size();
+    out.m_text.reserve(size);
+    for (const QStringView piece : pieces)
+        out.m_text += piece;
     // The old end of each change and the growth of the text up to it.
     std::vector<int> ends;
     std::vector<int> shifts;

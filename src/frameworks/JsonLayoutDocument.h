@@ -118,12 +118,11 @@ public:
     // of that text reads it: only the positions behind each change move,
     // so a save of a few edits costs no parse of the file.
     JsonLayoutDocument withScalars(std::vector<ScalarChange> changes) const;
-    // The text alone, with changes put in the order of their positions:
-    // what a save writes at once, while withScalars(changes, text) of those
-    // changes and that text builds the document later (on any thread; this
-    // document must live until it returns).
-    QString textWithScalars(std::vector<ScalarChange>& changes) const;
-    JsonLayoutDocument withScalars(const std::vector<ScalarChange>& sortedChanges, QString text) const;
+    // The text of withScalars() as pieces of this document's text and of
+    // the changes' raws, with changes put in the order of their positions:
+    // what a save writes at once, with no copy of the whole text. Valid
+    // while both live unchanged.
+    QList<QStringView> piecesWithScalars(std::vector<ScalarChange>& changes) const;
 
     enum class Kind : quint8 { Object, Array, String, Number, Boolean, Null };
 
