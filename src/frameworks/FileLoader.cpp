@@ -200,13 +200,19 @@ public:
         , m_traits(traits)
     {
     }
-    // The record of a text a save wrote, read on the pool: the save that
-    // wrote it need not wait for a read of the whole file, only the next
-    // save of the file does, which comes after the user's next edit.
-    PropertiesFileRecord(const QString& text, const QString& encoding, const FileTraits& traits)
-        : m_reading(QtConcurrent::run([text]() -> std::shared_ptr<const PropertiesDocument> {
+    // The record of a text a save wrote (text with the replacements made),
+    // put together and read on the pool: the save that wrote it need not
+    // wait for a read of the whole file, only the next save of the file
+    // does, which comes after the user's next edit.
+    PropertiesFileRecord(const QString& text, const QList<PropertiesDocument::Replacement>& replacements,
+                         const QString& encoding, const FileTraits& traits)
+        : m_reading(QtConcurrent::run([text, replacements]() -> std::shared_ptr<const PropertiesDocument> {
+            QString written;
+            written.reserve(text.size() + 64);
+            for (const QStringView piece : PropertiesDocument::piecesOf(text, replacements))
+                written += piece;
             auto document = std::make_shared<PropertiesDocument>();
-            document->read(text);
+            document->read(written);
             return document;
         }))
         , m_encoding(encoding)
@@ -692,16 +698,23 @@ bool FileLoader::saveEditedProperties(const ProjectPtr& project, const QString& 
         edits.append({idPath.join(QLatin1Char('.')),
                       text == texts.constEnd() ? std::nullopt : std::optional<QString>(*text)});
     }
-    const std::optional<QString> saved =
-        properties->document().saveEdited(edits, propertiesEncoding(project->encoding()));
-    if (!saved)
+    const PropertiesDocument& document = properties->document();
+    std::optional<QList<PropertiesDocument::Replacement>> replacements =
+        document.editedRanges(edits, propertiesEncoding(project->encoding()));
+    if (!replacements)
         return false;
-    if (*saved == properties->document().text())
+    replacements->removeIf([&document](const PropertiesDocument::Replacement& replacement) {
+        return QStringView(document.text()).mid(replacement.from, replacement.to - replacement.from)
+               == replacement.text;
+    });
+    if (replacements->isEmpty())
         return true;
-    writeTextFile(path, *saved, project->encoding(), properties->traits());
+    writeTextPieces(path, PropertiesDocument::piecesOf(document.text(), *replacements), project->encoding(),
+                    properties->traits());
     // The next edit starts from the bytes written.
     m_recordPath = path;
-    m_record = std::make_shared<PropertiesFileRecord>(*saved, properties->encoding(), properties->traits());
+    m_record = std::make_shared<PropertiesFileRecord>(document.text(), *replacements, properties->encoding(),
+                                                      properties->traits());
     return true;
 }
 
