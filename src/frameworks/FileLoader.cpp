@@ -155,9 +155,37 @@ QList<ConceptNode*> conceptsBelow(FolderNode* node, const QSet<const ConceptNode
 class JsonReadRecord : public IFileReadRecord
 {
 public:
-    std::shared_ptr<const JsonLayoutDocument> document;
-    FileTraits traits;
-    QString encoding;
+    JsonReadRecord(std::shared_ptr<const JsonLayoutDocument> document, const FileTraits& traits,
+                   const QString& encoding)
+        : traits(traits)
+        , encoding(encoding)
+        , m_document(std::move(document))
+    {
+    }
+    // The record of the text a save of edited values wrote, its document
+    // made on the pool: every node and member behind the edits moves, which
+    // only the next save of the file needs, after the user's next edit.
+    JsonReadRecord(QFuture<std::shared_ptr<const JsonLayoutDocument>> moving, const FileTraits& traits,
+                   const QString& encoding)
+        : traits(traits)
+        , encoding(encoding)
+        , m_moving(std::move(moving))
+    {
+    }
+
+    const std::shared_ptr<const JsonLayoutDocument>& document() const
+    {
+        if (!m_document)
+            m_document = m_moving.result();
+        return m_document;
+    }
+
+    const FileTraits traits;
+    const QString encoding;
+
+private:
+    mutable std::shared_ptr<const JsonLayoutDocument> m_document;
+    QFuture<std::shared_ptr<const JsonLayoutDocument>> m_moving;
 };
 
 // What a load of a .properties file keeps: the file as the native reader
@@ -172,13 +200,19 @@ public:
         , m_traits(traits)
     {
     }
-    // The record of a text a save wrote, read on the pool: the save that
-    // wrote it need not wait for a read of the whole file, only the next
-    // save of the file does, which comes after the user's next edit.
-    PropertiesFileRecord(const QString& text, const QString& encoding, const FileTraits& traits)
-        : m_reading(QtConcurrent::run([text]() -> std::shared_ptr<const PropertiesDocument> {
+    // The record of a text a save wrote (text with the replacements made),
+    // put together and read on the pool: the save that wrote it need not
+    // wait for a read of the whole file, only the next save of the file
+    // does, which comes after the user's next edit.
+    PropertiesFileRecord(const QString& text, const QList<PropertiesDocument::Replacement>& replacements,
+                         const QString& encoding, const FileTraits& traits)
+        : m_reading(QtConcurrent::run([text, replacements]() -> std::shared_ptr<const PropertiesDocument> {
+            QString written;
+            written.reserve(text.size() + 64);
+            for (const QStringView piece : PropertiesDocument::piecesOf(text, replacements))
+                written += piece;
             auto document = std::make_shared<PropertiesDocument>();
-            document->read(text);
+            document->read(written);
             return document;
         }))
         , m_encoding(encoding)
@@ -259,6 +293,30 @@ void writeTextFile(const QString& path, const QString& text, const QString& enco
     if (unchanged && out == *unchanged)
         return;
     FileTools::writeFileAtomic(path, out, false);
+}
+
+void writeTextPieces(const QString& path, const QList<QStringView>& pieces, const QString& encoding,
+                     const FileTraits& traits)
+{
+    QStringEncoder encoder(encodingName(encoding).constData());
+    qsizetype length = 0;
+    for (const QStringView piece : pieces)
+        length += piece.size();
+    // Pages of the bound that stay unwritten are never touched.
+    QByteArray bytes(encoder.requiredSpace(length), Qt::Uninitialized);
+    char* end = bytes.data();
+    for (const QStringView piece : pieces)
+        end = encoder.appendToBuffer(end, piece);
+    if (encoder.hasError()) {
+        QString text;
+        text.reserve(length);
+        for (const QStringView piece : pieces)
+            text += piece;
+        writeTextFile(path, text, encoding, traits);
+        return;
+    }
+    bytes.truncate(end - bytes.constData());
+    FileTools::writeFileAtomic(path, traits.apply(bytes), false);
 }
 
 FileLoader::FileLoader() = default;
@@ -392,12 +450,8 @@ void FileLoader::saveTranslationFileAsRead(const QSharedPointer<Project>& projec
 void FileLoader::keepRecord(const QString& path, std::shared_ptr<const JsonLayoutDocument> document,
                             const FileTraits& traits, const QString& encoding)
 {
-    auto record = std::make_shared<JsonReadRecord>();
-    record->document = std::move(document);
-    record->traits = traits;
-    record->encoding = encoding;
     m_recordPath = path;
-    m_record = std::move(record);
+    m_record = std::make_shared<JsonReadRecord>(std::move(document), traits, encoding);
 }
 
 void FileLoader::dropRecord()
@@ -578,7 +632,8 @@ bool FileLoader::writeEditedEntries(const ProjectPtr& project, const QString& la
             return false;
         texts << (ofLanguage.isEmpty() ? QString() : ofLanguage.constFirst()->text());
     }
-    const JsonLayoutDocument& document = *json->document;
+    const std::shared_ptr<const JsonLayoutDocument> read = json->document();
+    const JsonLayoutDocument& document = *read;
     const QList<int> values =
         arb ? document.arbMessagesOf(ids) : document.scalarsOf(ids, format, m_framework.delimiter());
     std::vector<JsonLayoutDocument::ScalarChange> changes;
@@ -593,13 +648,17 @@ bool FileLoader::writeEditedEntries(const ProjectPtr& project, const QString& la
     }
     if (changes.empty()) {
         // The file holds every text as it is: its record still stands.
-        keepRecord(path, json->document, json->traits, json->encoding);
+        keepRecord(path, read, json->traits, json->encoding);
         return true;
     }
+    writeTextPieces(path, document.piecesWithScalars(changes), json->encoding, json->traits);
     // The next edit starts from the bytes written.
-    auto written = std::make_shared<JsonLayoutDocument>(document.withScalars(std::move(changes)));
-    writeTextFile(path, written->text(), json->encoding, json->traits);
-    keepRecord(path, std::move(written), json->traits, json->encoding);
+    m_recordPath = path;
+    m_record = std::make_shared<JsonReadRecord>(
+        QtConcurrent::run([read, changes = std::move(changes)]() -> std::shared_ptr<const JsonLayoutDocument> {
+            return std::make_shared<const JsonLayoutDocument>(read->withScalars(changes));
+        }),
+        json->traits, json->encoding);
     return true;
 }
 
@@ -639,16 +698,23 @@ bool FileLoader::saveEditedProperties(const ProjectPtr& project, const QString& 
         edits.append({idPath.join(QLatin1Char('.')),
                       text == texts.constEnd() ? std::nullopt : std::optional<QString>(*text)});
     }
-    const std::optional<QString> saved =
-        properties->document().saveEdited(edits, propertiesEncoding(project->encoding()));
-    if (!saved)
+    const PropertiesDocument& document = properties->document();
+    std::optional<QList<PropertiesDocument::Replacement>> replacements =
+        document.editedRanges(edits, propertiesEncoding(project->encoding()));
+    if (!replacements)
         return false;
-    if (*saved == properties->document().text())
+    replacements->removeIf([&document](const PropertiesDocument::Replacement& replacement) {
+        return QStringView(document.text()).mid(replacement.from, replacement.to - replacement.from)
+               == replacement.text;
+    });
+    if (replacements->isEmpty())
         return true;
-    writeTextFile(path, *saved, project->encoding(), properties->traits());
+    writeTextPieces(path, PropertiesDocument::piecesOf(document.text(), *replacements), project->encoding(),
+                    properties->traits());
     // The next edit starts from the bytes written.
     m_recordPath = path;
-    m_record = std::make_shared<PropertiesFileRecord>(*saved, properties->encoding(), properties->traits());
+    m_record = std::make_shared<PropertiesFileRecord>(document.text(), *replacements, properties->encoding(),
+                                                      properties->traits());
     return true;
 }
 

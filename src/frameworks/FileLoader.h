@@ -7,8 +7,10 @@
 #include "model/IFileLoader.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <memory>
 
@@ -128,3 +130,7 @@ QString readTextFile(const QString& path, const QString& encoding, VerbaWarning*
 // is left alone.
 void writeTextFile(const QString& path, const QString& text, const QString& encoding,
                    const FileTraits& traits = FileTraits(), const QByteArray* unchanged = nullptr);
+// writeTextFile of the text the pieces make, put together only as bytes: a
+// save of a few edits of a large file makes no copy of its whole text.
+void writeTextPieces(const QString& path, const QList<QStringView>& pieces, const QString& encoding,
+                     const FileTraits& traits);

@@ -1825,30 +1825,45 @@ QString JsonLayoutDocument::savedScalar(int index, const QString& text) const
     return quoteString(text);
 }
 
-JsonLayoutDocument JsonLayoutDocument::withScalars(std::vector<ScalarChange> changes) const
+QList<QStringView> JsonLayoutDocument::piecesWithScalars(std::vector<ScalarChange>& changes) const
 {
     std::sort(changes.begin(), changes.end(), [this](const ScalarChange& a, const ScalarChange& b) {
         return m_nodes.at(a.node).start < m_nodes.at(b.node).start;
     });
+    QList<QStringView> pieces;
+    pieces.reserve(qsizetype(changes.size()) * 2 + 1);
+    int copied = 0;
+    for (const ScalarChange& change : changes) {
+        const Node& node = m_nodes.at(change.node);
+        pieces << QStringView(m_text).mid(copied, node.start - copied) << QStringView(change.raw);
+        copied = node.end;
+    }
+    pieces << QStringView(m_text).mid(copied);
+    return pieces;
+}
+
+JsonLayoutDocument JsonLayoutDocument::withScalars(std::vector<ScalarChange> changes) const
+{
     JsonLayoutDocument out;
-    out.m_text.reserve(m_text.size() + 64);
+    const QList<QStringView> pieces = piecesWithScalars(changes);
+    qsizetype size = 0;
+    for (const QStringView piece : pieces)
+        size += piece.size();
+    out.m_text.reserve(size);
+    for (const QStringView piece : pieces)
+        out.m_text += piece;
     // The old end of each change and the growth of the text up to it.
     std::vector<int> ends;
     std::vector<int> shifts;
     ends.reserve(changes.size());
     shifts.reserve(changes.size());
-    int copied = 0;
     int shift = 0;
     for (const ScalarChange& change : changes) {
         const Node& node = m_nodes.at(change.node);
-        out.m_text += QStringView(m_text).mid(copied, node.start - copied);
-        out.m_text += change.raw;
-        copied = node.end;
         shift += int(change.raw.size()) - (node.end - node.start);
         ends.push_back(node.end);
         shifts.push_back(shift);
     }
-    out.m_text += QStringView(m_text).mid(copied);
     // Scalars are leaves: no span starts inside one, and a position at or
     // after a change's end moves by the growth up to it.
     const auto moved = [&](int position) {

@@ -118,6 +118,11 @@ public:
     // of that text reads it: only the positions behind each change move,
     // so a save of a few edits costs no parse of the file.
     JsonLayoutDocument withScalars(std::vector<ScalarChange> changes) const;
+    // The text of withScalars() as pieces of this document's text and of
+    // the changes' raws, with changes put in the order of their positions:
+    // what a save writes at once, with no copy of the whole text. Valid
+    // while both live unchanged.
+    QList<QStringView> piecesWithScalars(std::vector<ScalarChange>& changes) const;
 
     enum class Kind : quint8 { Object, Array, String, Number, Boolean, Null };
 

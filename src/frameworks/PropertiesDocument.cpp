@@ -562,6 +562,34 @@ std::optional<QString> PropertiesDocument::save(const QString& existing, const Q
 
 std::optional<QString> PropertiesDocument::saveEdited(const QList<Edit>& edits, const QString& encoding) const
 {
+    const std::optional<QList<Replacement>> replacements = editedRanges(edits, encoding);
+    if (!replacements)
+        return std::nullopt;
+    if (replacements->isEmpty())
+        return m_text;
+    QString out;
+    out.reserve(m_text.size() + 64);
+    for (const QStringView piece : piecesOf(m_text, *replacements))
+        out += piece;
+    return out;
+}
+
+QList<QStringView> PropertiesDocument::piecesOf(const QString& text, const QList<Replacement>& replacements)
+{
+    QList<QStringView> pieces;
+    pieces.reserve(replacements.size() * 2 + 1);
+    qsizetype copied = 0;
+    for (const Replacement& replacement : replacements) {
+        pieces << QStringView(text).mid(copied, replacement.from - copied) << QStringView(replacement.text);
+        copied = replacement.to;
+    }
+    pieces << QStringView(text).mid(copied);
+    return pieces;
+}
+
+std::optional<QList<PropertiesDocument::Replacement>> PropertiesDocument::editedRanges(const QList<Edit>& edits,
+                                                                                       const QString& encoding) const
+{
     if (!m_errors.isEmpty() || m_entries.isEmpty())
         return std::nullopt;
     const Style style = styleFor(encoding);
@@ -618,13 +646,11 @@ std::optional<QString> PropertiesDocument::saveEdited(const QList<Edit>& edits, 
         spans.append({lineStart(old.firstLine), lineEnd(old.firstLine + old.lineCount - 1),
                       entryLine(old, edit.key, *edit.text, style), false});
     }
+    QList<Replacement> replacements;
     if (spans.isEmpty())
-        return m_text;
+        return replacements;
 
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
-    QString out;
-    out.reserve(m_text.size() + 64);
-    qsizetype copied = 0;
     qsizetype at = 0;
     for (qsizetype i = 0; i < spans.size(); ++i) {
         Span span = spans.at(i);
@@ -634,11 +660,8 @@ std::optional<QString> PropertiesDocument::saveEdited(const QList<Edit>& edits, 
             span.to = std::max(span.to, spans.at(++i).to);
         if (span.from < at)
             return std::nullopt;
-        out += QStringView(m_text).mid(copied, span.from - copied);
-        out += span.text;
-        copied = span.to;
+        replacements.append({span.from, span.to, span.text});
         at = span.to;
     }
-    out += QStringView(m_text).mid(copied);
-    return out;
+    return replacements;
 }

@@ -93,6 +93,19 @@ public:
     // where save() must decide: a key the file lacks is given a text, or
     // save() would give nullopt.
     std::optional<QString> saveEdited(const QList<Edit>& edits, const QString& encoding) const;
+    // saveEdited() as the ranges of text() it replaces, in order and apart
+    // (none where the file holds every edit as it is): a save writes them
+    // between the bytes it copies, with no copy of the whole text.
+    struct Replacement
+    {
+        qsizetype from = 0;
+        qsizetype to = 0;
+        QString text;
+    };
+    std::optional<QList<Replacement>> editedRanges(const QList<Edit>& edits, const QString& encoding) const;
+    // The pieces of text and of the replacements' texts that make the text
+    // with the replacements made; valid while both live unchanged.
+    static QList<QStringView> piecesOf(const QString& text, const QList<Replacement>& replacements);
 
 private:
     // How a save spells what it writes, by the file read and the encoding.

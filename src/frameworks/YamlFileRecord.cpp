@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -968,14 +969,56 @@ std::shared_ptr<YamlFileRecord> YamlFileRecord::edited(const QList<Change>& chan
         if (!inPlace)
             break;
     }
-    for (const Splice& splice : std::as_const(splices)) {
-        lines.remove(splice.from, splice.to - splice.from);
-        for (qsizetype i = 0; i < splice.lines.size(); ++i)
-            lines.insert(splice.from + i, splice.lines.at(i));
+    // The lines between the splices are copied from the text as they stand
+    // there: a file of many lines is put together in one pass, not line by
+    // line. The lines are taken as each ending in a line feed, the last one
+    // too where the file has none (the text then lacks the last).
+    std::vector<qsizetype> starts(std::size_t(lines.size()) + 1);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        starts[std::size_t(i)] = start;
+        start += lines.at(i).size() + 1;
     }
-    QString text = lines.join(QLatin1Char('\n'));
-    if (finalNewline)
-        text += QLatin1Char('\n');
+    starts.back() = start;
+    qsizetype size = m_text.size() + 1;
+    qsizetype lineCount = lines.size();
+    for (const Splice& splice : std::as_const(splices)) {
+        size -= starts[std::size_t(splice.to)] - starts[std::size_t(splice.from)];
+        lineCount += splice.lines.size() - (splice.to - splice.from);
+        for (const QString& line : splice.lines)
+            size += line.size() + 1;
+    }
+    QString text;
+    text.reserve(size);
+    auto copyLines = [&](int from, int to) {
+        if (from >= to)
+            return;
+        const qsizetype begin = starts[std::size_t(from)];
+        const qsizetype end = starts[std::size_t(to)];
+        if (end <= m_text.size()) {
+            text += QStringView(m_text).mid(begin, end - begin);
+        } else {
+            text += QStringView(m_text).mid(begin);
+            text += QLatin1Char('\n');
+        }
+    };
+    int copied = 0;
+    // Sorted from the last line up, and apart from each other.
+    for (auto splice = splices.crbegin(); splice != splices.crend(); ++splice) {
+        copyLines(copied, splice->from);
+        for (const QString& line : splice->lines) {
+            text += line;
+            text += QLatin1Char('\n');
+        }
+        copied = std::max(copied, splice->to);
+    }
+    copyLines(copied, int(lines.size()));
+    if (lineCount == 0)
+        text.clear();
+    else if (!finalNewline)
+        text.chop(1);
+    if (lineCount == 0 && finalNewline)
+        text = QStringLiteral("\n");
 
     auto result = std::make_shared<YamlFileRecord>(text, m_rails, m_format);
     if (inPlace) {

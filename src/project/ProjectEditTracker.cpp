@@ -36,6 +36,13 @@ void ProjectEditTracker::propertyChanged(Property* property)
 {
     if (m_everything && m_projectFileChanged)
         return;
+    // An ID's parameters come from the primary language's file and the
+    // project file leaves them out: the load that sets them changes nothing
+    // a write of the project would put there.
+    const auto* parametersOf = dynamic_cast<const ConceptNode*>(property->parent());
+    const bool fromFilesOnly = parametersOf && property == parametersOf->parametersProperty();
+    if (m_everything && fromFilesOnly)
+        return;
     if (m_everything) {
         // Only the project file counts, and it keeps no texts.
         const auto* owner = dynamic_cast<const Translation*>(property->parent());
@@ -80,8 +87,9 @@ void ProjectEditTracker::propertyChanged(Property* property)
                               && !m_project->isPrimaryLanguage(translation->language());
     // The project file keeps the approval and the plural form of a
     // translation, never its text or flags.
-    if (!field || property == translation->approvedProperty() || property == translation->pluralFormProperty()
-        || property == translation->languageProperty())
+    if (!fromFilesOnly
+        && (!field || property == translation->approvedProperty() || property == translation->pluralFormProperty()
+            || property == translation->languageProperty()))
         m_projectFileChanged = true;
     if (m_everything) {
         updateRegistration();

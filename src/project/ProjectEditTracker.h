@@ -31,8 +31,8 @@ using ProjectPtr = QSharedPointer<Project>;
 // TranslationSaveTools writes one file per language for. A change of a
 // property outside the project's tree (an ID an undo command holds) counts
 // only once it is put back, which is a change of the tree. The project file
-// keeps no texts and flags of translations, so only other changes count for
-// it.
+// keeps no texts and flags of translations and no parameters of IDs, so only
+// other changes count for it.
 //
 // Within a file, a change of an ID's translations (a text, flag or plural
 // form, a translation added or removed) is also placed on the ID, so that a

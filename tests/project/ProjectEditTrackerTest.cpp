@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,14 @@ TEST_F(ProjectEditTrackerTest, PlacesEachChangeInTheFilesItCanChange)
         {"a comment",
          [&] { concept({QStringLiteral("more"), QStringLiteral("menu")})->setComment(QStringLiteral("Top"), QString()); },
          {{"more", every}}, true, {}},
+        {"parameters, which only the primary language's file holds",
+         [&] {
+             concept({QStringLiteral("more"), QStringLiteral("menu")})
+                 ->parametersProperty()
+                 ->setParameters({ConceptParameter(QStringLiteral("count"), QJsonObject{{QStringLiteral("type"), QStringLiteral("int")}})},
+                                 QStringLiteral("set concept parameters"));
+         },
+         {{"more", every}}, false, {}},
         {"a translation removed",
          [&] {
              PropertyListT<Translation>* list = concept({QStringLiteral("main"), QStringLiteral("greeting")})->translationsProperty();

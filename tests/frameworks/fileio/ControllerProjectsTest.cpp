@@ -14,6 +14,7 @@
 #include "TextModuleSupport.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -807,6 +808,47 @@ TEST_F(ControllerProjects, OneEditChangesOnlyTheEditedValue)
             EXPECT_EQ(TestSupport::readBytes(file(c.file)), rewritten);
         }
     }
+}
+
+// The placeholders of ARB messages reach the IDs at every open, but the
+// project file holds none of them: an open and one edit of another
+// language's text leave the project file and the source language's file as
+// they are, and change only the edited value.
+TEST_F(ControllerProjects, ArbPlaceholdersLeaveTheProjectFileAlone)
+{
+    const QByteArray english = "{\n  \"@@locale\": \"en\",\n  \"items\": \"{count} items\",\n  \"@items\": {\n"
+                               "    \"description\": \"Cart\",\n    \"placeholders\": {\n      \"count\": {\n"
+                               "        \"type\": \"int\"\n      }\n    }\n  },\n  \"bye\": \"Bye\"\n}\n";
+    const QByteArray german = "{\n  \"@@locale\": \"de\",\n  \"items\": \"{count} Dinge\",\n  \"@items\": {\n"
+                              "    \"placeholders\": {\n      \"count\": {}\n    }\n  },\n  \"bye\": \"Tsch\u00fcs\"\n}\n";
+    ASSERT_TRUE(create(QStringLiteral("arb"), {{"en-US", "app_en.arb", english}, {"de-DE", "app_de.arb", german}}))
+        << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+    ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+    const QString projectFile = file("project.verba");
+    const QByteArray layout = "<!-- kept by hand -->\n";
+    TestSupport::writeBytes(projectFile, TestSupport::readBytes(projectFile) + layout);
+    // A rewrite of the same bytes would still give the file a new time.
+    const QDateTime past = QDateTime::currentDateTime().addDays(-2);
+    for (const char* name : {"app_en.arb", "project.verba"}) {
+        QFile handle(file(name));
+        ASSERT_TRUE(handle.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(handle.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+
+    ASSERT_TRUE(controller.openProject(projectFile)) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+    auto* items = dynamic_cast<ConceptNode*>(controller.project()->nodeAtPath(p({"main", "items"})));
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->parametersProperty()->parameterNames(), p({"count"}));
+    translation(p({"items"}), de)->setText(QStringLiteral("{count} Sachen"), QStringLiteral("set translation text"));
+    ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+
+    EXPECT_TRUE(TestSupport::readBytes(projectFile).endsWith(layout));
+    for (const char* name : {"app_en.arb", "project.verba"})
+        EXPECT_EQ(QFileInfo(file(name)).lastModified().toSecsSinceEpoch(), past.toSecsSinceEpoch()) << name;
+    EXPECT_EQ(TestSupport::readBytes(file("app_en.arb")), english);
+    QByteArray expected = german;
+    expected.replace("\"{count} Dinge\"", "\"{count} Sachen\"");
+    EXPECT_EQ(TestSupport::readBytes(file("app_de.arb")), expected);
 }
 
 // Keys no translation ID can take. A nested empty key makes the project
