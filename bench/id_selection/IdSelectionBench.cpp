@@ -11,7 +11,11 @@
 // Each figure is the median of three runs, each on a fresh project and views.
 // Goal: every step under 200 ms, growing linearly with the IDs.
 //
-//   bench_id_selection [--runs N] [--ids N]   (--ids: only the shapes of that size)
+//   bench_id_selection [--runs N] [--ids N] [--pane-filled]
+// --ids runs only the shapes of that size; --pane-filled selects the first 40
+// IDs before the steps, so the editor pane has made the blocks it shows at
+// most before the first step (the folder shapes start so anyway, the tree
+// selecting the folder), and select all measures no block making.
 
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
@@ -89,7 +93,7 @@ struct Steps
     int treeSelection = 0;
 };
 
-void run(int ids, bool inFolder, Steps& steps)
+void run(int ids, bool inFolder, bool paneFilled, Steps& steps)
 {
     const ProjectPtr project = makeProject(ids, inFolder);
     ItemSelectionModel selection;
@@ -107,6 +111,17 @@ void run(int ids, bool inFolder, Steps& steps)
     window.resize(1200, 900);
     window.show();
     settle();
+    if (paneFilled) {
+        // The pane's first blocks are made once, whatever the number of IDs.
+        auto* parent = static_cast<FolderNode*>(project->folderNode()->children()->at(0));
+        if (inFolder)
+            parent = static_cast<FolderNode*>(parent->children()->at(0));
+        QList<TreeNode*> first;
+        for (int i = 0; i < 40 && i < parent->children()->count(); ++i)
+            first << parent->children()->at(i);
+        selection.setSelection(first);
+        settle();
+    }
 
     QElapsedTimer timer;
     timer.start();
@@ -158,12 +173,15 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     int runs = 3;
     int onlyIds = 0;
+    bool paneFilled = false;
     const QStringList arguments = app.arguments();
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments.at(i) == QLatin1String("--runs"))
             runs = std::max(1, arguments.value(++i).toInt());
         else if (arguments.at(i) == QLatin1String("--ids"))
             onlyIds = arguments.value(++i).toInt();
+        else if (arguments.at(i) == QLatin1String("--pane-filled"))
+            paneFilled = true;
     }
     std::printf("ID selection and filter, tree + list + editor pane, medians of %d runs (goal: each under 200 ms, "
                 "linear)\n",
@@ -179,7 +197,7 @@ int main(int argc, char** argv)
             continue;
         Steps steps;
         for (int r = 0; r < runs; ++r)
-            run(shape.ids, shape.inFolder, steps);
+            run(shape.ids, shape.inFolder, paneFilled, steps);
         const QString label = QStringLiteral("%1 %2").arg(shape.ids).arg(
             shape.inFolder ? QStringLiteral("in a folder") : QStringLiteral("flat"));
         std::printf("  %-22s %8.1f ms %7.1f ms %7.1f ms %11.1f ms   (selected %d, %d filtered, %d in tree)\n",
