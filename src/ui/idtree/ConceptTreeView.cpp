@@ -230,12 +230,20 @@ void ConceptTreeView::itemSelectionChanged(const QItemSelection&, const QItemSel
     // The clearing half of a replacement is no selection of the user's.
     if (m_updatingFromModel || !m_model || m_rowSelection->isClearingToReplace())
         return;
+    // Read range by range, in the order selectedIndexes gives: the views
+    // hide no rows and every row is selectable, so the checks it makes of
+    // each of tens of thousands of rows never drop one.
     QList<TreeNode*> nodes;
-    const QModelIndexList indexes = selectedIndexes();
-    nodes.reserve(indexes.size());
-    for (const QModelIndex& index : indexes) {
-        if (auto* node = dynamic_cast<TreeNode*>(m_model->propertyForIndex(m_proxy->mapToSource(index))))
-            nodes.append(node);
+    const QItemSelection ranges = selectionModel()->selection();
+    for (const QItemSelectionRange& range : ranges) {
+        if (!range.isValid())
+            continue;
+        const QModelIndex parent = range.parent();
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            const QModelIndex source = m_proxy->mapToSource(m_proxy->index(row, 0, parent));
+            if (auto* node = dynamic_cast<TreeNode*>(m_model->propertyForIndex(source)))
+                nodes.append(node);
+        }
     }
     m_updatingToModel = true;
     m_itemSelectionModel->setSelection(nodes);
