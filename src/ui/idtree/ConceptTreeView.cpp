@@ -214,15 +214,27 @@ void ConceptTreeView::setFilter(const FilterOptions& filter)
     }
     if (changed)
         m_itemSelectionModel->setSelection(shown);
-    // Counted by index: the one column makes them rows, and selectedRows
-    // checks each row against every range.
-    else if (selectionModel()->selectedIndexes().size() < shared.size())
+    else if (selectedRowCount() < shared.size())
         nodeSelectionChanged(shared, shared);
     if (!selectionModel()->hasSelection()) {
         const QModelIndex first = m_proxy->index(0, 0);
         if (first.isValid())
             selectionModel()->select(first, QItemSelectionModel::Select);
     }
+}
+
+qsizetype ConceptTreeView::selectedRowCount() const
+{
+    // Summed over the ranges: the model has one column, the ranges of a
+    // selection do not overlap and every row is selectable, while
+    // selectedRows checks each row against every range.
+    qsizetype rows = 0;
+    const QItemSelection ranges = selectionModel()->selection();
+    for (const QItemSelectionRange& range : ranges) {
+        if (range.isValid())
+            rows += range.height();
+    }
+    return rows;
 }
 
 void ConceptTreeView::itemSelectionChanged(const QItemSelection&, const QItemSelection&)

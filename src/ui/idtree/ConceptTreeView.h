@@ -107,6 +107,7 @@ private:
     void rebuildModel();
     void setupShortcuts();
     QModelIndex proxyIndexOf(TreeNode* node) const;
+    qsizetype selectedRowCount() const;
     void setExpandedBelow(const QModelIndex& index, bool expand, bool recursive);
 
     const bool m_flatList;
