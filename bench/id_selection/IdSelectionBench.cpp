@@ -5,13 +5,17 @@
 // (4,000, 8,000, 16,000). Each step is timed until the views and the pane have
 // followed and the next pass of the event loop has run:
 //   select all     Ctrl+A in the list view
-//   filter         a quick-filter text that keeps one ID in ten, all selected
+//   filter         a quick-filter text that keeps about a third of the IDs, all selected
 //   filter off     the default filter again
 //   select in tree every ID selected in the tree view
 // Each figure is the median of three runs, each on a fresh project and views.
 // Goal: every step under 200 ms, growing linearly with the IDs.
 //
-//   bench_id_selection [--runs N]
+//   bench_id_selection [--runs N] [--ids N] [--pane-filled]
+// --ids runs only the shapes of that size; --pane-filled selects the first 40
+// IDs before the steps, so the editor pane has made the blocks it shows at
+// most before the first step (the folder shapes start so anyway, the tree
+// selecting the folder), and select all measures no block making.
 
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
@@ -89,7 +93,7 @@ struct Steps
     int treeSelection = 0;
 };
 
-void run(int ids, bool inFolder, Steps& steps)
+void run(int ids, bool inFolder, bool paneFilled, Steps& steps)
 {
     const ProjectPtr project = makeProject(ids, inFolder);
     ItemSelectionModel selection;
@@ -107,6 +111,17 @@ void run(int ids, bool inFolder, Steps& steps)
     window.resize(1200, 900);
     window.show();
     settle();
+    if (paneFilled) {
+        // The pane's first blocks are made once, whatever the number of IDs.
+        auto* parent = static_cast<FolderNode*>(project->folderNode()->children()->at(0));
+        if (inFolder)
+            parent = static_cast<FolderNode*>(parent->children()->at(0));
+        QList<TreeNode*> first;
+        for (int i = 0; i < 40 && i < parent->children()->count(); ++i)
+            first << parent->children()->at(i);
+        selection.setSelection(first);
+        settle();
+    }
 
     QElapsedTimer timer;
     timer.start();
@@ -116,7 +131,7 @@ void run(int ids, bool inFolder, Steps& steps)
     steps.selected = int(selection.selection().size());
 
     FilterOptions filter;
-    // "key00001" .. : one ID in ten has a 7 as its last digit.
+    // "key00000" ..: the IDs with a 7 among their digits, about a third.
     filter.idText = QStringLiteral("7");
     FilterOptions lastDigit = filter;
     timer.restart();
@@ -130,12 +145,13 @@ void run(int ids, bool inFolder, Steps& steps)
     settle();
     steps.filterOff.push_back(elapsedMs(timer));
 
-    // The tree's rows of IDs: the package's, or the folder's below it.
+    // The tree's rows of IDs. A single package shows its contents as the
+    // top rows, so the IDs are those rows, or the rows of the one folder.
     QAbstractItemModel* model = tree.model();
     tree.expandAll();
     settle();
-    QModelIndex parent = model->index(0, 0);
-    if (inFolder)
+    QModelIndex parent;
+    while (model->rowCount(parent) == 1 && model->hasChildren(model->index(0, 0, parent)))
         parent = model->index(0, 0, parent);
     const QItemSelection all(model->index(0, 0, parent), model->index(model->rowCount(parent) - 1, 0, parent));
     timer.restart();
@@ -156,10 +172,16 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int runs = 3;
+    int onlyIds = 0;
+    bool paneFilled = false;
     const QStringList arguments = app.arguments();
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments.at(i) == QLatin1String("--runs"))
             runs = std::max(1, arguments.value(++i).toInt());
+        else if (arguments.at(i) == QLatin1String("--ids"))
+            onlyIds = arguments.value(++i).toInt();
+        else if (arguments.at(i) == QLatin1String("--pane-filled"))
+            paneFilled = true;
     }
     std::printf("ID selection and filter, tree + list + editor pane, medians of %d runs (goal: each under 200 ms, "
                 "linear)\n",
@@ -171,9 +193,11 @@ int main(int argc, char** argv)
         int ids;
     } shapes[] = {{false, 12500}, {false, 25000}, {false, 50000}, {true, 4000}, {true, 8000}, {true, 16000}};
     for (const auto& shape : shapes) {
+        if (onlyIds != 0 && shape.ids != onlyIds)
+            continue;
         Steps steps;
         for (int r = 0; r < runs; ++r)
-            run(shape.ids, shape.inFolder, steps);
+            run(shape.ids, shape.inFolder, paneFilled, steps);
         const QString label = QStringLiteral("%1 %2").arg(shape.ids).arg(
             shape.inFolder ? QStringLiteral("in a folder") : QStringLiteral("flat"));
         std::printf("  %-22s %8.1f ms %7.1f ms %7.1f ms %11.1f ms   (selected %d, %d filtered, %d in tree)\n",

@@ -93,18 +93,36 @@ ConceptNode* ItemSelectionModel::firstSelectedConcept() const
 
 QList<ConceptNode*> ItemSelectionModel::selectedConcepts() const
 {
-    QSet<ConceptNode*> concepts;
+    // Once each, in the order the selection gives them.
+    QList<ConceptNode*> concepts;
+    QSet<ConceptNode*> taken;
+    concepts.reserve(m_selection.size());
+    taken.reserve(m_selection.size());
+    const auto take = [&concepts, &taken](ConceptNode* concept) {
+        const qsizetype before = taken.size();
+        taken.insert(concept);
+        if (taken.size() != before)
+            concepts.append(concept);
+    };
     for (TreeNode* node : m_selection) {
         if (!node)
             continue;
         if (node->isConcept()) {
-            concepts.insert(static_cast<ConceptNode*>(node));
+            take(static_cast<ConceptNode*>(node));
         } else {
             for (ConceptNode* concept : CollectNodesVisitor::collectConceptNodes(node))
-                concepts.insert(concept);
+                take(concept);
         }
     }
-    // In display order (TreeNode::displayLessThan, mode 1).
+    // In display order (TreeNode::displayLessThan, mode 1). The views list
+    // their rows in that order, so a selection mostly comes sorted, and one
+    // look at each pair of neighbours costs far less than the sort keys.
+    const auto unsorted = std::adjacent_find(concepts.cbegin(), concepts.cend(),
+                                             [](ConceptNode* left, ConceptNode* right) {
+                                                 return right->displayLessThan(left, 1);
+                                             });
+    if (unsorted == concepts.cend())
+        return concepts;
     std::vector<DisplayKey> keys(concepts.cbegin(), concepts.cend());
     std::sort(keys.begin(), keys.end());
     QList<ConceptNode*> result;

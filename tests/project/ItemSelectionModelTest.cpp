@@ -248,6 +248,32 @@ TEST_F(ItemSelectionModelTest, SelectedConceptsExpandFoldersOnceEachInViewOrder)
     EXPECT_EQ(model.selectedConcepts(), (QList<ConceptNode*>{a, b}));
 }
 
+TEST_F(ItemSelectionModelTest, SelectedConceptsOfOneFolderComeInDisplayOrder)
+{
+    // Collated, so "D" comes between "b" and "e", where code points would put
+    // it first.
+    ConceptNode* d = addConcept(folder, QStringLiteral("D"), {QStringLiteral("de-DE")});
+    ConceptNode* e = addConcept(folder, QStringLiteral("e"), {QStringLiteral("de-DE")});
+    const QList<ConceptNode*> ordered = {a, b, d, e};
+    const struct
+    {
+        const char* name;
+        Selection selection;
+    } cases[] = {
+        {"in order", {a, b, d, e}},
+        {"reversed", {e, d, b, a}},
+        {"in order but the last two", {a, b, e, d}},
+        {"in code point order", {d, a, b, e}},
+        {"one twice", {a, b, b, d, e}},
+        {"an ID before its folder", {e, folder}},
+    };
+    for (const auto& c_ : cases) {
+        SCOPED_TRACE(c_.name);
+        model.setSelection(c_.selection);
+        EXPECT_EQ(model.selectedConcepts(), ordered);
+    }
+}
+
 TEST_F(ItemSelectionModelTest, FirstSelectedConceptDescendsThroughFirstChildren)
 {
     auto* empty = addPathNode<FolderNode>(main, QStringLiteral("0-empty"));

@@ -1,5 +1,6 @@
 #include "ui/idtree/ConceptTreeView.h"
 
+#include "core/GItemSelectionModel.h"
 #include "core/WorkPulse.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/FileFormat.h"
@@ -42,8 +43,14 @@ ConceptTreeView::ConceptTreeView(QWidget* parent, ItemSelectionModel* itemSelect
     setItemDelegate(m_renderer);
     m_proxy = new ConceptSortFilterProxy(this, xrefCheck);
     // The proxy stays the model for the view's whole life, so the view's own
-    // selection model is never replaced and the connection below holds.
+    // selection model is never replaced after this and the connection below
+    // holds. It is one that replaces tens of thousands of selected rows in
+    // linear time.
     setModel(m_proxy);
+    QItemSelectionModel* const initialSelection = selectionModel();
+    m_rowSelection = new GItemSelectionModel(m_proxy, this);
+    setSelectionModel(m_rowSelection);
+    delete initialSelection;
     sortByColumn(0, Qt::AscendingOrder);
     // The sidebar shows one view at a time; sorting the other one after
     // every change would double the wait.
@@ -207,7 +214,7 @@ void ConceptTreeView::setFilter(const FilterOptions& filter)
     }
     if (changed)
         m_itemSelectionModel->setSelection(shown);
-    else if (selectionModel()->selectedRows(0).size() < shared.size())
+    else if (selectedRowCount() < shared.size())
         nodeSelectionChanged(shared, shared);
     if (!selectionModel()->hasSelection()) {
         const QModelIndex first = m_proxy->index(0, 0);
@@ -216,16 +223,39 @@ void ConceptTreeView::setFilter(const FilterOptions& filter)
     }
 }
 
+qsizetype ConceptTreeView::selectedRowCount() const
+{
+    // Summed over the ranges: the model has one column, the ranges of a
+    // selection do not overlap and every row is selectable, while
+    // selectedRows checks each row against every range.
+    qsizetype rows = 0;
+    const QItemSelection ranges = selectionModel()->selection();
+    for (const QItemSelectionRange& range : ranges) {
+        if (range.isValid())
+            rows += range.height();
+    }
+    return rows;
+}
+
 void ConceptTreeView::itemSelectionChanged(const QItemSelection&, const QItemSelection&)
 {
-    if (m_updatingFromModel || !m_model)
+    // The clearing half of a replacement is no selection of the user's.
+    if (m_updatingFromModel || !m_model || m_rowSelection->isClearingToReplace())
         return;
+    // Read range by range, in the order selectedIndexes gives: the views
+    // hide no rows and every row is selectable, so the checks it makes of
+    // each of tens of thousands of rows never drop one.
     QList<TreeNode*> nodes;
-    const QModelIndexList indexes = selectedIndexes();
-    nodes.reserve(indexes.size());
-    for (const QModelIndex& index : indexes) {
-        if (auto* node = dynamic_cast<TreeNode*>(m_model->propertyForIndex(m_proxy->mapToSource(index))))
-            nodes.append(node);
+    const QItemSelection ranges = selectionModel()->selection();
+    for (const QItemSelectionRange& range : ranges) {
+        if (!range.isValid())
+            continue;
+        const QModelIndex parent = range.parent();
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            const QModelIndex source = m_proxy->mapToSource(m_proxy->index(row, 0, parent));
+            if (auto* node = dynamic_cast<TreeNode*>(m_model->propertyForIndex(source)))
+                nodes.append(node);
+        }
     }
     m_updatingToModel = true;
     m_itemSelectionModel->setSelection(nodes);
@@ -266,10 +296,10 @@ void ConceptTreeView::nodeSelectionChanged(const QList<TreeNode*>&, const QList<
     if (newSelection.size() == 1 && single.isValid())
         selectionModel()->setCurrentIndex(single, QItemSelectionModel::NoUpdate);
 
-    // An open editor keeps its row where it is.
-    const QModelIndexList selected = selectedIndexes();
-    for (const QModelIndex& index : selected) {
-        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
+    // An open editor keeps its row where it is. The rows of one parent
+    // share their ancestors, so each parent is opened once, not once per row.
+    for (auto it = rowsByParent.cbegin(); it != rowsByParent.cend(); ++it) {
+        for (QModelIndex parent = it.key(); parent.isValid(); parent = parent.parent()) {
             if (state() != QAbstractItemView::NoState)
                 return;
             if (!isExpanded(parent))

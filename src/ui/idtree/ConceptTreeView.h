@@ -22,6 +22,7 @@
 class ConceptSortFilterProxy;
 class ConceptTreeViewModel;
 class ConceptTreeViewRenderer;
+class GItemSelectionModel;
 class IXrefCheck;
 class ItemSelectionModel;
 class PropertyTreeViewSpecification;
@@ -106,6 +107,7 @@ private:
     void rebuildModel();
     void setupShortcuts();
     QModelIndex proxyIndexOf(TreeNode* node) const;
+    qsizetype selectedRowCount() const;
     void setExpandedBelow(const QModelIndex& index, bool expand, bool recursive);
 
     const bool m_flatList;
@@ -119,6 +121,8 @@ private:
     bool m_sortWhenShown = false;
     ConceptSortFilterProxy* m_proxy = nullptr;
     ConceptTreeViewRenderer* m_renderer = nullptr;
+    // The view's selection model, a child of the view.
+    GItemSelectionModel* m_rowSelection = nullptr;
     ItemSelectionModel* const m_itemSelectionModel;
     QMetaObject::Connection m_selectionConnection;
     bool m_updatingFromModel = false;

@@ -95,7 +95,10 @@ void EditSingleTranslationWidget::applyReadOnly()
 {
     const bool unreadable = !m_unreadableReason.isEmpty();
     const bool readOnly = m_readOnly || unreadable;
-    m_textEdit->setReadOnly(readOnly);
+    // Only on a change: each call restyles the field, even with the same
+    // value, and a new selection re-points the rows of forty blocks.
+    if (m_textEdit->isReadOnly() != readOnly)
+        m_textEdit->setReadOnly(readOnly);
     m_textEdit->setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
     m_flagsWidget->setEnabled(!unreadable);
     QString why;

@@ -314,6 +314,34 @@ TEST_F(ConceptTreeViewTest, SelectionTravelsBetweenViewsWithoutEcho)
     EXPECT_FALSE(v.tree->isExpanded(v.indexOf(v.tree, m.sub)));
 }
 
+// Replacing a selection of hundreds of scattered rows by other scattered
+// rows, as the view's selection model does it in two steps, is still one
+// change of the shared selection, with no empty one in between, and the
+// other view follows.
+TEST_F(ConceptTreeViewTest, ReplacingManyScatteredRowsIsOneSelectionChange)
+{
+    IdTreeProject p;
+    PackageNode* app = p.addPackage(QStringLiteral("app"));
+    FolderNode* screen = p.addFolder(app, QStringLiteral("screen"));
+    QList<TreeNode*> even;
+    QList<TreeNode*> odd;
+    for (int i = 0; i < 400; ++i)
+        (i % 2 ? odd : even) << p.addConcept(screen, QStringLiteral("id%1").arg(i, 3, 10, QLatin1Char('0')));
+    Views v(p.project);
+    v.show();
+    v.selection.setSelection(even);
+    ASSERT_EQ(selectedNodes(*v.tree).size(), 200);
+    QSignalSpy changes(&v.selection, &ItemSelectionModel::selectionChanged);
+
+    QItemSelection rows;
+    for (TreeNode* node : odd)
+        rows.select(v.indexOf(v.tree, node), v.indexOf(v.tree, node));
+    v.tree->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes.first().at(1).value<QList<TreeNode*>>(), odd);
+    EXPECT_EQ(selectedNodes(*v.list), odd);
+}
+
 // The selection follows the filter: an ID it hides leaves the selection and
 // does not come back when the filter goes; a folder the list does not show
 // gives way to the IDs below it that the list shows.
