@@ -3,7 +3,9 @@
 // Answers the modal windows a command opens, one step per new window, in the
 // order they come up; nested windows (a box over a dialog) are steps of their
 // own. A window for which no step is left is recorded and rejected, so a
-// command that asks more than expected fails instead of hanging.
+// command that asks more than expected fails instead of hanging. Progress
+// dialogs show past a delay, so whether one comes up depends on the
+// machine's speed: they are steps only for a script that asks for them.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,6 +38,12 @@ public:
         return *this;
     }
 
+    ModalScript& withProgressDialogs()
+    {
+        m_progressSteps = true;
+        return *this;
+    }
+
     // Closes a message box with the standard button.
     static Step press(QMessageBox::StandardButton button)
     {
@@ -64,6 +72,8 @@ private:
     {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible())
+            return;
+        if (!m_progressSteps && modal->inherits("GProgressDialog"))
             return;
         for (const QPointer<QWidget>& handled : std::as_const(m_handled)) {
             if (handled == modal)
@@ -95,4 +105,5 @@ private:
     QTimer m_timer;
     QList<Step> m_steps;
     QList<QPointer<QWidget>> m_handled;
+    bool m_progressSteps = false;
 };

@@ -46,6 +46,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -559,16 +560,26 @@ TEST(ProjectUiActions, DroppedFilesAreReadUnderAProgressDialogThatCancels)
     ProjectWorkProgress::setDelay(ProjectWorkProgress::Kind::Inspect, 0);
     const auto restore = qScopeGuard([] { ProjectWorkProgress::setDelay(ProjectWorkProgress::Kind::Inspect, 150); });
     ModalScript script;
+    script.withProgressDialogs();
     bool cancelEnabled = false;
     int files = -1;
-    script.then([&](QWidget* progress) {
-        auto* cancel = progress->findChild<QPushButton*>();
+    // The dialog may come up while the dropped folder is still listed, busy
+    // until the files are counted: Cancel once it counts them.
+    std::function<void(GProgressDialog*)> cancelOnceCounted = [&](GProgressDialog* dialog) {
+        if (dialog->maximum() == 0) {
+            QTimer::singleShot(1, dialog, [&, dialog] { cancelOnceCounted(dialog); });
+            return;
+        }
+        auto* cancel = dialog->findChild<QPushButton*>();
         ASSERT_NE(cancel, nullptr);
         cancelEnabled = cancel->isEnabled();
-        auto* dialog = qobject_cast<GProgressDialog*>(progress);
-        ASSERT_NE(dialog, nullptr);
         files = dialog->maximum();
         QTest::mouseClick(cancel, Qt::LeftButton);
+    };
+    script.then([&](QWidget* progress) {
+        auto* dialog = qobject_cast<GProgressDialog*>(progress);
+        ASSERT_NE(dialog, nullptr);
+        cancelOnceCounted(dialog);
     });
     f.actions->addDroppedFiles({dir.path()});
     EXPECT_EQ(script.seen, QStringList{QStringLiteral("GProgressDialog")}) << "no language question after Cancel";
@@ -604,6 +615,7 @@ TEST(ProjectUiActions, DroppedFilesAreMergedUnderAProgressDialogThatCancels)
         });
         const int undoCount = f.project->undoStack()->count();
         ModalScript script;
+        script.withProgressDialogs();
         QString title;
         bool cancelEnabled = false;
         script
@@ -666,6 +678,7 @@ TEST(ProjectUiActions, LanguageChangesRunUnderAProgressDialogThatCancels)
             const auto restore =
                 qScopeGuard([] { ProjectWorkProgress::setDelay(ProjectWorkProgress::Kind::Languages, 150); });
             ModalScript script;
+            script.withProgressDialogs();
             QString title;
             script.then([&](QWidget* progress) {
                 title = progress->windowTitle();
