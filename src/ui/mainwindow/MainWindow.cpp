@@ -974,6 +974,11 @@ void MainWindow::aboutToClose()
     const GApplication* app = application();
     if (app && app->quitsAfter(this)) {
         new QSharedPointer<Project>(m_project); // never freed: see above
+        // So does the ID panel: its views keep a row for every node, each
+        // registered for the node's changes, and taking them down one by one
+        // is most of what freeing the window costs. Taken out of the window
+        // (the splitter's state is stored by now), it stays hidden.
+        m_conceptSidebar->setParent(nullptr);
         return;
     }
 #endif

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 #include "WindowTestSupport.h"
 
+#include "app/GApplication.h"
 #include "core/Metrics.h"
 #include "model/ConceptNode.h"
 #include "model/ModelTestSupport.h"
@@ -452,6 +453,31 @@ TEST_F(MainWindowLifecycleTest, ClosingALargeProjectFreesItsTreeUnderTheProgress
     EXPECT_EQ(titles.first(), QStringLiteral("Closing project"));
     EXPECT_TRUE(treeWentFirst) << "the tree went before the window's parts";
     EXPECT_FALSE(weak) << "without an application that ends with the window, everything is freed";
+}
+
+// The window the application ends with frees nothing of the project, nor the
+// ID panel whose views mirror its tree: the process ends next. Built with a
+// leak checker, everything goes.
+TEST_F(MainWindowLifecycleTest, TheWindowTheApplicationEndsWithKeepsItsProjectAndIdPanel)
+{
+    openDemo();
+    auto* app = qobject_cast<GApplication*>(QCoreApplication::instance());
+    ASSERT_TRUE(app && app->quitsAfter(window));
+    window->project()->undoStack()->setClean();
+    const QWeakPointer<Project> project = window->project();
+    const QPointer<ConceptSidebar> sidebar = window->conceptSidebar();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window.isNull());
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_FALSE(project);
+    EXPECT_TRUE(sidebar.isNull());
+#else
+    EXPECT_TRUE(project);
+    ASSERT_FALSE(sidebar.isNull());
+    EXPECT_FALSE(sidebar->parent());
+    EXPECT_TRUE(sidebar->isHidden());
+#endif
 }
 
 // Each holder alone in a window, holding the project's last reference with
