@@ -50,6 +50,7 @@
 #include "widgets/Theme.h"
 #include "widgets/UiHelpers.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -82,6 +83,12 @@ public:
 
 private:
     QSharedPointer<ItemSelectionModel> m_selection;
+};
+
+class StyleChangeSwallower : public QObject
+{
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::StyleChange; }
 };
 
 } // namespace
@@ -977,8 +984,15 @@ void MainWindow::aboutToClose()
         // So does the ID panel: its views keep a row for every node, each
         // registered for the node's changes, and taking them down one by one
         // is most of what freeing the window costs. Taken out of the window
-        // (the splitter's state is stored by now), it stays hidden.
+        // (the splitter's state is stored by now), it stays hidden; its views
+        // would answer the style change of leaving by laying out every row.
+        StyleChangeSwallower swallower;
+        const QList<QAbstractItemView*> views = m_conceptSidebar->findChildren<QAbstractItemView*>();
+        for (QAbstractItemView* view : views)
+            view->installEventFilter(&swallower);
         m_conceptSidebar->setParent(nullptr);
+        for (QAbstractItemView* view : views)
+            view->removeEventFilter(&swallower);
         return;
     }
 #endif
