@@ -16,7 +16,16 @@
 // files dropped on the start page, "Ok" in "Add languages", until idle.
 //
 //   bench_window_stall [--sizes 10000,50000] [--shape plain|realistic] [--runs N]
-//                      [--project pristine|saved] [--where]
+//                      [--project pristine|saved] [--where] [--quit]
+//
+// With --quit only the quit is measured, in a process of its own per run, as
+// the program quits: a framework application with the one window, the project
+// opened and the window idle, then "Quit" (every window closed, the
+// application ends with the last). The figures are the time from the quit
+// until the process has ended, and until its event loop returned. The
+// child (--quit-child PROJECT) runs alone too, for a profiler; with
+// VX_BENCH_PERF_CTL naming perf's control FIFO (perf record --control
+// fifo:CTL -D -1) it enables the recording when the quit starts.
 //
 // The project comes from bench_project_open --setup (gettext PO, 10
 // languages, plain or of the realistic shape). With --project saved the
@@ -29,7 +38,9 @@
 // With --where the GUI thread's stack is sampled every 20 ms while it stalls,
 // and each stall over 200 ms is printed with the functions it was in.
 
+#include "app/GApplication.h"
 #include "core/BuiltInResources.h"
+#include "core/GApplicationAddons.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
 #include "model/Project.h"
@@ -599,6 +610,79 @@ bool runRound(const QString& path, const QString& changedPath, const QString& sh
     return true;
 }
 
+// The framework application leaves three slots to the program; the quit
+// needs none of them.
+class QuitApplication : public GApplication
+{
+public:
+    using GApplication::GApplication;
+
+    void showFeedbackDialog() override {}
+
+protected:
+    void showPreferences() override {}
+    void updateCheck() override {}
+};
+
+qint64 monotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// One quit, in this process: prints "quit START LOOP_END" (steady clock, ns)
+// once the event loop has returned; the parent takes the end of the process.
+int runQuitChild(int argc, char** argv, const QString& path)
+{
+    QuitApplication app(argc, argv, "VerbatrixBench", "VerbatrixBench", QStringLiteral("VerbatrixBench"), false);
+    registerBuiltInResources();
+    auto* window = new MainWindow;
+    window->show();
+    QElapsedTimer clock;
+    clock.start();
+    while (!(window->windowHandle() && window->windowHandle()->isExposed()) && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!window->openFile(path)) {
+        std::fprintf(stderr, "the project did not open\n");
+        return 2;
+    }
+    window->setFilePath(path);
+    clock.restart();
+    settle(window, clock, nullptr);
+    window->project()->undoStack()->setClean();
+    const QByteArray control = qgetenv("VX_BENCH_PERF_CTL");
+    if (!control.isEmpty()) {
+        QFile fifo(QString::fromLocal8Bit(control));
+        if (fifo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            fifo.write("enable\n");
+    }
+    const qint64 start = monotonicNs();
+    QTimer::singleShot(0, &app, [&app] { app.closeAllWindowsAndQuit(); });
+    QApplication::exec();
+    std::printf("quit %lld %lld\n", static_cast<long long>(start), static_cast<long long>(monotonicNs()));
+    std::fflush(stdout);
+    return 0;
+}
+
+// Runs the child; gives the milliseconds from the quit to the end of the
+// process and to the end of its event loop, or -1 when it failed.
+std::pair<double, double> runQuit(const QString& path)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--quit-child"), path});
+    if (!process.waitForFinished(-1))
+        return {-1, -1};
+    const qint64 end = monotonicNs();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {-1, -1};
+    const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 3 || fields.at(0) != "quit")
+        return {-1, -1};
+    const qint64 start = fields.at(1).toLongLong();
+    return {double(end - start) / 1e6, double(fields.at(2).toLongLong() - start) / 1e6};
+}
+
 // The whole-process time of a yardstick over the files, -1 when it failed.
 double runTool(const QString& program, const QStringList& arguments)
 {
@@ -625,6 +709,13 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && qstrcmp(argv[1], "--quit-child") == 0) {
+        // The parent's settings folders, when it runs the child; run alone,
+        // the caller's.
+        const int code = runQuitChild(argc, argv, QString::fromLocal8Bit(argv[2]));
+        // As the program ends.
+        leaveProcess(code);
+    }
     QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", settings.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DATA_HOME", settings.filePath(QStringLiteral("data")).toUtf8());
@@ -640,8 +731,9 @@ int main(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QLatin1String("--where")))
         StallSampler::instance().enable();
+    const bool quitOnly = arguments.contains(QLatin1String("--quit"));
     for (int i = 1; i < arguments.size(); i += 2) {
-        if (arguments.at(i) == QLatin1String("--where")) {
+        if (arguments.at(i) == QLatin1String("--where") || arguments.at(i) == QLatin1String("--quit")) {
             --i;
             continue;
         }
@@ -679,6 +771,26 @@ int main(int argc, char** argv)
                 return 1;
             }
             path = QDir(work.path()).filePath(QStringLiteral("saved.verba"));
+        }
+        if (quitOnly) {
+            std::vector<double> quits, loops;
+            for (int run = 0; run <= runs; ++run) {
+                const auto [quitMs, loopMs] = runQuit(path);
+                if (quitMs < 0) {
+                    std::fprintf(stderr, "the quit did not run to its end\n");
+                    return 1;
+                }
+                if (run > 0) {
+                    quits.push_back(quitMs);
+                    loops.push_back(loopMs);
+                }
+            }
+            std::printf("%d IDs x 10 languages\n", size);
+            std::printf("  quit                    %8.1f ms until the process ended (max %.1f); its event loop "
+                        "returned after %.1f ms\n",
+                        median(quits), *std::max_element(quits.begin(), quits.end()), median(loops));
+            std::fflush(stdout);
+            continue;
         }
         const QDir dir(work.path());
         QStringList files;
@@ -781,7 +893,7 @@ int main(int argc, char** argv)
                         dialog ? "shown" : "not shown");
         };
         line("language added", language, languageStall, languageStalls, languageDialog);
-        line("close", closing, closeStall, closeStalls, closeDialog);
+        line("close (not the quit)", closing, closeStall, closeStalls, closeDialog);
         line("drop, Ok, merged", dropping, dropStall, dropStalls, dropDialog);
         if (anchors)
             std::printf("  msgcat %8.1f ms, cat %6.1f ms over the same files\n", median(msgcats), median(cats));

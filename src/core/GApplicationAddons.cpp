@@ -12,6 +12,9 @@
 #include <QImageReader>
 #include <QNetworkProxyFactory>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 QString& resourcesDirectoryOverride()
@@ -36,6 +39,16 @@ GApplicationAddons::~GApplicationAddons() = default;
 GApplicationAddons* applicationAddons()
 {
     return dynamic_cast<GApplicationAddons*>(QCoreApplication::instance());
+}
+
+void leaveProcess(int exitCode)
+{
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    std::exit(exitCode);
+#else
+    std::_Exit(exitCode);
+#endif
 }
 
 void setupProcessEnvironment()

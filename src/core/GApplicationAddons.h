@@ -56,6 +56,16 @@ GApplicationAddons* applicationAddons();
 // masks and Qt's message handler, and the built-in resources.
 void setupProcessEnvironment();
 
+// The last thing main does, once the application object has gone and with
+// it every window, settings store and file the program writes: ends the
+// process with exitCode, the standard streams flushed, without the exit
+// handlers. What they would free is what the process kept to the end (the
+// project of the window a quit closed, and the change registry that still
+// lists its observers), and on a large project that takes seconds; the system
+// takes the memory back at once. Built with a leak checker, the handlers run,
+// so its report stays whole.
+[[noreturn]] void leaveProcess(int exitCode);
+
 // The resources folder beside the program: the canonical folder of the
 // program file followed by "/../resources". Worked out on the first call and
 // kept for the life of the process.

@@ -92,5 +92,5 @@ int main(int argc, char** argv)
     Metrics::instance()->waitForPendingReplies();
     Metrics::shutdown();
     application.reset();
-    return exitCode;
+    leaveProcess(exitCode);
 }

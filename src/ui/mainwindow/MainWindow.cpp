@@ -50,6 +50,7 @@
 #include "widgets/Theme.h"
 #include "widgets/UiHelpers.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -82,6 +83,12 @@ public:
 
 private:
     QSharedPointer<ItemSelectionModel> m_selection;
+};
+
+class StyleChangeSwallower : public QObject
+{
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::StyleChange; }
 };
 
 } // namespace
@@ -576,19 +583,24 @@ void MainWindow::setNewProject(const QSharedPointer<Project>& prj)
         Metrics::trackProperty(QStringLiteral("vx framework"), framework);
 }
 
-void MainWindow::installProject()
+void MainWindow::givePanelsProject(const ProjectPtr& project)
 {
     // Each panel taking a large project is a moment of its own: the window
     // repaints between them (the ID views also beat while they build).
-    m_translationEditor->setProject(m_project);
+    m_translationEditor->setProject(project);
     WorkPulse::beat();
-    m_machineTranslationWidget->setProject(m_project);
-    m_similarPhrasesWidget->setProject(m_project);
-    m_helpZone->setProject(m_project);
+    m_machineTranslationWidget->setProject(project);
+    m_similarPhrasesWidget->setProject(project);
+    m_helpZone->setProject(project);
     WorkPulse::beat();
-    m_xrefView->setProject(m_project, m_projectController->xrefDatabase().data());
-    m_conceptSidebar->setProject(m_project);
+    m_xrefView->setProject(project, m_projectController->xrefDatabase().data());
+    m_conceptSidebar->setProject(project);
     WorkPulse::beat();
+}
+
+void MainWindow::installProject()
+{
+    givePanelsProject(m_project);
 
     delete m_copyIdShortcuts;
     m_copyIdShortcuts = new CopyConceptIdShortcuts(this, m_project, m_projectController->selectionModel());
@@ -967,7 +979,39 @@ void MainWindow::aboutToClose()
     // clean.
 #if !defined(__SANITIZE_ADDRESS__)
     const GApplication* app = application();
-    if (app && app->quitsAfter(this))
+    if (app && app->quitsAfter(this)) {
         new QSharedPointer<Project>(m_project); // never freed: see above
+        // So does the ID panel: its views keep a row for every node, each
+        // registered for the node's changes, and taking them down one by one
+        // is most of what freeing the window costs. Taken out of the window
+        // (the splitter's state is stored by now), it stays hidden; its views
+        // would answer the style change of leaving by laying out every row.
+        StyleChangeSwallower swallower;
+        const QList<QAbstractItemView*> views = m_conceptSidebar->findChildren<QAbstractItemView*>();
+        for (QAbstractItemView* view : views)
+            view->installEventFilter(&swallower);
+        m_conceptSidebar->setParent(nullptr);
+        for (QAbstractItemView* view : views)
+            view->removeEventFilter(&swallower);
+        return;
+    }
 #endif
+    // Otherwise the tree goes now, under the progress dialog, while the
+    // window still stands: the destructor then frees its parts in its own
+    // order, the project with them, and has little left to free.
+    const ProjectWorkProgress progress(this, nullptr, ProjectWorkProgress::Kind::Close);
+    releaseTree();
+}
+
+void MainWindow::releaseTree()
+{
+    // Whatever points into the tree lets go first: the panels (the editor
+    // pane's blocks at once), then the selection and the focus, which would
+    // otherwise hear of every node as it goes. The controller, the copy-ID
+    // shortcuts and the undo pair keep the emptied project.
+    givePanelsProject(ProjectPtr());
+    ItemSelectionModel* selection = m_projectController->selectionModel().data();
+    selection->applySelection({});
+    selection->setFocus(nullptr, nullptr, 0, 0);
+    m_project->releaseTree();
 }

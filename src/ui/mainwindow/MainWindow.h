@@ -115,11 +115,15 @@ protected:
     // The window stores nothing beyond its base's state.
     void saveSettings(GSettings& settings) override;
     void restoreSettings(GSettings& settings) override;
-    // Keeps the project of a window the process ends with; see the .cpp.
+    // Keeps the project of a window the process ends with; any other
+    // window frees the project's tree here, under the progress dialog.
     void aboutToClose() override;
 
 private:
     void installProject();
+    // Null detaches every panel from the tree.
+    void givePanelsProject(const QSharedPointer<Project>& project);
+    void releaseTree();
     void updateActionStates();
     void createEditorArea(ItemSelectionModel* selectionModel);
     void createActions();

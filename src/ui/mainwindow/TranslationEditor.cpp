@@ -128,14 +128,33 @@ void TranslationEditor::setProject(const ProjectPtr& project)
         m_project->unreadableTranslationUrlsObservable()->removeObserver(this);
     }
     m_project = project;
-    if (!m_project)
+    if (!m_project) {
+        dropConceptWidgets();
         return;
+    }
     m_project->primaryLanguageProperty()->addObserver(this);
     m_project->languages()->addObserver(this);
     m_project->folderNode()->children()->addObserver(this);
     m_project->unreadableTranslationUrlsObservable()->addObserver(this);
     observableChanged(m_project->languages());
     observableChanged(m_project->primaryLanguageProperty());
+}
+
+void TranslationEditor::dropConceptWidgets()
+{
+    // Each block holds the project and points into its tree. Deleted now
+    // rather than at the next turn of the event loop, blocks a selection
+    // change let go included: the project can then go while its window still
+    // shows progress, and nothing paints a node that has gone.
+    m_concepts.clear();
+    m_iterator.setNodes(m_concepts);
+    m_conceptWidgets.clear();
+    const QList<EditConceptTranslationsWidget*> blocks =
+        m_content->findChildren<EditConceptTranslationsWidget*>(Qt::FindDirectChildrenOnly);
+    for (EditConceptTranslationsWidget* block : blocks) {
+        m_contentLayout->removeWidget(block);
+        delete block;
+    }
 }
 
 void TranslationEditor::observableChanged(Observable* observable)

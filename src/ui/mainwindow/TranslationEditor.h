@@ -37,6 +37,8 @@ public:
     TranslationEditor(QWidget* parent, ItemSelectionModel* selectionModel);
     ~TranslationEditor() override;
 
+    // Null lets the project go: the pane holds nothing of it once this
+    // returns (its blocks are deleted at once).
     void setProject(const ProjectPtr& project);
     void observableChanged(Observable* observable) override;
 
@@ -90,6 +92,7 @@ private:
     void searchClosing(bool hadKeyboard);
     bool everyIdSelected() const;
     void updateConceptWidgets();
+    void dropConceptWidgets();
     void updateUsageHints();
 
     ItemSelectionModel* const m_selectionModel;

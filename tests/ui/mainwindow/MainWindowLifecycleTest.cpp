@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 #include "WindowTestSupport.h"
 
+#include "app/GApplication.h"
 #include "core/Metrics.h"
 #include "model/ConceptNode.h"
 #include "model/ModelTestSupport.h"
@@ -401,6 +402,82 @@ TEST_F(MainWindowLifecycleTest, AWindowWhoseViewsHoldTheLastReferenceGoesCleanly
     delete window;
     window = nullptr;
     EXPECT_FALSE(project) << "the window's views let the project go";
+}
+
+// Letting a large project go is a stretch of its own: its tree goes while
+// the window still stands, under the progress dialog, the editor pane's blocks
+// first (one shows an ID); the window's parts then go in their own order,
+// and the project with them. Another window stays, so the application does
+// not end with this one.
+TEST_F(MainWindowLifecycleTest, ClosingALargeProjectFreesItsTreeUnderTheProgressDialog)
+{
+    const QPointer<MainWindow> other = new MainWindow;
+    const auto closeOther = qScopeGuard([&other] {
+        if (other)
+            other->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    ProjectPtr project = window->controller()->newProject(QStringLiteral("gettext"));
+    ModelTestSupport::addLanguage(project.data(), QStringLiteral("de-DE"));
+    ModelTestSupport::addTranslationPackage(project.data(), QStringLiteral("main"));
+    auto* package = ModelTestSupport::addPathNode<PackageNode>(project->folderNode(), QStringLiteral("main"));
+    for (int i = 0; i < 20000; ++i) {
+        auto* concept = ModelTestSupport::addPathNode<ConceptNode>(package, QStringLiteral("id%1").arg(i));
+        ModelTestSupport::addTranslation(concept, QStringLiteral("de-DE"), QString(), QStringLiteral("Text"));
+    }
+    window->setNewProject(project);
+    window->projectWizard()->close();
+    auto* first = dynamic_cast<ConceptNode*>(package->children()->at(0));
+    window->controller()->selectionModel()->setSelection({first});
+    ASSERT_EQ(window->translationEditor()->conceptWidgets().size(), 1);
+    project->undoStack()->setClean();
+    const QWeakPointer<Project> weak = project;
+    const QWeakPointer<Property> firstNode = package->children()->sharedAt(0);
+    project.reset();
+    ProjectWorkProgress::setDelay(ProjectWorkProgress::Kind::Close, 0);
+    const auto restore = qScopeGuard([] { ProjectWorkProgress::setDelay(ProjectWorkProgress::Kind::Close, 150); });
+    QStringList titles;
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<GProgressDialog*>(QApplication::activeModalWidget()))
+            titles << dialog->windowTitle();
+    });
+    poll.start();
+    bool treeWentFirst = false;
+    QObject::connect(window->controller(), &QObject::destroyed, [&] { treeWentFirst = firstNode.isNull(); });
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    ASSERT_FALSE(titles.isEmpty()) << "the dialog repainted while the tree went";
+    EXPECT_EQ(titles.first(), QStringLiteral("Closing project"));
+    EXPECT_TRUE(treeWentFirst) << "the tree went before the window's parts";
+    EXPECT_FALSE(weak) << "without an application that ends with the window, everything is freed";
+}
+
+// The window the application ends with frees nothing of the project, nor the
+// ID panel whose views mirror its tree: the process ends next. Built with a
+// leak checker, everything goes.
+TEST_F(MainWindowLifecycleTest, TheWindowTheApplicationEndsWithKeepsItsProjectAndIdPanel)
+{
+    openDemo();
+    auto* app = qobject_cast<GApplication*>(QCoreApplication::instance());
+    ASSERT_TRUE(app && app->quitsAfter(window));
+    window->project()->undoStack()->setClean();
+    const QWeakPointer<Project> project = window->project();
+    const QPointer<ConceptSidebar> sidebar = window->conceptSidebar();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window.isNull());
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_FALSE(project);
+    EXPECT_TRUE(sidebar.isNull());
+#else
+    EXPECT_TRUE(project);
+    ASSERT_FALSE(sidebar.isNull());
+    EXPECT_FALSE(sidebar->parent());
+    EXPECT_TRUE(sidebar->isHidden());
+#endif
 }
 
 // Each holder alone in a window, holding the project's last reference with
