@@ -73,7 +73,7 @@ QByteArray realFile(const QByteArray& locale, int ids, bool anchors, bool shapes
         yaml += QByteArray("    - ") + month + "\n";
     if (anchors) {
         yaml += "  buttons: &buttons\n    submit: Senden\n    cancel: Abbrechen\n  forms:\n    <<: *buttons\n"
-                "    reset: Zur\xc3\xbccksetzen\n  dialogs: *buttons\n";
+                "    reset: Zur\xc3\xbc" "cksetzen\n  dialogs: *buttons\n";
     }
     if (shapes) {
         yaml += "  links: &links\n    help: Hilfe\n    home: Start\n  actions:\n    <<: *buttons\n    <<: *links\n"
