@@ -281,8 +281,11 @@ bool PoParser::parseInPieces(const QByteArray& bytes, const QString& encoding)
                                        position >= 0 ? before + position
                                                      : (last ? -1 : before + catalog.entryCount()));
         }
-        for (qsizetype i = 0; i < catalog.entryCount(); ++i)
+        // Tens of thousands of entries take a while to join.
+        for (qsizetype i = 0; i < catalog.entryCount(); ++i) {
             m_catalog.addEntry(std::move(catalog.entry(i)));
+            WorkPulse::beat();
+        }
         // The widest line that could be broken is the widest of any piece;
         // the lines of that width and the wrapped ones add up.
         const PoLineReader::LineMeasure measure = piece->m_measure;
