@@ -6,7 +6,9 @@
 #include "formats/PoEscapes.h"
 #include "model/VerbaError.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -193,6 +195,8 @@ bool PoParser::parseInPieces(const QByteArray& bytes, const QString& encoding)
 
     const qsizetype count = starts.size() + 1;
     std::vector<std::unique_ptr<PoParser>> pieces;
+    // One release per piece that ended, so the wait for them can beat.
+    QSemaphore ended;
     std::vector<QFuture<void>> running;
     std::vector<std::exception_ptr> errors(static_cast<size_t>(count));
     // Every piece has ended before the bytes or the parsers go, also when
@@ -224,21 +228,28 @@ bool PoParser::parseInPieces(const QByteArray& bytes, const QString& encoding)
         const QByteArray text = QByteArray::fromRawData(data + start, end - start);
         PoParser* piece = pieces[size_t(k)].get();
         std::exception_ptr* error = &errors[size_t(k)];
-        running.push_back(QtConcurrent::run(&piecePool(), [piece, text, encoding, error]() {
+        running.push_back(QtConcurrent::run(&piecePool(), [piece, text, encoding, error, &ended]() {
             try {
                 piece->parse(text, encoding);
             } catch (...) {
                 *error = std::current_exception();
             }
+            ended.release();
         }));
     }
     // The first piece on this thread, which may beat a pulse.
     m_reader.releaseText();
     pieces.front()->parse(QByteArray::fromRawData(data, starts.constFirst()), encoding);
-    for (QFuture<void>& future : running) {
-        WorkPulse::beat();
-        future.waitForFinished();
+    // On a busy machine the other pieces may take a while longer, and only
+    // the thread of the window beats. Elsewhere the wait may run a piece
+    // that has not started yet, on the waiting thread.
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() == application->thread()) {
+        while (!ended.tryAcquire(int(running.size()), 5))
+            WorkPulse::beat();
     }
+    for (QFuture<void>& future : running)
+        future.waitForFinished();
     // The first error in the file, as one pass would have stopped at.
     for (const std::exception_ptr& error : errors) {
         if (error)
@@ -270,8 +281,11 @@ bool PoParser::parseInPieces(const QByteArray& bytes, const QString& encoding)
                                        position >= 0 ? before + position
                                                      : (last ? -1 : before + catalog.entryCount()));
         }
-        for (qsizetype i = 0; i < catalog.entryCount(); ++i)
+        // Tens of thousands of entries take a while to join.
+        for (qsizetype i = 0; i < catalog.entryCount(); ++i) {
             m_catalog.addEntry(std::move(catalog.entry(i)));
+            WorkPulse::beat();
+        }
         // The widest line that could be broken is the widest of any piece;
         // the lines of that width and the wrapped ones add up.
         const PoLineReader::LineMeasure measure = piece->m_measure;

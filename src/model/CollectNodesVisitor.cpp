@@ -36,6 +36,6 @@ void CollectNodesVisitor::visitConceptNode(ConceptNode* node)
 {
     m_concepts.append(node);
     m_nodes.append(node);
-    // The translations add nothing, but a subclass may still want them.
-    visitStruct(node);
+    // Not into its fields: no node lies below a concept, and the fields of
+    // its translations would be nearly all of a large tree's walk.
 }

@@ -12,7 +12,8 @@ class TreeNode;
 // The folders (packages and file nodes included) and concepts at and below a
 // start node, depth first in the order of each folder's children; the start
 // node itself is collected. The walk runs in the constructor: the object is a
-// snapshot that later tree changes do not update. It owns no node.
+// snapshot that later tree changes do not update. It owns no node. It does
+// not go into a concept's fields (its translations).
 class CollectNodesVisitor : public VerbaPropertyVisitor
 {
 public:

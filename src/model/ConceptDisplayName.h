@@ -15,7 +15,8 @@ class Translation;
 // format that shows texts in the tree, the simplified primary-language text
 // instead. It follows the project's "format" field, primary language and
 // auto-generated verdict, the node's name and translations list, and the texts
-// of the node's primary-language translations. Owned by its node; reading it
+// of the node's primary-language translations; in a framework whose IDs carry
+// plural and context, only the name. Owned by its node; reading it
 // the first time throws ErrorDoesNotExist when the project has no "format"
 // field. GUI thread only.
 class ConceptDisplayName : public ComputedPropertyT<QString>
@@ -35,6 +36,8 @@ protected:
     QString compute() override;
 
 private:
+    // Whether the framework makes the name the only source.
+    bool nameAlone() const;
     void stopObservingTexts();
 
     Project* const m_project;

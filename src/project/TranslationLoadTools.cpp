@@ -182,9 +182,6 @@ void releaseFreeMemory()
 #endif
 }
 
-// The concepts below the folder, depth first in list order as
-// CollectNodesVisitor gives them, beating WorkPulse: that visitor also walks
-// every translation, which on a large project stalls the window.
 // The list holds Translations only: PropertyListT checks every item it
 // takes, so the walks over every translation of a large project skip the
 // checked cast.
@@ -238,6 +235,8 @@ private:
     bool m_known = false;
 };
 
+// The concepts below the folder, depth first in list order as
+// CollectNodesVisitor gives them, beating WorkPulse.
 QList<ConceptNode*> conceptsBelow(const FolderNode* folder)
 {
     QList<ConceptNode*> concepts;
@@ -826,7 +825,7 @@ bool TranslationLoadTools::loadTranslationFile(const QString& urlPath, bool clea
 
     if (clearFirst) {
         if (PackageNode* packageNode = m_project->folderNode()->childPackage(record->package))
-            clearTranslations(CollectNodesVisitor::collectConceptNodes(packageNode), record->language);
+            clearTranslations(conceptsBelow(packageNode), record->language);
     }
 
     TranslationUrl* url = m_project->translationUrl(record->package, record->language);
@@ -905,14 +904,15 @@ bool TranslationLoadTools::filesChangedOnDisk() const
 void TranslationLoadTools::clearTranslations(const QList<ConceptNode*>& concepts, const QString& language)
 {
     for (ConceptNode* concept : concepts) {
+        WorkPulse::beat();
         PropertyListT<Translation>* translations = concept->translationsProperty();
         // Backwards, so that removing a plural form does not shift the ones
         // still to visit.
         for (int i = translations->count() - 1; i >= 0; --i) {
-            Translation* translation = translations->at(i);
-            if (!language.isEmpty() && translation->language() != language)
+            auto* translation = static_cast<Translation*>(translations->PropertyList::at(i));
+            if (!language.isEmpty() && translation->languageProperty()->valueRef() != language)
                 continue;
-            if (translation->pluralForm().isEmpty()) {
+            if (translation->pluralFormProperty()->valueRef().isEmpty()) {
                 translation->setText(QString(), QStringLiteral("clear translation"));
                 translation->setSortId(Translation::noSortId);
             } else {

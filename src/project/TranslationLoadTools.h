@@ -123,7 +123,8 @@ public:
 
     // Empties the texts of one language (every language when empty): a
     // singular translation keeps its place with no text and no position, a
-    // plural form is removed. Approved flags and concept data stay.
+    // plural form is removed. Approved flags and concept data stay. Beats
+    // WorkPulse between concepts.
     void clearTranslations(const QList<ConceptNode*>& concepts, const QString& language);
     // Removes every concept that no buffered entry names, unless it has a
     // translation in a language its package is held in; returns the others

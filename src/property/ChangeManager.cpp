@@ -2,6 +2,7 @@
 
 #include "core/DemangledTypeName.h"
 #include "core/GLogStream.h"
+#include "core/WorkPulse.h"
 #include "property/Observable.h"
 #include "property/Observer.h"
 
@@ -274,6 +275,11 @@ void ChangeManager::finishBulkOperation()
     for (Observable* observable : compacted) {
         if (m_pendingSet.contains(observable))
             notifyChanged(observable);
+        // A large merge announces hundreds of thousands of changes. Between
+        // two of them every observer has caught up, so the window may
+        // repaint; a cancel waits for the work's next beat, as delivery runs
+        // to its end.
+        WorkPulse::beatWithoutCancel();
     }
     m_pendingList.clear();
     m_pendingSet.clear();
@@ -329,6 +335,8 @@ void ChangeManager::purgeDeletedEntries()
         }
         if (clock.hasExpired(s_purgeBudgetMs))
             break;
+        // The finishes of a long operation's steps may each purge.
+        WorkPulse::beatWithoutCancel();
     }
     m_deletedEntries = int(m_detachedPairs.size());
 }

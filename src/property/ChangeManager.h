@@ -13,7 +13,9 @@ class Observer;
 // queue of bulk operations: while one is open, change notifications are
 // queued and every changed observable is announced once, in the order of its
 // last change, when the outermost one finishes. Destruction notices are never
-// queued.
+// queued. That finish beats WorkPulse (without cancel) after each announced
+// observable, so under a progress dialog the windows repaint between two
+// observers' reactions: an observer leaves its models consistent on return.
 //
 // Observers of one observable are called newest registration first, each at
 // most once per pass; one that is detached or destroyed by an earlier reaction

@@ -104,6 +104,17 @@ TEST(ConceptDisplayName, GettextDropsOnlyTheContextPart)
         EXPECT_EQ(concept->displayName(), c.expected);
         EXPECT_FALSE(concept->displayNameProperty()->isSourceText());
     }
+
+    // The name alone decides, and a rename is followed.
+    ConceptNode* concept = addPathNode<ConceptNode>(package, QStringLiteral("Save @menu"));
+    Translation* english = addTranslation(concept, QStringLiteral("en"), QString(), QStringLiteral("Save"));
+    CountingObserver observer;
+    concept->displayNameProperty()->addObserver(&observer);
+    ASSERT_EQ(concept->displayName(), QStringLiteral("Save"));
+    english->setText(QStringLiteral("Store"), QString());
+    concept->nameProperty()->setValue(QStringLiteral("Save as @menu"));
+    EXPECT_EQ(concept->displayName(), QStringLiteral("Save as"));
+    EXPECT_EQ(observer.changes, 1);
 }
 
 TEST(ConceptDisplayName, FollowsTextsLanguageAndTheTranslationsList)

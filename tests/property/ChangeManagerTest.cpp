@@ -1,6 +1,7 @@
 #include "property/ChangeManager.h"
 
 #include "core/Error.h"
+#include "core/WorkPulse.h"
 #include "property/PropertyTestTypes.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
@@ -110,6 +111,32 @@ TEST_F(ChangeManagerTest, BulkOperationAnnouncesInOrderOfLastChange)
     EXPECT_EQ(journal.take(), QStringList());
     changes()->finishBulkOperation();
     EXPECT_EQ(journal.take(), lines({"o1 changed B", "o1 changed A"}));
+}
+
+// Under a progress dialog the window repaints between two observables'
+// announcements; a cancel there must not cut the delivery short.
+TEST_F(ChangeManagerTest, FinishBeatsAfterEachAnnouncementWithoutCancelling)
+{
+    auto a = makeProperty(QStringLiteral("A"));
+    auto b = makeProperty(QStringLiteral("B"));
+    RecordingObserver o1(&journal, QStringLiteral("o1"));
+    RecordingObserver o2(&journal, QStringLiteral("o2"));
+    a->addObserver(&o1);
+    a->addObserver(&o2);
+    b->addObserver(&o1);
+    const WorkPulse pulse(
+        [&] {
+            journal.record(QStringLiteral("beat"));
+            throw WorkPulse::Cancelled();
+        },
+        0);
+
+    changes()->startBulkOperation();
+    a->setValue(1);
+    b->setValue(1);
+    EXPECT_NO_THROW(changes()->finishBulkOperation());
+    EXPECT_EQ(journal.take(), lines({"o2 changed A", "o1 changed A", "beat", "o1 changed B", "beat"}));
+    EXPECT_THROW(WorkPulse::beat(), WorkPulse::Cancelled) << "the work still hears the cancel";
 }
 
 TEST_F(ChangeManagerTest, NestedBulkOperationsDeliverAtTheOutermostFinish)

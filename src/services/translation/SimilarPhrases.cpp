@@ -1,5 +1,6 @@
 #include "services/translation/SimilarPhrases.h"
 
+#include "core/WorkPulse.h"
 #include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
@@ -62,14 +63,20 @@ void SimilarPhrases::rebuildIndex()
             m_concepts = collected.conceptNodes();
             m_textIndex.reserve(2 * m_concepts.size());
             m_phrases.reserve(m_concepts.size());
+            QStringList texts;
             for (int i = 0; i < m_concepts.size(); ++i) {
-                ConceptNode* const concept = m_concepts.at(i);
-                m_phrases.append(phraseText(concept));
-                for (Translation* translation : concept->translations(primary)) {
+                texts.clear();
+                for (Translation* translation : m_concepts.at(i)->translations(primary)) {
                     PropertyString* const text = translation->textProperty();
+                    texts << text->value();
                     text->addObserver(this);
                     m_textIndex.insert(text, i);
                 }
+                // What phraseText gives.
+                m_phrases.append(texts.join(QLatin1Char('|')));
+                // A large project's index takes long; it is rebuilt inside
+                // change deliveries, which run to their end.
+                WorkPulse::beatWithoutCancel();
             }
         }
     }

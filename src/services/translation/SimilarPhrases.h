@@ -18,7 +18,8 @@ class PropertyString;
 // primary-language texts, all plural forms, joined by "|") that follows the
 // project: a change of the tree's structure or of the primary language
 // rebuilds it, a text edit updates one entry and repeats the search being
-// shown when it was that ID's text.
+// shown when it was that ID's text. A rebuild beats WorkPulse without cancel
+// between IDs.
 //
 // One search runs at a time on the global thread pool, over copies of the
 // phrases; the answer comes back on the GUI thread. A request made while one

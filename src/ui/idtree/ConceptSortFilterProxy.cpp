@@ -165,7 +165,10 @@ void ConceptSortFilterProxy::setSourceModel(QAbstractItemModel* model)
         // Rows by number are stale as soon as rows come, go or move.
         const auto dropRows = [this] { dropRowKeys(); };
         connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, dropRows);
-        connect(model, &QAbstractItemModel::rowsInserted, this, dropRows);
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
+            dropRowKeys();
+            adoptPreparedSortKeys();
+        });
         connect(model, &QAbstractItemModel::rowsRemoved, this, dropRows);
         connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this, dropRows);
         connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, dropRows);
@@ -176,7 +179,21 @@ void ConceptSortFilterProxy::setSourceModel(QAbstractItemModel* model)
         };
         connect(model, &QAbstractItemModel::rowsMoved, this, drop);
         connect(model, &QAbstractItemModel::layoutChanged, this, drop);
-        connect(model, &QAbstractItemModel::modelReset, this, drop);
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            dropSortKeys();
+            m_sortKeys->verdicts.clear();
+            adoptPreparedSortKeys();
+        });
+        // Rows that are about to come get their keys while the window may
+        // still repaint: placing tens of thousands of new rows, which cannot
+        // beat, then compares their places only.
+        if (const auto* treeModel = qobject_cast<const PropertyTreeViewModel*>(model)) {
+            connect(treeModel, &PropertyTreeViewModel::rowsAboutToArrive, this,
+                    [this, treeModel](const QList<PropertyTreeViewItem*>& items) {
+                        prepareSortKeys(treeModel, QList<const PropertyTreeViewItem*>(items.cbegin(), items.cend()),
+                                        &WorkPulse::beatWithoutCancel);
+                    });
+        }
     }
     QSortFilterProxyModel::setSourceModel(model);
 }
@@ -244,27 +261,35 @@ void ConceptSortFilterProxy::dropSortKeysBelow(const QModelIndex& parent, int fi
 
 void ConceptSortFilterProxy::prepareSortKeys(const PropertyTreeViewModel* model, const QModelIndex& parent)
 {
+    QList<const PropertyTreeViewItem*> items;
+    const int rows = model->rowCount(parent);
+    items.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        items.append(static_cast<const PropertyTreeViewItem*>(model->index(row, 0, parent).internalPointer()));
+    prepareSortKeys(model, items, &WorkPulse::beat);
+}
+
+void ConceptSortFilterProxy::prepareSortKeys(const PropertyTreeViewModel* model,
+                                             const QList<const PropertyTreeViewItem*>& items, void (*beat)())
+{
     if (m_sortKeys->preparedFor != model) {
         m_sortKeys->prepared.clear();
         m_sortKeys->preparedFor = model;
     }
-    const int rows = model->rowCount(parent);
-    m_sortKeys->prepared.reserve(m_sortKeys->prepared.size() + size_t(rows));
+    m_sortKeys->prepared.reserve(m_sortKeys->prepared.size() + size_t(items.size()));
     std::vector<SortKey*> siblings;
-    siblings.reserve(size_t(rows));
-    for (int row = 0; row < rows; ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        if (const TreeNode* node = nodeOf(model, index)) {
-            const auto placed = m_sortKeys->prepared.emplace(index.internalPointer(), SortKey(node));
-            if (placed.second)
-                siblings.push_back(&placed.first->second);
+    siblings.reserve(size_t(items.size()));
+    for (const PropertyTreeViewItem* item : items) {
+        if (const auto* node = item ? dynamic_cast<const TreeNode*>(item->property()) : nullptr) {
+            const auto placed = m_sortKeys->prepared.insert_or_assign(item, SortKey(node));
+            siblings.push_back(&placed.first->second);
         }
-        WorkPulse::beat();
+        beat();
     }
     // Ordered here, under the pulse, so the first sort of the rows, which
     // cannot beat, compares places only.
-    std::sort(siblings.begin(), siblings.end(), [](const SortKey* left, const SortKey* right) {
-        WorkPulse::beat();
+    std::sort(siblings.begin(), siblings.end(), [beat](const SortKey* left, const SortKey* right) {
+        beat();
         return left->lessThan(*right);
     });
     const int batch = ++m_sortKeys->batches;
@@ -275,6 +300,18 @@ void ConceptSortFilterProxy::prepareSortKeys(const PropertyTreeViewModel* model,
         siblings[i]->batch = batch;
         siblings[i]->rank = rank;
     }
+}
+
+void ConceptSortFilterProxy::adoptPreparedSortKeys()
+{
+    if (m_sortKeys->preparedFor != sourceModel() || m_sortKeys->prepared.empty())
+        return;
+    // The nodes move over as they are: tens of thousands of keys come at
+    // once. A key kept for the same item gives way to the new one.
+    m_sortKeys->byItem.merge(m_sortKeys->prepared);
+    for (auto& [item, key] : m_sortKeys->prepared)
+        m_sortKeys->byItem.insert_or_assign(item, std::move(key));
+    m_sortKeys->prepared.clear();
 }
 
 const ConceptSortFilterProxy::SortKey* ConceptSortFilterProxy::sortKeyOf(const QModelIndex& index) const

@@ -10,6 +10,7 @@
 
 class ConceptNode;
 class IXrefCheck;
+class PropertyTreeViewItem;
 class PropertyTreeViewModel;
 class QModelIndex;
 class Translation;
@@ -65,7 +66,9 @@ public:
     // collation of tens of thousands of names is the dearest part of it.
     // Beats WorkPulse between rows and while it orders them, so the first
     // sort compares their places; keys prepared for another model are
-    // dropped first.
+    // dropped first. The source model's rows that it announces through
+    // PropertyTreeViewModel::rowsAboutToArrive get their keys so too
+    // (beating without cancel there).
     void prepareSortKeys(const PropertyTreeViewModel* model, const QModelIndex& parent);
 
 protected:
@@ -74,6 +77,12 @@ protected:
 
 private:
     bool acceptsConcept(ConceptNode* concept) const;
+    // The keys of sibling rows of the model by their items, ordered; beat
+    // is WorkPulse's beat or its beat without cancel.
+    void prepareSortKeys(const PropertyTreeViewModel* model, const QList<const PropertyTreeViewItem*>& items,
+                         void (*beat)());
+    // Keys prepared for the source model become its rows' keys.
+    void adoptPreparedSortKeys();
     struct SortKey;
     struct RowKey;
     struct SortKeys;

@@ -9,17 +9,21 @@
 namespace {
 
 // Depth first, each folder's children in list order: the IDs of plural
-// folders are rows like any other.
-void collectConcepts(const FolderNode* folder, PropertyList::Items& concepts)
+// folders are rows like any other. Observes every folder's child list on the
+// way, in the same walk: a second one would look at every ID again.
+void collectConcepts(const FolderNode* folder, PropertyList::Items& concepts, Observer* observer)
 {
-    const TreeNodeList* children = folder->children();
+    TreeNodeList* children = folder->children();
+    children->addObserver(observer);
     for (int i = 0; i < children->count(); ++i) {
         // The list holds its children: only a concept's reference is copied.
-        const Property* child = children->PropertyList::at(i);
-        if (dynamic_cast<const ConceptNode*>(child))
+        const auto* child = dynamic_cast<const TreeNode*>(children->PropertyList::at(i));
+        if (!child)
+            continue;
+        if (child->isConcept())
             concepts.append(children->PropertyList::sharedAt(i));
-        else if (const auto* sub = dynamic_cast<const FolderNode*>(child))
-            collectConcepts(sub, concepts);
+        else if (child->isFolder())
+            collectConcepts(static_cast<const FolderNode*>(child), concepts, observer);
     }
 }
 
@@ -30,7 +34,6 @@ ConceptTableViewHelper::ConceptTableViewHelper(const ProjectPtr& project)
     , m_conceptList(std::make_unique<PropertyListWithoutParentHandling>(project.data()))
 {
     m_showFullIds = true;
-    observeFolders(m_project->folderNode());
     rebuild();
 }
 
@@ -53,26 +56,15 @@ void ConceptTableViewHelper::observableChanged(Observable*)
     rebuild();
 }
 
-void ConceptTableViewHelper::observeFolders(FolderNode* folder)
-{
-    TreeNodeList* children = folder->children();
-    children->addObserver(this);
-    for (int i = 0; i < children->count(); ++i) {
-        if (auto* sub = dynamic_cast<FolderNode*>(children->PropertyList::at(i)))
-            observeFolders(sub);
-    }
-}
-
 void ConceptTableViewHelper::rebuild()
 {
     PropertyList::Items concepts;
     // A reservation, not a limit.
     concepts.reserve(10000);
-    collectConcepts(m_project->folderNode(), concepts);
+    collectConcepts(m_project->folderNode(), concepts, this);
     // One step, no undo, parents untouched; the model's item compares the
     // whole list with its rows.
     m_conceptList->assignItems(concepts);
-    observeFolders(m_project->folderNode());
     // The other folders' notices of this bulk operation would only rebuild
     // the same list again.
     discardPendingNotifications();

@@ -5,7 +5,6 @@
 
 #include <memory>
 
-class FolderNode;
 class PropertyListWithoutParentHandling;
 
 // The flat list of every translation ID: rows look as in the tree but show
@@ -24,7 +23,6 @@ public:
     void observableChanged(Observable* observable) override;
 
 private:
-    void observeFolders(FolderNode* folder);
     void rebuild();
 
     // Never the parent of the IDs it holds.

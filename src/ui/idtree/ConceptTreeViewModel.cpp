@@ -20,10 +20,13 @@ ConceptTreeViewModel::ConceptTreeViewModel(FolderNode* rootFolder, PropertyTreeV
     : PropertyTreeViewModel(specification)
     , m_rootFolder(rootFolder)
 {
-    m_rootFolder->children()->addObserver(this);
     // No view shows the model yet, so the first build may keep the window
-    // painted; the later ones run inside a reset the views are part of.
+    // painted and be cancelled; the later ones keep it painted only.
     setRootProperty(shownRoot(m_rootFolder), true);
+    // After the build, so that this model hears of a change before the root
+    // item, which also watches the list: the rebuild drops that item, and
+    // the rows it would have made first are not made twice.
+    m_rootFolder->children()->addObserver(this);
 }
 
 ConceptTreeViewModel::~ConceptTreeViewModel()
@@ -35,10 +38,7 @@ void ConceptTreeViewModel::resetRoot()
 {
     // The new root is taken before the reset begins: a list element of the
     // wrong type throws here and leaves the views outside a reset.
-    Property* root = shownRoot(m_rootFolder);
-    beginResetModel();
-    setRootProperty(root);
-    endResetModel();
+    resetRootProperty(shownRoot(m_rootFolder));
 }
 
 void ConceptTreeViewModel::observableChanged(Observable*)

@@ -30,10 +30,10 @@ void TreeModelSortTrigger::setProject(const QSharedPointer<Project>& project, QS
     m_proxy = proxy;
     m_watchedNames.clear();
     if (project)
-        observeNode(project->folderNode(), true, nullptr);
+        observeNode(project->folderNode(), &WorkPulse::beat, nullptr);
 }
 
-void TreeModelSortTrigger::observeNode(TreeNode* node, bool beating, const TreeNode* changedFolder)
+void TreeModelSortTrigger::observeNode(TreeNode* node, void (*beat)(), const TreeNode* changedFolder)
 {
     if (!node)
         return;
@@ -50,9 +50,8 @@ void TreeModelSortTrigger::observeNode(TreeNode* node, bool beating, const TreeN
     children->addObserver(this);
     folder->isPluralizationFolderProperty()->addObserver(this);
     for (int i = 0; i < children->count(); ++i) {
-        observeNode(children->at(i), beating, nullptr);
-        if (beating)
-            WorkPulse::beat();
+        observeNode(children->at(i), beat, nullptr);
+        beat();
     }
 }
 
@@ -61,7 +60,7 @@ void TreeModelSortTrigger::observableChanged(Observable* observable)
     if (auto* children = dynamic_cast<TreeNodeList*>(observable)) {
         // Children added since the last look get watched too.
         auto* folder = dynamic_cast<FolderNode*>(children->parent());
-        observeNode(folder, false, folder);
+        observeNode(folder, &WorkPulse::beatWithoutCancel, folder);
         scheduleSort();
     } else if (auto* name = dynamic_cast<PropertyString*>(observable)) {
         // The flat list orders IDs of different folders by their paths.

@@ -37,10 +37,11 @@ public:
 
 private:
     // The node's name and, for folders, their child list, their plural flag
-    // and every child below them. Beating only outside change notices.
+    // and every child below them, calling beat between children: WorkPulse's
+    // beat outside change notices, its beat without cancel inside them.
     // changedFolder: the folder whose children changed, looked through
     // although it is watched already.
-    void observeNode(TreeNode* node, bool beating, const TreeNode* changedFolder);
+    void observeNode(TreeNode* node, void (*beat)(), const TreeNode* changedFolder);
     void scheduleSort();
 
     QPointer<QSortFilterProxyModel> m_proxy;

@@ -1,6 +1,5 @@
 #include "ui/properties/PropertyTreeViewItem.h"
 
-#include "core/WorkPulse.h"
 #include "property/PropertyList.h"
 #include "ui/properties/PropertyTreeViewModel.h"
 #include "ui/properties/PropertyTreeViewSpecification.h"
@@ -48,6 +47,15 @@ bool detectSingleMove(const PropertyList* list, const Group& group, int* from, i
         return true;
     }
     return false;
+}
+
+QList<Property*> elements(const PropertyList* list, int first, int count)
+{
+    QList<Property*> properties;
+    properties.reserve(count);
+    for (int j = first; j < first + count; ++j)
+        properties.append(list->at(j));
+    return properties;
 }
 
 } // namespace
@@ -164,11 +172,8 @@ void PropertyTreeViewItemChildren::synchronize(PropertyTreeViewModel* model, Pro
     }
     const int insertCount = listCount - prefix - suffix;
     if (insertCount > 0) {
+        const Group inserted = model->buildArrivingItems(owner, elements(list, prefix, insertCount));
         model->beginInsertItemRows(owner, offset + prefix, offset + prefix + insertCount - 1);
-        Group inserted;
-        inserted.reserve(insertCount);
-        for (int j = prefix; j < prefix + insertCount; ++j)
-            inserted.append(new PropertyTreeViewItem(model, owner, list->at(j), owner->specification()));
         group.insert(prefix, insertCount, nullptr);
         std::copy(inserted.cbegin(), inserted.cend(), group.begin() + prefix);
         renumberFrom(k + 1, prefix);
@@ -244,11 +249,8 @@ bool PropertyTreeViewItemChildren::synchronizeRuns(PropertyTreeViewModel* model,
         while (last + 1 < listEnd && !inGroup.contains(list->at(last + 1)))
             ++last;
         const int count = last - row + 1;
+        const Group inserted = model->buildArrivingItems(owner, elements(list, row, count));
         model->beginInsertItemRows(owner, offset + row, offset + last);
-        Group inserted;
-        inserted.reserve(count);
-        for (int k = row; k <= last; ++k)
-            inserted.append(new PropertyTreeViewItem(model, owner, list->at(k), owner->specification()));
         group.insert(row, count, nullptr);
         std::copy(inserted.cbegin(), inserted.cend(), group.begin() + row);
         renumberFrom(groupIndex, row);
@@ -273,8 +275,7 @@ PropertyTreeViewItem::PropertyTreeViewItem(PropertyTreeViewModel* model, Propert
             try {
                 for (int i = 0; i < list->count(); ++i) {
                     items.append(new PropertyTreeViewItem(m_model, this, list->at(i), m_specification));
-                    if (m_model->isBuildBeating())
-                        WorkPulse::beat();
+                    m_model->beatBuild();
                 }
             } catch (...) {
                 // A cancelled pulse: the rows built so far are no one's yet.

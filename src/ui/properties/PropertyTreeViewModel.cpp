@@ -1,8 +1,11 @@
 #include "ui/properties/PropertyTreeViewModel.h"
 
+#include "core/WorkPulse.h"
 #include "property/Property.h"
 #include "ui/properties/PropertyTreeViewItem.h"
 #include "ui/properties/PropertyTreeViewSpecification.h"
+
+#include <memory>
 
 PropertyTreeViewModel::PropertyTreeViewModel(PropertyTreeViewSpecification* specification)
     : m_specification(specification)
@@ -16,17 +19,85 @@ PropertyTreeViewModel::~PropertyTreeViewModel()
     m_rootItem = nullptr;
 }
 
+namespace {
+
+// The build's way of beating for the time of a scope.
+template <typename Mode>
+struct BuildBeatScope {
+    Mode& mode;
+    const Mode before;
+    BuildBeatScope(Mode& current, Mode scoped)
+        : mode(current)
+        , before(current)
+    {
+        mode = scoped;
+    }
+    ~BuildBeatScope() { mode = before; }
+};
+
+} // namespace
+
 void PropertyTreeViewModel::setRootProperty(Property* property, bool beating)
 {
-    struct Beating {
-        bool& flag;
-        ~Beating() { flag = false; }
-    } scope{m_buildBeating};
-    m_buildBeating = beating;
+    const BuildBeatScope scope(m_buildBeat, beating ? BuildBeat::Beat : BuildBeat::None);
     // The new tree first: the old items then leave the new entries alone.
     PropertyTreeViewItem* oldRoot = m_rootItem;
     m_rootItem = new PropertyTreeViewItem(this, nullptr, property, m_specification);
     delete oldRoot;
+}
+
+void PropertyTreeViewModel::resetRootProperty(Property* property)
+{
+    PropertyTreeViewItem* newRoot = nullptr;
+    {
+        const BuildBeatScope scope(m_buildBeat, BuildBeat::WithoutCancel);
+        newRoot = new PropertyTreeViewItem(this, nullptr, property, m_specification);
+    }
+    QList<PropertyTreeViewItem*> top;
+    top.reserve(newRoot->childCount());
+    for (int row = 0; row < newRoot->childCount(); ++row)
+        top.append(newRoot->child(row));
+    emit rowsAboutToArrive(top);
+    beginResetModel();
+    const std::unique_ptr<PropertyTreeViewItem> oldRoot(m_rootItem);
+    m_rootItem = newRoot;
+    endResetModel();
+    // The old rows go once no view knows them: a large tree takes a while.
+}
+
+QList<PropertyTreeViewItem*> PropertyTreeViewModel::buildArrivingItems(PropertyTreeViewItem* parent,
+                                                                       const QList<Property*>& properties)
+{
+    QList<PropertyTreeViewItem*> items;
+    items.reserve(properties.size());
+    {
+        const BuildBeatScope scope(m_buildBeat, BuildBeat::WithoutCancel);
+        try {
+            for (Property* property : properties) {
+                items.append(new PropertyTreeViewItem(this, parent, property, parent->specification()));
+                beatBuild();
+            }
+        } catch (...) {
+            qDeleteAll(items);
+            throw;
+        }
+    }
+    emit rowsAboutToArrive(items);
+    return items;
+}
+
+void PropertyTreeViewModel::beatBuild() const
+{
+    switch (m_buildBeat) {
+    case BuildBeat::None:
+        break;
+    case BuildBeat::Beat:
+        WorkPulse::beat();
+        break;
+    case BuildBeat::WithoutCancel:
+        WorkPulse::beatWithoutCancel();
+        break;
+    }
 }
 
 QModelIndex PropertyTreeViewModel::indexForProperty(Property* property) const

@@ -1,5 +1,8 @@
 #pragma once
 
+// Whole: a signal passes its items, and moc registers the type.
+#include "ui/properties/PropertyTreeViewItem.h"
+
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QList>
@@ -8,7 +11,6 @@
 #include <QString>
 
 class Property;
-class PropertyTreeViewItem;
 class PropertyTreeViewSpecification;
 
 // A one-column item model over a property tree. One item per shown property
@@ -32,8 +34,20 @@ public:
     // shows yet, as the pulse's handler may repaint any window. A handler
     // that throws leaves the old tree in place.
     void setRootProperty(Property* property, bool beating = false);
-    // Whether the build under way may beat.
-    bool isBuildBeating() const { return m_buildBeating; }
+    // For a model that views show, as from a change notice: builds the tree
+    // below the property while the views still show the old one, beating
+    // WorkPulse without cancel between rows, offers its top rows through
+    // rowsAboutToArrive, then puts it in place inside a model reset.
+    void resetRootProperty(Property* property);
+    // Builds the items of rows that come to the parent, before the rows are
+    // announced, and offers them through rowsAboutToArrive. Runs inside a
+    // change notice while the model still shows the rows as they were, so
+    // it beats WorkPulse without cancel between rows. Nothing is left of
+    // items whose build throws.
+    QList<PropertyTreeViewItem*> buildArrivingItems(PropertyTreeViewItem* parent,
+                                                    const QList<Property*>& properties);
+    // A beat between two rows of the build under way, as the build may.
+    void beatBuild() const;
     // Invalid for the root property and for a property no row shows.
     QModelIndex indexForProperty(Property* property) const;
     Property* propertyForIndex(const QModelIndex& index) const;
@@ -68,6 +82,11 @@ public:
 
 signals:
     void rename(Property* property, const QString& name);
+    // The items of rows that the model announces next (inserted below one
+    // parent, or the top rows of a reset), built already. A proxy works out
+    // what it needs of them here, beating WorkPulse without cancel at most:
+    // the model still shows the rows as they were.
+    void rowsAboutToArrive(const QList<PropertyTreeViewItem*>& items);
 
 private:
     PropertyTreeViewItem* itemOf(const QModelIndex& index) const;
@@ -76,5 +95,6 @@ private:
     PropertyTreeViewSpecification* const m_specification;
     QHash<Property*, PropertyTreeViewItem*> m_items;
     QList<QPair<QPersistentModelIndex, QString>> m_pendingRenames;
-    bool m_buildBeating = false;
+    enum class BuildBeat { None, Beat, WithoutCancel };
+    BuildBeat m_buildBeat = BuildBeat::None;
 };

@@ -88,6 +88,28 @@ TEST_F(ConceptTreeViewModelTest, TheRootIsTheOnlyPackageOrTheRootFolder)
     EXPECT_EQ(recorder.take(), QStringList({QStringLiteral("inserted 1-1"), QStringLiteral("changed 0")}));
 }
 
+// A package that comes with its IDs (files added to an empty project) is
+// built once, by the rebuild: the old root's rows are not made first.
+TEST_F(ConceptTreeViewModelTest, APackageComingWithItsIdsIsBuiltOnce)
+{
+    IdTreeProject p;
+    Models models(p.project, false);
+    ModelRecorder recorder(models.model.get());
+    QList<int> offered;
+    QObject::connect(models.model.get(), &PropertyTreeViewModel::rowsAboutToArrive, models.model.get(),
+                     [&](const QList<PropertyTreeViewItem*>& items) { offered << int(items.size()); });
+    {
+        BulkOperation merge(p.project->undoStack(), QStringLiteral("set translation files"), true);
+        PackageNode* app = p.addPackage(QStringLiteral("app"));
+        p.addConcept(p.addFolder(app, QStringLiteral("menu")), QStringLiteral("open"));
+        p.addConcept(app, QStringLiteral("title"));
+        p.addConcept(app, QStringLiteral("about"));
+    }
+    EXPECT_EQ(offered, QList<int>({3})) << "the rebuild's top rows only";
+    EXPECT_EQ(recorder.take(), QStringList({QStringLiteral("reset")}));
+    EXPECT_EQ(rowTexts(*models.model).size(), 3);
+}
+
 // The new root is taken before the reset begins, so a wrong element leaves
 // views outside a reset and the error still reaches the caller.
 TEST_F(ConceptTreeViewModelTest, AWrongRootElementThrowsOutsideAReset)

@@ -693,6 +693,67 @@ TEST_F(ConceptTreeViewTest, ContextMenuOnRowsAndBesideThem)
 // As a reload merges: IDs come and go in bulk while one is selected. The
 // selection stays, both views end in the order fresh views give, and a view
 // put away is sorted when it shows again.
+// A large change delivered under a progress dialog's pulse: the views
+// repaint between the rows they build and sort, a cancel does not cut the
+// delivery short, and they end as views that took the project afresh.
+TEST_F(ConceptTreeViewTest, AMergeUnderAPulseRepaintsAndEndsAsAFreshTake)
+{
+    IdTreeProject p;
+    Views v(p.project);
+    v.show();
+    const std::function<QStringList(const QAbstractItemModel*, const QModelIndex&)> shown =
+        [&](const QAbstractItemModel* model, const QModelIndex& parent) {
+            QStringList rows;
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex index = model->index(row, 0, parent);
+                rows << index.data().toString() << shown(model, index);
+            }
+            return rows;
+        };
+    const auto merge = [&](const std::function<void()>& change) {
+        int beats = 0;
+        const WorkPulse pulse(
+            [&] {
+                ++beats;
+                v.tree->viewport()->repaint();
+                v.list->viewport()->repaint();
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                throw WorkPulse::Cancelled();
+            },
+            0);
+        EXPECT_NO_THROW({
+            BulkOperation operation(p.project->undoStack(), QStringLiteral("set translation files"), true);
+            change();
+        });
+        QCoreApplication::processEvents();
+        return beats;
+    };
+    const auto addIds = [&](FolderNode* folder, const QString& prefix, int count) {
+        // Against the sort order, so that every row has to find its place.
+        for (int i = count - 1; i >= 0; --i)
+            p.addConcept(folder, prefix + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
+    };
+
+    PackageNode* app = nullptr;
+    const int intoEmpty = merge([&] {
+        app = p.addPackage(QStringLiteral("app"));
+        addIds(p.addFolder(app, QStringLiteral("menu")), QStringLiteral("item"), 20);
+        addIds(app, QStringLiteral("id"), 100);
+    });
+    EXPECT_GE(intoEmpty, 2 * 100) << "the tree's rows are built and their sort keys worked out row by row";
+    {
+        Views fresh(p.project);
+        EXPECT_EQ(shown(v.tree->model(), QModelIndex()), shown(fresh.tree->model(), QModelIndex()));
+        EXPECT_EQ(shown(v.list->model(), QModelIndex()), shown(fresh.list->model(), QModelIndex()));
+    }
+
+    const int intoShown = merge([&] { addIds(app, QStringLiteral("extra"), 60); });
+    EXPECT_GE(intoShown, 2 * 60) << "new rows among shown ones too";
+    Views fresh(p.project);
+    EXPECT_EQ(shown(v.tree->model(), QModelIndex()), shown(fresh.tree->model(), QModelIndex()));
+    EXPECT_EQ(shown(v.list->model(), QModelIndex()), shown(fresh.list->model(), QModelIndex()));
+}
+
 TEST_F(ConceptTreeViewTest, AMergeKeepsTheSelectionAndTheOrder)
 {
     MenuProject m(true);

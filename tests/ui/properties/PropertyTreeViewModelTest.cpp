@@ -1,5 +1,6 @@
 #include "ui/properties/PropertyTreeViewModel.h"
 
+#include "core/WorkPulse.h"
 #include "property/ChangeManager.h"
 #include "property/GProject.h"
 #include "property/PropertyList.h"
@@ -203,6 +204,48 @@ TEST_F(PropertyTreeViewModelTest, ListChangesAreAnnouncedWithTheFewestRowSignals
         tester.reset();
         model.reset();
     }
+}
+
+// Rows that come, into a list or by a rebuild of the whole tree, are built
+// while the model still shows the rows it had, so a pulse may repaint the
+// views meanwhile; their items are offered before they are announced. A
+// cancel does not cut the build short: it runs inside a change notice.
+TEST_F(PropertyTreeViewModelTest, ComingRowsAreBuiltAndOfferedBeforeTheyAreAnnounced)
+{
+    build(false, "ab");
+    ModelRecorder recorder(model.get());
+    QStringList seen;
+    QObject::connect(model.get(), &PropertyTreeViewModel::rowsAboutToArrive, model.get(),
+                     [&](const QList<PropertyTreeViewItem*>& items) {
+                         QString letters;
+                         for (const PropertyTreeViewItem* item : items)
+                             letters += static_cast<PropertyString*>(item->property())->value();
+                         seen << QStringLiteral("offered %1 while showing %2").arg(letters, shown());
+                     });
+    const WorkPulse pulse(
+        [&] {
+            seen << QStringLiteral("beat while showing %1").arg(shown());
+            throw WorkPulse::Cancelled();
+        },
+        0);
+
+    EXPECT_NO_THROW(setLetters(QStringLiteral("axyb")));
+    EXPECT_EQ(seen, QStringList({QStringLiteral("beat while showing ab"), QStringLiteral("beat while showing ab"),
+                                 QStringLiteral("offered xy while showing ab")}));
+    EXPECT_EQ(recorder.take(), QStringList({QStringLiteral("inserted 1-2")}));
+    EXPECT_EQ(shown(), QStringLiteral("axyb"));
+    EXPECT_EQ(rowsFoundElsewhere(), QStringList());
+
+    seen.clear();
+    spec.single = &singleChild;
+    spec.rootChildren.prepend(&singleChild);
+    EXPECT_NO_THROW(model->resetRootProperty(&root));
+    QStringList expected(4, QStringLiteral("beat while showing axyb"));
+    expected << QStringLiteral("offered Saxyb while showing axyb");
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(recorder.take(), QStringList({QStringLiteral("reset")}));
+    EXPECT_EQ(shown(), QStringLiteral("Saxyb"));
+    EXPECT_EQ(rowsFoundElsewhere(), QStringList());
 }
 
 TEST_F(PropertyTreeViewModelTest, AListBelowARowRefreshesItsOwnersRow)
