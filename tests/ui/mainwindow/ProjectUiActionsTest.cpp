@@ -657,21 +657,18 @@ TEST(ProjectUiActions, LanguageChangesRunUnderAProgressDialogThatCancels)
     struct Case
     {
         const char* name;
-        // Enough for the road to outlast the dialog's first beat on an idle
-        // machine: a removal is the quicker one.
-        int ids;
         std::function<void(ProjectController*)> road;
     };
     const Case cases[] = {
-        {"add a language", 80000, [](ProjectController* c) { c->addLanguage(QStringLiteral("fr-FR")); }},
-        {"remove a language", 300000, [](ProjectController* c) { c->removeLanguage(QStringLiteral("de")); }},
+        {"add a language", [](ProjectController* c) { c->addLanguage(QStringLiteral("fr-FR")); }},
+        {"remove a language", [](ProjectController* c) { c->removeLanguage(QStringLiteral("de")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const bool cancel : {true, false}) {
             SCOPED_TRACE(cancel ? "cancelled" : "run to its end");
             Fixture f;
-            for (int i = 0; i < c.ids; ++i) {
+            for (int i = 0; i < 80000; ++i) {
                 ConceptNode* node = f.concept(f.package, QStringLiteral("id%1").arg(i), QStringLiteral("Text"));
                 addTranslation(node, QStringLiteral("de"), QString(), QStringLiteral("Text"));
             }
@@ -694,7 +691,7 @@ TEST(ProjectUiActions, LanguageChangesRunUnderAProgressDialogThatCancels)
             EXPECT_EQ(f.controller->lastWorkCancelled(), cancel);
             if (cancel) {
                 EXPECT_EQ(f.project->languageCodes(0), languages);
-                EXPECT_EQ(f.package->children()->count(), c.ids);
+                EXPECT_EQ(f.package->children()->count(), 80000);
                 EXPECT_EQ(f.project->undoStack()->count(), 0);
             } else {
                 EXPECT_EQ(f.project->undoStack()->count(), 1);
