@@ -26,8 +26,9 @@ void WorkPulse::beat()
     WorkPulse* pulse = t_current;
     if (!pulse || pulse->m_running)
         return;
-    if (pulse->m_intervalMs > 0 && !pulse->m_sinceLast.hasExpired(pulse->m_intervalMs))
+    if (pulse->m_intervalMs > 0 && !pulse->m_cancelHeld && !pulse->m_sinceLast.hasExpired(pulse->m_intervalMs))
         return;
+    pulse->m_cancelHeld = false;
     struct Running {
         bool& flag;
         ~Running() { flag = false; }
@@ -44,7 +45,9 @@ void WorkPulse::beatWithoutCancel()
     } catch (const Cancelled&) {
         // Not restarted by the throw: without this every beat of the wait
         // would run the handler.
-        if (WorkPulse* pulse = t_current)
+        if (WorkPulse* pulse = t_current) {
             pulse->m_sinceLast.restart();
+            pulse->m_cancelHeld = true;
+        }
     }
 }

@@ -30,7 +30,8 @@ public:
     static void beat();
     // A beat for a wait that must run to its end (in a destructor, or while
     // an exception unwinds): the window repaints, and a cancel is not
-    // thrown here; the work it belongs to hears it at its next beat.
+    // thrown here; the work it belongs to hears it at its next beat, which
+    // runs the handler however soon it comes.
     static void beatWithoutCancel();
 
 private:
@@ -42,4 +43,5 @@ private:
     QElapsedTimer m_sinceLast;
     int m_intervalMs;
     bool m_running = false;
+    bool m_cancelHeld = false;
 };

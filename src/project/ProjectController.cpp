@@ -311,6 +311,9 @@ bool ProjectController::runWork(Work work, const std::function<void()>& road)
     const QUndoCommand* below = stack && stack->index() > 0 ? stack->command(stack->index() - 1) : nullptr;
     try {
         road();
+        // The road's last stretch (the views hearing of its changes) beats
+        // without cancel: a Cancel pressed then still takes it all back.
+        WorkPulse::beat();
     } catch (const WorkPulse::Cancelled&) {
         {
             // The window's pulse goes on cancelling at every beat; undoing

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -69,4 +70,17 @@ TEST(WorkPulse, ABeatWithoutCancelRunsTheHandlerButKeepsTheCancelForTheWork)
     EXPECT_EQ(heard, 1);
     EXPECT_THROW(WorkPulse::beat(), WorkPulse::Cancelled);
     EXPECT_EQ(heard, 2);
+
+    // The work's next beat hears the kept cancel even within the interval.
+    WorkPulse slow(
+        [&] {
+            ++heard;
+            throw WorkPulse::Cancelled();
+        },
+        50);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_NO_THROW(WorkPulse::beatWithoutCancel());
+    EXPECT_EQ(heard, 3);
+    EXPECT_THROW(WorkPulse::beat(), WorkPulse::Cancelled);
+    EXPECT_EQ(heard, 4);
 }

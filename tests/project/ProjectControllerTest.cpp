@@ -204,6 +204,33 @@ TEST_F(ProjectControllerTest, CancelledRoadsLeaveTheProjectAsItWas)
     EXPECT_FALSE(controller->lastWorkCancelled());
 }
 
+// The last stretch of a road, the views hearing of its changes, beats
+// without cancel; a Cancel pressed then is still heard, and takes it all back.
+TEST_F(ProjectControllerTest, ACancelDuringTheLastNoticesTakesTheRoadBack)
+{
+    controller = std::make_unique<ProjectController>(&reporter);
+    const ProjectPtr project = makeGreetingProject();
+    project->undoStack()->clear();
+    const QString before = stateOf(project);
+    bool cancelPressed = false;
+    controller->setWorkScope([&](ProjectController::Work) -> std::shared_ptr<void> {
+        return std::make_shared<WorkPulse>(
+            [&] {
+                if (cancelPressed)
+                    throw WorkPulse::Cancelled();
+            },
+            0);
+    });
+    EXPECT_FALSE(controller->runWork(ProjectController::Work::Languages, [&] {
+        controller->addLanguage(QStringLiteral("fr-FR"));
+        cancelPressed = true;
+        WorkPulse::beatWithoutCancel();
+    }));
+    EXPECT_TRUE(controller->lastWorkCancelled());
+    EXPECT_EQ(stateOf(project), before);
+    EXPECT_EQ(project->undoStack()->count(), 0);
+}
+
 // Cancel from the window's progress dialog arrives as a throw from a beat of
 // the open or from its load-step callback: the open ends like a failure that
 // reports nothing, and the project it went over stays as it was, its
