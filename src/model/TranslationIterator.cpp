@@ -43,7 +43,9 @@ int TranslationIterator::setCurrentTranslation(Translation* translation)
 
 void TranslationIterator::setNodes(const QList<ConceptNode*>& nodes)
 {
-    if (nodes == m_nodes)
+    // Qt 6.4 compares two empty lists with a memcmp of a null pointer when
+    // one of them was never allocated, which the sanitizer build reports.
+    if (nodes.size() == m_nodes.size() && (nodes.isEmpty() || nodes == m_nodes))
         return;
     m_nodes = nodes;
     rebuild();
