@@ -161,7 +161,9 @@ void ItemSelectionModel::refreshSelection()
 
 void ItemSelectionModel::applySelection(const QList<TreeNode*>& nodes)
 {
-    if (nodes == m_selection)
+    // Not QList's comparison alone: with both lists empty and one never
+    // allocated, Qt 6.4 passes a null pointer to memcmp.
+    if (nodes.size() == m_selection.size() && (nodes.isEmpty() || nodes == m_selection))
         return;
     const QList<TreeNode*> oldSelection = m_selection;
     m_selection = nodes;
