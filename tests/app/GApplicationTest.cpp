@@ -199,14 +199,22 @@ TEST_F(GApplicationFiles, ARequestWhileBusyOpensOnceTheApplicationIsFree)
 {
     endLaunching();
     QDialog dialog;
+    int windowsUnderDialog = -1;
+    QStringList pendingUnderDialog;
     QTimer::singleShot(0, &dialog, [&] {
         m_app->openFile(path("a.verba"));
         EXPECT_TRUE(m_app->takeOpenRequest(path("b.verba")));
-        QTimer::singleShot(300, &dialog, &QDialog::reject);
+        // Seen while the dialog is still up: once it hides, the pending
+        // retry may fire in the same batch of timers, before exec returns.
+        QTimer::singleShot(300, &dialog, [&] {
+            windowsUnderDialog = m_app->windowCount();
+            pendingUnderDialog = m_app->pendingFiles();
+            dialog.reject();
+        });
     });
     dialog.exec();
-    EXPECT_EQ(m_app->windowCount(), 0) << "nothing under the dialog";
-    EXPECT_EQ(m_app->pendingFiles(), (QStringList{path("a.verba"), path("b.verba")}));
+    EXPECT_EQ(windowsUnderDialog, 0) << "nothing under the dialog";
+    EXPECT_EQ(pendingUnderDialog, (QStringList{path("a.verba"), path("b.verba")}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_app->windowCount() == 2; }, 5000));
     EXPECT_EQ(windowPaths(), (QStringList{path("a.verba"), path("b.verba")}));
 
