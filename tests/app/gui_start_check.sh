@@ -97,7 +97,7 @@ PY
     hand_off_second
     # Handed over while the first was busy: it opens once the first is free.
     wait_for_windows "$first" 1
-    wait_for_named "$first" 'large\.verba' "the large project's window"
+    wait_for_named "$first" 'large\.verba' "window of the large project"
     expected=("$work/large/large.verba" "$work/project2/demo.verba")
     ;;
 *)
