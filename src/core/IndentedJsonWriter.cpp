@@ -2,7 +2,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -29,12 +31,8 @@ char* escapedCodeUnit(char* cursor, char16_t unit)
 // UTF-8, DEL included. A surrogate without its partner cannot be UTF-8 and
 // goes out as \uxxxx. Char is char (Latin-1) or char16_t (UTF-16).
 template<typename Char>
-void appendEscaped(QByteArray& out, const Char* source, const Char* end)
+char* escaped(char* cursor, const Char* source, const Char* end)
 {
-    // At most six bytes per code unit: \u0001, or three bytes of UTF-8.
-    const qsizetype start = out.size();
-    out.resize(start + 6 * (end - source));
-    char* cursor = out.data() + start;
     while (source != end) {
         const char16_t unit = char16_t(std::make_unsigned_t<Char>(*source++));
         if (unit >= 0x20 && unit < 0x80 && unit != '"' && unit != '\\') {
@@ -87,54 +85,63 @@ void appendEscaped(QByteArray& out, const Char* source, const Char* end)
             cursor = escapedCodeUnit(cursor, unit);
         }
     }
-    out.resize(cursor - out.constData());
+    return cursor;
 }
 
-void appendString(QByteArray& out, QLatin1String text)
+// At most six bytes per code unit (\u0001, or three bytes of UTF-8), and the
+// quotes.
+constexpr qsizetype quotedSize(qsizetype units)
 {
-    out.append('"');
-    appendEscaped(out, text.data(), text.data() + text.size());
-    out.append('"');
+    return 6 * units + 2;
 }
 
-void appendString(QByteArray& out, QStringView text)
+template<typename Char>
+char* quoted(char* cursor, const Char* begin, const Char* end)
 {
-    out.append('"');
-    appendEscaped(out, text.utf16(), text.utf16() + text.size());
-    out.append('"');
+    *cursor++ = '"';
+    cursor = escaped(cursor, begin, end);
+    *cursor++ = '"';
+    return cursor;
 }
 
 } // namespace
 
 IndentedJsonWriter::IndentedJsonWriter(qsizetype reserve)
+    : m_out(std::max<qsizetype>(reserve, 64), Qt::Uninitialized)
 {
-    m_out.reserve(reserve);
 }
 
-void IndentedJsonWriter::indent()
+char* IndentedJsonWriter::room(qsizetype bytes)
 {
-    m_out.append(qsizetype(4 * m_empty.size()), ' ');
+    if (m_out.size() - m_used < bytes)
+        m_out.resize(std::max(2 * m_out.size(), m_used + bytes));
+    return m_out.data() + m_used;
 }
 
-void IndentedJsonWriter::beginValue()
+char* IndentedJsonWriter::prefix(char* cursor)
 {
     if (m_afterKey) {
         m_afterKey = false;
-        return;
+        return cursor;
     }
     if (m_empty.empty())
-        return;
-    if (!m_empty.back())
-        m_out.append(",\n");
+        return cursor;
+    if (!m_empty.back()) {
+        *cursor++ = ',';
+        *cursor++ = '\n';
+    }
     m_empty.back() = false;
-    indent();
+    const qsizetype indent = 4 * qsizetype(m_empty.size());
+    std::memset(cursor, ' ', size_t(indent));
+    return cursor + indent;
 }
 
 void IndentedJsonWriter::open(char bracket)
 {
-    beginValue();
-    m_out.append(bracket);
-    m_out.append('\n');
+    char* cursor = prefix(room(prefixSize() + 2));
+    *cursor++ = bracket;
+    *cursor++ = '\n';
+    commit(cursor);
     m_empty.push_back(true);
 }
 
@@ -142,12 +149,33 @@ void IndentedJsonWriter::close(char bracket)
 {
     const bool empty = m_empty.back();
     m_empty.pop_back();
+    const qsizetype indent = 4 * qsizetype(m_empty.size());
+    char* cursor = room(indent + 3);
     if (!empty)
-        m_out.append('\n');
-    indent();
-    m_out.append(bracket);
+        *cursor++ = '\n';
+    std::memset(cursor, ' ', size_t(indent));
+    cursor += indent;
+    *cursor++ = bracket;
     if (m_empty.empty())
-        m_out.append('\n');
+        *cursor++ = '\n';
+    commit(cursor);
+}
+
+void IndentedJsonWriter::text(const char* begin, const char* end)
+{
+    commit(quoted(prefix(room(prefixSize() + quotedSize(end - begin))), begin, end));
+}
+
+void IndentedJsonWriter::text(const char16_t* begin, const char16_t* end)
+{
+    commit(quoted(prefix(room(prefixSize() + quotedSize(end - begin))), begin, end));
+}
+
+void IndentedJsonWriter::raw(const QByteArray& bytes)
+{
+    char* cursor = prefix(room(prefixSize() + bytes.size()));
+    std::memcpy(cursor, bytes.constData(), size_t(bytes.size()));
+    commit(cursor + bytes.size());
 }
 
 void IndentedJsonWriter::beginObject()
@@ -172,61 +200,59 @@ void IndentedJsonWriter::endArray()
 
 void IndentedJsonWriter::key(QLatin1String name)
 {
-    beginValue();
-    appendString(m_out, name);
-    m_out.append(": ");
+    text(name.data(), name.data() + name.size());
+    char* cursor = room(2);
+    *cursor++ = ':';
+    *cursor++ = ' ';
+    commit(cursor);
     m_afterKey = true;
 }
 
 void IndentedJsonWriter::key(QStringView name)
 {
-    beginValue();
-    appendString(m_out, name);
-    m_out.append(": ");
+    text(name.utf16(), name.utf16() + name.size());
+    char* cursor = room(2);
+    *cursor++ = ':';
+    *cursor++ = ' ';
+    commit(cursor);
     m_afterKey = true;
 }
 
 void IndentedJsonWriter::value(QLatin1String text)
 {
-    beginValue();
-    appendString(m_out, text);
+    this->text(text.data(), text.data() + text.size());
 }
 
 void IndentedJsonWriter::value(QStringView text)
 {
-    beginValue();
-    appendString(m_out, text);
+    this->text(text.utf16(), text.utf16() + text.size());
 }
 
 void IndentedJsonWriter::value(qint64 number)
 {
-    beginValue();
-    m_out.append(QByteArray::number(number));
+    raw(QByteArray::number(number));
 }
 
 void IndentedJsonWriter::value(double number)
 {
-    beginValue();
-    if (std::isfinite(number))
-        m_out.append(QByteArray::number(number, 'g', QLocale::FloatingPointShortest));
-    else
-        m_out.append("null");
+    raw(std::isfinite(number) ? QByteArray::number(number, 'g', QLocale::FloatingPointShortest)
+                              : QByteArrayLiteral("null"));
 }
 
 void IndentedJsonWriter::value(bool flag)
 {
-    beginValue();
-    m_out.append(flag ? "true" : "false");
+    raw(flag ? QByteArrayLiteral("true") : QByteArrayLiteral("false"));
 }
 
 void IndentedJsonWriter::nullValue()
 {
-    beginValue();
-    m_out.append("null");
+    raw(QByteArrayLiteral("null"));
 }
 
 QByteArray IndentedJsonWriter::take()
 {
+    m_out.resize(m_used);
+    m_used = 0;
     m_empty.clear();
     m_afterKey = false;
     return std::exchange(m_out, QByteArray());

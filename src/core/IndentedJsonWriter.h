@@ -44,17 +44,29 @@ public:
     void value(const char*) = delete;
     void nullValue();
 
-    // The document so far; complete once the top-level value is closed.
-    const QByteArray& data() const { return m_out; }
+    // The document, complete once the top-level value is closed; the writer
+    // starts over empty.
     QByteArray take();
 
 private:
-    void beginValue();
+    // Where the next bytes go, with room for at least bytes of them; end
+    // them with commit().
+    char* room(qsizetype bytes);
+    void commit(const char* end) { m_used = end - m_out.constData(); }
+    // The separator and indentation before a value or key; room must hold
+    // prefixSize() bytes.
+    qsizetype prefixSize() const { return 2 + 4 * qsizetype(m_empty.size()); }
+    char* prefix(char* cursor);
     void open(char bracket);
     void close(char bracket);
-    void indent();
+    void text(const char* begin, const char* end);
+    void text(const char16_t* begin, const char16_t* end);
+    void raw(const QByteArray& bytes);
 
+    // Sized ahead of what is written, so appending is a copy, not a call
+    // into QByteArray; m_used bytes of it are the document.
     QByteArray m_out;
+    qsizetype m_used = 0;
     // Per open container: whether it has no member or element yet.
     std::vector<bool> m_empty;
     bool m_afterKey = false;

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,7 +99,7 @@ struct MarkerMatch
     bool blankAfter = false;
 };
 
-MarkerMatch matchMarker(const QString& text, qsizetype c)
+MarkerMatch matchMarker(QStringView text, qsizetype c)
 {
     const auto isDigit = [](QChar ch) { return ch.unicode() >= '0' && ch.unicode() <= '9'; };
     const QChar blank(QLatin1Char(' '));
@@ -111,14 +113,19 @@ MarkerMatch matchMarker(const QString& text, qsizetype c)
     if (i >= size || text.at(i) != QLatin1Char('{'))
         return MarkerMatch();
     const qsizetype digits = ++i;
-    while (i < size && isDigit(text.at(i)))
+    qint64 number = 0;
+    bool overflow = false;
+    while (i < size && isDigit(text.at(i))) {
+        const int digit = text.at(i).unicode() - '0';
+        if (number > (std::numeric_limits<qint64>::max() - digit) / 10)
+            overflow = true;
+        else
+            number = number * 10 + digit;
         ++i;
+    }
     if (i == digits || i >= size || text.at(i) != QLatin1Char('}'))
         return MarkerMatch();
-    bool ok = false;
-    match.number = text.mid(digits, i - digits).toLongLong(&ok);
-    if (!ok)
-        match.number = -1;
+    match.number = overflow ? -1 : number;
     ++i;
     if (i < size && text.at(i) == blank) {
         match.blankAfter = true;
@@ -126,6 +133,25 @@ MarkerMatch matchMarker(const QString& text, qsizetype c)
     }
     match.end = i;
     return match;
+}
+
+// Where the next marker could start at or behind c: a "{", or the blank
+// right in front of it; -1 when the text has no "{" left. matchMarker fails
+// everywhere before it, and where it fails at the returned position it fails
+// up to the "{" as well.
+struct MarkerCandidate
+{
+    qsizetype start = -1;
+    qsizetype brace = -1;
+};
+
+MarkerCandidate nextMarkerCandidate(QStringView text, qsizetype c)
+{
+    const qsizetype brace = text.indexOf(QLatin1Char('{'), c);
+    if (brace < 0)
+        return MarkerCandidate();
+    const bool blank = brace > c && text.at(brace - 1) == QLatin1Char(' ');
+    return MarkerCandidate{blank ? brace - 1 : brace, brace};
 }
 
 // What stands next to a piece or a marker on one side, outside it: the end
@@ -164,10 +190,14 @@ std::vector<SourceSides> sourceSides(const QString& masked, const QStringList& p
             sides[size_t(previous)].after = after;
     };
     while (c < masked.size()) {
+        const MarkerCandidate candidate = nextMarkerCandidate(masked, c);
+        if (candidate.start < 0)
+            break;
+        c = candidate.start;
         const MarkerMatch marker = matchMarker(masked, c);
         if (marker.end < 0 || !marker.blankBefore || !marker.blankAfter || marker.number < 0
             || marker.number >= placeholders.size()) {
-            ++c;
+            c = candidate.brace + 1;
             continue;
         }
         SourceSides& own = sides[size_t(marker.number)];
@@ -195,22 +225,22 @@ std::vector<SourceSides> sourceSides(const QString& masked, const QStringList& p
 // source's whitespace that the piece took on that side (null: none); blank
 // whether the translation has the marker's blank there; beyond what the
 // translation has past that blank; source what the source had past the piece.
-QString sideWhitespace(QChar own, bool blank, Neighbour beyond, Neighbour source)
+QChar sideWhitespace(QChar own, bool blank, Neighbour beyond, Neighbour source)
 {
     if (!own.isNull()) {
         // Services drop blanks: the source's comes back next to a visible
         // character. At the translation's end it stays only where the
         // source's piece stood at its end too.
         if (blank ? beyond != Neighbour::Edge || source == Neighbour::Edge : beyond == Neighbour::Visible)
-            return QString(own);
-        return QString();
+            return own;
+        return QChar();
     }
     // Masking added this blank. Beside a visible character of the
     // translation it is the translation's own, unless the source had the
     // piece right against a character on that side.
     if (blank && beyond == Neighbour::Visible && source != Neighbour::Visible)
-        return QStringLiteral(" ");
-    return QString();
+        return QLatin1Char(' ');
+    return QChar();
 }
 
 } // namespace
@@ -249,14 +279,28 @@ QString PlaceholderMarkers::unmask(const QString& received, QStringList placehol
         return received;
     const std::vector<SourceSides> sides = sourceSides(maskedSource, placeholders);
     std::vector<bool> used(size_t(placeholders.size()), false);
+    qsizetype pieces = 0;
+    for (const QString& placeholder : std::as_const(placeholders))
+        pieces += placeholder.size();
     QString result;
-    result.reserve(received.size() + 16);
+    result.reserve(received.size() + pieces);
+    const auto appendSide = [&result](QChar whitespace) {
+        if (!whitespace.isNull())
+            result.append(whitespace);
+    };
     qsizetype c = 0;
     while (c < received.size()) {
+        const MarkerCandidate candidate = nextMarkerCandidate(received, c);
+        if (candidate.start < 0) {
+            result.append(QStringView(received).mid(c));
+            break;
+        }
+        result.append(QStringView(received).mid(c, candidate.start - c));
+        c = candidate.start;
         const MarkerMatch marker = matchMarker(received, c);
         if (marker.end < 0) {
-            result += received.at(c);
-            ++c;
+            result.append(QStringView(received).mid(c, candidate.brace + 1 - c));
+            c = candidate.brace + 1;
             continue;
         }
         const qsizetype number = marker.number;
@@ -266,12 +310,12 @@ QString PlaceholderMarkers::unmask(const QString& received, QStringList placehol
 
         // The translation's spacing wins: the source's whitespace around the
         // piece is only a fallback for blanks the service dropped.
-        QString piece = placeholders.at(number);
+        QStringView piece = placeholders.at(number);
         QChar before;
         QChar after;
         if (isAsciiSpace(piece.front())) {
             before = piece.front();
-            piece.remove(0, 1);
+            piece = piece.mid(1);
         }
         if (!piece.isEmpty() && isAsciiSpace(piece.back())) {
             after = piece.back();
@@ -281,9 +325,9 @@ QString PlaceholderMarkers::unmask(const QString& received, QStringList placehol
         const Neighbour beyondAfter =
             marker.end < received.size() ? neighbourOf(received.at(marker.end)) : Neighbour::Edge;
         const SourceSides& source = sides[size_t(number)];
-        result += sideWhitespace(before, marker.blankBefore, beyondBefore, source.before);
-        result += piece;
-        result += sideWhitespace(after, marker.blankAfter, beyondAfter, source.after);
+        appendSide(sideWhitespace(before, marker.blankBefore, beyondBefore, source.before));
+        result.append(piece);
+        appendSide(sideWhitespace(after, marker.blankAfter, beyondAfter, source.after));
         c = marker.end;
     }
     for (bool wasUsed : used) {

@@ -91,6 +91,9 @@ TEST(PlaceholderMarkers, UnmasksOnlyTextsWithEveryMarkerOnce)
         {"marker 0 missing", tags, s(u"a {1} "), QString()},
         {"empty text with placeholders", tags, s(u""), QString()},
         {"huge marker number", tags, s(u" {99999999999999999999} "), QString()},
+        {"braces that are no marker", tags, s(u"Klicke {0} {x} hier {1} "), s(u"Klicke <b>{x} hier</b>")},
+        {"blank before a brace that is no marker, and one at the end", tags, s(u"a {b {0} c {1} {"),
+         s(u"a {b <b>c</b> {")},
         {"no placeholders: unchanged", s(u"keep as is"), s(u"keep {0} as is"), s(u"keep {0} as is")},
     };
     for (const Case& c : cases) {
