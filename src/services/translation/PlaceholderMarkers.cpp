@@ -83,6 +83,18 @@ qsizetype pieceEnd(const QString& text, qsizetype c, const QRegularExpression& b
     return -1;
 }
 
+// The first character at or behind from that any expression needs.
+qsizetype nextMark(const QString& text, qsizetype from)
+{
+    const QChar* const begin = text.constData();
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const char16_t ch = begin[i].unicode();
+        if (ch == '{' || ch == '<' || ch == '&' || ch == ':')
+            return i;
+    }
+    return -1;
+}
+
 bool isAsciiSpace(QChar ch)
 {
     return ch == QLatin1Char(' ') || (ch.unicode() >= 0x09 && ch.unicode() <= 0x0D);
@@ -260,15 +272,27 @@ QString PlaceholderMarkers::mask(const QString& text, QStringList& placeholders)
     result.reserve(text.size() + 8);
     qsizetype c = 0;
     while (c < text.size()) {
-        const qsizetype end = pieceEnd(text, c, braces, tags, entities, namedParameters);
-        if (end < c) {
+        // A piece can start only up to two characters before a mark (a blank
+        // and a "%" before a brace): the text before that goes over as it is.
+        const qsizetype mark = nextMark(text, c);
+        if (mark < 0) {
+            result.append(QStringView(text).mid(c));
+            break;
+        }
+        const qsizetype from = std::max(c, mark - 2);
+        result.append(QStringView(text).mid(c, from - c));
+        c = from;
+        while (c <= mark) {
+            const qsizetype end = pieceEnd(text, c, braces, tags, entities, namedParameters);
+            if (end >= c) {
+                result += m_markerFormat.arg(placeholders.size());
+                placeholders.append(text.mid(c, end - c + 1));
+                c = end + 1;
+                break;
+            }
             result += text.at(c);
             ++c;
-            continue;
         }
-        result += m_markerFormat.arg(placeholders.size());
-        placeholders.append(text.mid(c, end - c + 1));
-        c = end + 1;
     }
     return result;
 }
