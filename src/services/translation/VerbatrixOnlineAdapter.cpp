@@ -8,6 +8,7 @@
 #include "model/ConceptNode.h"
 #include "model/Translation.h"
 #include "services/consistency/ConsistencyCheckRequest.h"
+#include "services/translation/BatchReplyReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -368,7 +369,7 @@ QJsonObject VerbatrixOnlineAdapter::checkReply(const ReplyFacts& facts, QString&
     return object;
 }
 
-VerbatrixOnlineAdapter::CheckedReply VerbatrixOnlineAdapter::checked(QNetworkReply* reply)
+VerbatrixOnlineAdapter::ReplyFacts VerbatrixOnlineAdapter::replyFacts(QNetworkReply* reply)
 {
     ReplyFacts facts;
     // A refused redirect names the request, not the address refused.
@@ -387,12 +388,22 @@ VerbatrixOnlineAdapter::CheckedReply VerbatrixOnlineAdapter::checked(QNetworkRep
     facts.unsent = reply->property(s_unsentProperty).toBool();
     if (reply->isReadable())
         facts.body = reply->readAll();
+    return facts;
+}
+
+VerbatrixOnlineAdapter::CheckedReply VerbatrixOnlineAdapter::checked(ReplyFacts facts)
+{
     CheckedReply result;
     result.object = checkReply(facts, result.errorText);
     result.path = facts.path;
     result.httpStatus = facts.httpStatus;
     result.body = std::move(facts.body);
     return result;
+}
+
+VerbatrixOnlineAdapter::CheckedReply VerbatrixOnlineAdapter::checked(QNetworkReply* reply)
+{
+    return checked(replyFacts(reply));
 }
 
 QJsonObject VerbatrixOnlineAdapter::parseReply(QNetworkReply* reply, QString& errorText)
@@ -554,7 +565,29 @@ QNetworkReply* VerbatrixOnlineAdapter::requestBatchStatus(const QString& jobId)
 ErrorOr<BatchTranslationResult> VerbatrixOnlineAdapter::parseBatchStatus(const QList<TranslationRequest>& requests,
                                                                          QNetworkReply* reply)
 {
-    const CheckedReply checkedReply = checked(reply);
+    const auto logIfEmpty = [](const BatchTranslationResult& result, const QByteArray& body) {
+        if (!result.hasResults()) {
+            G_LOG_CAT(GLogLevels::Warning, "VerbatrixOnlineAdapter")
+                << "no valid translations found in server reply of" << replyExcerpt(body);
+        }
+    };
+    ReplyFacts facts = replyFacts(reply);
+    // A finished job's result is the one large reply: in its plain form it
+    // is read without a JSON document. The transport must have succeeded, as
+    // the reply check would demand before it looked at the status.
+    if (!facts.unsent && !facts.timedOut && !facts.tooLarge && !facts.redirectedAway && !facts.redirectedTooOften
+        && facts.hasHttpStatus && facts.httpStatus < 300) {
+        if (const std::optional<QList<BatchReplyReader::Item>> items = BatchReplyReader::readFinished(facts.body)) {
+            forgetJob(reply);
+            BatchTranslationResult result(requests);
+            for (const BatchReplyReader::Item& item : *items)
+                result.addTranslation(item.id, item.language, item.origin, item.text);
+            logIfEmpty(result, facts.body);
+            return result;
+        }
+    }
+
+    const CheckedReply checkedReply = checked(std::move(facts));
     const QJsonObject& object = checkedReply.object;
     if (checkedReply.errorText == QLatin1String("processing")) {
         const QString jobId = object.value(QLatin1String("job_id")).toString();
@@ -578,10 +611,7 @@ ErrorOr<BatchTranslationResult> VerbatrixOnlineAdapter::parseBatchStatus(const Q
                               translation.value(QLatin1String("origin")).toString(),
                               translation.value(QLatin1String("text")).toString());
     }
-    if (!result.hasResults()) {
-        G_LOG_CAT(GLogLevels::Warning, "VerbatrixOnlineAdapter")
-            << "no valid translations found in server reply of" << replyExcerpt(checkedReply.body);
-    }
+    logIfEmpty(result, checkedReply.body);
     return result;
 }
 

@@ -133,6 +133,8 @@ public:
 private:
     struct CheckedReply;
     CheckedReply checked(QNetworkReply* reply);
+    static ReplyFacts replyFacts(QNetworkReply* reply);
+    static CheckedReply checked(ReplyFacts facts);
     QNetworkRequest jsonRequest(const QUrl& url) const;
     QNetworkReply* sent(const QNetworkRequest& request, const QByteArray& verb, const QByteArray& data, qint64 maxBytes);
     QNetworkReply* unsent(const QNetworkRequest& request, QNetworkAccessManager::Operation operation);
