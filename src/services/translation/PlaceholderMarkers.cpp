@@ -1,7 +1,5 @@
 #include "services/translation/PlaceholderMarkers.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -10,13 +8,6 @@
 namespace {
 
 constexpr QChar s_fullwidthPercent(0xFF05);
-
-// Matches only when the expression starts right at offset.
-QRegularExpressionMatch matchAt(const QRegularExpression& expression, const QString& text, qsizetype offset)
-{
-    return expression.match(text, offset, QRegularExpression::NormalMatch,
-                            QRegularExpression::AnchorAtOffsetMatchOption);
-}
 
 // The last index of a brace piece whose opening match ends at from, or -1
 // when the braces never close. A blank behind the closing brace belongs to it.
@@ -45,41 +36,97 @@ qsizetype tagPieceEnd(const QString& text, qsizetype from)
     return close;
 }
 
-// Whether mark stands within the first reach characters from c: each
-// expression needs its mark there (behind a blank and, for braces, a "%"), so
-// an expression that cannot match is not tried.
-bool markNear(const QString& text, qsizetype c, QChar mark, qsizetype reach)
+// The expressions of masking, matched by hand at c as PCRE2 matches them
+// anchored there without pattern options: \s is the ASCII blank, tab, line
+// feed, vertical tab, form feed or carriage return, and \w an ASCII letter,
+// digit or "_", so letters of other scripts never turn into named
+// parameters. None of them needs backtracking: where an optional \s or "%"
+// is taken and the rest fails, the rest fails without it as well. Each
+// returns the end of the match, or -1.
+bool isAsciiSpace(QChar ch)
 {
-    const qsizetype end = std::min(text.size(), c + reach);
-    for (qsizetype i = c; i < end; ++i) {
-        if (text.at(i) == mark)
-            return true;
-    }
-    return false;
+    return ch == QLatin1Char(' ') || (ch.unicode() >= 0x09 && ch.unicode() <= 0x0D);
+}
+
+bool isAsciiAlnum(QChar ch)
+{
+    const char16_t u = ch.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+qsizetype skipPatternSpace(const QString& text, qsizetype i)
+{
+    return i < text.size() && isAsciiSpace(text.at(i)) ? i + 1 : i;
+}
+
+bool charAt(const QString& text, qsizetype i, char16_t ch)
+{
+    return i < text.size() && text.at(i).unicode() == ch;
+}
+
+// \s?%?\{
+qsizetype matchBraces(const QString& text, qsizetype c)
+{
+    qsizetype i = skipPatternSpace(text, c);
+    if (charAt(text, i, '%') && charAt(text, i + 1, '{'))
+        return i + 2;
+    return charAt(text, i, '{') ? i + 1 : -1;
+}
+
+// \s?<(?=\S)
+qsizetype matchTag(const QString& text, qsizetype c)
+{
+    const qsizetype i = skipPatternSpace(text, c);
+    if (!charAt(text, i, '<') || i + 1 >= text.size() || isAsciiSpace(text.at(i + 1)))
+        return -1;
+    return i + 1;
+}
+
+// \s?&#?[a-zA-Z0-9]+;\s?
+qsizetype matchEntity(const QString& text, qsizetype c)
+{
+    qsizetype i = skipPatternSpace(text, c);
+    if (!charAt(text, i, '&'))
+        return -1;
+    ++i;
+    if (charAt(text, i, '#'))
+        ++i;
+    const qsizetype name = i;
+    while (i < text.size() && isAsciiAlnum(text.at(i)))
+        ++i;
+    if (i == name || !charAt(text, i, ';'))
+        return -1;
+    return skipPatternSpace(text, i + 1);
+}
+
+// \s?\:\w+\b\s? (behind the longest \w+ the boundary always holds)
+qsizetype matchNamedParameter(const QString& text, qsizetype c)
+{
+    qsizetype i = skipPatternSpace(text, c);
+    if (!charAt(text, i, ':'))
+        return -1;
+    ++i;
+    const qsizetype name = i;
+    while (i < text.size() && (isAsciiAlnum(text.at(i)) || text.at(i) == QLatin1Char('_')))
+        ++i;
+    if (i == name)
+        return -1;
+    return skipPatternSpace(text, i);
 }
 
 // The last index of the piece that starts at c, or -1. The first expression
 // that matches decides, even when it finds no piece: a "{" that never closes
 // is plain text, not a tag candidate.
-qsizetype pieceEnd(const QString& text, qsizetype c, const QRegularExpression& braces, const QRegularExpression& tags,
-                   const QRegularExpression& entities, const QRegularExpression& namedParameters)
+qsizetype pieceEnd(const QString& text, qsizetype c)
 {
-    if (markNear(text, c, QLatin1Char('{'), 3)) {
-        if (const auto m = matchAt(braces, text, c); m.hasMatch())
-            return m.capturedEnd() < text.size() ? bracePieceEnd(text, m.capturedEnd()) : -1;
-    }
-    if (markNear(text, c, QLatin1Char('<'), 2)) {
-        if (const auto m = matchAt(tags, text, c); m.hasMatch())
-            return tagPieceEnd(text, m.capturedEnd());
-    }
-    if (markNear(text, c, QLatin1Char('&'), 2)) {
-        if (const auto m = matchAt(entities, text, c); m.hasMatch())
-            return m.capturedEnd() - 1;
-    }
-    if (markNear(text, c, QLatin1Char(':'), 2)) {
-        if (const auto m = matchAt(namedParameters, text, c); m.hasMatch())
-            return m.capturedEnd() - 1;
-    }
+    if (const qsizetype end = matchBraces(text, c); end >= 0)
+        return end < text.size() ? bracePieceEnd(text, end) : -1;
+    if (const qsizetype end = matchTag(text, c); end >= 0)
+        return tagPieceEnd(text, end);
+    if (const qsizetype end = matchEntity(text, c); end >= 0)
+        return end - 1;
+    if (const qsizetype end = matchNamedParameter(text, c); end >= 0)
+        return end - 1;
     return -1;
 }
 
@@ -95,10 +142,6 @@ qsizetype nextMark(const QString& text, qsizetype from)
     return -1;
 }
 
-bool isAsciiSpace(QChar ch)
-{
-    return ch == QLatin1Char(' ') || (ch.unicode() >= 0x09 && ch.unicode() <= 0x0D);
-}
 
 // A marker as unmasking sees it: "( )?\{(\d+)\}( )?", matched at c by hand
 // (unmasking runs for every text of a batch). Only a U+0020 blank counts as
@@ -260,14 +303,6 @@ QChar sideWhitespace(QChar own, bool blank, Neighbour beyond, Neighbour source)
 QString PlaceholderMarkers::mask(const QString& text, QStringList& placeholders) const
 {
     placeholders.clear();
-    // Without pattern options on purpose: \s and \w stay ASCII, so letters of
-    // other scripts never turn into named parameters. Compiled once per
-    // thread: masking runs for every request of a batch.
-    thread_local const QRegularExpression braces(QStringLiteral("\\s?%?\\{"));
-    thread_local const QRegularExpression tags(QStringLiteral("\\s?<(?=\\S)"));
-    thread_local const QRegularExpression entities(QStringLiteral("\\s?&#?[a-zA-Z0-9]+;\\s?"));
-    thread_local const QRegularExpression namedParameters(QStringLiteral("\\s?\\:\\w+\\b\\s?"));
-
     QString result;
     result.reserve(text.size() + 8);
     qsizetype c = 0;
@@ -283,7 +318,7 @@ QString PlaceholderMarkers::mask(const QString& text, QStringList& placeholders)
         result.append(QStringView(text).mid(c, from - c));
         c = from;
         while (c <= mark) {
-            const qsizetype end = pieceEnd(text, c, braces, tags, entities, namedParameters);
+            const qsizetype end = pieceEnd(text, c);
             if (end >= c) {
                 result += m_markerFormat.arg(placeholders.size());
                 placeholders.append(text.mid(c, end - c + 1));
