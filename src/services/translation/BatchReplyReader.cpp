@@ -1,5 +1,7 @@
 #include "services/translation/BatchReplyReader.h"
 
+#include "services/translation/BatchTranslationResult.h"
+
 #include <QStringView>
 
 #include <cstring>
@@ -324,8 +326,9 @@ bool readItem(Scanner& scanner, BatchReplyReader::Item& item)
 {
     if (!scanner.take('{'))
         return false;
-    bool seen[4] = {false, false, false, false};
-    QString* const fields[4] = {&item.id, &item.text, &item.language, &item.origin};
+    enum Field { Id, Text, Language, Origin, FieldCount };
+    Scanner::Span spans[FieldCount];
+    bool seen[FieldCount] = {false, false, false, false};
     if (!scanner.peek('}')) {
         do {
             Scanner::Span key;
@@ -333,24 +336,53 @@ bool readItem(Scanner& scanner, BatchReplyReader::Item& item)
                 return false;
             int field = -1;
             if (Scanner::spells(key, QLatin1String("id")))
-                field = 0;
+                field = Id;
             else if (Scanner::spells(key, QLatin1String("text")))
-                field = 1;
+                field = Text;
             else if (Scanner::spells(key, QLatin1String("language")))
-                field = 2;
+                field = Language;
             else if (Scanner::spells(key, QLatin1String("origin")))
-                field = 3;
+                field = Origin;
             if (field < 0) {
                 if (!scanner.skipValue(2))
                     return false;
                 continue;
             }
-            if (seen[field] || !scanner.peek('"') || !scanner.string(*fields[field]) || fields[field]->isEmpty())
+            // Every escape stands for a character, so a span is empty only
+            // for an empty string.
+            Scanner::Span& span = spans[field];
+            if (seen[field] || !scanner.peek('"') || !scanner.string(span) || span.begin == span.end)
                 return false;
             seen[field] = true;
         } while (scanner.take(','));
     }
-    return scanner.take('}') && seen[0] && seen[1] && seen[2] && seen[3];
+    if (!scanner.take('}') || !seen[Id] || !seen[Text] || !seen[Language] || !seen[Origin])
+        return false;
+    item.text = Scanner::text(spans[Text]);
+    const Scanner::Span& id = spans[Id];
+    const Scanner::Span& language = spans[Language];
+    const Scanner::Span& origin = spans[Origin];
+    if (id.escaped || !id.ascii || language.escaped || !language.ascii || origin.escaped || !origin.ascii) {
+        item.key = BatchTranslationResult::batchKey(Scanner::text(id), Scanner::text(language), Scanner::text(origin));
+        return true;
+    }
+    // Plain ASCII, as IDs, codes and service names nearly always are: the
+    // key is built from the bytes at once.
+    const qsizetype idSize = id.end - id.begin;
+    const qsizetype languageSize = language.end - language.begin;
+    const qsizetype originSize = origin.end - origin.begin;
+    item.key = QString(idSize + languageSize + originSize + 2, Qt::Uninitialized);
+    QChar* cursor = item.key.data();
+    const auto put = [&cursor](const Scanner::Span& span) {
+        for (const char* c = span.begin; c != span.end; ++c)
+            *cursor++ = QLatin1Char(*c);
+    };
+    put(id);
+    *cursor++ = QLatin1Char('/');
+    put(language);
+    *cursor++ = QLatin1Char('/');
+    put(origin);
+    return true;
 }
 
 } // namespace

@@ -25,10 +25,9 @@ class BatchReplyReader
 public:
     struct Item
     {
-        QString id;
+        // BatchTranslationResult::batchKey of "id", "language" and "origin".
+        QString key;
         QString text;
-        QString language;
-        QString origin;
     };
 
     // The items in array order, or nothing as above.

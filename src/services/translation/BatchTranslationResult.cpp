@@ -38,7 +38,11 @@ QString BatchTranslationResult::batchKey(const QString& id, const QString& langu
 void BatchTranslationResult::addTranslation(const QString& id, const QString& language, const QString& origin,
                                             const QString& text)
 {
-    const QString key = batchKey(id, language, origin);
+    addTranslation(batchKey(id, language, origin), text);
+}
+
+void BatchTranslationResult::addTranslation(const QString& key, const QString& text)
+{
     const auto request = m_requests.constFind(key);
     if (request == m_requests.constEnd()) {
         G_LOG_CAT(GLogLevels::Warning, "BatchTranslationResult") << "unexpected translation result:" << key;

@@ -581,7 +581,7 @@ ErrorOr<BatchTranslationResult> VerbatrixOnlineAdapter::parseBatchStatus(const Q
             forgetJob(reply);
             BatchTranslationResult result(requests);
             for (const BatchReplyReader::Item& item : *items)
-                result.addTranslation(item.id, item.language, item.origin, item.text);
+                result.addTranslation(item.key, item.text);
             logIfEmpty(result, facts.body);
             return result;
         }

@@ -1,4 +1,5 @@
 #include "services/translation/BatchReplyReader.h"
+#include "services/translation/BatchTranslationResult.h"
 
 #include "support/QtPrinters.h"
 
@@ -17,8 +18,10 @@ QList<BatchReplyReader::Item> qtItems(const QByteArray& body)
     const QJsonArray translations = QJsonDocument::fromJson(body).object().value(QLatin1String("translations")).toArray();
     for (const QJsonValue& value : translations) {
         const QJsonObject item = value.toObject();
-        items.append({item.value(QLatin1String("id")).toString(), item.value(QLatin1String("text")).toString(),
-                      item.value(QLatin1String("language")).toString(), item.value(QLatin1String("origin")).toString()});
+        items.append({BatchTranslationResult::batchKey(item.value(QLatin1String("id")).toString(),
+                                                       item.value(QLatin1String("language")).toString(),
+                                                       item.value(QLatin1String("origin")).toString()),
+                      item.value(QLatin1String("text")).toString()});
     }
     return items;
 }
@@ -67,7 +70,7 @@ TEST(BatchReplyReader, ReadsFinishedRepliesAsQtDoes)
         {"UTF-8", finished(u8R"({"id": "menü.名前", "text": "Grüße 中文 😀 €", "language": "de", "origin": "deepl"})")},
         {"escapes",
          finished(R"({"id": "\u0069d\"x\"", "text": "\"q\" b\\s \/ \b\f\n\r\t \u00e9 \u20AC \u0000 \uFFFF \ufdd0 end",)"
-                  R"( "language": "de", "orig\u0069n": "deepl"})")},
+                  R"( "language": "d\u0065", "orig\u0069n": "deepl"})")},
         {"several items", finished(s_item + ",\n" + s_item + "," + s_item)},
     };
     for (const Case& c : cases) {
@@ -77,10 +80,8 @@ TEST(BatchReplyReader, ReadsFinishedRepliesAsQtDoes)
         const QList<BatchReplyReader::Item> expected = qtItems(c.body);
         ASSERT_EQ(items->size(), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(items->at(i).id, expected.at(i).id);
+            EXPECT_EQ(items->at(i).key, expected.at(i).key);
             EXPECT_EQ(items->at(i).text, expected.at(i).text);
-            EXPECT_EQ(items->at(i).language, expected.at(i).language);
-            EXPECT_EQ(items->at(i).origin, expected.at(i).origin);
         }
     }
 }
