@@ -36,13 +36,7 @@ qsizetype tagPieceEnd(const QString& text, qsizetype from)
     return close;
 }
 
-// The expressions of masking, matched by hand at c as PCRE2 matches them
-// anchored there without pattern options: \s is the ASCII blank, tab, line
-// feed, vertical tab, form feed or carriage return, and \w an ASCII letter,
-// digit or "_", so letters of other scripts never turn into named
-// parameters. None of them needs backtracking: where an optional \s or "%"
-// is taken and the rest fails, the rest fails without it as well. Each
-// returns the end of the match, or -1.
+// ASCII whitespace: what \s matches in an expression without pattern options.
 bool isAsciiSpace(QChar ch)
 {
     return ch == QLatin1Char(' ') || (ch.unicode() >= 0x09 && ch.unicode() <= 0x0D);
@@ -63,6 +57,14 @@ bool charAt(const QString& text, qsizetype i, char16_t ch)
 {
     return i < text.size() && text.at(i).unicode() == ch;
 }
+
+// The expressions of masking, matched by hand at c as PCRE2 matches them
+// anchored there without pattern options: \s is the ASCII blank, tab, line
+// feed, vertical tab, form feed or carriage return, and \w an ASCII letter,
+// digit or "_", so letters of other scripts never turn into named
+// parameters. None of them needs backtracking: where an optional \s or "%"
+// is taken and the rest fails, the rest fails without it as well. Each
+// returns the end of the match, or -1.
 
 // \s?%?\{
 qsizetype matchBraces(const QString& text, qsizetype c)
