@@ -109,12 +109,19 @@ void AutoTranslator::start(const QList<ConceptNode*>& nodes, const QStringList& 
     // An ID's languages follow one another with the same source text, and
     // masking it again for each would give the same pieces.
     TranslationRequest previous;
+    // Likewise its ID, which is built from the path each time it is asked.
+    const ConceptNode* previousNode = nullptr;
+    QString previousNodeId;
     forEachEligible(nodes, targetLanguages, m_sourceLanguage, m_overwriteExisting,
                     [&](ConceptNode* node, const QString& language, Translation* translation,
                         const QString& pluralForm, const QString& sourceText) {
                         if (sourceText.isEmpty())
                             return;
-                        QString id = node->translationId(0);
+                        if (node != previousNode) {
+                            previousNode = node;
+                            previousNodeId = node->translationId(0);
+                        }
+                        QString id = previousNodeId;
                         // Plural forms of one ID and language need ids of their own.
                         if (!pluralForm.isEmpty())
                             id += QStringLiteral(" ~[%1]").arg(pluralForm);

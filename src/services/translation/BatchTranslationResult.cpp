@@ -2,6 +2,8 @@
 
 #include "core/GLogStream.h"
 
+#include <algorithm>
+
 BatchTranslationResult::BatchTranslationResult(const QString& jobId, int processedTranslations)
     : m_jobId(jobId)
     , m_processedTranslations(processedTranslations)
@@ -18,17 +20,29 @@ BatchTranslationResult::BatchTranslationResult(const QList<TranslationRequest>& 
 
 QString BatchTranslationResult::batchKey(const QString& id, const QString& language, const QString& origin)
 {
-    // One allocation: a finished batch builds two keys per text.
-    QString key;
-    key.reserve(id.size() + language.size() + origin.size() + 2);
-    key.append(id).append(QLatin1Char('/')).append(language).append(QLatin1Char('/')).append(origin);
+    // Filled in place: a finished batch builds two keys per text.
+    QString key(id.size() + language.size() + origin.size() + 2, Qt::Uninitialized);
+    QChar* cursor = key.data();
+    const auto put = [&cursor](const QString& part) {
+        std::copy_n(part.constData(), part.size(), cursor);
+        cursor += part.size();
+    };
+    put(id);
+    *cursor++ = QLatin1Char('/');
+    put(language);
+    *cursor++ = QLatin1Char('/');
+    put(origin);
     return key;
 }
 
 void BatchTranslationResult::addTranslation(const QString& id, const QString& language, const QString& origin,
                                             const QString& text)
 {
-    const QString key = batchKey(id, language, origin);
+    addTranslation(batchKey(id, language, origin), text);
+}
+
+void BatchTranslationResult::addTranslation(const QString& key, const QString& text)
+{
     const auto request = m_requests.constFind(key);
     if (request == m_requests.constEnd()) {
         G_LOG_CAT(GLogLevels::Warning, "BatchTranslationResult") << "unexpected translation result:" << key;

@@ -27,6 +27,8 @@ public:
     // use, and kept even when unmasking drops the text). A key without a
     // request is logged ("BatchTranslationResult") and ignored.
     void addTranslation(const QString& id, const QString& language, const QString& origin, const QString& text);
+    // The same for a key built already.
+    void addTranslation(const QString& key, const QString& text);
 
     const QString& jobId() const { return m_jobId; }
     bool isRunning() const { return !m_jobId.isEmpty(); }

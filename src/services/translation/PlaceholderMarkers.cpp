@@ -1,20 +1,13 @@
 #include "services/translation/PlaceholderMarkers.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr QChar s_fullwidthPercent(0xFF05);
-
-// Matches only when the expression starts right at offset.
-QRegularExpressionMatch matchAt(const QRegularExpression& expression, const QString& text, qsizetype offset)
-{
-    return expression.match(text, offset, QRegularExpression::NormalMatch,
-                            QRegularExpression::AnchorAtOffsetMatchOption);
-}
 
 // The last index of a brace piece whose opening match ends at from, or -1
 // when the braces never close. A blank behind the closing brace belongs to it.
@@ -43,48 +36,114 @@ qsizetype tagPieceEnd(const QString& text, qsizetype from)
     return close;
 }
 
-// Whether mark stands within the first reach characters from c: each
-// expression needs its mark there (behind a blank and, for braces, a "%"), so
-// an expression that cannot match is not tried.
-bool markNear(const QString& text, qsizetype c, QChar mark, qsizetype reach)
+// ASCII whitespace: what \s matches in an expression without pattern options.
+bool isAsciiSpace(QChar ch)
 {
-    const qsizetype end = std::min(text.size(), c + reach);
-    for (qsizetype i = c; i < end; ++i) {
-        if (text.at(i) == mark)
-            return true;
-    }
-    return false;
+    return ch == QLatin1Char(' ') || (ch.unicode() >= 0x09 && ch.unicode() <= 0x0D);
+}
+
+bool isAsciiAlnum(QChar ch)
+{
+    const char16_t u = ch.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+qsizetype skipPatternSpace(const QString& text, qsizetype i)
+{
+    return i < text.size() && isAsciiSpace(text.at(i)) ? i + 1 : i;
+}
+
+bool charAt(const QString& text, qsizetype i, char16_t ch)
+{
+    return i < text.size() && text.at(i).unicode() == ch;
+}
+
+// The expressions of masking, matched by hand at c as PCRE2 matches them
+// anchored there without pattern options: \s is the ASCII blank, tab, line
+// feed, vertical tab, form feed or carriage return, and \w an ASCII letter,
+// digit or "_", so letters of other scripts never turn into named
+// parameters. None of them needs backtracking: where an optional \s or "%"
+// is taken and the rest fails, the rest fails without it as well. Each
+// returns the end of the match, or -1.
+
+// \s?%?\{
+qsizetype matchBraces(const QString& text, qsizetype c)
+{
+    qsizetype i = skipPatternSpace(text, c);
+    if (charAt(text, i, '%') && charAt(text, i + 1, '{'))
+        return i + 2;
+    return charAt(text, i, '{') ? i + 1 : -1;
+}
+
+// \s?<(?=\S)
+qsizetype matchTag(const QString& text, qsizetype c)
+{
+    const qsizetype i = skipPatternSpace(text, c);
+    if (!charAt(text, i, '<') || i + 1 >= text.size() || isAsciiSpace(text.at(i + 1)))
+        return -1;
+    return i + 1;
+}
+
+// \s?&#?[a-zA-Z0-9]+;\s?
+qsizetype matchEntity(const QString& text, qsizetype c)
+{
+    qsizetype i = skipPatternSpace(text, c);
+    if (!charAt(text, i, '&'))
+        return -1;
+    ++i;
+    if (charAt(text, i, '#'))
+        ++i;
+    const qsizetype name = i;
+    while (i < text.size() && isAsciiAlnum(text.at(i)))
+        ++i;
+    if (i == name || !charAt(text, i, ';'))
+        return -1;
+    return skipPatternSpace(text, i + 1);
+}
+
+// \s?\:\w+\b\s? (behind the longest \w+ the boundary always holds)
+qsizetype matchNamedParameter(const QString& text, qsizetype c)
+{
+    qsizetype i = skipPatternSpace(text, c);
+    if (!charAt(text, i, ':'))
+        return -1;
+    ++i;
+    const qsizetype name = i;
+    while (i < text.size() && (isAsciiAlnum(text.at(i)) || text.at(i) == QLatin1Char('_')))
+        ++i;
+    if (i == name)
+        return -1;
+    return skipPatternSpace(text, i);
 }
 
 // The last index of the piece that starts at c, or -1. The first expression
 // that matches decides, even when it finds no piece: a "{" that never closes
 // is plain text, not a tag candidate.
-qsizetype pieceEnd(const QString& text, qsizetype c, const QRegularExpression& braces, const QRegularExpression& tags,
-                   const QRegularExpression& entities, const QRegularExpression& namedParameters)
+qsizetype pieceEnd(const QString& text, qsizetype c)
 {
-    if (markNear(text, c, QLatin1Char('{'), 3)) {
-        if (const auto m = matchAt(braces, text, c); m.hasMatch())
-            return m.capturedEnd() < text.size() ? bracePieceEnd(text, m.capturedEnd()) : -1;
-    }
-    if (markNear(text, c, QLatin1Char('<'), 2)) {
-        if (const auto m = matchAt(tags, text, c); m.hasMatch())
-            return tagPieceEnd(text, m.capturedEnd());
-    }
-    if (markNear(text, c, QLatin1Char('&'), 2)) {
-        if (const auto m = matchAt(entities, text, c); m.hasMatch())
-            return m.capturedEnd() - 1;
-    }
-    if (markNear(text, c, QLatin1Char(':'), 2)) {
-        if (const auto m = matchAt(namedParameters, text, c); m.hasMatch())
-            return m.capturedEnd() - 1;
+    if (const qsizetype end = matchBraces(text, c); end >= 0)
+        return end < text.size() ? bracePieceEnd(text, end) : -1;
+    if (const qsizetype end = matchTag(text, c); end >= 0)
+        return tagPieceEnd(text, end);
+    if (const qsizetype end = matchEntity(text, c); end >= 0)
+        return end - 1;
+    if (const qsizetype end = matchNamedParameter(text, c); end >= 0)
+        return end - 1;
+    return -1;
+}
+
+// The first character at or behind from that any expression needs.
+qsizetype nextMark(const QString& text, qsizetype from)
+{
+    const QChar* const begin = text.constData();
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const char16_t ch = begin[i].unicode();
+        if (ch == '{' || ch == '<' || ch == '&' || ch == ':')
+            return i;
     }
     return -1;
 }
 
-bool isAsciiSpace(QChar ch)
-{
-    return ch == QLatin1Char(' ') || (ch.unicode() >= 0x09 && ch.unicode() <= 0x0D);
-}
 
 // A marker as unmasking sees it: "( )?\{(\d+)\}( )?", matched at c by hand
 // (unmasking runs for every text of a batch). Only a U+0020 blank counts as
@@ -97,7 +156,7 @@ struct MarkerMatch
     bool blankAfter = false;
 };
 
-MarkerMatch matchMarker(const QString& text, qsizetype c)
+MarkerMatch matchMarker(QStringView text, qsizetype c)
 {
     const auto isDigit = [](QChar ch) { return ch.unicode() >= '0' && ch.unicode() <= '9'; };
     const QChar blank(QLatin1Char(' '));
@@ -111,14 +170,19 @@ MarkerMatch matchMarker(const QString& text, qsizetype c)
     if (i >= size || text.at(i) != QLatin1Char('{'))
         return MarkerMatch();
     const qsizetype digits = ++i;
-    while (i < size && isDigit(text.at(i)))
+    qint64 number = 0;
+    bool overflow = false;
+    while (i < size && isDigit(text.at(i))) {
+        const int digit = text.at(i).unicode() - '0';
+        if (number > (std::numeric_limits<qint64>::max() - digit) / 10)
+            overflow = true;
+        else
+            number = number * 10 + digit;
         ++i;
+    }
     if (i == digits || i >= size || text.at(i) != QLatin1Char('}'))
         return MarkerMatch();
-    bool ok = false;
-    match.number = text.mid(digits, i - digits).toLongLong(&ok);
-    if (!ok)
-        match.number = -1;
+    match.number = overflow ? -1 : number;
     ++i;
     if (i < size && text.at(i) == blank) {
         match.blankAfter = true;
@@ -126,6 +190,25 @@ MarkerMatch matchMarker(const QString& text, qsizetype c)
     }
     match.end = i;
     return match;
+}
+
+// Where the next marker could start at or behind c: a "{", or the blank
+// right in front of it; -1 when the text has no "{" left. matchMarker fails
+// everywhere before it, and where it fails at the returned position it fails
+// up to the "{" as well.
+struct MarkerCandidate
+{
+    qsizetype start = -1;
+    qsizetype brace = -1;
+};
+
+MarkerCandidate nextMarkerCandidate(QStringView text, qsizetype c)
+{
+    const qsizetype brace = text.indexOf(QLatin1Char('{'), c);
+    if (brace < 0)
+        return MarkerCandidate();
+    const bool blank = brace > c && text.at(brace - 1) == QLatin1Char(' ');
+    return MarkerCandidate{blank ? brace - 1 : brace, brace};
 }
 
 // What stands next to a piece or a marker on one side, outside it: the end
@@ -164,10 +247,14 @@ std::vector<SourceSides> sourceSides(const QString& masked, const QStringList& p
             sides[size_t(previous)].after = after;
     };
     while (c < masked.size()) {
+        const MarkerCandidate candidate = nextMarkerCandidate(masked, c);
+        if (candidate.start < 0)
+            break;
+        c = candidate.start;
         const MarkerMatch marker = matchMarker(masked, c);
         if (marker.end < 0 || !marker.blankBefore || !marker.blankAfter || marker.number < 0
             || marker.number >= placeholders.size()) {
-            ++c;
+            c = candidate.brace + 1;
             continue;
         }
         SourceSides& own = sides[size_t(marker.number)];
@@ -195,22 +282,22 @@ std::vector<SourceSides> sourceSides(const QString& masked, const QStringList& p
 // source's whitespace that the piece took on that side (null: none); blank
 // whether the translation has the marker's blank there; beyond what the
 // translation has past that blank; source what the source had past the piece.
-QString sideWhitespace(QChar own, bool blank, Neighbour beyond, Neighbour source)
+QChar sideWhitespace(QChar own, bool blank, Neighbour beyond, Neighbour source)
 {
     if (!own.isNull()) {
         // Services drop blanks: the source's comes back next to a visible
         // character. At the translation's end it stays only where the
         // source's piece stood at its end too.
         if (blank ? beyond != Neighbour::Edge || source == Neighbour::Edge : beyond == Neighbour::Visible)
-            return QString(own);
-        return QString();
+            return own;
+        return QChar();
     }
     // Masking added this blank. Beside a visible character of the
     // translation it is the translation's own, unless the source had the
     // piece right against a character on that side.
     if (blank && beyond == Neighbour::Visible && source != Neighbour::Visible)
-        return QStringLiteral(" ");
-    return QString();
+        return QLatin1Char(' ');
+    return QChar();
 }
 
 } // namespace
@@ -218,27 +305,31 @@ QString sideWhitespace(QChar own, bool blank, Neighbour beyond, Neighbour source
 QString PlaceholderMarkers::mask(const QString& text, QStringList& placeholders) const
 {
     placeholders.clear();
-    // Without pattern options on purpose: \s and \w stay ASCII, so letters of
-    // other scripts never turn into named parameters. Compiled once per
-    // thread: masking runs for every request of a batch.
-    thread_local const QRegularExpression braces(QStringLiteral("\\s?%?\\{"));
-    thread_local const QRegularExpression tags(QStringLiteral("\\s?<(?=\\S)"));
-    thread_local const QRegularExpression entities(QStringLiteral("\\s?&#?[a-zA-Z0-9]+;\\s?"));
-    thread_local const QRegularExpression namedParameters(QStringLiteral("\\s?\\:\\w+\\b\\s?"));
-
     QString result;
     result.reserve(text.size() + 8);
     qsizetype c = 0;
     while (c < text.size()) {
-        const qsizetype end = pieceEnd(text, c, braces, tags, entities, namedParameters);
-        if (end < c) {
+        // A piece can start only up to two characters before a mark (a blank
+        // and a "%" before a brace): the text before that goes over as it is.
+        const qsizetype mark = nextMark(text, c);
+        if (mark < 0) {
+            result.append(QStringView(text).mid(c));
+            break;
+        }
+        const qsizetype from = std::max(c, mark - 2);
+        result.append(QStringView(text).mid(c, from - c));
+        c = from;
+        while (c <= mark) {
+            const qsizetype end = pieceEnd(text, c);
+            if (end >= c) {
+                result += m_markerFormat.arg(placeholders.size());
+                placeholders.append(text.mid(c, end - c + 1));
+                c = end + 1;
+                break;
+            }
             result += text.at(c);
             ++c;
-            continue;
         }
-        result += m_markerFormat.arg(placeholders.size());
-        placeholders.append(text.mid(c, end - c + 1));
-        c = end + 1;
     }
     return result;
 }
@@ -249,14 +340,28 @@ QString PlaceholderMarkers::unmask(const QString& received, QStringList placehol
         return received;
     const std::vector<SourceSides> sides = sourceSides(maskedSource, placeholders);
     std::vector<bool> used(size_t(placeholders.size()), false);
+    qsizetype pieces = 0;
+    for (const QString& placeholder : std::as_const(placeholders))
+        pieces += placeholder.size();
     QString result;
-    result.reserve(received.size() + 16);
+    result.reserve(received.size() + pieces);
+    const auto appendSide = [&result](QChar whitespace) {
+        if (!whitespace.isNull())
+            result.append(whitespace);
+    };
     qsizetype c = 0;
     while (c < received.size()) {
+        const MarkerCandidate candidate = nextMarkerCandidate(received, c);
+        if (candidate.start < 0) {
+            result.append(QStringView(received).mid(c));
+            break;
+        }
+        result.append(QStringView(received).mid(c, candidate.start - c));
+        c = candidate.start;
         const MarkerMatch marker = matchMarker(received, c);
         if (marker.end < 0) {
-            result += received.at(c);
-            ++c;
+            result.append(QStringView(received).mid(c, candidate.brace + 1 - c));
+            c = candidate.brace + 1;
             continue;
         }
         const qsizetype number = marker.number;
@@ -266,12 +371,12 @@ QString PlaceholderMarkers::unmask(const QString& received, QStringList placehol
 
         // The translation's spacing wins: the source's whitespace around the
         // piece is only a fallback for blanks the service dropped.
-        QString piece = placeholders.at(number);
+        QStringView piece = placeholders.at(number);
         QChar before;
         QChar after;
         if (isAsciiSpace(piece.front())) {
             before = piece.front();
-            piece.remove(0, 1);
+            piece = piece.mid(1);
         }
         if (!piece.isEmpty() && isAsciiSpace(piece.back())) {
             after = piece.back();
@@ -281,9 +386,9 @@ QString PlaceholderMarkers::unmask(const QString& received, QStringList placehol
         const Neighbour beyondAfter =
             marker.end < received.size() ? neighbourOf(received.at(marker.end)) : Neighbour::Edge;
         const SourceSides& source = sides[size_t(number)];
-        result += sideWhitespace(before, marker.blankBefore, beyondBefore, source.before);
-        result += piece;
-        result += sideWhitespace(after, marker.blankAfter, beyondAfter, source.after);
+        appendSide(sideWhitespace(before, marker.blankBefore, beyondBefore, source.before));
+        result.append(piece);
+        appendSide(sideWhitespace(after, marker.blankAfter, beyondAfter, source.after));
         c = marker.end;
     }
     for (bool wasUsed : used) {

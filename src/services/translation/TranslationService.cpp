@@ -181,6 +181,7 @@ void TranslationService::batchTranslate(const QList<TranslationRequest>& request
         return;
     }
     const TranslationCache* cache = TranslationCache::instance();
+    m_batchRequests.reserve(m_batchRequests.size() + requests.size());
     for (const TranslationRequest& request : requests) {
         TranslationResult result;
         if (request.sourceText().isEmpty())

@@ -1,12 +1,14 @@
 #include "services/translation/VerbatrixOnlineAdapter.h"
 
 #include "core/GLogStream.h"
+#include "core/IndentedJsonWriter.h"
 #include "core/NetworkReplies.h"
 #include "core/OriginBoundReply.h"
 #include "core/Version.h"
 #include "model/ConceptNode.h"
 #include "model/Translation.h"
 #include "services/consistency/ConsistencyCheckRequest.h"
+#include "services/translation/BatchReplyReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -76,9 +78,9 @@ protected:
     qint64 readData(char*, qint64) override { return -1; }
 };
 
-QString modeName(int mode)
+QLatin1String modeName(int mode)
 {
-    return mode != 0 ? QStringLiteral("suggestions") : QStringLiteral("pretranslate");
+    return mode != 0 ? QLatin1String("suggestions") : QLatin1String("pretranslate");
 }
 
 QString invalidReplyText(const QString& path, int status)
@@ -367,7 +369,7 @@ QJsonObject VerbatrixOnlineAdapter::checkReply(const ReplyFacts& facts, QString&
     return object;
 }
 
-VerbatrixOnlineAdapter::CheckedReply VerbatrixOnlineAdapter::checked(QNetworkReply* reply)
+VerbatrixOnlineAdapter::ReplyFacts VerbatrixOnlineAdapter::replyFacts(QNetworkReply* reply)
 {
     ReplyFacts facts;
     // A refused redirect names the request, not the address refused.
@@ -386,12 +388,22 @@ VerbatrixOnlineAdapter::CheckedReply VerbatrixOnlineAdapter::checked(QNetworkRep
     facts.unsent = reply->property(s_unsentProperty).toBool();
     if (reply->isReadable())
         facts.body = reply->readAll();
+    return facts;
+}
+
+VerbatrixOnlineAdapter::CheckedReply VerbatrixOnlineAdapter::checked(ReplyFacts facts)
+{
     CheckedReply result;
     result.object = checkReply(facts, result.errorText);
     result.path = facts.path;
     result.httpStatus = facts.httpStatus;
     result.body = std::move(facts.body);
     return result;
+}
+
+VerbatrixOnlineAdapter::CheckedReply VerbatrixOnlineAdapter::checked(QNetworkReply* reply)
+{
+    return checked(replyFacts(reply));
 }
 
 QJsonObject VerbatrixOnlineAdapter::parseReply(QNetworkReply* reply, QString& errorText)
@@ -448,17 +460,71 @@ ErrorOr<AccountInfo> VerbatrixOnlineAdapter::parseAccount(QNetworkReply* reply)
                        account.value(QLatin1String("max_context_length")).toInt(-1));
 }
 
+QByteArray VerbatrixOnlineAdapter::translationBody(const TranslationRequest& request)
+{
+    // Members by ascending key, as QJsonObject would hold them.
+    IndentedJsonWriter writer(256 + 2 * request.maskedText().size());
+    writer.beginObject();
+    writer.key(QLatin1String("context"));
+    writer.value(request.context());
+    writer.key(QLatin1String("formality"));
+    writer.value(request.formality());
+    writer.key(QLatin1String("mode"));
+    writer.value(modeName(request.mode()));
+    writer.key(QLatin1String("origin"));
+    writer.value(request.origin());
+    writer.key(QLatin1String("source"));
+    writer.value(request.sourceLanguage());
+    writer.key(QLatin1String("target"));
+    writer.value(request.targetLanguage());
+    writer.key(QLatin1String("text"));
+    writer.value(request.maskedText());
+    writer.endObject();
+    return writer.take();
+}
+
+QByteArray VerbatrixOnlineAdapter::batchTranslationBody(const QList<TranslationRequest>& requests)
+{
+    // One source language, mode, formality and context per batch: the first
+    // request's stand for all.
+    const TranslationRequest& first = requests.first();
+    qsizetype expected = 256 + first.context().size() + first.formality().size();
+    for (const TranslationRequest& request : requests)
+        expected += 96 + request.id().size() + request.maskedText().size() + request.targetLanguage().size()
+                  + request.origin().size();
+    // Members by ascending key, as QJsonObject would hold them.
+    IndentedJsonWriter writer(expected + expected / 8);
+    writer.beginObject();
+    writer.key(QLatin1String("context"));
+    writer.value(first.context());
+    writer.key(QLatin1String("formality"));
+    writer.value(first.formality());
+    writer.key(QLatin1String("mode"));
+    writer.value(modeName(first.mode()));
+    writer.key(QLatin1String("source"));
+    writer.value(first.sourceLanguage());
+    writer.key(QLatin1String("texts"));
+    writer.beginArray();
+    for (const TranslationRequest& request : requests) {
+        writer.beginObject();
+        writer.key(QLatin1String("id"));
+        writer.value(request.id());
+        writer.key(QLatin1String("origin"));
+        writer.value(request.origin());
+        writer.key(QLatin1String("target"));
+        writer.value(request.targetLanguage());
+        writer.key(QLatin1String("text"));
+        writer.value(request.maskedText());
+        writer.endObject();
+    }
+    writer.endArray();
+    writer.endObject();
+    return writer.take();
+}
+
 QNetworkReply* VerbatrixOnlineAdapter::requestTranslation(const TranslationRequest& request)
 {
-    QJsonObject body;
-    body.insert(QLatin1String("source"), request.sourceLanguage());
-    body.insert(QLatin1String("target"), request.targetLanguage());
-    body.insert(QLatin1String("origin"), request.origin());
-    body.insert(QLatin1String("text"), request.maskedText());
-    body.insert(QLatin1String("formality"), request.formality());
-    body.insert(QLatin1String("context"), request.context());
-    body.insert(QLatin1String("mode"), modeName(request.mode()));
-    return post(QStringLiteral("translate"), body);
+    return postData(QStringLiteral("translate"), translationBody(request), replySizeLimit());
 }
 
 ErrorOr<TranslationResult> VerbatrixOnlineAdapter::parseTranslation(const TranslationRequest& request,
@@ -483,26 +549,8 @@ QNetworkReply* VerbatrixOnlineAdapter::requestBatchTranslation(const QList<Trans
 {
     if (requests.isEmpty())
         return nullptr;
-    // One source language, mode, formality and context per batch: the first
-    // request's stand for all.
-    const TranslationRequest& first = requests.first();
-    QJsonArray texts;
-    for (const TranslationRequest& request : requests) {
-        QJsonObject text;
-        text.insert(QLatin1String("id"), request.id());
-        text.insert(QLatin1String("text"), request.maskedText());
-        text.insert(QLatin1String("target"), request.targetLanguage());
-        text.insert(QLatin1String("origin"), request.origin());
-        texts.append(text);
-    }
-    QJsonObject body;
-    body.insert(QLatin1String("source"), first.sourceLanguage());
-    body.insert(QLatin1String("mode"), modeName(first.mode()));
-    body.insert(QLatin1String("texts"), texts);
-    body.insert(QLatin1String("formality"), first.formality());
-    body.insert(QLatin1String("context"), first.context());
     // A job without a wait answers the submission with its result.
-    const QByteArray data = QJsonDocument(body).toJson(QJsonDocument::Indented);
+    const QByteArray data = batchTranslationBody(requests);
     const qint64 limit = expectJobFor(data);
     QNetworkReply* reply = postData(QStringLiteral("batch-translate"), data, limit);
     reply->setProperty(s_jobReplyLimitProperty, limit);
@@ -517,7 +565,29 @@ QNetworkReply* VerbatrixOnlineAdapter::requestBatchStatus(const QString& jobId)
 ErrorOr<BatchTranslationResult> VerbatrixOnlineAdapter::parseBatchStatus(const QList<TranslationRequest>& requests,
                                                                          QNetworkReply* reply)
 {
-    const CheckedReply checkedReply = checked(reply);
+    const auto logIfEmpty = [](const BatchTranslationResult& result, const QByteArray& body) {
+        if (!result.hasResults()) {
+            G_LOG_CAT(GLogLevels::Warning, "VerbatrixOnlineAdapter")
+                << "no valid translations found in server reply of" << replyExcerpt(body);
+        }
+    };
+    ReplyFacts facts = replyFacts(reply);
+    // A finished job's result is the one large reply: in its plain form it
+    // is read without a JSON document. The transport must have succeeded, as
+    // the reply check would demand before it looked at the status.
+    if (!facts.unsent && !facts.timedOut && !facts.tooLarge && !facts.redirectedAway && !facts.redirectedTooOften
+        && facts.hasHttpStatus && facts.httpStatus < 300) {
+        if (const std::optional<QList<BatchReplyReader::Item>> items = BatchReplyReader::readFinished(facts.body)) {
+            forgetJob(reply);
+            BatchTranslationResult result(requests);
+            for (const BatchReplyReader::Item& item : *items)
+                result.addTranslation(item.key, item.text);
+            logIfEmpty(result, facts.body);
+            return result;
+        }
+    }
+
+    const CheckedReply checkedReply = checked(std::move(facts));
     const QJsonObject& object = checkedReply.object;
     if (checkedReply.errorText == QLatin1String("processing")) {
         const QString jobId = object.value(QLatin1String("job_id")).toString();
@@ -541,10 +611,7 @@ ErrorOr<BatchTranslationResult> VerbatrixOnlineAdapter::parseBatchStatus(const Q
                               translation.value(QLatin1String("origin")).toString(),
                               translation.value(QLatin1String("text")).toString());
     }
-    if (!result.hasResults()) {
-        G_LOG_CAT(GLogLevels::Warning, "VerbatrixOnlineAdapter")
-            << "no valid translations found in server reply of" << replyExcerpt(checkedReply.body);
-    }
+    logIfEmpty(result, checkedReply.body);
     return result;
 }
 

@@ -68,6 +68,11 @@ public:
     // translation ID or language fails the whole result.
     virtual ErrorOr<ConsistencyCheckResultList> parseConsistencyCheckResult(QNetworkReply* reply);
 
+    // The bodies of a translation and of a batch (requests not empty), in the
+    // bytes that are sent: what QJsonDocument writes indented for the
+    // members of the request.
+    static QByteArray translationBody(const TranslationRequest& request);
+    static QByteArray batchTranslationBody(const QList<TranslationRequest>& requests);
     // The bodies of the estimate and of the check, as they are sent.
     static QJsonObject consistencyCheckEstimateBody(const ConsistencyCheckRequest& request);
     static QJsonObject consistencyCheckBody(const ConsistencyCheckRequest& request);
@@ -128,6 +133,8 @@ public:
 private:
     struct CheckedReply;
     CheckedReply checked(QNetworkReply* reply);
+    static ReplyFacts replyFacts(QNetworkReply* reply);
+    static CheckedReply checked(ReplyFacts facts);
     QNetworkRequest jsonRequest(const QUrl& url) const;
     QNetworkReply* sent(const QNetworkRequest& request, const QByteArray& verb, const QByteArray& data, qint64 maxBytes);
     QNetworkReply* unsent(const QNetworkRequest& request, QNetworkAccessManager::Operation operation);

@@ -4,7 +4,11 @@
 
 #include "support/QtPrinters.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace {
 
@@ -17,6 +21,54 @@ TranslationRequest request(const QString& source, const QString& origin = QStrin
 {
     return TranslationRequest(QStringLiteral("id"), source, QStringLiteral("en"), QStringLiteral("de"), origin, 1,
                               QString(), QString());
+}
+
+// Masking as written down: the four expressions tried in order, each
+// anchored at the position, the first that matches deciding the piece.
+QString referenceMask(const QString& text, QStringList& placeholders)
+{
+    const QRegularExpression braces(QStringLiteral("\\s?%?\\{"));
+    const QRegularExpression tags(QStringLiteral("\\s?<(?=\\S)"));
+    const QRegularExpression entities(QStringLiteral("\\s?&#?[a-zA-Z0-9]+;\\s?"));
+    const QRegularExpression namedParameters(QStringLiteral("\\s?\\:\\w+\\b\\s?"));
+    const auto blankAt = [&text](qsizetype i) { return i < text.size() && text.at(i) == QLatin1Char(' '); };
+    placeholders.clear();
+    QString result;
+    qsizetype c = 0;
+    while (c < text.size()) {
+        const auto at = [&](const QRegularExpression& expression) {
+            return expression.match(text, c, QRegularExpression::NormalMatch,
+                                    QRegularExpression::AnchorAtOffsetMatchOption);
+        };
+        qsizetype end = -1;
+        if (const QRegularExpressionMatch m = at(braces); m.hasMatch()) {
+            int depth = 1;
+            for (qsizetype i = m.capturedEnd(); i < text.size() && m.capturedEnd() < text.size(); ++i) {
+                if (text.at(i) == QLatin1Char('{'))
+                    ++depth;
+                if (text.at(i) == QLatin1Char('}') && --depth == 0) {
+                    end = blankAt(i + 1) ? i + 1 : i;
+                    break;
+                }
+            }
+        } else if (const QRegularExpressionMatch m = at(tags); m.hasMatch()) {
+            const qsizetype close = text.indexOf(QLatin1Char('>'), m.capturedEnd());
+            if (close >= 0)
+                end = blankAt(close + 1) ? close + 1 : close;
+        } else if (const QRegularExpressionMatch m = at(entities); m.hasMatch()) {
+            end = m.capturedEnd() - 1;
+        } else if (const QRegularExpressionMatch m = at(namedParameters); m.hasMatch()) {
+            end = m.capturedEnd() - 1;
+        }
+        if (end < c) {
+            result += text.at(c++);
+            continue;
+        }
+        result += QStringLiteral(" {%1} ").arg(placeholders.size());
+        placeholders.append(text.mid(c, end - c + 1));
+        c = end + 1;
+    }
+    return result;
 }
 
 } // namespace
@@ -91,6 +143,9 @@ TEST(PlaceholderMarkers, UnmasksOnlyTextsWithEveryMarkerOnce)
         {"marker 0 missing", tags, s(u"a {1} "), QString()},
         {"empty text with placeholders", tags, s(u""), QString()},
         {"huge marker number", tags, s(u" {99999999999999999999} "), QString()},
+        {"braces that are no marker", tags, s(u"Klicke {0} {x} hier {1} "), s(u"Klicke <b>{x} hier</b>")},
+        {"blank before a brace that is no marker, and one at the end", tags, s(u"a {b {0} c {1} {"),
+         s(u"a {b <b>c</b> {")},
         {"no placeholders: unchanged", s(u"keep as is"), s(u"keep {0} as is"), s(u"keep {0} as is")},
     };
     for (const Case& c : cases) {
@@ -174,4 +229,28 @@ TEST(TranslationRequest, EqualityHashAndOrderFollowWhatTheServiceSees)
     right.addTranslation(QStringLiteral("Text"));
     EXPECT_NE(left, right);
     EXPECT_EQ(right.translation(0), QStringLiteral("Text"));
+}
+
+// Short texts over the characters the expressions care about, with
+// whitespace that is and is not \s and letters of other scripts.
+TEST(PlaceholderMarkers, MasksAsTheFourExpressionsMatch)
+{
+    const QString alphabet = s(u" \t\n\v\f\r%{}<>&#;:aZ0_\u00e9\u0416\u00a0\u0085\u3000");
+    std::uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int n = 0; n < 20000; ++n) {
+        QString text;
+        const int length = int(next() % 12);
+        for (int i = 0; i < length; ++i)
+            text += alphabet.at(qsizetype(next() % alphabet.size()));
+        QStringList placeholders;
+        QStringList expectedPlaceholders;
+        const QString masked = PlaceholderMarkers().mask(text, placeholders);
+        const QString expected = referenceMask(text, expectedPlaceholders);
+        ASSERT_EQ(masked, expected) << "text: " << text.toStdString();
+        ASSERT_EQ(placeholders, expectedPlaceholders) << "text: " << text.toStdString();
+    }
 }

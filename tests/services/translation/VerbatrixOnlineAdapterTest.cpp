@@ -268,6 +268,81 @@ TEST_F(VerbatrixOnlineAdapterTest, BatchTakesSharedMembersFromItsFirstRequest)
                                       {QStringLiteral("origin"), QStringLiteral("deepl")}}}));
 }
 
+// The service reads Qt's indented form of the members; the bodies must be
+// those bytes for whatever a user writes into an ID or a text.
+TEST(VerbatrixOnlineAdapterBodies, AreTheBytesQtWritesIndented)
+{
+    const auto qtMode = [](const TranslationRequest& r) {
+        return r.mode() != 0 ? QStringLiteral("suggestions") : QStringLiteral("pretranslate");
+    };
+    const auto qtTranslation = [&](const TranslationRequest& r) {
+        const QJsonObject body{{QStringLiteral("source"), r.sourceLanguage()},
+                               {QStringLiteral("target"), r.targetLanguage()},
+                               {QStringLiteral("origin"), r.origin()},
+                               {QStringLiteral("text"), r.maskedText()},
+                               {QStringLiteral("formality"), r.formality()},
+                               {QStringLiteral("context"), r.context()},
+                               {QStringLiteral("mode"), qtMode(r)}};
+        return QJsonDocument(body).toJson(QJsonDocument::Indented);
+    };
+    const auto qtBatch = [&](const QList<TranslationRequest>& requests) {
+        QJsonArray texts;
+        for (const TranslationRequest& r : requests) {
+            texts.append(QJsonObject{{QStringLiteral("id"), r.id()},
+                                     {QStringLiteral("text"), r.maskedText()},
+                                     {QStringLiteral("target"), r.targetLanguage()},
+                                     {QStringLiteral("origin"), r.origin()}});
+        }
+        const TranslationRequest& first = requests.first();
+        const QJsonObject body{{QStringLiteral("source"), first.sourceLanguage()},
+                               {QStringLiteral("mode"), qtMode(first)},
+                               {QStringLiteral("texts"), texts},
+                               {QStringLiteral("formality"), first.formality()},
+                               {QStringLiteral("context"), first.context()}};
+        return QJsonDocument(body).toJson(QJsonDocument::Indented);
+    };
+
+    QString controls;
+    for (char16_t unit = 0; unit < 0x20; ++unit)
+        controls.append(QChar(unit));
+    controls.append(QChar(0x7f));
+    const QString loneSurrogate = QStringLiteral("half ") + QChar(0xd83d) + QStringLiteral(" pair");
+    const auto openai = [](const QString& id, const QString& text, const QString& formality = QString(),
+                           const QString& context = QString()) {
+        // Sent unmasked, so every character reaches the body.
+        return TranslationRequest(id, text, QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("openai"), 0,
+                                  formality, context);
+    };
+    struct Case
+    {
+        const char* name;
+        QList<TranslationRequest> requests;
+    };
+    const Case cases[] = {
+        {"masked texts", {request(QStringLiteral("app.title"), QStringLiteral("Hello {name}, <b>%1</b> &amp; :count"))}},
+        {"quotes and backslashes",
+         {openai(QStringLiteral("say \"hi\""), QStringLiteral("C:\\dir\\ \"quoted\" \\\""),
+                 QStringLiteral("\"formal\""), QStringLiteral("back\\slash"))}},
+        {"control characters", {openai(controls, QStringLiteral("line\nbreak\ttab\r") + controls, controls)}},
+        {"non-ASCII",
+         {openai(s(u"men\u00fc.\u6587\u4ef6"), s(u"\u00c4rger \u20ac 5 \U0001F600 \uFFFF"), QString(),
+                 s(u"\u00e9l\u00e9gant"))}},
+        {"lone surrogates", {openai(loneSurrogate, loneSurrogate + QChar(0xdc00))}},
+        {"empty members", {TranslationRequest(QString(), QString(), QString(), QString(), QString(), 0, QString(),
+                                              QString())}},
+        {"several targets and services, suggestions",
+         {request(QStringLiteral("b"), QStringLiteral("Two"), QStringLiteral("fr"), QStringLiteral("deepl"), 1),
+          request(QStringLiteral("a"), QStringLiteral("One {x}"), QStringLiteral("de"), QStringLiteral("google"), 1),
+          openai(QStringLiteral("a"), QStringLiteral("One {x}"))}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VerbatrixOnlineAdapter::batchTranslationBody(c.requests), qtBatch(c.requests));
+        for (const TranslationRequest& r : c.requests)
+            EXPECT_EQ(VerbatrixOnlineAdapter::translationBody(r), qtTranslation(r));
+    }
+}
+
 TEST_F(VerbatrixOnlineAdapterTest, ReadsTranslatorsAccountAndTranslations)
 {
     service.setTranslators(QJsonObject{
