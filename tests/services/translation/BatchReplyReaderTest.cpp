@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,4 +143,53 @@ TEST(BatchReplyReader, LeavesEverythingElseToQt)
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(BatchReplyReader::readFinished(c.body).has_value());
     }
+}
+
+// A reply from a server is outside input: whatever bytes arrive, the reader
+// takes only what QJsonDocument reads the same way, and reads nothing past
+// the body (the sanitizer build checks the latter).
+TEST(BatchReplyReader, TakesNoMutatedReplyThatQtReadsOtherwise)
+{
+    const QByteArray base = finished(
+        s_item + ",\n" + u8R"({"id": "m\u00fc", "text": "Gr\u00fc\u00dfe \"x\" \\ 中文 😀", "language": "de",)"
+            + R"( "origin": "deepl", "score": -1.25, "extra": [true, false, null, {"k": []}]})",
+        R"("quota_used": 12, "warning": "", )");
+    const char interesting[] = {'"', '\\', '{', '}', '[', ']', ':', ',', ' ', '\n', 'u', '0', '-', '.', 'e',
+                                't', 'n', char(0x00), char(0x1f), char(0x7f), char(0x80), char(0xC3),
+                                char(0xE2), char(0xED), char(0xF0), char(0xFF)};
+    std::mt19937 random(20261217);
+    int taken = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray body = base;
+        const int mutations = 1 + int(random() % 3);
+        for (int m = 0; m < mutations && !body.isEmpty(); ++m) {
+            const qsizetype at = qsizetype(random() % quint32(body.size()));
+            const char c = interesting[random() % sizeof(interesting)];
+            switch (random() % 4) {
+            case 0: body[at] = c; break;
+            case 1: body.remove(at, 1); break;
+            case 2: body.insert(at, c); break;
+            default: body.truncate(at); break;
+            }
+        }
+        // A copy of exactly the body's size, so a read past it is a fault.
+        const QByteArray exact(body.constData(), body.size());
+        const std::optional<QList<BatchReplyReader::Item>> items = BatchReplyReader::readFinished(exact);
+        if (!items)
+            continue;
+        ++taken;
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(exact, &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << exact.toStdString();
+        ASSERT_EQ(document.object().value(QLatin1String("status")).toString(), QLatin1String("ok"))
+            << exact.toStdString();
+        const QList<BatchReplyReader::Item> expected = qtItems(exact);
+        ASSERT_EQ(items->size(), expected.size()) << exact.toStdString();
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(items->at(i).key, expected.at(i).key) << exact.toStdString();
+            ASSERT_EQ(items->at(i).text, expected.at(i).text) << exact.toStdString();
+        }
+    }
+    // Some mutations leave a readable reply (a changed letter of a text).
+    EXPECT_GT(taken, 0);
 }
