@@ -6,9 +6,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 
-EditCommentWidget::EditCommentWidget(QWidget* parent)
+EditCommentWidget::EditCommentWidget(QWidget* parent, bool fieldSheetFromAncestor)
     : QWidget(parent)
-    , m_textEdit(new ResizingTextEdit(this, true))
+    , m_textEdit(new ResizingTextEdit(this, true,
+                                      fieldSheetFromAncestor ? ResizingTextEdit::Sheet::FromAncestor
+                                                             : ResizingTextEdit::Sheet::Own))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

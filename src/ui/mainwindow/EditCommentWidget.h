@@ -15,7 +15,9 @@ class EditCommentWidget : public QWidget, public Observer
     Q_OBJECT
 
 public:
-    explicit EditCommentWidget(QWidget* parent);
+    // With fieldSheetFromAncestor the field's look comes from an ancestor
+    // holding ResizingTextEdit::fieldStyleSheet.
+    explicit EditCommentWidget(QWidget* parent, bool fieldSheetFromAncestor = false);
     ~EditCommentWidget() override;
 
     void setCommentProperty(PropertyString* property);
