@@ -221,6 +221,9 @@ void ReviewTranslationIssuesDialog::buildPendingBlocks()
             auto* widget = qobject_cast<QWidget*>(children.at(i));
             if (widget && !(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide))) {
                 widget->hide();
+                // Polished in the slice, which counts it, not all at once
+                // by the show of the layout pass.
+                widget->ensurePolished();
                 m_unshownWidgets.append(widget);
             }
         }
