@@ -159,6 +159,8 @@ TEST(EditCommentWidget, OpensOnRequestHidesWhenEmptyAndWritesOneStep)
     auto* before = new QLineEdit(&window);
     auto* comment = new EditCommentWidget(&window);
     comment->move(0, 40);
+    auto* after = new QLineEdit(&window);
+    after->move(0, 120);
     comment->setCommentProperty(concept->commentProperty());
     window.show();
     window.activateWindow();
@@ -179,6 +181,7 @@ TEST(EditCommentWidget, OpensOnRequestHidesWhenEmptyAndWritesOneStep)
     EXPECT_EQ(p.stack()->text(0), QStringLiteral("change comment"));
     QTest::keyClick(comment->textEdit(), Qt::Key_Escape);
     EXPECT_FALSE(comment->textEdit()->hasFocus());
+    EXPECT_TRUE(after->hasFocus()) << "Escape moves on to the widget after the comment";
     EXPECT_FALSE(comment->isHidden()) << "a comment stays shown";
 
     comment->setReadOnly(true);
