@@ -16,6 +16,12 @@ QString& settingsFilePath()
 }
 
 std::atomic<bool> s_inMemoryMode{false};
+std::atomic<quint64> s_storeGeneration{0};
+
+// Counted after the change, so a reader that saw the old count reads again.
+struct StoreChange {
+    ~StoreChange() { ++s_storeGeneration; }
+};
 
 // Recursive because removeAllKeysExcept holds it while it calls allKeys and
 // remove, which take it again.
@@ -82,6 +88,7 @@ QVariant GSettingsBase::value(const QString& key, const QVariant& defaultValue) 
 
 void GSettingsBase::setValue(const QString& key, const QVariant& value)
 {
+    const StoreChange change;
     if (!s_inMemoryMode) {
         m_settings->setValue(key, value);
         return;
@@ -94,6 +101,7 @@ void GSettingsBase::setValue(const QString& key, const QVariant& value)
 
 void GSettingsBase::remove(const QString& key)
 {
+    const StoreChange change;
     if (!s_inMemoryMode) {
         m_settings->remove(key);
         return;
@@ -121,6 +129,8 @@ void GSettingsBase::endGroup()
 
 void GSettingsBase::sync()
 {
+    // A sync also reads what other processes wrote.
+    const StoreChange change;
     if (!s_inMemoryMode)
         m_settings->sync();
 }
@@ -157,6 +167,9 @@ void GSettingsBase::removeAllKeysExcept(const QStringList& keep)
 void GSettingsBase::setSettingsFile(const QString& path)
 {
     settingsFilePath() = path;
+    // Counted for the same path too: a test sandbox sets it again when it
+    // points the stores at a fresh folder.
+    ++s_storeGeneration;
 }
 
 QString GSettingsBase::settingsFile()
@@ -166,6 +179,7 @@ QString GSettingsBase::settingsFile()
 
 void GSettingsBase::setInMemoryMode(bool on)
 {
+    const StoreChange change;
     if (on == s_inMemoryMode)
         return;
     if (on) {
@@ -189,4 +203,9 @@ void GSettingsBase::setInMemoryMode(bool on)
 bool GSettingsBase::isInMemoryMode()
 {
     return s_inMemoryMode;
+}
+
+quint64 GSettingsBase::storeGeneration()
+{
+    return s_storeGeneration;
 }

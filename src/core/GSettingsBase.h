@@ -58,6 +58,12 @@ public:
     static void setInMemoryMode(bool on);
     static bool isInMemoryMode();
 
+    // Counts the writes, removals and syncs of every object and each use of
+    // the two switches, so a value derived from the store can be kept until
+    // the count moves. A store changed behind these objects (another process,
+    // QSettings::setPath) is not counted.
+    static quint64 storeGeneration();
+
 private:
     std::unique_ptr<QSettings> m_settings;
     QStringList m_groups;

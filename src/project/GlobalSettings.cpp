@@ -52,6 +52,25 @@ QFont GlobalSettings::editorFont() const
     return font;
 }
 
+QFont GlobalSettings::currentEditorFont()
+{
+    // Kept past the application object: a font must not be destroyed after
+    // the font cache it points into.
+    static QFont* font = nullptr;
+    static quint64 generation = 0;
+    // The count first: a write that lands during the read moves it again.
+    const quint64 now = storeGeneration();
+    if (!font || now != generation) {
+        const QFont read = GlobalSettings().editorFont();
+        if (font)
+            *font = read;
+        else
+            font = new QFont(read);
+        generation = now;
+    }
+    return *font;
+}
+
 void GlobalSettings::setEditorFont(const QFont& font)
 {
     setValue(kEditorFont, font.toString());

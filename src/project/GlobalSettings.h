@@ -25,6 +25,11 @@ public:
 
     // A default-constructed font when nothing, or an empty text, is stored.
     QFont editorFont() const;
+    // editorFont without opening a store, for the many fields that ask:
+    // read again only after a settings object wrote, removed or synced, or
+    // a switch moved the store (GSettingsBase::storeGeneration). GUI thread
+    // only.
+    static QFont currentEditorFont();
     void setEditorFont(const QFont& font);
     void resetEditorFont();
 

@@ -64,10 +64,14 @@ bool GResizingTextEdit::event(QEvent* event)
     case QEvent::FocusOut:
     case QEvent::ReadOnlyChange: {
         setProperty("focused", hasFocus());
-        style()->unpolish(this);
-        style()->polish(this);
-        QEvent styleChange(QEvent::StyleChange);
-        QApplication::sendEvent(this, &styleChange);
+        // A field not polished yet takes the state at its first polish: a
+        // repolish now would only match every style-sheet rule once more.
+        if (testAttribute(Qt::WA_WState_Polished)) {
+            style()->unpolish(this);
+            style()->polish(this);
+            QEvent styleChange(QEvent::StyleChange);
+            QApplication::sendEvent(this, &styleChange);
+        }
         break;
     }
     case QEvent::KeyPress:

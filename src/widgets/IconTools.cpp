@@ -3,6 +3,7 @@
 #include "widgets/GSvgIconEngine.h"
 
 #include <QFile>
+#include <QHash>
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
@@ -12,6 +13,17 @@
 QIcon svgIcon(const QString& resourcePath)
 {
     return QIcon(new GSvgIconEngine(resourcePath));
+}
+
+QIcon sharedSvgIcon(const QString& resourcePath)
+{
+    // Never destroyed: a static would destroy the engines after the
+    // application object their scheme connection points into.
+    static auto* icons = new QHash<QString, QIcon>();
+    auto it = icons->find(resourcePath);
+    if (it == icons->end())
+        it = icons->insert(resourcePath, svgIcon(resourcePath));
+    return it.value();
 }
 
 QPixmap iconPixmap(const QIcon& icon)

@@ -10,6 +10,11 @@ class QString;
 // and following the light and dark colour schemes. The icon owns the engine;
 // a missing resource gives a blank icon and no message.
 QIcon svgIcon(const QString& resourcePath);
+// The svgIcon of the path, made at the first call and shared by every later
+// one: for an icon that each of many widgets shows (a new engine reads and
+// parses its file). The shared engine follows the scheme for all of them.
+// Kept until the process ends; GUI thread only.
+QIcon sharedSvgIcon(const QString& resourcePath);
 
 // The icon's pixmap at the first of its available sizes (normal mode, off
 // state), or a null pixmap when it reports no size.

@@ -10,12 +10,34 @@
 #include <QMimeData>
 #include <QTextDocumentFragment>
 
-ResizingTextEdit::ResizingTextEdit(QWidget* parent, bool commentStyle)
+namespace {
+
+const char* const s_kindProperty = "fieldKind";
+
+QString kindName(bool commentStyle)
+{
+    return commentStyle ? QStringLiteral("borderless") : QStringLiteral("framed");
+}
+
+// The sheet's own rules select every QTextEdit; on an ancestor they must
+// select only the fields of that kind, with the same declarations.
+QString forKind(QString sheet, bool commentStyle)
+{
+    return sheet.replace(QStringLiteral("QTextEdit"),
+                         QStringLiteral("ResizingTextEdit[%1=\"%2\"]")
+                             .arg(QLatin1String(s_kindProperty), kindName(commentStyle)));
+}
+
+} // namespace
+
+ResizingTextEdit::ResizingTextEdit(QWidget* parent, bool commentStyle, Sheet sheet)
     : GResizingTextEdit(parent)
     , m_commentStyle(commentStyle)
     , m_baseFont(font())
 {
-    setThemedStyleSheet(this, commentStyle ? borderlessTextEditStyleSheet : framedTextEditStyleSheet);
+    setProperty(s_kindProperty, kindName(commentStyle));
+    if (sheet == Sheet::Own)
+        setThemedStyleSheet(this, commentStyle ? borderlessTextEditStyleSheet : framedTextEditStyleSheet);
     updateFont();
     QObject* application = QCoreApplication::instance();
     if (application && application->metaObject()->indexOfSignal("syncGlobalSettings()") >= 0)
@@ -29,6 +51,11 @@ ResizingTextEdit::ResizingTextEdit(QWidget* parent, bool commentStyle)
 }
 
 ResizingTextEdit::~ResizingTextEdit() = default;
+
+QString ResizingTextEdit::fieldStyleSheet()
+{
+    return forKind(framedTextEditStyleSheet(), false) + forKind(borderlessTextEditStyleSheet(), true);
+}
 
 void ResizingTextEdit::reportFocus()
 {
@@ -62,7 +89,7 @@ void ResizingTextEdit::updateFont()
         setFont(small);
         return;
     }
-    setFont(GlobalSettings().editorFont());
+    setFont(GlobalSettings::currentEditorFont());
 }
 
 void ResizingTextEdit::mousePressEvent(QMouseEvent* event)

@@ -14,8 +14,20 @@ class ResizingTextEdit : public GResizingTextEdit, public CopyPasteInterface
     Q_OBJECT
 
 public:
-    ResizingTextEdit(QWidget* parent, bool commentStyle);
+    // Where the field's look comes from: a style sheet of its own, or the
+    // sheet of an ancestor that holds fieldStyleSheet. Qt parses and applies
+    // a sheet once for each widget that has one, so a list of many fields is
+    // built much faster with one sheet above them.
+    enum class Sheet { Own, FromAncestor };
+
+    ResizingTextEdit(QWidget* parent, bool commentStyle, Sheet sheet = Sheet::Own);
     ~ResizingTextEdit() override;
+
+    // The looks of both kinds of field for the ancestor of fields made with
+    // Sheet::FromAncestor: the rules of framedTextEditStyleSheet and
+    // borderlessTextEditStyleSheet, each selecting only its own kind. Reads
+    // the theme when it runs, like those; pass it to setThemedStyleSheet.
+    static QString fieldStyleSheet();
 
     void selectRange(int start, int length, bool clearOnFocusOut);
     void clearSelection();

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -284,6 +285,43 @@ TEST(SettingsAccessors, EditorFontWithoutAFamilyReadsBackItsSizeAndStyle)
 
     GlobalSettings().setValue(QStringLiteral("editorFont"), QStringLiteral(",not a font"));
     EXPECT_EQ(GlobalSettings().editorFont(), QFont()) << "still the default for a damaged text";
+}
+
+// The fields of the editor read the font through a copy kept between
+// changes: every way the store can change must reach it, or a field shows
+// an old font (or one of another test's store).
+TEST(SettingsAccessors, TheKeptEditorFontFollowsEveryChangeOfTheStore)
+{
+    SettingsSandbox sandbox;
+    const QFont mono(QStringLiteral("Monospace"), 13);
+    const QFont serif(QStringLiteral("Serif"), 9);
+    std::unique_ptr<SettingsSandbox> inner;
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        QFont expected;
+    } steps[] = {
+        {"nothing stored", [] {}, QFont()},
+        {"set", [&] { GlobalSettings().setEditorFont(mono); }, mono},
+        {"written under its key by another object",
+         [&] { GSettings().setValue(QStringLiteral("editorFont"), serif.toString()); }, serif},
+        {"reset", [] { GlobalSettings().resetEditorFont(); }, QFont()},
+        {"set again", [&] { GlobalSettings().setEditorFont(mono); }, mono},
+        {"in-memory mode on, then set", [&] {
+             GSettingsBase::setInMemoryMode(true);
+             GlobalSettings().setEditorFont(serif);
+         }, serif},
+        {"in-memory mode off drops the change", [] { GSettingsBase::setInMemoryMode(false); }, mono},
+        {"a fresh sandbox", [&] { inner = std::make_unique<SettingsSandbox>(); }, QFont()},
+        {"back in the outer sandbox", [&] { inner.reset(); }, mono},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(GlobalSettings().editorFont().toString(), step.expected.toString()) << step.step;
+        EXPECT_EQ(GlobalSettings::currentEditorFont().toString(), step.expected.toString()) << step.step;
+        EXPECT_EQ(GlobalSettings::currentEditorFont().toString(), step.expected.toString())
+            << step.step << ", read twice";
+    }
 }
 
 namespace {

@@ -6,7 +6,6 @@
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/IconTools.h"
 #include "widgets/ResizingTextEdit.h"
-#include "widgets/Theme.h"
 
 #include <QColor>
 #include <QGridLayout>
@@ -15,9 +14,15 @@
 
 namespace {
 
-QString hintStyleSheet()
+// The names the rules of gridStyleSheet select.
+const char* const s_idName = "issueId";
+const char* const s_resetName = "resetToOriginal";
+const char* const s_explanationName = "proposalExplanation";
+
+const QString& arrowIconPath()
 {
-    return QStringLiteral("QWidget { color: %1; }").arg(hintTextColor().name());
+    static const QString path = QStringLiteral(":fnw_icons/small/arrow-left.svg");
+    return path;
 }
 
 // The language code and the plural form come from the project and the
@@ -35,7 +40,7 @@ QLabel* languageLabel(const Translation* translation, QWidget* parent)
 
 ResizingTextEdit* textView(const QString& text, bool readOnly, QWidget* parent)
 {
-    auto* editor = new ResizingTextEdit(parent, false);
+    auto* editor = new ResizingTextEdit(parent, false, ResizingTextEdit::Sheet::FromAncestor);
     editor->setPlainText(text);
     editor->setReadOnly(readOnly);
     return editor;
@@ -50,6 +55,17 @@ ReviewTranslationIssueWidget::ReviewTranslationIssueWidget(QGridLayout* grid)
 }
 
 ReviewTranslationIssueWidget::~ReviewTranslationIssueWidget() = default;
+
+QString ReviewTranslationIssueWidget::gridStyleSheet()
+{
+    return ResizingTextEdit::fieldStyleSheet()
+        + QStringLiteral("QLabel#%1 { font-weight: bold; }").arg(QLatin1String(s_idName))
+        + QStringLiteral("QPushButton#%1 { border: 0; padding: 0; font-size: 10px }"
+                         "QPushButton#%1:hover { text-decoration:underline }"
+                         "QPushButton#%1:pressed { background:palette(dark) }")
+              .arg(QLatin1String(s_resetName))
+        + QStringLiteral("QLabel#%1 { color: %2; }").arg(QLatin1String(s_explanationName), hintTextColor().name());
+}
 
 void ReviewTranslationIssueWidget::setIssues(ConceptNode* concept, const QString& referenceLanguage,
                                              const QList<ConsistencyCheckResult>& results)
@@ -70,7 +86,7 @@ void ReviewTranslationIssueWidget::addRows(const QList<Translation*>& reference,
     auto* idLabel = new CopyableLabel(m_concept->translationId(3), m_parent);
     idLabel->setWordWrap(true);
     idLabel->setContentsMargins(0, 0, 0, 8);
-    setThemedStyleSheet(idLabel, [] { return QStringLiteral("QLabel { font-weight: bold; }"); });
+    idLabel->setObjectName(QLatin1String(s_idName));
     m_grid->addWidget(idLabel, start, 1, 1, 4);
 
     const int referenceRows = addReferenceRows(reference);
@@ -78,11 +94,7 @@ void ReviewTranslationIssueWidget::addRows(const QList<Translation*>& reference,
 
     auto* reset = new QPushButton(QStringLiteral("Reset to original"), m_parent);
     reset->setAutoDefault(false);
-    setThemedStyleSheet(reset, [] {
-        return QStringLiteral("QPushButton { border: 0; padding: 0; font-size: 10px }"
-                              "QPushButton:hover { text-decoration:underline }"
-                              "QPushButton:pressed { background:palette(dark) }");
-    });
+    reset->setObjectName(QLatin1String(s_resetName));
     connect(reset, &QPushButton::clicked, this, &ReviewTranslationIssueWidget::resetToOriginal);
     m_grid->addWidget(reset, start + referenceRows + issueRows + 1, 1, Qt::AlignRight);
 }
@@ -115,7 +127,7 @@ int ReviewTranslationIssueWidget::addIssueRows(const QList<Translation*>& transl
             continue;
         }
         auto* arrow = new QPushButton(m_parent);
-        arrow->setIcon(svgIcon(QStringLiteral(":fnw_icons/small/arrow-left.svg")));
+        arrow->setIcon(sharedSvgIcon(arrowIconPath()));
         arrow->setAutoDefault(false);
         arrow->setFixedWidth(40);
         arrow->setObjectName(QStringLiteral("takeProposal"));
@@ -127,7 +139,7 @@ int ReviewTranslationIssueWidget::addIssueRows(const QList<Translation*>& transl
         explanation->setTextFormat(Qt::PlainText);
         explanation->setContentsMargins(0, 0, 0, 10);
         explanation->setWordWrap(true);
-        setThemedStyleSheet(explanation, hintStyleSheet);
+        explanation->setObjectName(QLatin1String(s_explanationName));
         m_grid->addWidget(explanation, row + used + 1, 3, Qt::AlignBottom);
         used += 2;
     }

@@ -18,7 +18,8 @@ class Translation;
 // fields and, for each plural form with a proposal, an arrow that takes it
 // over, the proposed text and the explanation. It draws nothing itself:
 // every widget it makes is a child of the grid's parent and sits in the
-// grid (columns: language, project text, arrow, proposal). Nothing reaches
+// grid (columns: language, project text, arrow, proposal). Their looks come
+// from gridStyleSheet, which the grid's parent carries. Nothing reaches
 // the project before applyChanges. Owned by the dialog; the concept and the
 // grid must outlive it. GUI thread only.
 class ReviewTranslationIssueWidget : public QObject
@@ -38,6 +39,11 @@ public:
 
     // The editable fields, one per translation of the checked language.
     QList<QTextEdit*> editors() const { return m_editors; }
+
+    // The looks of every widget a block makes, for the grid's parent: one
+    // sheet there is parsed once, not once for each of thousands of widgets.
+    // Reads the theme when it runs; pass it to setThemedStyleSheet.
+    static QString gridStyleSheet();
 
 public slots:
     void resetToOriginal();

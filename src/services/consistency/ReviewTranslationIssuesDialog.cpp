@@ -31,6 +31,9 @@ QString hintColorName()
     return hintTextColor().name();
 }
 
+// What the frame's sheet selects the separators by.
+const char* const s_separatorName = "issueSeparator";
+
 // More than the first screen holds, so the dialog opens filled; a result of
 // that many IDs or fewer is built whole with the dialog.
 constexpr qsizetype s_initialBlocks = 12;
@@ -78,6 +81,11 @@ ReviewTranslationIssuesDialog::ReviewTranslationIssuesDialog(QWidget* parent, co
     auto* frame = new QFrame;
     frame->setMinimumSize(400, 400);
     frame->setBackgroundRole(QPalette::Base);
+    setThemedStyleSheet(frame, [] {
+        return ReviewTranslationIssueWidget::gridStyleSheet()
+            + QStringLiteral("QFrame#%1 { border: 1 solid %2; border-left: 0; border-right: 0; border-top: 0 }")
+                  .arg(QLatin1String(s_separatorName), hintColorName());
+    });
     auto* grid = new QGridLayout(frame);
     grid->setObjectName(QStringLiteral("issueGrid"));
     grid->setSizeConstraint(QLayout::SetMinimumSize);
@@ -174,11 +182,8 @@ void ReviewTranslationIssuesDialog::addBlock(const Block& block)
 {
     QWidget* frame = m_grid->parentWidget();
     auto* separator = new QFrame(frame);
+    separator->setObjectName(QLatin1String(s_separatorName));
     separator->setFrameShape(QFrame::HLine);
-    setThemedStyleSheet(separator, [] {
-        return QStringLiteral("border: 1 solid %1; border-left: 0; border-right: 0; border-top: 0")
-            .arg(hintColorName());
-    });
     int separatorRow = m_grid->rowCount();
     if (m_stretchRow >= 0) {
         separatorRow = m_stretchRow;
@@ -216,6 +221,9 @@ void ReviewTranslationIssuesDialog::buildPendingBlocks()
             auto* widget = qobject_cast<QWidget*>(children.at(i));
             if (widget && !(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide))) {
                 widget->hide();
+                // Polished in the slice, which counts it, not all at once
+                // by the show of the layout pass.
+                widget->ensurePolished();
                 m_unshownWidgets.append(widget);
             }
         }

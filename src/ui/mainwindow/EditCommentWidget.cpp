@@ -6,23 +6,44 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 
-EditCommentWidget::EditCommentWidget(QWidget* parent)
+EditCommentWidget::EditCommentWidget(QWidget* parent, bool fieldSheetFromAncestor)
     : QWidget(parent)
-    , m_textEdit(new ResizingTextEdit(this, true))
+    , m_fieldSheetFromAncestor(fieldSheetFromAncestor)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_textEdit);
-    m_textEdit->setFocusPolicy(Qt::ClickFocus);
+    hide();
+}
+
+EditCommentWidget::~EditCommentWidget() = default;
+
+ResizingTextEdit* EditCommentWidget::textEdit()
+{
+    return field();
+}
+
+ResizingTextEdit* EditCommentWidget::field()
+{
+    if (m_textEdit)
+        return m_textEdit;
+    m_textEdit = new ResizingTextEdit(this, true,
+                                      m_fieldSheetFromAncestor ? ResizingTextEdit::Sheet::FromAncestor
+                                                               : ResizingTextEdit::Sheet::Own);
+    layout()->addWidget(m_textEdit);
+    // A child made after its parent was shown stays hidden unless told.
+    m_textEdit->show();
+    // Made late, the field would come last in the window's focus chain:
+    // Escape moves on from where the comment sits.
+    QWidget::setTabOrder(this, m_textEdit);
+    m_textEdit->setReadOnly(m_readOnly);
+    m_textEdit->setFocusPolicy(m_readOnly ? Qt::NoFocus : Qt::ClickFocus);
     m_textEdit->setPlaceholderText(QStringLiteral("Add comment"));
     m_documentMargin = m_textEdit->document()->documentMargin();
     connect(m_textEdit, &QTextEdit::textChanged, this, &EditCommentWidget::textChanged);
     connect(m_textEdit, &ResizingTextEdit::focusChanged, this, &EditCommentWidget::updateVisibility);
     m_textEdit->installEventFilter(this);
-    hide();
+    return m_textEdit;
 }
-
-EditCommentWidget::~EditCommentWidget() = default;
 
 void EditCommentWidget::setCommentProperty(PropertyString* property)
 {
@@ -39,15 +60,24 @@ void EditCommentWidget::setCommentProperty(PropertyString* property)
 
 void EditCommentWidget::setReadOnly(bool readOnly)
 {
+    m_readOnly = readOnly;
+    if (!m_textEdit)
+        return;
     m_textEdit->setReadOnly(readOnly);
     m_textEdit->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::ClickFocus);
 }
 
 void EditCommentWidget::observableChanged(Observable*)
 {
-    if (!m_commentProperty || rawPlainText(m_textEdit) == m_commentProperty->value())
+    if (!m_commentProperty)
         return;
-    m_textEdit->setPlainText(m_commentProperty->value());
+    const QString comment = m_commentProperty->value();
+    // Without a field nothing shows, and nothing has to.
+    if (!m_textEdit && comment.isEmpty())
+        return;
+    if (rawPlainText(field()) == comment)
+        return;
+    m_textEdit->setPlainText(comment);
     if (m_textEdit->hasFocus())
         m_textEdit->moveCursor(QTextCursor::End);
     updateVisibility();
@@ -58,7 +88,8 @@ void EditCommentWidget::observableDestroyed(Observable* observable)
     if (observable != m_commentProperty)
         return;
     m_commentProperty = nullptr;
-    m_textEdit->clear();
+    if (m_textEdit)
+        m_textEdit->clear();
     hide();
 }
 
@@ -75,24 +106,25 @@ void EditCommentWidget::updateVisibility()
         hide();
         return;
     }
-    const bool focused = m_textEdit->hasFocus();
+    const bool focused = m_textEdit && m_textEdit->hasFocus();
     const bool visible = !m_commentProperty->value().isEmpty() || focused;
     setVisible(visible);
     // Unfocused, the comment sits flush with the header.
     if (visible)
-        m_textEdit->document()->setDocumentMargin(focused ? m_documentMargin : 0);
+        field()->document()->setDocumentMargin(focused ? m_documentMargin : 0);
 }
 
 void EditCommentWidget::showWidget()
 {
-    if (m_textEdit->hasFocus()) {
+    if (m_textEdit && m_textEdit->hasFocus()) {
         m_textEdit->clearFocus();
         return;
     }
     // A hidden field takes no focus: show the editor first.
+    ResizingTextEdit* edit = field();
     if (m_commentProperty)
         show();
-    m_textEdit->setFocus(Qt::OtherFocusReason);
+    edit->setFocus(Qt::OtherFocusReason);
 }
 
 bool EditCommentWidget::eventFilter(QObject* watched, QEvent* event)

@@ -64,7 +64,7 @@ EditConceptHeader::~EditConceptHeader() = default;
 void EditConceptHeader::addButton(const QString& iconPath, const QString& toolTip, std::function<void()> onClick)
 {
     auto* button = new QPushButton(this);
-    button->setIcon(svgIcon(iconPath));
+    button->setIcon(sharedSvgIcon(iconPath));
     button->setToolTip(toolTip);
     setThemedStyleSheet(button, hoverFlatButtonStyleSheet);
     button->setFixedSize(24, 20);

@@ -8,6 +8,7 @@
 #include "ui/mainwindow/EditCommentWidget.h"
 #include "ui/mainwindow/EditConceptHeader.h"
 #include "ui/mainwindow/EditSingleTranslationWidget.h"
+#include "ui/mainwindow/TranslationFlagsWidget.h"
 #include "widgets/ApplicationStyleSheets.h"
 #include "widgets/ResizingTextEdit.h"
 #include "widgets/Theme.h"
@@ -18,6 +19,18 @@
 #include <QLabel>
 
 #include <algorithm>
+
+namespace {
+
+const char* const s_separatorName = "separatorLine";
+
+QString blockStyleSheet()
+{
+    return ResizingTextEdit::fieldStyleSheet() + TranslationFlagsWidget::flagButtonStyleSheet()
+        + QStringLiteral("QFrame#%1 { %2 }").arg(QLatin1String(s_separatorName), bottomBorderStyleSheet());
+}
+
+} // namespace
 
 EditConceptTranslationsWidget::EditConceptTranslationsWidget(QWidget* parent, const ProjectPtr& project,
                                                              TextEditTools* textEditTools)
@@ -33,15 +46,18 @@ EditConceptTranslationsWidget::EditConceptTranslationsWidget(QWidget* parent, co
     m_layout->setColumnStretch(1, 100);
     m_layout->setColumnStretch(2, 0);
 
+    // One sheet for the block's many fields and buttons, parsed once
+    // instead of once for each of them.
+    setThemedStyleSheet(this, blockStyleSheet);
     m_separatorLine = new QFrame(this);
+    m_separatorLine->setObjectName(QLatin1String(s_separatorName));
     m_separatorLine->setFrameShape(QFrame::HLine);
-    setThemedStyleSheet(m_separatorLine, bottomBorderStyleSheet);
     m_layout->addWidget(m_separatorLine, 0, 0, 1, 3, Qt::AlignTop);
     m_layout->setRowMinimumHeight(0, m_separatorLine->minimumHeight() + 6);
 
     m_header = new EditConceptHeader(this, project);
     m_layout->addWidget(m_header, 1, 0, 1, 3);
-    m_commentWidget = new EditCommentWidget(this);
+    m_commentWidget = new EditCommentWidget(this, true);
     const IFrameworkInfo* framework = project->frameworkInfo();
     if (framework && framework->commentsAreReadOnly())
         m_commentWidget->setReadOnly(true);
@@ -185,7 +201,7 @@ void EditConceptTranslationsWidget::updateLabelColumnWidth()
 void EditConceptTranslationsWidget::ensureRowCount(int count)
 {
     while (m_rows.size() < count) {
-        auto* row = new EditSingleTranslationWidget(this, m_project, m_textEditTools);
+        auto* row = new EditSingleTranslationWidget(this, m_project, m_textEditTools, true);
         connect(row, &EditSingleTranslationWidget::widgetFocusChanged, this,
                 &EditConceptTranslationsWidget::forwardWidgetFocusChange);
         m_rows.append(row);

@@ -17,11 +17,13 @@
 #include <QTextDocument>
 
 EditSingleTranslationWidget::EditSingleTranslationWidget(QWidget* parent, const ProjectPtr& project,
-                                                         TextEditTools* textEditTools)
+                                                         TextEditTools* textEditTools, bool sheetsFromParent)
     : m_project(project)
     , m_languageLabel(new QLabel(parent))
-    , m_textEdit(new ResizingTextEdit(parent, false))
-    , m_flagsWidget(new TranslationFlagsWidget(parent, project))
+    , m_textEdit(new ResizingTextEdit(parent, false,
+                                      sheetsFromParent ? ResizingTextEdit::Sheet::FromAncestor
+                                                       : ResizingTextEdit::Sheet::Own))
+    , m_flagsWidget(new TranslationFlagsWidget(parent, project, sheetsFromParent))
     , m_textEditTools(textEditTools)
 {
     // Codes and plural forms come from files: never markup.

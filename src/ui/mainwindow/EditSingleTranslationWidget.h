@@ -29,8 +29,11 @@ class EditSingleTranslationWidget : public QObject, public Observer
 
 public:
     // The parent is the ID's block, laid out by a QGridLayout: the row takes
-    // its next grid row.
-    EditSingleTranslationWidget(QWidget* parent, const ProjectPtr& project, TextEditTools* textEditTools);
+    // its next grid row. With sheetsFromParent the field and the flag
+    // buttons take their looks from the parent's sheet
+    // (ResizingTextEdit::fieldStyleSheet, TranslationFlagsWidget::flagButtonStyleSheet).
+    EditSingleTranslationWidget(QWidget* parent, const ProjectPtr& project, TextEditTools* textEditTools,
+                                bool sheetsFromParent = false);
     ~EditSingleTranslationWidget() override;
 
     // The same translation again changes nothing, not even the read-only state.

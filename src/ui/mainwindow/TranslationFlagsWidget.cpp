@@ -20,6 +20,8 @@ struct FlagIcons {
     QIcon unchanged = svgIcon(QStringLiteral(":fnw_icons/small/unchanged.svg"));
 };
 
+const char* const s_flagButtonProperty = "flagButton";
+
 // Made with the first widget, kept to the end.
 const FlagIcons& flagIcons()
 {
@@ -29,10 +31,11 @@ const FlagIcons& flagIcons()
 
 } // namespace
 
-TranslationFlagsWidget::TranslationFlagsWidget(QWidget* parent, const ProjectPtr& project)
+TranslationFlagsWidget::TranslationFlagsWidget(QWidget* parent, const ProjectPtr& project, bool sheetFromAncestor)
     : QWidget(parent)
     , m_project(project)
     , m_isGettext(project->frameworkProperty()->value() == QLatin1String("gettext"))
+    , m_sheetFromAncestor(sheetFromAncestor)
 {
     const FlagIcons& icons = flagIcons();
     auto* layout = new QHBoxLayout(this);
@@ -72,11 +75,19 @@ QPushButton* TranslationFlagsWidget::makeFlagButton(const QIcon& icon, const QSt
     button->setFixedSize(20, 20);
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolTip(uncheckedTip);
-    setThemedStyleSheet(button, flatFlagButtonStyleSheet);
+    button->setProperty(s_flagButtonProperty, true);
+    if (!m_sheetFromAncestor)
+        setThemedStyleSheet(button, flatFlagButtonStyleSheet);
     connect(button, &QPushButton::toggled, button,
             [button, uncheckedTip, checkedTip](bool checked) { button->setToolTip(checked ? checkedTip : uncheckedTip); });
     layout()->addWidget(button);
     return button;
+}
+
+QString TranslationFlagsWidget::flagButtonStyleSheet()
+{
+    return flatFlagButtonStyleSheet().replace(
+        QStringLiteral("QPushButton"), QStringLiteral("QPushButton[%1=\"true\"]").arg(QLatin1String(s_flagButtonProperty)));
 }
 
 void TranslationFlagsWidget::setTranslation(Translation* translation)

@@ -15,7 +15,9 @@ class Translation;
 class TranslationFlagsWidget : public QWidget, public Observer
 {
 public:
-    TranslationFlagsWidget(QWidget* parent, const ProjectPtr& project);
+    // With sheetFromAncestor the buttons' flat look comes from an ancestor
+    // holding flagButtonStyleSheet instead of a sheet of their own.
+    TranslationFlagsWidget(QWidget* parent, const ProjectPtr& project, bool sheetFromAncestor = false);
     ~TranslationFlagsWidget() override;
 
     void setTranslation(Translation* translation);
@@ -24,6 +26,9 @@ public:
 
     QPushButton* sourceChangedButton() const { return m_sourceChangedButton; }
     QPushButton* approvedButton() const { return m_approvedButton; }
+
+    // flatFlagButtonStyleSheet for the flag buttons below an ancestor.
+    static QString flagButtonStyleSheet();
 
 private:
     QPushButton* makeFlagButton(const QIcon& icon, const QString& uncheckedTip, const QString& checkedTip);
@@ -35,4 +40,5 @@ private:
     QPushButton* m_sourceChangedButton;
     QPushButton* m_approvedButton;
     const bool m_isGettext;
+    const bool m_sheetFromAncestor;
 };

@@ -6,10 +6,13 @@
 #include "model/TreeNodeList.h"
 #include "property/PropertyValues.h"
 #include "services/consistency/ReviewTranslationIssueWidget.h"
+#include "widgets/ApplicationStyleSheets.h"
 #include "widgets/ResizingTextEdit.h"
+#include "widgets/Theme.h"
 
 #include "model/ModelTestSupport.h"
 #include "support/QtPrinters.h"
+#include "support/ColorSchemeSwitch.h"
 #include "support/SettingsSandbox.h"
 
 #include <QClipboard>
@@ -411,4 +414,57 @@ TEST_F(ReviewTranslationIssues, LongResultsBuildTheirLaterBlocksAfterOpening)
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(german("n39"), QStringLiteral("Tschau"));
     EXPECT_EQ(german("n00"), QStringLiteral("Hallo n00"));
+}
+
+// Every widget of the blocks takes its look from one sheet on the grid's
+// frame: each must still show its own look and no other's, and follow a
+// switch between light and dark.
+TEST_F(ReviewTranslationIssues, BlockWidgetsShowTheirOwnLooksInEitherScheme)
+{
+    ColorSchemeSwitch scheme;
+    struct LightAgain {
+        ColorSchemeSwitch& scheme;
+        ~LightAgain()
+        {
+            scheme.toLight();
+            reapplyTheme();
+        }
+    } lightAgain{scheme};
+    scheme.toLight();
+    recomputeThemeColors();
+    reapplyTheme();
+
+    ReviewTranslationIssuesDialog dialog(nullptr, project, resultOf({proposal("app:files", "other", "%n Dateien", "typo")}));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QGridLayout* grid = issueGrid(dialog);
+    // files: separator 1, ID 2, reference 3-4, gap 5, one 6, other 7-8, reset 9.
+    const auto looks = [&] {
+        const auto topEdge = [&](int row, int column) {
+            QWidget* widget = cell(grid, row, column);
+            return widget->grab().toImage().pixelColor(widget->width() / 2, 0).name();
+        };
+        const auto textColor = [&](int row, int column) {
+            return cell(grid, row, column)->palette().color(QPalette::WindowText).name();
+        };
+        const auto font = [&](int row, int column) {
+            const QFont f = cell(grid, row, column)->font();
+            return QStringLiteral("%1%2").arg(f.bold() ? QStringLiteral("bold ") : QString()).arg(f.pixelSize());
+        };
+        return QStringList{topEdge(4, 1), topEdge(7, 1), topEdge(7, 3), textColor(8, 3), font(2, 1), font(3, 0),
+                           font(9, 1)};
+    };
+    const auto expected = [] {
+        const QString border = QColor(windowShade4).name();
+        const QString plain = QString::number(QFont().pixelSize());
+        return QStringList{border, border, border, hintTextColor().name(), QStringLiteral("bold ") + plain, plain,
+                           QStringLiteral("10")};
+    };
+    EXPECT_EQ(looks(), expected());
+
+    const QString light = windowShade4;
+    scheme.toDark();
+    reapplyTheme();
+    ASSERT_NE(windowShade4, light);
+    EXPECT_EQ(looks(), expected());
 }

@@ -1,12 +1,15 @@
 #include "ui/mainwindow/TranslationEditor.h"
 
+#include "app/GApplication.h"
 #include "core/Metrics.h"
 #include "model/ConceptNode.h"
 #include "model/ConceptParameters.h"
+#include "project/GlobalSettings.h"
 #include "project/ItemSelectionModel.h"
 #include "services/xref/UsageHint.h"
 #include "support/QtPrinters.h"
 #include "support/SettingsSandbox.h"
+#include "support/ThemedTest.h"
 #include "ui/mainwindow/ConceptParametersDialog.h"
 #include "ui/mainwindow/EditCommentWidget.h"
 #include "ui/mainwindow/EditConceptHeader.h"
@@ -14,8 +17,11 @@
 #include "ui/mainwindow/EditSingleTranslationWidget.h"
 #include "ui/mainwindow/QuickSearchWidget.h"
 #include "ui/mainwindow/TranslationEditorTitleBar.h"
+#include "ui/mainwindow/TranslationFlagsWidget.h"
+#include "widgets/ApplicationStyleSheets.h"
 #include "widgets/ElidedLabel.h"
 #include "widgets/ResizingTextEdit.h"
+#include "widgets/Theme.h"
 
 #include "EditorTestSupport.h"
 
@@ -153,6 +159,8 @@ TEST(EditCommentWidget, OpensOnRequestHidesWhenEmptyAndWritesOneStep)
     auto* before = new QLineEdit(&window);
     auto* comment = new EditCommentWidget(&window);
     comment->move(0, 40);
+    auto* after = new QLineEdit(&window);
+    after->move(0, 120);
     comment->setCommentProperty(concept->commentProperty());
     window.show();
     window.activateWindow();
@@ -173,6 +181,7 @@ TEST(EditCommentWidget, OpensOnRequestHidesWhenEmptyAndWritesOneStep)
     EXPECT_EQ(p.stack()->text(0), QStringLiteral("change comment"));
     QTest::keyClick(comment->textEdit(), Qt::Key_Escape);
     EXPECT_FALSE(comment->textEdit()->hasFocus());
+    EXPECT_TRUE(after->hasFocus()) << "Escape moves on to the widget after the comment";
     EXPECT_FALSE(comment->isHidden()) << "a comment stays shown";
 
     comment->setReadOnly(true);
@@ -598,6 +607,89 @@ TEST(EditConceptTranslations, TextFieldsOfEveryBlockStartInOneColumn)
         }
     }
     EXPECT_EQ(starts.size(), 1) << "text fields start at " << starts.values().size() << " places";
+}
+
+// The fields of a block take their looks from one sheet on the block, and
+// their font from a copy of the setting kept between changes: blocks made
+// before a change and after it must show the same, new look and font.
+class EditConceptTranslationsLooks : public ThemedTest
+{
+};
+
+TEST_F(EditConceptTranslationsLooks, FieldsFollowTheSchemeAndTheEditorFont)
+{
+    SettingsSandbox settings;
+    EditorProject p;
+    ConceptNode* concept = p.addConcept(QStringLiteral("id"));
+    addTranslation(concept, QStringLiteral("en-US"), QString(), QStringLiteral("Hello"));
+    addTranslation(concept, QStringLiteral("de-DE"), QString(), QStringLiteral("Hallo"));
+    QWidget pane;
+    auto* layout = new QVBoxLayout(&pane);
+    const auto addBlock = [&] {
+        auto* block = new EditConceptTranslationsWidget(&pane, p.project, nullptr);
+        layout->addWidget(block);
+        block->setConcept(concept, QStringLiteral("en-US"), false, {});
+        block->show();
+        QCoreApplication::processEvents();
+        return block;
+    };
+    // A framed field's top edge is its border; a flag button's left edge is
+    // that of a button with the flat sheet of its own, not a plain one's.
+    const auto topEdge = [](QWidget* widget) {
+        return widget->grab().toImage().pixelColor(widget->width() / 2, 0);
+    };
+    const auto leftEdge = [](QWidget* widget) {
+        return widget->grab().toImage().pixelColor(0, widget->height() / 2);
+    };
+    // Made anew for each look, in the palette of the moment.
+    const auto buttonEdge = [&](bool flat) {
+        QPushButton button(&pane);
+        button.setCheckable(true);
+        button.setFixedSize(20, 20);
+        if (flat)
+            button.setStyleSheet(flatFlagButtonStyleSheet());
+        button.show();
+        return leftEdge(&button);
+    };
+    const auto looks = [&](EditConceptTranslationsWidget* block) {
+        const QColor flatEdge = buttonEdge(true);
+        EXPECT_NE(flatEdge, buttonEdge(false));
+        QStringList seen;
+        for (EditSingleTranslationWidget* row : block->rows()) {
+            QWidget* field = row->textEdit();
+            seen << topEdge(field).name() + QStringLiteral(" %1pt").arg(field->font().pointSize());
+            const QColor flag = leftEdge(row->flagsWidget()->approvedButton());
+            seen << (flag == flatEdge ? QStringLiteral("flat") : flag.name() + QStringLiteral(" for ") + flatEdge.name());
+        }
+        return seen;
+    };
+    const auto expected = [](int points) {
+        const QString field = QColor(windowShade4).name() + QStringLiteral(" %1pt").arg(points);
+        return QStringList{field, QStringLiteral("flat"), field, QStringLiteral("flat")};
+    };
+    const int defaultPoints = QFont().pointSize();
+    EditConceptTranslationsWidget* first = addBlock();
+    pane.resize(600, 400);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    EXPECT_EQ(looks(first), expected(defaultPoints));
+
+    const QString light = windowShade4;
+    scheme.toDark();
+    reapplyTheme();
+    ASSERT_NE(windowShade4, light);
+    EXPECT_EQ(looks(first), expected(defaultPoints)) << "the block made before the switch";
+    EXPECT_EQ(looks(addBlock()), expected(defaultPoints)) << "a block made after it";
+
+    QFont font(QStringLiteral("Monospace"), defaultPoints + 7);
+    GlobalSettings().setEditorFont(font);
+    EXPECT_EQ(looks(addBlock()), expected(defaultPoints + 7)) << "a block made after the setting changed";
+    auto* application = qobject_cast<GApplication*>(QCoreApplication::instance());
+    ASSERT_NE(application, nullptr);
+    emit application->syncGlobalSettings();
+    EXPECT_EQ(looks(first), expected(defaultPoints + 7)) << "the first block, told of the change";
+    EXPECT_NE(first->commentWidget()->textEdit()->font().pointSize(), defaultPoints + 7)
+        << "the comment keeps the widget's font";
 }
 
 // A reload or its undo replaces the plural forms of a shown ID without a
