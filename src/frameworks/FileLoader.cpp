@@ -127,15 +127,17 @@ struct SplicedBytes
     QList<QByteArrayView> pieces;
 };
 
-// The bytes the pieces make: pieces of text, which bytes hold as read with
-// traits put on (the bytes of a pieces of text are copied), and new text
-// (encoded). Only where that gives the bytes an encoding of the whole would:
-// UTF-8 or ISO-8859-1, whose bytes follow each character and whose
-// decoding gave text every character back, and LF line ends; the last piece
-// must copy the end of text, where the traits' final line end sits. nullopt
-// anywhere else, and where a new piece does not encode (the caller's road
-// for the whole text reports it) or the bytes that text replaced there do
-// not hold what text holds.
+// The bytes the pieces make, where a piece is either a range of text (whose
+// bytes, as read, are bytes with the traits put on: the range's bytes are
+// copied) or new text (encoded). Only where that gives the bytes an
+// encoding of the whole would: UTF-8 or ISO-8859-1, whose bytes follow
+// each character and whose decoding gave every character back, and LF line
+// ends or CRLF ones throughout (each line feed of text is a CR and a line
+// feed in bytes, and new text gets a CR before each line feed as
+// FileTraits::apply puts it); the last piece must copy the end of text,
+// where the traits' final line end sits. nullopt anywhere else, where a new piece does not encode
+// (the caller's road for the whole text reports it), or where the bytes
+// that replaced text had do not hold it.
 std::optional<SplicedBytes> splicedBytes(const QString& text, const QByteArray& bytes,
                                          const QList<QStringView>& pieces, const QString& encoding,
                                          const FileTraits& traits)
@@ -143,14 +145,20 @@ std::optional<SplicedBytes> splicedBytes(const QString& text, const QByteArray& 
     const std::optional<QStringConverter::Encoding> known =
         QStringConverter::encodingForName(encodingName(encoding).constData());
     if (!known || (*known != QStringConverter::Utf8 && *known != QStringConverter::Latin1) || text.isEmpty()
-        || bytes.isEmpty() || traits.usesCrLf())
+        || bytes.isEmpty() || traits.hasLoneLineFeeds())
         return std::nullopt;
+    const bool crLf = traits.usesCrLf();
     const bool utf8 = *known == QStringConverter::Utf8;
     const qsizetype mark = utf8 && traits.hasByteOrderMark() ? 3 : 0;
-    if (mark > 0 && !bytes.startsWith("\xEF\xBB\xBF"))
+    // A second mark is one the decoder took off as well: the text does not
+    // start where the count would start it.
+    if ((mark > 0 && !bytes.startsWith("\xEF\xBB\xBF"))
+        || (utf8 && QByteArrayView(bytes).sliced(mark).startsWith("\xEF\xBB\xBF")))
         return std::nullopt;
-    const auto byteLength = [utf8](QStringView range) {
+    const auto byteLength = [utf8, crLf](QStringView range) {
         qsizetype length = range.size();
+        if (crLf)
+            length += range.count(QLatin1Char('\n'));
         if (!utf8)
             return length;
         // A pair of surrogates makes four bytes, two for each half.
@@ -159,6 +167,25 @@ std::optional<SplicedBytes> splicedBytes(const QString& text, const QByteArray& 
             length += qsizetype(u >= 0x80) + qsizetype(u >= 0x800) - qsizetype((u & 0xF800) == 0xD800);
         }
         return length;
+    };
+    // The bytes of new text, or of text replaced, as the file spells them;
+    // before is the byte that comes before them.
+    const auto encoded = [&](QStringView range, char before, bool& failed) {
+        QStringEncoder encoder(encodingName(encoding).constData());
+        QByteArray out = encoder(range);
+        failed = encoder.hasError();
+        if (crLf && out.contains('\n')) {
+            QByteArray spelled;
+            spelled.reserve(out.size() + out.count('\n'));
+            for (const char c : std::as_const(out)) {
+                if (c == '\n' && before != '\r')
+                    spelled.append('\r');
+                spelled.append(c);
+                before = c;
+            }
+            out = spelled;
+        }
+        return out;
     };
     const QChar* begin = text.constData();
     const QChar* end = begin + text.size();
@@ -183,9 +210,9 @@ std::optional<SplicedBytes> splicedBytes(const QString& text, const QByteArray& 
                 // the count puts them.
                 const QStringView replaced = QStringView(text).mid(charAt, from - charAt);
                 const qsizetype length = byteLength(replaced);
-                QStringEncoder encoder(encodingName(encoding).constData());
-                const QByteArray held = encoder(replaced);
-                if (encoder.hasError() || byteAt + length > bytes.size()
+                bool failed = false;
+                const QByteArray held = encoded(replaced, byteAt > 0 ? bytes.at(byteAt - 1) : '\0', failed);
+                if (failed || byteAt + length > bytes.size()
                     || QByteArrayView(bytes.constData() + byteAt, length) != QByteArrayView(held))
                     return std::nullopt;
                 byteAt += length;
@@ -204,9 +231,11 @@ std::optional<SplicedBytes> splicedBytes(const QString& text, const QByteArray& 
             out.pieces << QByteArrayView(bytes.constData() + start, byteAt - start);
             continue;
         }
-        QStringEncoder encoder(encodingName(encoding).constData());
-        out.encoded.push_back(encoder(piece));
-        if (encoder.hasError())
+        bool failed = false;
+        const char before = out.pieces.isEmpty() || out.pieces.constLast().isEmpty() ? '\0'
+                                                                                     : out.pieces.constLast().back();
+        out.encoded.push_back(encoded(piece, before, failed));
+        if (failed)
             return std::nullopt;
         out.pieces << QByteArrayView(out.encoded.back());
     }
@@ -232,6 +261,8 @@ public:
     }
 
     FileTraits traits;
+    // What the bytes were decoded with.
+    QString encoding;
     std::shared_ptr<const YamlFileRecord> yaml;
     mutable QByteArray readBytes;
     mutable QFuture<QByteArray> joining;
@@ -553,6 +584,7 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& formatN
         record->traits = traits;
         record->yaml = std::move(yaml);
         record->readBytes = fileBytes;
+        record->encoding = encoding;
         m_recordPath = path;
         m_record = std::move(record);
     } else if (document) {
@@ -758,11 +790,14 @@ bool FileLoader::saveChangesAsRead(const ProjectPtr& project, const QString& lan
         return false;
     }
     auto written = std::make_shared<ScriptReadRecord>();
+    written->encoding = project->encoding();
     if (next->text() != yaml.text()) {
         const QList<QStringView> pieces = next->piecesOver(yaml);
         if (!pieces.isEmpty()) {
-            written->joining =
-                writeSpliced(path, yaml.text(), read->bytes(), pieces, project->encoding(), read->traits);
+            // Bytes of another encoding than the one written are no copy.
+            written->joining = writeSpliced(path, yaml.text(),
+                                            read->encoding == written->encoding ? read->bytes() : QByteArray(),
+                                            pieces, written->encoding, read->traits);
         } else {
             writeTextFile(path, next->text(), project->encoding(), read->traits, nullptr, &written->readBytes);
             if (!written->readBytes.isNull())
@@ -770,6 +805,7 @@ bool FileLoader::saveChangesAsRead(const ProjectPtr& project, const QString& lan
         }
     } else {
         written->readBytes = read->bytes();
+        written->encoding = read->encoding;
     }
     written->traits = read->traits;
     written->yaml = std::move(next);
@@ -796,6 +832,7 @@ void FileLoader::rewriteAsRead(const ProjectPtr& project, const QString& languag
     auto written = std::make_shared<ScriptReadRecord>();
     written->traits = traits;
     written->readBytes = bytes;
+    written->encoding = project->encoding();
     written->yaml = std::make_shared<YamlFileRecord>(text, read->yaml->rails(), read->yaml->format());
     m_recordPath = path;
     m_record = std::move(written);

@@ -838,8 +838,12 @@ TEST_F(ControllerProjects, SavedFileIsRecordedAsItsBytesRead)
          "locales/de/common.json", "{\n  \"z\": \"\xc3\x9c \xf0\x9f\x98\x80\",\n  \"a\": \"alt\"\n}"},
         {"rails", "rails-yaml", "en.yml", "en:\n  z: Z\n  a: old\n  b: B\n", "de.yml",
          "de:\n  z: Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80\n  a: alt\n  b: B\n"},
+        {"rails with CRLF", "rails-yaml", "en.yml", "en:\r\n  z: Z\r\n  a: old\r\n", "de.yml",
+         "de:\r\n  z: Gr\xc3\xbc\xc3\x9f" "e\r\n  a: alt\r\n  b: B\r\n"},
         {"properties", "prop-files", "m_en.properties", "z=Z\na=old\n", "m_de.properties",
          "z=Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80\na=alt\nb=B\n"},
+        {"properties in ISO-8859-1", "prop-files", "m_en.properties", "z=Z\na=old\n", "m_de.properties",
+         "z=Gr\xfc\xdf" "e\na=alt\nb=B\n"},
     };
     const QString projectFile = dir.filePath(QStringLiteral("project.verba"));
     const auto touch = [](const QString& path) {
