@@ -118,8 +118,9 @@ QString firstUnencodable(const QString& text, const QByteArray& name)
 }
 
 // The new text of a save as ranges of the file's bytes and encoded new
-// pieces, written one after the other. encoded holds the bytes the new
-// pieces point to; a list, so that they stay where they are.
+// pieces, written one after the other. read holds the file's bytes the
+// ranges point into, encoded the bytes of the new pieces (a list, so that
+// they stay where they are).
 struct SplicedBytes
 {
     QByteArray read;
@@ -135,9 +136,9 @@ struct SplicedBytes
 // ends or CRLF ones throughout (each line feed of text is a CR and a line
 // feed in bytes, and new text gets a CR before each line feed as
 // FileTraits::apply puts it); the last piece must copy the end of text,
-// where the traits' final line end sits. nullopt anywhere else, where a new piece does not encode
-// (the caller's road for the whole text reports it), or where the bytes
-// that replaced text had do not hold it.
+// where the traits' final line end sits. nullopt anywhere else, where a new
+// piece does not encode (the caller's road for the whole text reports it),
+// or where the bytes that replaced text had do not hold it.
 std::optional<SplicedBytes> splicedBytes(const QString& text, const QByteArray& bytes,
                                          const QList<QStringView>& pieces, const QString& encoding,
                                          const FileTraits& traits)

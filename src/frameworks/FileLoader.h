@@ -149,8 +149,7 @@ QString readTextFile(const QString& path, const QString& encoding, VerbaWarning*
 // old file. traits are those of the file read before; a new file takes none.
 // When the bytes to write equal unchanged (the file's bytes as read), the file
 // is left alone.
-// written, when given, receives the bytes the file holds after the call
-// (null where text is null).
+// written, when given, receives the bytes written (null where nothing was).
 void writeTextFile(const QString& path, const QString& text, const QString& encoding,
                    const FileTraits& traits = FileTraits(), const QByteArray* unchanged = nullptr,
                    QByteArray* written = nullptr);
