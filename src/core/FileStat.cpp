@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #ifdef Q_OS_LINUX
 #include <sys/vfs.h>
@@ -102,6 +103,38 @@ QByteArray FileStat::digest(QByteArrayView bytes)
     DigestState state;
     for (qsizetype at = 0; at < bytes.size(); at += s_blockSize)
         state.add(bytes.data() + at, std::min(s_blockSize, bytes.size() - at));
+    return state.result();
+}
+
+QByteArray FileStat::digest(const QList<QByteArrayView>& pieces)
+{
+    // Blocks that span pieces are put together in one buffer; the others
+    // are hashed where they lie.
+    DigestState state;
+    QByteArray block;
+    qsizetype filled = 0;
+    for (const QByteArrayView piece : pieces) {
+        qsizetype at = 0;
+        while (at < piece.size()) {
+            if (filled == 0 && piece.size() - at >= s_blockSize) {
+                state.add(piece.data() + at, s_blockSize);
+                at += s_blockSize;
+                continue;
+            }
+            if (block.isEmpty())
+                block.resize(s_blockSize);
+            const qsizetype take = std::min(s_blockSize - filled, piece.size() - at);
+            memcpy(block.data() + filled, piece.data() + at, size_t(take));
+            filled += take;
+            at += take;
+            if (filled == s_blockSize) {
+                state.add(block.constData(), filled);
+                filled = 0;
+            }
+        }
+    }
+    if (filled > 0)
+        state.add(block.constData(), filled);
     return state.result();
 }
 

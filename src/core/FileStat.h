@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 class QFile;
@@ -48,6 +49,9 @@ struct FileStat
     // the process and guard against accidents (a second write of the same
     // size in the same moment), not against a forger.
     static QByteArray digest(QByteArrayView bytes);
+    // The digest of the bytes the pieces make one after the other: what
+    // digest gives for them joined, without joining them.
+    static QByteArray digest(const QList<QByteArrayView>& pieces);
     // The digest of the open file's bytes from its start, read a block at a
     // time with a WorkPulse::beat() before each; empty when the file cannot
     // be read to its end or holds other than size bytes.

@@ -24,12 +24,14 @@
 #include "property/PropertyEnum.h"
 
 #include <QFileInfo>
+#include <QFuture>
 #include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <list>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -115,13 +117,156 @@ QString firstUnencodable(const QString& text, const QByteArray& name)
     return QString();
 }
 
+// The new text of a save as ranges of the file's bytes and encoded new
+// pieces, written one after the other. read holds the file's bytes the
+// ranges point into, encoded the bytes of the new pieces (a list, so that
+// they stay where they are).
+struct SplicedBytes
+{
+    QByteArray read;
+    std::list<QByteArray> encoded;
+    QList<QByteArrayView> pieces;
+};
+
+// The bytes the pieces make, where a piece is either a range of text (whose
+// bytes, as read, are bytes with the traits put on: the range's bytes are
+// copied) or new text (encoded). Only where that gives the bytes an
+// encoding of the whole would: UTF-8 or ISO-8859-1, whose bytes follow
+// each character and whose decoding gave every character back, and LF line
+// ends or CRLF ones throughout (each line feed of text is a CR and a line
+// feed in bytes, and new text gets a CR before each line feed as
+// FileTraits::apply puts it); the last piece must copy the end of text,
+// where the traits' final line end sits. nullopt anywhere else, where a new
+// piece does not encode (the caller's road for the whole text reports it),
+// or where the bytes that replaced text had do not hold it.
+std::optional<SplicedBytes> splicedBytes(const QString& text, const QByteArray& bytes,
+                                         const QList<QStringView>& pieces, const QString& encoding,
+                                         const FileTraits& traits)
+{
+    const std::optional<QStringConverter::Encoding> known =
+        QStringConverter::encodingForName(encodingName(encoding).constData());
+    if (!known || (*known != QStringConverter::Utf8 && *known != QStringConverter::Latin1) || text.isEmpty()
+        || bytes.isEmpty() || traits.hasLoneLineFeeds())
+        return std::nullopt;
+    const bool crLf = traits.usesCrLf();
+    const bool utf8 = *known == QStringConverter::Utf8;
+    const qsizetype mark = utf8 && traits.hasByteOrderMark() ? 3 : 0;
+    // A second mark is one the decoder took off as well: the text does not
+    // start where the count would start it.
+    if ((mark > 0 && !bytes.startsWith("\xEF\xBB\xBF"))
+        || (utf8 && QByteArrayView(bytes).sliced(mark).startsWith("\xEF\xBB\xBF")))
+        return std::nullopt;
+    const auto byteLength = [utf8, crLf](QStringView range) {
+        qsizetype length = range.size();
+        if (crLf)
+            length += range.count(QLatin1Char('\n'));
+        if (!utf8)
+            return length;
+        // A pair of surrogates makes four bytes, two for each half.
+        for (const QChar c : range) {
+            const char16_t u = c.unicode();
+            length += qsizetype(u >= 0x80) + qsizetype(u >= 0x800) - qsizetype((u & 0xF800) == 0xD800);
+        }
+        return length;
+    };
+    // The bytes of new text, or of text replaced, as the file spells them;
+    // before is the byte that comes before them.
+    const auto encoded = [&](QStringView range, char before, bool& failed) {
+        QStringEncoder encoder(encodingName(encoding).constData());
+        QByteArray out = encoder(range);
+        failed = encoder.hasError();
+        if (crLf && out.contains('\n')) {
+            QByteArray spelled;
+            spelled.reserve(out.size() + out.count('\n'));
+            for (const char c : std::as_const(out)) {
+                if (c == '\n' && before != '\r')
+                    spelled.append('\r');
+                spelled.append(c);
+                before = c;
+            }
+            out = spelled;
+        }
+        return out;
+    };
+    const QChar* begin = text.constData();
+    const QChar* end = begin + text.size();
+    SplicedBytes out;
+    out.read = bytes;
+    if (mark > 0)
+        out.pieces << QByteArrayView(bytes.constData(), mark);
+    qsizetype charAt = 0;
+    qsizetype byteAt = mark;
+    bool endCopied = false;
+    for (const QStringView piece : pieces) {
+        if (piece.isEmpty())
+            continue;
+        endCopied = false;
+        if (piece.data() >= begin && piece.data() + piece.size() <= end) {
+            const qsizetype from = piece.data() - begin;
+            const qsizetype to = from + piece.size();
+            if (from < charAt)
+                return std::nullopt;
+            if (from > charAt) {
+                // Text the new pieces replace: its bytes must be where
+                // the count puts them.
+                const QStringView replaced = QStringView(text).mid(charAt, from - charAt);
+                const qsizetype length = byteLength(replaced);
+                bool failed = false;
+                const QByteArray held = encoded(replaced, byteAt > 0 ? bytes.at(byteAt - 1) : '\0', failed);
+                if (failed || byteAt + length > bytes.size()
+                    || QByteArrayView(bytes.constData() + byteAt, length) != QByteArrayView(held))
+                    return std::nullopt;
+                byteAt += length;
+                charAt = from;
+            }
+            const qsizetype start = byteAt;
+            if (to == text.size()) {
+                byteAt = bytes.size();
+                endCopied = true;
+            } else {
+                byteAt += byteLength(piece);
+                if (byteAt > bytes.size())
+                    return std::nullopt;
+            }
+            charAt = to;
+            out.pieces << QByteArrayView(bytes.constData() + start, byteAt - start);
+            continue;
+        }
+        bool failed = false;
+        const char before = out.pieces.isEmpty() || out.pieces.constLast().isEmpty() ? '\0'
+                                                                                     : out.pieces.constLast().back();
+        out.encoded.push_back(encoded(piece, before, failed));
+        if (failed)
+            return std::nullopt;
+        out.pieces << QByteArrayView(out.encoded.back());
+    }
+    if (!endCopied)
+        return std::nullopt;
+    return out;
+}
+
 // What a native reader made of a file a module read, and the file's
 // traits, which its bytes get back when it is written.
 class ScriptReadRecord : public IFileReadRecord
 {
 public:
+    // The file's bytes, which the record's text is read from; null where
+    // they are not known.
+    const QByteArray& bytes() const
+    {
+        if (joining.isValid()) {
+            readBytes = joining.result();
+            joining = {};
+        }
+        return readBytes;
+    }
+
     FileTraits traits;
+    // What the bytes were decoded with.
+    QString encoding;
     std::shared_ptr<const YamlFileRecord> yaml;
+    mutable QByteArray readBytes;
+    mutable QFuture<QByteArray> joining;
 };
 
 QString idKey(const QStringList& idPath)
@@ -156,20 +301,22 @@ class JsonReadRecord : public IFileReadRecord
 {
 public:
     JsonReadRecord(std::shared_ptr<const JsonLayoutDocument> document, const FileTraits& traits,
-                   const QString& encoding)
+                   const QString& encoding, const QByteArray& bytes)
         : traits(traits)
         , encoding(encoding)
         , m_document(std::move(document))
+        , m_bytes(bytes)
     {
     }
     // The record of the text a save of edited values wrote, its document
     // made on the pool: every node and member behind the edits moves, which
     // only the next save of the file needs, after the user's next edit.
     JsonReadRecord(QFuture<std::shared_ptr<const JsonLayoutDocument>> moving, const FileTraits& traits,
-                   const QString& encoding)
+                   const QString& encoding, QFuture<QByteArray> bytes)
         : traits(traits)
         , encoding(encoding)
         , m_moving(std::move(moving))
+        , m_joining(std::move(bytes))
     {
     }
 
@@ -179,6 +326,16 @@ public:
             m_document = m_moving.result();
         return m_document;
     }
+    // The file's bytes, which the text is read from; null where they are
+    // not known.
+    const QByteArray& bytes() const
+    {
+        if (m_joining.isValid()) {
+            m_bytes = m_joining.result();
+            m_joining = {};
+        }
+        return m_bytes;
+    }
 
     const FileTraits traits;
     const QString encoding;
@@ -186,6 +343,8 @@ public:
 private:
     mutable std::shared_ptr<const JsonLayoutDocument> m_document;
     QFuture<std::shared_ptr<const JsonLayoutDocument>> m_moving;
+    mutable QByteArray m_bytes;
+    mutable QFuture<QByteArray> m_joining;
 };
 
 // What a load of a .properties file keeps: the file as the native reader
@@ -194,10 +353,11 @@ class PropertiesFileRecord : public IFileReadRecord
 {
 public:
     PropertiesFileRecord(std::shared_ptr<const PropertiesDocument> document, const QString& encoding,
-                         const FileTraits& traits)
+                         const FileTraits& traits, const QByteArray& bytes)
         : m_document(std::move(document))
         , m_encoding(encoding)
         , m_traits(traits)
+        , m_bytes(bytes)
     {
     }
     // The record of a text a save wrote (text with the replacements made),
@@ -205,7 +365,7 @@ public:
     // wait for a read of the whole file, only the next save of the file
     // does, which comes after the user's next edit.
     PropertiesFileRecord(const QString& text, const QList<PropertiesDocument::Replacement>& replacements,
-                         const QString& encoding, const FileTraits& traits)
+                         const QString& encoding, const FileTraits& traits, QFuture<QByteArray> bytes)
         : m_reading(QtConcurrent::run([text, replacements]() -> std::shared_ptr<const PropertiesDocument> {
             QString written;
             written.reserve(text.size() + 64);
@@ -217,6 +377,7 @@ public:
         }))
         , m_encoding(encoding)
         , m_traits(traits)
+        , m_joining(std::move(bytes))
     {
     }
 
@@ -228,12 +389,23 @@ public:
     }
     const QString& encoding() const { return m_encoding; }
     const FileTraits& traits() const { return m_traits; }
+    // As JsonReadRecord::bytes().
+    const QByteArray& bytes() const
+    {
+        if (m_joining.isValid()) {
+            m_bytes = m_joining.result();
+            m_joining = {};
+        }
+        return m_bytes;
+    }
 
 private:
     mutable std::shared_ptr<const PropertiesDocument> m_document;
     QFuture<std::shared_ptr<const PropertiesDocument>> m_reading;
     QString m_encoding;
     FileTraits m_traits;
+    mutable QByteArray m_bytes;
+    mutable QFuture<QByteArray> m_joining;
 };
 
 // The encoding the .properties module escapes for, as it reads the
@@ -272,8 +444,10 @@ QString readTextFile(const QString& path, const QString& encoding, VerbaWarning*
 }
 
 void writeTextFile(const QString& path, const QString& text, const QString& encoding, const FileTraits& traits,
-                   const QByteArray* unchanged)
+                   const QByteArray* unchanged, QByteArray* written)
 {
+    if (written)
+        *written = QByteArray();
     if (text.isNull())
         return;
     const QByteArray name = encodingName(encoding);
@@ -293,10 +467,12 @@ void writeTextFile(const QString& path, const QString& text, const QString& enco
     if (unchanged && out == *unchanged)
         return;
     FileTools::writeFileAtomic(path, out, false);
+    if (written)
+        *written = out;
 }
 
 void writeTextPieces(const QString& path, const QList<QStringView>& pieces, const QString& encoding,
-                     const FileTraits& traits)
+                     const FileTraits& traits, QByteArray* written)
 {
     QStringEncoder encoder(encodingName(encoding).constData());
     qsizetype length = 0;
@@ -312,11 +488,14 @@ void writeTextPieces(const QString& path, const QList<QStringView>& pieces, cons
         text.reserve(length);
         for (const QStringView piece : pieces)
             text += piece;
-        writeTextFile(path, text, encoding, traits);
+        writeTextFile(path, text, encoding, traits, nullptr, written);
         return;
     }
     bytes.truncate(end - bytes.constData());
-    FileTools::writeFileAtomic(path, traits.apply(bytes), false);
+    const QByteArray out = traits.apply(bytes);
+    FileTools::writeFileAtomic(path, out, false);
+    if (written)
+        *written = out;
 }
 
 FileLoader::FileLoader() = default;
@@ -405,6 +584,8 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& formatN
         auto record = std::make_shared<ScriptReadRecord>();
         record->traits = traits;
         record->yaml = std::move(yaml);
+        record->readBytes = fileBytes;
+        record->encoding = encoding;
         m_recordPath = path;
         m_record = std::move(record);
     } else if (document) {
@@ -412,7 +593,7 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& formatN
         // Bytes that did not decode are not in the text: copying it would
         // not copy them.
         if (decodingWarning.message().isEmpty())
-            keepRecord(path, std::move(document), traits, encoding);
+            keepRecord(path, std::move(document), traits, encoding, fileBytes);
     } else if (properties) {
         // A record stands for the file's bytes: only where the text read
         // writes them back, nothing was replaced in decoding and the read
@@ -425,7 +606,7 @@ void FileLoader::loadTranslationFile(const QString& path, const QString& formatN
         if (encoder.hasError() || traits.apply(encoded) != fileBytes)
             return;
         m_recordPath = path;
-        m_record = std::make_shared<PropertiesFileRecord>(std::move(properties), encoding, traits);
+        m_record = std::make_shared<PropertiesFileRecord>(std::move(properties), encoding, traits, fileBytes);
     }
 }
 
@@ -437,21 +618,75 @@ std::shared_ptr<const IFileReadRecord> FileLoader::takeFileReadRecord(const QStr
     return std::exchange(m_record, nullptr);
 }
 
+bool FileLoader::takeWriteStat(const QString& path, FileStat& stat, QByteArray& digest)
+{
+    if (m_writtenPath.isEmpty() || path != m_writtenPath)
+        return false;
+    stat = m_writtenStat;
+    digest = m_writtenDigest;
+    forgetWrite();
+    return stat.isFile() && !digest.isEmpty();
+}
+
+void FileLoader::noteWrite(const QString& path, const QList<QByteArrayView>& pieces)
+{
+    // The stat after the write, as a read would take it before reading;
+    // the bytes are those just written, so nothing is read back.
+    m_writtenPath = path;
+    m_writtenStat = FileStat::of(path);
+    m_writtenDigest = FileStat::digest(pieces);
+}
+
+void FileLoader::forgetWrite()
+{
+    m_writtenPath.clear();
+    m_writtenStat = FileStat();
+    m_writtenDigest.clear();
+}
+
+QFuture<QByteArray> FileLoader::writeSpliced(const QString& path, const QString& text, const QByteArray& bytes,
+                                             const QList<QStringView>& pieces, const QString& encoding,
+                                             const FileTraits& traits)
+{
+    std::optional<SplicedBytes> spliced =
+        bytes.isNull() ? std::nullopt : splicedBytes(text, bytes, pieces, encoding, traits);
+    if (!spliced) {
+        QByteArray written;
+        writeTextPieces(path, pieces, encoding, traits, &written);
+        noteWrite(path, {QByteArrayView(written)});
+        return QtFuture::makeReadyFuture(written);
+    }
+    FileTools::writeFileAtomic(path, spliced->pieces);
+    noteWrite(path, spliced->pieces);
+    auto joined = std::make_shared<SplicedBytes>(std::move(*spliced));
+    return QtConcurrent::run([joined]() {
+        qsizetype size = 0;
+        for (const QByteArrayView piece : std::as_const(joined->pieces))
+            size += piece.size();
+        QByteArray out;
+        out.reserve(size);
+        for (const QByteArrayView piece : std::as_const(joined->pieces))
+            out.append(piece);
+        return out;
+    });
+}
+
 void FileLoader::saveTranslationFileAsRead(const QSharedPointer<Project>& project, const QString& language,
                                            FolderNode* node, IErrorReporter* errorReporter,
                                            const IFileReadRecord& record)
 {
     m_recordPath.clear();
     m_record.reset();
+    forgetWrite();
     if (!saveChangesAsRead(project, language, node, record, nullptr))
         rewriteAsRead(project, language, node, errorReporter, record);
 }
 
 void FileLoader::keepRecord(const QString& path, std::shared_ptr<const JsonLayoutDocument> document,
-                            const FileTraits& traits, const QString& encoding)
+                            const FileTraits& traits, const QString& encoding, const QByteArray& bytes)
 {
     m_recordPath = path;
-    m_record = std::make_shared<JsonReadRecord>(std::move(document), traits, encoding);
+    m_record = std::make_shared<JsonReadRecord>(std::move(document), traits, encoding, bytes);
 }
 
 void FileLoader::dropRecord()
@@ -464,6 +699,7 @@ void FileLoader::saveEditedIdsAsRead(const QSharedPointer<Project>& project, con
                                      FolderNode* node, IErrorReporter* errorReporter, const IFileReadRecord& record,
                                      const QSet<const ConceptNode*>& editedIds)
 {
+    forgetWrite();
     if (dynamic_cast<const PropertiesFileRecord*>(&record)) {
         if (!saveEditedProperties(project, language, node, record, editedIds))
             saveTranslationFileAsRead(project, language, node, errorReporter, record);
@@ -554,9 +790,24 @@ bool FileLoader::saveChangesAsRead(const ProjectPtr& project, const QString& lan
             << "the changes of" << path << "need the whole file rewritten";
         return false;
     }
-    if (next->text() != yaml.text())
-        writeTextFile(path, next->text(), project->encoding(), read->traits);
     auto written = std::make_shared<ScriptReadRecord>();
+    written->encoding = project->encoding();
+    if (next->text() != yaml.text()) {
+        const QList<QStringView> pieces = next->piecesOver(yaml);
+        if (!pieces.isEmpty()) {
+            // Bytes of another encoding than the one written are no copy.
+            written->joining = writeSpliced(path, yaml.text(),
+                                            read->encoding == written->encoding ? read->bytes() : QByteArray(),
+                                            pieces, written->encoding, read->traits);
+        } else {
+            writeTextFile(path, next->text(), project->encoding(), read->traits, nullptr, &written->readBytes);
+            if (!written->readBytes.isNull())
+                noteWrite(path, {QByteArrayView(written->readBytes)});
+        }
+    } else {
+        written->readBytes = read->bytes();
+        written->encoding = read->encoding;
+    }
     written->traits = read->traits;
     written->yaml = std::move(next);
     m_recordPath = path;
@@ -575,11 +826,14 @@ void FileLoader::rewriteAsRead(const ProjectPtr& project, const QString& languag
         return;
     VerbaWarning decodingWarning(QString{});
     FileTraits traits;
-    const QString text = readTextFile(path, project->encoding(), &decodingWarning, &traits);
+    QByteArray bytes;
+    const QString text = readTextFile(path, project->encoding(), &decodingWarning, &traits, &bytes);
     if (!decodingWarning.message().isEmpty())
         return;
     auto written = std::make_shared<ScriptReadRecord>();
     written->traits = traits;
+    written->readBytes = bytes;
+    written->encoding = project->encoding();
     written->yaml = std::make_shared<YamlFileRecord>(text, read->yaml->rails(), read->yaml->format());
     m_recordPath = path;
     m_record = std::move(written);
@@ -648,17 +902,18 @@ bool FileLoader::writeEditedEntries(const ProjectPtr& project, const QString& la
     }
     if (changes.empty()) {
         // The file holds every text as it is: its record still stands.
-        keepRecord(path, read, json->traits, json->encoding);
+        keepRecord(path, read, json->traits, json->encoding, json->bytes());
         return true;
     }
-    writeTextPieces(path, document.piecesWithScalars(changes), json->encoding, json->traits);
+    QFuture<QByteArray> bytes = writeSpliced(path, document.text(), json->bytes(),
+                                             document.piecesWithScalars(changes), json->encoding, json->traits);
     // The next edit starts from the bytes written.
     m_recordPath = path;
     m_record = std::make_shared<JsonReadRecord>(
         QtConcurrent::run([read, changes = std::move(changes)]() -> std::shared_ptr<const JsonLayoutDocument> {
             return std::make_shared<const JsonLayoutDocument>(read->withScalars(changes));
         }),
-        json->traits, json->encoding);
+        json->traits, json->encoding, std::move(bytes));
     return true;
 }
 
@@ -709,12 +964,14 @@ bool FileLoader::saveEditedProperties(const ProjectPtr& project, const QString& 
     });
     if (replacements->isEmpty())
         return true;
-    writeTextPieces(path, PropertiesDocument::piecesOf(document.text(), *replacements), project->encoding(),
-                    properties->traits());
+    QFuture<QByteArray> bytes =
+        writeSpliced(path, document.text(), properties->bytes(),
+                     PropertiesDocument::piecesOf(document.text(), *replacements), project->encoding(),
+                     properties->traits());
     // The next edit starts from the bytes written.
     m_recordPath = path;
     m_record = std::make_shared<PropertiesFileRecord>(document.text(), *replacements, properties->encoding(),
-                                                      properties->traits());
+                                                      properties->traits(), std::move(bytes));
     return true;
 }
 
@@ -722,6 +979,7 @@ void FileLoader::saveTranslationFile(const QSharedPointer<Project>& project, con
                                      FolderNode* node, IErrorReporter* errorReporter)
 {
     dropRecord();
+    forgetWrite();
     const QString path = project->translationFilePath(language, node);
     if (path.isEmpty()) {
         qWarning().noquote() << QStringLiteral("Empty path, won't save language %1, tree node %2")
@@ -765,14 +1023,18 @@ void FileLoader::saveTranslationFile(const QSharedPointer<Project>& project, con
     }
     if (!decodingWarning.message().isEmpty() && errorReporter)
         errorReporter->reportWarning(decodingWarning);
-    writeTextFile(path, content, encoding, traits, exists ? &fileBytes : nullptr);
+    QByteArray writtenBytes;
+    writeTextFile(path, content, encoding, traits, exists ? &fileBytes : nullptr, &writtenBytes);
+    if (!writtenBytes.isNull())
+        noteWrite(path, {QByteArrayView(writtenBytes)});
     // The next save of an edit writes over what this one wrote. A file of
     // nothing but white space stays new to the modules.
     if (m_readsJsonNatively && m_framework.modifiesExistingFiles() && !content.trimmed().isEmpty()) {
         auto written = std::make_shared<JsonLayoutDocument>();
         const bool arb = m_framework.name() == QLatin1String("arb");
         if (arb ? written->readArb(content) : written->read(content))
-            keepRecord(path, std::move(written), exists ? traits : FileTraits(), encoding);
+            keepRecord(path, std::move(written), exists ? traits : FileTraits(), encoding,
+                       writtenBytes.isNull() ? fileBytes : writtenBytes);
     }
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "core/FileStat.h"
 #include "frameworks/FileTraits.h"
 #include "frameworks/LoaderScriptEngine.h"
 #include "frameworks/SaveTranslationFileVisitor.h"
 #include "model/FrameworkInfo.h"
 #include "model/IFileLoader.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QFuture>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -57,6 +60,7 @@ public:
     // leaves the file alone when none of them changes. Each rewrites the
     // whole file only where the record cannot hold the change.
     std::shared_ptr<const IFileReadRecord> takeFileReadRecord(const QString& path) override;
+    bool takeWriteStat(const QString& path, FileStat& stat, QByteArray& digest) override;
     void saveTranslationFileAsRead(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
                                    IErrorReporter* errorReporter, const IFileReadRecord& record) override;
     void saveEditedIdsAsRead(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
@@ -100,8 +104,21 @@ private:
     // Keeps the record of text as path now holds it, when the module reads
     // such files natively.
     void keepRecord(const QString& path, std::shared_ptr<const JsonLayoutDocument> document, const FileTraits& traits,
-                    const QString& encoding);
+                    const QString& encoding, const QByteArray& bytes);
     void dropRecord();
+    // What a save wrote to path (bytes, or pieces one after the other), for
+    // takeWriteStat; forgetWrite drops the note of an earlier save.
+    void noteWrite(const QString& path, const QList<QByteArrayView>& pieces);
+    void forgetWrite();
+    // writeTextPieces of pieces of text (the text record read from bytes,
+    // the file's bytes as read, with traits) and of new text, copying the
+    // bytes of the unchanged pieces where that gives the same bytes;
+    // bytes of a piece whose text is new are all that is encoded. Notes the
+    // write. The bytes the file then holds are made on the pool: only the
+    // next save needs them.
+    QFuture<QByteArray> writeSpliced(const QString& path, const QString& text, const QByteArray& bytes,
+                                     const QList<QStringView>& pieces, const QString& encoding,
+                                     const FileTraits& traits);
     // The .properties road of saveEditedIdsAsRead; false, with nothing
     // written, where the edited road cannot tell.
     bool saveEditedProperties(const ProjectPtr& project, const QString& language, FolderNode* node,
@@ -114,6 +131,10 @@ private:
     std::shared_ptr<const IFileReadRecord> m_record;
     // Whether a load of this module's files took the native JSON road.
     bool m_readsJsonNatively = false;
+    // The note of the last save's write, until takeWriteStat.
+    QString m_writtenPath;
+    FileStat m_writtenStat;
+    QByteArray m_writtenDigest;
 };
 
 // Decodes with the named encoding (UTF-8 when the name is empty or unknown),
@@ -128,9 +149,11 @@ QString readTextFile(const QString& path, const QString& encoding, VerbaWarning*
 // old file. traits are those of the file read before; a new file takes none.
 // When the bytes to write equal unchanged (the file's bytes as read), the file
 // is left alone.
+// written, when given, receives the bytes written (null where nothing was).
 void writeTextFile(const QString& path, const QString& text, const QString& encoding,
-                   const FileTraits& traits = FileTraits(), const QByteArray* unchanged = nullptr);
+                   const FileTraits& traits = FileTraits(), const QByteArray* unchanged = nullptr,
+                   QByteArray* written = nullptr);
 // writeTextFile of the text the pieces make, put together only as bytes: a
 // save of a few edits of a large file makes no copy of its whole text.
 void writeTextPieces(const QString& path, const QList<QStringView>& pieces, const QString& encoding,
-                     const FileTraits& traits);
+                     const FileTraits& traits, QByteArray* written = nullptr);

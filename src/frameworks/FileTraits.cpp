@@ -111,6 +111,7 @@ FileTraits FileTraits::fromBytes(const QByteArray& bytes, QByteArray& content, B
             ++lf;
     }
     traits.m_crLf = crLf > lf;
+    traits.m_loneLineFeeds = traits.m_crLf && lf > 0;
     if (traits.m_crLf)
         content.replace("\r\n", "\n");
     traits.m_finalLineBreak = content.endsWith('\n');

@@ -39,6 +39,9 @@ public:
     bool isKnown() const { return m_known; }
     bool hasByteOrderMark() const { return m_byteOrderMark; }
     bool usesCrLf() const { return m_crLf; }
+    // Whether a file of CRLF line ends has line feeds without a CR too:
+    // the content does not tell those from the others.
+    bool hasLoneLineFeeds() const { return m_loneLineFeeds; }
     bool endsWithLineBreak() const { return m_finalLineBreak; }
     // Empty when the file is no XML file or declares nothing.
     const QByteArray& xmlDeclaration() const { return m_xmlDeclaration; }
@@ -48,6 +51,7 @@ private:
     bool m_known = false;
     bool m_byteOrderMark = false;
     bool m_crLf = false;
+    bool m_loneLineFeeds = false;
     bool m_finalLineBreak = false;
     bool m_xml = false;
     QByteArray m_xmlDeclaration;

@@ -18,7 +18,44 @@ QString spaces(int count)
     return QString(count, QLatin1Char(' '));
 }
 
-int indentOf(const QString& line)
+// The lines of a text as views, without their line feeds: what
+// QString::split gives, without a string for each line. A final line feed
+// ends the last line (finalNewline) and starts none.
+class LineViews
+{
+public:
+    explicit LineViews(const QString& text)
+        : m_text(text)
+    {
+        m_starts.reserve(std::size_t(text.size() / 32 + 2));
+        m_starts.push_back(0);
+        for (qsizetype at = text.indexOf(QLatin1Char('\n')); at >= 0; at = text.indexOf(QLatin1Char('\n'), at + 1))
+            m_starts.push_back(at + 1);
+        m_finalNewline = m_starts.back() == text.size();
+        // Each line's start, and one past the line feed of the last.
+        if (!m_finalNewline)
+            m_starts.push_back(text.size() + 1);
+    }
+
+    qsizetype size() const { return qsizetype(m_starts.size()) - 1; }
+    bool isEmpty() const { return size() == 0; }
+    QStringView at(qsizetype i) const
+    {
+        return QStringView(m_text).mid(m_starts[std::size_t(i)],
+                                       m_starts[std::size_t(i) + 1] - m_starts[std::size_t(i)] - 1);
+    }
+    bool finalNewline() const { return m_finalNewline; }
+    // Where line i starts in the text, taking every line as ending in a line
+    // feed; i may be size().
+    qsizetype start(qsizetype i) const { return m_starts[std::size_t(i)]; }
+
+private:
+    const QString& m_text;
+    std::vector<qsizetype> m_starts;
+    bool m_finalNewline = false;
+};
+
+int indentOf(QStringView line)
 {
     int col = 0;
     while (col < line.size() && line.at(col) == QLatin1Char(' '))
@@ -159,11 +196,11 @@ struct Spelling
     int width = 0;          // the longest line of a text over several lines; 0 for one line
 };
 
-std::optional<Spelling> spellingOf(const QStringList& lines, const Entry& entry)
+std::optional<Spelling> spellingOf(const LineViews& lines, const Entry& entry)
 {
     if (entry.line < 0 || entry.line >= lines.size())
         return std::nullopt;
-    const QString& line = lines.at(entry.line);
+    const QStringView line = lines.at(entry.line);
     const QString& rest = entry.rest;
     const qsizetype restAt = line.size() - rest.size();
     if (restAt < 0 || QStringView(line).mid(restAt) != rest)
@@ -184,7 +221,7 @@ std::optional<Spelling> spellingOf(const QStringList& lines, const Entry& entry)
         skipBlanks();
     }
     Spelling spelling;
-    spelling.stem = line.left(restAt) + rest.left(i);
+    spelling.stem = line.left(restAt).toString() + rest.left(i);
     if (!spelling.stem.endsWith(QLatin1Char(' ')))
         spelling.stem += QLatin1Char(' ');
     const QString value = rest.mid(i);
@@ -439,13 +476,13 @@ const QString s_nextKey = QStringLiteral("verbatrix-next-key");
 // deeper lines after them, up to the first line at the key's column or
 // less, which ends it whatever it holds. Those lines alone are read; the
 // rest of the file is as it was.
-bool readsInPlace(const QStringList& lines, const Splice& splice, const Entry& entry)
+bool readsInPlace(const LineViews& lines, const Splice& splice, const Entry& entry)
 {
     const int col = entry.col;
     QString snippet;
-    const auto take = [&](const QString& line) {
+    const auto take = [&](QStringView line) {
         if (indentOf(line) >= col)
-            snippet += QStringView(line).mid(col);
+            snippet += line.mid(col);
         else if (!line.trimmed().isEmpty() || line.contains(QLatin1Char('\t')))
             return false;
         snippet += QLatin1Char('\n');
@@ -585,6 +622,19 @@ QList<YamlFileRecord::Change> YamlFileRecord::texts() const
     return result;
 }
 
+QList<QStringView> YamlFileRecord::piecesOver(const YamlFileRecord& before) const
+{
+    QList<QStringView> pieces;
+    if (m_editedFrom != &before || before.m_text.isNull())
+        return pieces;
+    pieces.reserve(m_runs.size());
+    for (const Run& run : m_runs) {
+        pieces << (run.oldStart >= 0 ? QStringView(before.m_text).mid(run.oldStart, run.length)
+                                     : QStringView(m_text).mid(run.start, run.length));
+    }
+    return pieces;
+}
+
 std::shared_ptr<YamlFileRecord> YamlFileRecord::edited(const QList<Change>& changes) const
 {
     const std::optional<QStringList> base = this->base();
@@ -592,10 +642,8 @@ std::shared_ptr<YamlFileRecord> YamlFileRecord::edited(const QList<Change>& chan
         return nullptr;
     const YamlBlockDocument& document = *this->document();
     const QList<Entry>& entries = document.entries();
-    QStringList lines = m_text.split(QLatin1Char('\n'));
-    const bool finalNewline = !lines.isEmpty() && lines.last().isEmpty();
-    if (finalNewline)
-        lines.removeLast();
+    const LineViews lines(m_text);
+    const bool finalNewline = lines.finalNewline();
     const int indent = document.indent() > 0 ? document.indent() : 2;
 
     auto entryEnd = [&](const Entry& entry) { return entry.line + 1 + int(entry.cont.size()); };
@@ -973,33 +1021,41 @@ std::shared_ptr<YamlFileRecord> YamlFileRecord::edited(const QList<Change>& chan
     // there: a file of many lines is put together in one pass, not line by
     // line. The lines are taken as each ending in a line feed, the last one
     // too where the file has none (the text then lacks the last).
-    std::vector<qsizetype> starts(std::size_t(lines.size()) + 1);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        starts[std::size_t(i)] = start;
-        start += lines.at(i).size() + 1;
-    }
-    starts.back() = start;
+    const auto starts = [&lines](int i) { return lines.start(i); };
     qsizetype size = m_text.size() + 1;
     qsizetype lineCount = lines.size();
     for (const Splice& splice : std::as_const(splices)) {
-        size -= starts[std::size_t(splice.to)] - starts[std::size_t(splice.from)];
+        size -= starts(splice.to) - starts(splice.from);
         lineCount += splice.lines.size() - (splice.to - splice.from);
         for (const QString& line : splice.lines)
             size += line.size() + 1;
     }
     QString text;
     text.reserve(size);
+    // Which runs of the text are copied lines, for a write that copies
+    // their bytes.
+    QList<Run> runs;
+    runs.reserve(splices.size() * 2 + 1);
+    const auto copy = [&](qsizetype begin, qsizetype length) {
+        runs.append({text.size(), length, begin});
+        text += QStringView(m_text).mid(begin, length);
+    };
+    const auto write = [&](QStringView piece) {
+        if (runs.isEmpty() || runs.constLast().oldStart >= 0)
+            runs.append({text.size(), 0, -1});
+        runs.last().length += piece.size();
+        text += piece;
+    };
     auto copyLines = [&](int from, int to) {
         if (from >= to)
             return;
-        const qsizetype begin = starts[std::size_t(from)];
-        const qsizetype end = starts[std::size_t(to)];
+        const qsizetype begin = starts(from);
+        const qsizetype end = starts(to);
         if (end <= m_text.size()) {
-            text += QStringView(m_text).mid(begin, end - begin);
+            copy(begin, end - begin);
         } else {
-            text += QStringView(m_text).mid(begin);
-            text += QLatin1Char('\n');
+            copy(begin, m_text.size() - begin);
+            write(u"\n");
         }
     };
     int copied = 0;
@@ -1007,20 +1063,26 @@ std::shared_ptr<YamlFileRecord> YamlFileRecord::edited(const QList<Change>& chan
     for (auto splice = splices.crbegin(); splice != splices.crend(); ++splice) {
         copyLines(copied, splice->from);
         for (const QString& line : splice->lines) {
-            text += line;
-            text += QLatin1Char('\n');
+            write(line);
+            write(u"\n");
         }
         copied = std::max(copied, splice->to);
     }
     copyLines(copied, int(lines.size()));
-    if (lineCount == 0)
+    if (lineCount == 0) {
         text.clear();
-    else if (!finalNewline)
+        runs.clear();
+    } else if (!finalNewline) {
         text.chop(1);
+        if (!runs.isEmpty())
+            runs.last().length -= 1;
+    }
     if (lineCount == 0 && finalNewline)
         text = QStringLiteral("\n");
 
     auto result = std::make_shared<YamlFileRecord>(text, m_rails, m_format);
+    result->m_runs = std::move(runs);
+    result->m_editedFrom = this;
     if (inPlace) {
         // The next save reads it, after the user's next edit.
         result->readOnThePool();

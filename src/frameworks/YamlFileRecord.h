@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <memory>
 #include <optional>
@@ -62,6 +63,12 @@ public:
     // Every text's ID and text, in the order the module delivers them.
     QList<Change> texts() const;
 
+    // For a record that edited() of before gave: its text as pieces of
+    // before's text (the lines it copied) and of its own (the lines it
+    // wrote), in order; valid while both live unchanged. Empty for any other
+    // record.
+    QList<QStringView> piecesOver(const YamlFileRecord& before) const;
+
 private:
     // The keys below the top ("" where the top level is no one-locale map
     // in a Rails file).
@@ -73,7 +80,18 @@ private:
     // Reads the text on the pool; the first use of the read waits for it.
     void readOnThePool();
 
+    // A run of the text of an edited record: from the text it was made of
+    // at oldStart, or its own where oldStart is -1.
+    struct Run
+    {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        qsizetype oldStart = -1;
+    };
+
     QString m_text;
+    QList<Run> m_runs;
+    const YamlFileRecord* m_editedFrom = nullptr;
     bool m_rails = false;
     QString m_format;
     mutable std::shared_ptr<const YamlBlockDocument> m_document;

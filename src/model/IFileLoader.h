@@ -87,6 +87,17 @@ public:
         Q_UNUSED(digest)
         return false;
     }
+    // What the last save of path wrote: the file's stat taken right after
+    // the write, and the FileStat::digest of the bytes written. Handed over
+    // once; false when that save wrote nothing or the loader keeps no note,
+    // and then the caller stamps the file by reading it.
+    virtual bool takeWriteStat(const QString& path, FileStat& stat, QByteArray& digest)
+    {
+        Q_UNUSED(path)
+        Q_UNUSED(stat)
+        Q_UNUSED(digest)
+        return false;
+    }
     // Writes the texts of one language of a package node (file mode 0) or a
     // file node (file mode 1) to Project::translationFilePath. Notices that do
     // not stop the save go to the error reporter.

@@ -1,9 +1,9 @@
 #include "model/TranslationPackage.h"
 
 #include "core/DirectoryScanner.h"
+#include "core/FileStat.h"
 #include "core/GLogServer.h"
 #include "core/GLogStream.h"
-#include "core/WorkPulse.h"
 #include "model/FileNode.h"
 #include "model/IFrameworkInfo.h"
 #include "model/ModelConstants.h"
@@ -12,7 +12,6 @@
 #include "model/StringOrders.h"
 #include "property/PropertyValues.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,29 +40,30 @@ FileState sizeAndTime(const QStringList& files)
     return state;
 }
 
-quint64 contentHash(const QStringList& files)
+// The digests of the files one after the other, folded; known holds the
+// digests the caller knows, in parallel with files (empty: read the file).
+quint64 contentHash(const QStringList& files, const QList<QByteArray>& known = {})
 {
-    QCryptographicHash md5(QCryptographicHash::Md5);
-    QByteArray block;
-    for (const QString& path : files) {
+    QByteArray digests;
+    for (qsizetype i = 0; i < files.size(); ++i) {
         // A device or pipe would be read without end; sizeAndTime skips the
         // same entries.
+        const QString& path = files.at(i);
         if (!QFileInfo(path).isFile())
             continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.isSequential())
-            continue;
-        // A block at a time, so that a window waiting for large files keeps
-        // its pulse.
-        block.resize(1 << 20);
-        for (qint64 read = file.read(block.data(), block.size()); read > 0;
-             read = file.read(block.data(), block.size())) {
-            WorkPulse::beat();
-            md5.addData(QByteArrayView(block.constData(), read));
+        QByteArray digest = known.value(i);
+        if (digest.isEmpty()) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly) || file.isSequential())
+                continue;
+            // A block at a time with a beat of the work pulse, so that a
+            // window waiting for large files keeps its pulse.
+            digest = FileStat::digest(file, file.size());
         }
+        digests += digest;
     }
-    const QByteArray digest = md5.result();
-    const auto* bytes = reinterpret_cast<const uchar*>(digest.constData());
+    const QByteArray folded = FileStat::digest(QByteArrayView(digests));
+    const auto* bytes = reinterpret_cast<const uchar*>(folded.constData());
     return qFromLittleEndian<quint64>(bytes) ^ qFromLittleEndian<quint64>(bytes + 8);
 }
 
@@ -107,20 +107,32 @@ QStringList TranslationUrl::files() const
     return findTranslationFiles(m_frameworkInfo, path());
 }
 
-void TranslationUrl::recordFileState()
+void TranslationUrl::recordFileState(const KnownDigest& knownDigest)
 {
     const QStringList current = files();
     const FileState state = sizeAndTime(current);
+    QList<QByteArray> known;
+    bool allKnown = bool(knownDigest);
+    if (knownDigest) {
+        known.reserve(current.size());
+        for (const QString& path : current) {
+            known.append(knownDigest(path));
+            allKnown = allKnown && !known.constLast().isEmpty();
+        }
+    }
     // isModifiedOnDisk takes equal size and time for unchanged, so the hash
     // recorded with them still stands: a reload records every file a few
     // times, and hashing large files each time is what it would wait for.
+    // Bytes written within the second of the last record keep size and time
+    // too; where the caller knows every file's digest, the hash costs no read
+    // and is taken anew.
     if (m_hashRecorded && current == m_recordedFiles && state.size == m_recordedSize
-        && state.time == m_recordedTime)
+        && state.time == m_recordedTime && !allKnown)
         return;
     m_recordedFiles = current;
     m_recordedSize = state.size;
     m_recordedTime = state.time;
-    m_recordedHash = contentHash(current);
+    m_recordedHash = contentHash(current, known);
     m_hashRecorded = true;
 }
 

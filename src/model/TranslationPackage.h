@@ -3,8 +3,11 @@
 #include "property/PropertyListT.h"
 #include "property/PropertyStructDynamic.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class IFrameworkInfo;
 class PackageNode;
@@ -35,7 +38,11 @@ public:
 
     // findTranslationFiles of the URL's framework and path.
     QStringList files() const;
-    void recordFileState();
+    // The FileStat::digest of a file's bytes where the caller knows them as
+    // the file holds them now (it just wrote them); empty where it does not,
+    // and the file is read.
+    using KnownDigest = std::function<QByteArray(const QString& path)>;
+    void recordFileState(const KnownDigest& knownDigest = KnownDigest());
     // Compares size and newest mtime first and hashes only when the size is
     // equal and the time differs, so a file touched but unchanged counts as
     // unmodified.

@@ -848,7 +848,7 @@ bool ProjectController::saveAs(const QString& path, const SaveConsent& consent)
             // Texts of a file that did not read are in no file: the project
             // stays unsaved, so closing asks, and no other name can help.
             m_lastSaveFailure = SaveFailure::TranslationFiles;
-            rememberTranslationFileStates();
+            rememberTranslationFileStates(true);
             m_project->updatePackageFileNames();
             return false;
         }
@@ -932,14 +932,19 @@ bool ProjectController::isXmlProjectFile(const QString& path)
 
 void ProjectController::markSaved()
 {
-    rememberTranslationFileStates();
+    rememberTranslationFileStates(true);
     m_project->updatePackageFileNames();
     m_project->undoStack()->setClean();
 }
 
-void ProjectController::rememberTranslationFileStates()
+void ProjectController::rememberTranslationFileStates(bool afterSave)
 {
-    m_loadTools->rememberFileStates();
+    if (!afterSave) {
+        m_loadTools->rememberFileStates();
+        return;
+    }
+    const TranslationSaveTools* saveTools = m_saveTools.get();
+    m_loadTools->rememberFileStates([saveTools](const QString& path) { return saveTools->writtenDigest(path); });
 }
 
 bool ProjectController::translationFilesChangedOnDisk() const

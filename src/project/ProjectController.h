@@ -148,7 +148,8 @@ public:
     // "<path>.xml.old"; throws Error when that fails.
     void backUpXmlProjectFile(const QString& path);
     void markSaved();
-    void rememberTranslationFileStates();
+    // afterSave: the files the save just wrote are known by their digests.
+    void rememberTranslationFileStates(bool afterSave = false);
     bool translationFilesChangedOnDisk() const;
     bool hasUnsavedChanges() const;
     // Whether a reload would throw away a change of the project made since

@@ -878,13 +878,13 @@ void TranslationLoadTools::clearBuffer()
     m_held.clear();
 }
 
-void TranslationLoadTools::rememberFileStates()
+void TranslationLoadTools::rememberFileStates(const std::function<QByteArray(const QString&)>& knownDigest)
 {
     const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
     for (int p = 0; p < packages->count(); ++p) {
         const PropertyListT<TranslationUrl>* urls = packages->at(p)->translationUrls();
         for (int u = 0; u < urls->count(); ++u)
-            urls->at(u)->recordFileState();
+            urls->at(u)->recordFileState(knownDigest);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "project/TranslationBuffer.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QHash>
 #include <QList>
@@ -116,7 +117,8 @@ public:
     // How many URLs the last loadTranslations wrote into the tree.
     int lastMergedUrls() const { return m_lastMergedUrls; }
 
-    void rememberFileStates();
+    // knownDigest as TranslationUrl::recordFileState takes it.
+    void rememberFileStates(const std::function<QByteArray(const QString&)>& knownDigest = {});
     // True at the first translation URL whose files changed since
     // rememberFileStates.
     bool filesChangedOnDisk() const;

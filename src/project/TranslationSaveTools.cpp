@@ -1,5 +1,6 @@
 #include "project/TranslationSaveTools.h"
 
+#include "core/FileStat.h"
 #include "core/GLogServer.h"
 #include "core/GLogStream.h"
 #include "model/CollectNodesVisitor.h"
@@ -78,6 +79,17 @@ void TranslationSaveTools::noteFileState(const QString& path, const TranslationF
     // The store keeps what the loader kept of the bytes; a second hold here
     // would keep an old one alive beside it.
     noted.readRecord.reset();
+}
+
+QByteArray TranslationSaveTools::writtenDigest(const QString& path) const
+{
+    const auto saved = m_savedStamps.constFind(path);
+    if (saved == m_savedStamps.constEnd() || saved->size < 0)
+        return QByteArray();
+    const FileStat now = FileStat::of(path);
+    if (now.size != saved->size || now.modifiedMs != saved->modifiedMs || now.changedMs != saved->changedMs)
+        return QByteArray();
+    return saved->hash;
 }
 
 void TranslationSaveTools::noteProjectFile(const QString& path, const TranslationFileStore::FileStamp& stamp)
@@ -286,10 +298,15 @@ bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QSt
                 loader->saveTranslationFile(m_project, language, folder, m_errorReporter);
             ++m_writtenUnits;
             if (tracked) {
-                // Bytes a save left alone keep their stamp.
-                TranslationFileStore::FileStamp written = stamp && TranslationFileStore::keepsStampedBytes(path, *stamp)
-                                                              ? *stamp
-                                                              : TranslationFileStore::stampFile(path);
+                // Bytes the loader wrote are stamped by their digest, not
+                // read back; bytes a save left alone keep their stamp.
+                FileStat writtenStat;
+                QByteArray writtenDigest;
+                TranslationFileStore::FileStamp written =
+                    loader->takeWriteStat(path, writtenStat, writtenDigest)
+                        ? TranslationFileStore::stampOfRead(writtenStat, writtenDigest)
+                    : stamp && TranslationFileStore::keepsStampedBytes(path, *stamp) ? *stamp
+                                                                                      : TranslationFileStore::stampFile(path);
                 // A save that wrote only what changed may keep a record of
                 // the bytes it wrote; bytes it left as they were keep theirs.
                 written.readRecord = loader->takeFileReadRecord(path);

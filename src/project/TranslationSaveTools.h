@@ -59,6 +59,10 @@ public:
     // shows until the project reads or writes the file again.
     void noteFileState(const QString& path, const TranslationFileStore::FileStamp& stamp);
     bool hasNoted(const QString& path) const { return m_seenStamps.contains(path); }
+    // The digest of the bytes the last save left in the file at path, while
+    // the file's size and times are still those stamped then; empty
+    // otherwise.
+    QByteArray writtenDigest(const QString& path) const;
     // The same for the project file, of which one path is known.
     void noteProjectFile(const QString& path, const TranslationFileStore::FileStamp& stamp);
     // The translation files saveTranslationFiles would write over although

@@ -254,4 +254,16 @@ TEST(TranslationFileStore, AStampOfWhatWasReadMatchesTheFilesStamp)
     EXPECT_EQ(read.hash, file.hash);
     EXPECT_TRUE(TranslationFileStore::isUnchanged(path, read));
     EXPECT_NE(FileStat::digest(bytes), FileStat::digest(QByteArray(bytes).replace(0, 1, "y")));
+    // Bytes written in pieces (ranges of a file read and new ones) stamp
+    // as the file does, wherever the pieces end against the digest's
+    // blocks.
+    const QByteArray changed = QByteArray(bytes).replace((1 << 20) + 1, 1, "y");
+    const QByteArrayView whole(changed);
+    for (const qsizetype cut : {qsizetype(1), qsizetype(1) << 20, (qsizetype(1) << 20) + 1, qsizetype(5) << 19}) {
+        SCOPED_TRACE(cut);
+        const QList<QByteArrayView> pieces{whole.first(cut), whole.sliced(cut, 0), whole.sliced(cut, 7),
+                                           whole.sliced(cut + 7)};
+        EXPECT_EQ(FileStat::digest(pieces), FileStat::digest(whole));
+    }
+    EXPECT_NE(FileStat::digest(QList<QByteArrayView>{whole}), FileStat::digest(bytes));
 }

@@ -810,6 +810,77 @@ TEST_F(ControllerProjects, OneEditChangesOnlyTheEditedValue)
     }
 }
 
+// A save of one edit knows the bytes it wrote without reading them back:
+// what it records of the file must be what a read of the file records. The
+// file touched (same bytes, a later time) is no change, to the save's check
+// and to the question of changes on disk; the next edit is written over the
+// bytes the first one wrote; another program's change of the same size
+// after it is seen by both. The files hold letters of two and four UTF-8
+// bytes before the edited value, a byte-order mark or CRLF line ends.
+TEST_F(ControllerProjects, SavedFileIsRecordedAsItsBytesRead)
+{
+    struct Case {
+        const char* name;
+        const char* framework;
+        const char* englishFile;
+        QByteArray english;
+        const char* germanFile;
+        QByteArray german; // "alt" is the edited value
+    };
+    const QByteArray arbEn = "{\n  \"@@locale\": \"en\",\n  \"z\": \"Greetings\",\n  \"a\": \"old\"\n}\n";
+    const QByteArray arbDe = "{\n  \"@@locale\": \"de\",\n  \"z\": \"Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80\",\n"
+                             "  \"a\": \"alt\",\n  \"b\": \"B\"\n}\n";
+    const Case cases[] = {
+        {"arb", "arb", "app_en.arb", arbEn, "app_de.arb", arbDe},
+        {"arb with a byte-order mark", "arb", "app_en.arb", arbEn, "app_de.arb", "\xef\xbb\xbf" + arbDe},
+        {"arb with CRLF", "arb", "app_en.arb", arbEn, "app_de.arb", QByteArray(arbDe).replace("\n", "\r\n")},
+        {"i18next", "i18next", "locales/en/common.json", "{\n  \"z\": \"Z\",\n  \"a\": \"old\"\n}\n",
+         "locales/de/common.json", "{\n  \"z\": \"\xc3\x9c \xf0\x9f\x98\x80\",\n  \"a\": \"alt\"\n}"},
+        {"rails", "rails-yaml", "en.yml", "en:\n  z: Z\n  a: old\n  b: B\n", "de.yml",
+         "de:\n  z: Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80\n  a: alt\n  b: B\n"},
+        {"rails with CRLF", "rails-yaml", "en.yml", "en:\r\n  z: Z\r\n  a: old\r\n", "de.yml",
+         "de:\r\n  z: Gr\xc3\xbc\xc3\x9f" "e\r\n  a: alt\r\n  b: B\r\n"},
+        {"properties", "prop-files", "m_en.properties", "z=Z\na=old\n", "m_de.properties",
+         "z=Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80\na=alt\nb=B\n"},
+        {"properties in ISO-8859-1", "prop-files", "m_en.properties", "z=Z\na=old\n", "m_de.properties",
+         "z=Gr\xfc\xdf" "e\na=alt\nb=B\n"},
+    };
+    const QString projectFile = dir.filePath(QStringLiteral("project.verba"));
+    const auto touch = [](const QString& path) {
+        QFile handle(path);
+        return handle.open(QIODevice::ReadWrite)
+               && handle.setFileTime(QDateTime::currentDateTime().addSecs(30), QFileDevice::FileModificationTime);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(create(QString::fromUtf8(c.framework),
+                           {{"en-US", c.englishFile, c.english}, {"de-DE", c.germanFile, c.german}}))
+            << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        ASSERT_TRUE(save());
+        ASSERT_TRUE(controller.openProject(projectFile));
+        const QStringList id = c.framework == QByteArray("i18next") ? p({"common", "a"}) : p({"a"});
+        const QString german = file(c.germanFile);
+        ASSERT_TRUE(translation(id, de));
+        QByteArray expected = c.german;
+        for (const char* text : {"neu", "neuer"}) {
+            SCOPED_TRACE(text);
+            translation(id, de)->setText(QString::fromUtf8(text), QStringLiteral("set translation text"));
+            ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+            expected.replace(text == QByteArray("neu") ? "alt" : "neu", text);
+            ASSERT_EQ(TestSupport::readBytes(german), expected);
+            EXPECT_EQ(controller.changedFilesToSave(projectFile).translationFiles, QStringList());
+            EXPECT_FALSE(controller.translationFilesChangedOnDisk());
+            ASSERT_TRUE(touch(german));
+            EXPECT_EQ(controller.changedFilesToSave(projectFile).translationFiles, QStringList());
+            EXPECT_FALSE(controller.translationFilesChangedOnDisk());
+        }
+        TestSupport::writeBytes(german, QByteArray(expected).replace("neuer", "fremd"));
+        ASSERT_TRUE(touch(german));
+        EXPECT_EQ(controller.changedFilesToSave(projectFile).translationFiles, QStringList{german});
+        EXPECT_TRUE(controller.translationFilesChangedOnDisk());
+    }
+}
+
 // The placeholders of ARB messages reach the IDs at every open, but the
 // project file holds none of them: an open and one edit of another
 // language's text leave the project file and the source language's file as
