@@ -13,7 +13,9 @@
 // form added or removed changes the translations without changing the nodes,
 // so the owner calls refresh before each walk and passes the nodes again
 // whenever they may have changed; between the two nothing may free a listed
-// translation. GUI thread only.
+// translation. The positions are built when first asked for, not when the
+// nodes or languages are set: a selection of many IDs changes the nodes on
+// every click, and most selections are never walked. GUI thread only.
 class TranslationIterator : public ITranslationIterator
 {
 public:
@@ -39,15 +41,17 @@ public:
     // read); otherwise the first position is. Returns its index, or -1.
     int refresh();
 
-    int count() const { return int(m_translations.size()); }
+    int count() const;
     int currentIndex() const { return m_current; }
 
 private:
-    void rebuild();
+    void rebuild() const;
+    void ensureBuilt() const;
 
     QList<ConceptNode*> m_nodes;
     QStringList m_languages;
-    QList<Translation*> m_translations;
-    QList<ConceptNode*> m_concepts;
+    mutable QList<Translation*> m_translations;
+    mutable QList<ConceptNode*> m_concepts;
+    mutable bool m_stale = false;
     int m_current = 0;
 };
