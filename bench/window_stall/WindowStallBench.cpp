@@ -25,7 +25,9 @@
 // until the process has ended, and until its event loop returned. The
 // child (--quit-child PROJECT) runs alone too, for a profiler; with
 // VX_BENCH_PERF_CTL naming perf's control FIFO (perf record --control
-// fifo:CTL -D -1) it enables the recording when the quit starts.
+// fifo:CTL -D -1) it enables the recording when the quit starts. In the
+// window's rounds, VX_BENCH_PERF_ROAD=close or drop with that FIFO records
+// only the close or only the drop road.
 //
 // The project comes from bench_project_open --setup (gettext PO, 10
 // languages, plain or of the realistic shape). With --project saved the
@@ -436,9 +438,22 @@ struct Round
     bool dropDialog = false;
 };
 
+// Enables or disables perf's recording around the road that
+// VX_BENCH_PERF_ROAD names, through the control FIFO VX_BENCH_PERF_CTL names.
+void perfControl(const char* road, const char* command)
+{
+    const QByteArray control = qgetenv("VX_BENCH_PERF_CTL");
+    if (control.isEmpty() || qgetenv("VX_BENCH_PERF_ROAD") != road)
+        return;
+    QFile fifo(QString::fromLocal8Bit(control));
+    if (fifo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fifo.write(command);
+}
+
 // The files dropped on the start page of a fresh window, "Ok" in "Add
 // languages" as soon as it is up, until the window is idle again; then the
 // window goes (its project counts as saved, so nothing is asked).
+
 bool runDropRound(const QStringList& files, Heartbeat& heartbeat, Round& round)
 {
     auto* window = new MainWindow;
@@ -469,9 +484,11 @@ bool runDropRound(const QStringList& files, Heartbeat& heartbeat, Round& round)
     clock.restart();
     QDragEnterEvent enter(position, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(page, &enter);
+    perfControl("drop", "enable\n");
     QDropEvent drop(QPointF(position), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(page, &drop);
     settle(window, clock, nullptr);
+    perfControl("drop", "disable\n");
     round.dropMs = double(clock.nsecsElapsed()) / 1e6;
     heartbeat.stop();
     watcher.stop();
@@ -599,8 +616,10 @@ bool runRound(const QString& path, const QString& changedPath, const QString& sh
     window->project()->undoStack()->setClean();
     heartbeat.start();
     clock.restart();
+    perfControl("close", "enable\n");
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    perfControl("close", "disable\n");
     round.closeMs = double(clock.nsecsElapsed()) / 1e6;
     heartbeat.stop();
     round.closeStallMs = heartbeat.longestMs();

@@ -28,6 +28,9 @@ public:
     ~WorkPulse();
 
     static void beat();
+    // The interval from now on; the handler may set it for its own next run,
+    // which then comes that long after it returns, to meet a moment exactly.
+    void setInterval(int intervalMs) { m_intervalMs = intervalMs; }
     // A beat for a wait that must run to its end (in a destructor, or while
     // an exception unwinds): the window repaints, and a cancel is not
     // thrown here; the work it belongs to hears it at its next beat, which

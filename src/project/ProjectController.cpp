@@ -126,6 +126,8 @@ ProjectController::~ProjectController()
     m_packageTools.reset();
     m_loadTools.reset();
     m_projectTools.reset();
+    if (m_keepFileReadsAtExit)
+        (void)m_fileStore.release(); // never freed: see keepFileReadsAtExit
     m_fileStore.reset();
     m_project.reset();
 }

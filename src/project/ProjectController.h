@@ -43,6 +43,12 @@ public:
     explicit ProjectController(IErrorReporter* errorReporter);
     ~ProjectController() override;
 
+    // For a process that ends with this controller: its destructor leaves
+    // the records of the files' reads (on a large project hundreds of
+    // thousands of parsed entries, freed one by one) to the system, as the
+    // process's end leaves it the rest. Changes nothing before that.
+    void keepFileReadsAtExit() { m_keepFileReadsAtExit = true; }
+
     // Null until the first successful newProject or openProject.
     ProjectPtr project() const { return m_project; }
     QSharedPointer<ItemSelectionModel> selectionModel() const { return m_selectionModel; }
@@ -293,6 +299,7 @@ private:
     bool m_lastOpenCancelled = false;
     std::function<void(int, int)> m_loadProgress;
     bool m_reusesFileReads = true;
+    bool m_keepFileReadsAtExit = false;
     WorkScope m_workScope;
     int m_workDepth = 0;
     bool m_lastWorkCancelled = false;

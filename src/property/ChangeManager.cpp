@@ -169,10 +169,14 @@ void ChangeManager::detach(Observer* observer, Observable* observable)
 
 void ChangeManager::detachObserver(Observer* observer)
 {
-    const auto it = m_observablesOf.constFind(observer);
-    if (it == m_observablesOf.cend())
+    // Every pair of the observer ends, so its own list goes now, taken
+    // rather than copied: a view's rows end by the ten thousand, each with
+    // a list, and then only the observables' lists wait for the purge.
+    const auto it = m_observablesOf.find(observer);
+    if (it == m_observablesOf.end())
         return;
-    const std::vector<Observable*> observables = it.value();
+    const std::vector<Observable*> observables = std::move(it.value());
+    m_observablesOf.erase(it);
     for (Observable* observable : observables)
         detach(observer, observable);
 }

@@ -327,6 +327,40 @@ TEST_F(ChangeManagerTest, PurgeLeavesNoDeadEntryOfAnyDetachedPair)
     EXPECT_EQ(journal.take(), lines({"o1 changed A", "o1 changed B", "o2 changed B"}));
 }
 
+TEST_F(ChangeManagerTest, DetachObserverEndsOnlyItsPairsAndAllowsNewOnes)
+{
+    auto a = makeProperty(QStringLiteral("A"));
+    auto b = makeProperty(QStringLiteral("B"));
+    RecordingObserver o1(&journal, QStringLiteral("o1"));
+    RecordingObserver o2(&journal, QStringLiteral("o2"));
+    a->addObserver(&o1);
+    b->addObserver(&o1);
+    a->addObserver(&o2);
+    changes()->detachObserver(&o1);
+    changes()->detachObserver(&o1);
+    a->setValue(1);
+    b->setValue(1);
+    EXPECT_EQ(journal.take(), lines({"o2 changed A"}));
+
+    // Attached again, to one of its old observables, before and after the
+    // purge drops the dead entries.
+    b->addObserver(&o1);
+    a->setValue(2);
+    b->setValue(2);
+    EXPECT_EQ(journal.take(), lines({"o2 changed A", "o1 changed B"}));
+    for (int i = 0; i <= 10000; ++i)
+        a->removeObserver(&o1);
+    changes()->startBulkOperation();
+    changes()->finishBulkOperation();
+    EXPECT_EQ(changes()->deletedEntries(), 0);
+    a->setValue(3);
+    b->setValue(3);
+    EXPECT_EQ(journal.take(), lines({"o2 changed A", "o1 changed B"}));
+    changes()->detachObserver(&o1);
+    b->setValue(4);
+    EXPECT_EQ(journal.take(), QStringList());
+}
+
 TEST_F(ChangeManagerTest, ChangeRaisedDuringDeliveryArrivesBeforeTheDeliveryGoesOn)
 {
     auto a = makeProperty(QStringLiteral("A"));

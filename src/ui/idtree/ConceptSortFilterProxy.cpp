@@ -29,6 +29,16 @@ TreeNode* nodeOf(const QAbstractItemModel* model, const QModelIndex& index)
     return treeModel ? dynamic_cast<TreeNode*>(treeModel->propertyForIndex(index)) : nullptr;
 }
 
+// Empties the map an entry at a time, beating between them.
+template <typename Map>
+void freeBeating(Map& map)
+{
+    while (!map.empty()) {
+        map.erase(map.begin());
+        WorkPulse::beatWithoutCancel();
+    }
+}
+
 } // namespace
 
 // What TreeNode::displayLessThan compares in mode 1, worked out once. The
@@ -196,6 +206,17 @@ void ConceptSortFilterProxy::setSourceModel(QAbstractItemModel* model)
         }
     }
     QSortFilterProxyModel::setSourceModel(model);
+}
+
+void ConceptSortFilterProxy::releaseSourceModel()
+{
+    std::unordered_map<const void*, SortKey> keys;
+    std::unordered_map<const void*, bool> verdicts;
+    keys.swap(m_sortKeys->byItem);
+    verdicts.swap(m_sortKeys->verdicts);
+    setSourceModel(nullptr);
+    freeBeating(keys);
+    freeBeating(verdicts);
 }
 
 void ConceptSortFilterProxy::sort(int column, Qt::SortOrder order)

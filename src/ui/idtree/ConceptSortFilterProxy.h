@@ -53,6 +53,11 @@ public:
 
     // Takes the keys prepared for the model, drops any others.
     void setSourceModel(QAbstractItemModel* model) override;
+    // As setSourceModel(nullptr), but frees the keys and verdicts of the
+    // rows afterwards, beating WorkPulse without cancel between them: those
+    // of a large project take a while to free. The proxy shows no rows by
+    // the first beat.
+    void releaseSourceModel();
     // Works out each row's sort key (shown text and its collation) once and
     // keeps it until the row changes, goes or stands elsewhere. Sorts only
     // when a kept key turned out stale, or by another column or order: the

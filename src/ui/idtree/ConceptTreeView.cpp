@@ -112,10 +112,19 @@ void ConceptTreeView::rebuildModel()
     // The rows of the project that goes leave first: the new model is built
     // and its first sort prepared while the window repaints (the builds beat
     // WorkPulse), and the view shows nothing meanwhile. The old model reads
-    // the old view rules until it is gone.
-    m_proxy->setSourceModel(nullptr);
-    m_model.reset();
-    m_spec.reset();
+    // the old view rules until it is gone. It goes a row at a time with
+    // beats, as tens of thousands of rows take long to free: once no proxy
+    // shows it and it tells no one, nothing paints or asks the half-freed
+    // tree.
+    {
+        const std::unique_ptr<ConceptTreeViewModel> oldModel = std::move(m_model);
+        const std::unique_ptr<PropertyTreeViewSpecification> oldSpec = std::move(m_spec);
+        m_proxy->releaseSourceModel();
+        if (oldModel) {
+            oldModel->disconnect();
+            oldModel->releaseItems();
+        }
+    }
     m_sortWhenShown = false;
     if (m_project) {
         struct Taking {

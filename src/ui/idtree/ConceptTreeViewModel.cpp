@@ -43,5 +43,7 @@ void ConceptTreeViewModel::resetRoot()
 
 void ConceptTreeViewModel::observableChanged(Observable*)
 {
+    if (isReleasing())
+        return;
     resetRoot();
 }

@@ -981,6 +981,8 @@ void MainWindow::aboutToClose()
     const GApplication* app = application();
     if (app && app->quitsAfter(this)) {
         new QSharedPointer<Project>(m_project); // never freed: see above
+        // So are the records of the files' reads, as many again.
+        m_projectController->keepFileReadsAtExit();
         // So does the ID panel: its views keep a row for every node, each
         // registered for the node's changes, and taking them down one by one
         // is most of what freeing the window costs. Taken out of the window

@@ -66,6 +66,8 @@ ProjectUiActions::ProjectUiActions(QWidget* mainWindow, ProjectController* contr
     , m_mainWindow(mainWindow)
     , m_controller(controller)
 {
+    // So the window's first piece of work already counts the wait before it.
+    ProjectWorkProgress::watchEventLoop();
     // Guarded: the window deletes the controller before its children.
     const QPointer<ProjectUiActions> self(this);
     m_controller->setWorkScope([self](ProjectController::Work work) -> std::shared_ptr<void> {

@@ -3,6 +3,7 @@
 #include "project/ProjectController.h"
 #include "widgets/GProgressDialog.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 
@@ -18,6 +19,26 @@ int s_changeDelayMs = 150;
 // Past this, work under a longer delay lets the window repaint before its
 // dialog shows.
 const int s_quietMs = 150;
+// How often a beat runs the pulse: the dialog repaints at that rate.
+const int s_pulseMs = 40;
+// At most this much of the time since the event loop last woke counts
+// towards the delay: far more means it has not run yet (work before the
+// first exec), not a window that waited.
+const qint64 s_heldBeforeMaxMs = 100;
+
+// Since the GUI thread's event loop last ran; invalid until it has been
+// watched.
+QElapsedTimer s_sinceAwake;
+
+// How long the window has waited already: the delay counts from the last
+// time it handled events, so work that follows other work in the same event
+// (a dropped folder's detection, then the reading of its files) shows its
+// dialog no later than one piece of work would.
+qint64 heldBeforeMs()
+{
+    ProjectWorkProgress::watchEventLoop();
+    return s_sinceAwake.isValid() ? std::min(s_sinceAwake.elapsed(), s_heldBeforeMaxMs) : 0;
+}
 
 int delayOf(ProjectWorkProgress::Kind kind)
 {
@@ -70,9 +91,10 @@ ProjectWorkProgress::ProjectWorkProgress(QWidget* parent, ProjectController* con
     , m_cancellable(kind == Kind::Open || kind == Kind::Inspect || kind == Kind::Files || kind == Kind::Languages)
     // A delay shorter than the pulse's interval (0 shows at the first beat)
     // shortens the interval too, or short work would end unseen.
-    , m_pulse([this] { pulse(); }, std::min(delayOf(kind), 40))
+    , m_pulse([this] { pulse(); }, std::min(delayOf(kind), s_pulseMs))
 {
     ++s_active;
+    m_heldBeforeMs = heldBeforeMs();
     m_timer.start();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (m_controller)
@@ -97,6 +119,21 @@ ProjectWorkProgress::~ProjectWorkProgress()
     }
     QApplication::restoreOverrideCursor();
     --s_active;
+}
+
+void ProjectWorkProgress::watchEventLoop()
+{
+    static bool watching = false;
+    if (watching)
+        return;
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        // A loop that may wait says so before it blocks, one that may not as
+        // it starts.
+        const auto woke = [] { s_sinceAwake.start(); };
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, woke);
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, woke);
+        watching = true;
+    }
 }
 
 void ProjectWorkProgress::setDelay(Kind kind, int milliseconds)
@@ -146,13 +183,19 @@ void ProjectWorkProgress::step(int done, int total)
 void ProjectWorkProgress::pulse()
 {
     if (!m_dialog) {
-        if (m_timer.elapsed() < delayOf(m_kind)) {
+        const qint64 elapsed = m_timer.elapsed() + m_heldBeforeMs;
+        const int delay = delayOf(m_kind);
+        if (elapsed < delay) {
+            // The next run at the delay, not up to an interval past it: the
+            // window handles nothing until the dialog shows.
+            m_pulse.setInterval(int(std::clamp<qint64>(delay - elapsed, 1, s_pulseMs)));
             // A longer delay must not freeze the window meanwhile: it repaints
             // and keeps the user's input for later.
-            if (m_timer.elapsed() >= s_quietMs)
+            if (elapsed >= s_quietMs)
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             return;
         }
+        m_pulse.setInterval(std::min(delay, s_pulseMs));
         showDialog();
     }
     if (m_total > 0) {

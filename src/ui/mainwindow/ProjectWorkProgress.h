@@ -54,10 +54,16 @@ public:
     // the controller's open, which nobody would catch.
     void endCancellation();
 
-    // How long each kind runs before its dialog shows: 150 ms for all but
-    // the reload (so a stall never reaches a fifth of a second), 500 ms for
-    // the reload; for every instance.
+    // How long each kind runs before its dialog shows, counted from the last
+    // time the event loop ran (up to 100 ms before the work began): 150 ms
+    // for all but the reload (so a stall never reaches a fifth of a second),
+    // 500 ms for the reload; for every instance.
     static void setDelay(Kind kind, int milliseconds);
+    // Starts following the GUI thread's event loop, for the delays' count;
+    // the first instance does otherwise, and until then no earlier wait
+    // counts. Later calls do nothing. GUI thread, once the application
+    // object exists.
+    static void watchEventLoop();
 
 private:
     ProjectWorkProgress(const ProjectWorkProgress&) = delete;
@@ -72,6 +78,8 @@ private:
     const Kind m_kind;
     bool m_cancellable;
     QElapsedTimer m_timer;
+    // How long the window had handled no events when the work began.
+    qint64 m_heldBeforeMs = 0;
     std::unique_ptr<GProgressDialog> m_dialog;
     int m_done = 0;
     int m_total = 0;

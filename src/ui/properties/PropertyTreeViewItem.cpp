@@ -98,6 +98,14 @@ void PropertyTreeViewItemChildren::renumberFrom(qsizetype groupIndex, qsizetype 
     }
 }
 
+void PropertyTreeViewItemChildren::takeAll(std::vector<PropertyTreeViewItem*>& items)
+{
+    for (const Group& group : qAsConst(m_groups))
+        items.insert(items.end(), group.cbegin(), group.cend());
+    m_groups = QList<Group>(1);
+    m_lists.clear();
+}
+
 int PropertyTreeViewItemChildren::count() const
 {
     int total = 0;
@@ -318,6 +326,9 @@ bool PropertyTreeViewItem::isEditable() const
 
 void PropertyTreeViewItem::observableChanged(Observable* observable)
 {
+    // Its parent may be freed already.
+    if (m_model->isReleasing())
+        return;
     m_children.synchronize(m_model, this, dynamic_cast<PropertyList*>(observable));
     m_model->itemChanged(this);
 }

@@ -6,6 +6,8 @@
 #include <QModelIndex>
 #include <QVariant>
 
+#include <vector>
+
 class Property;
 class PropertyList;
 class PropertyTreeViewItem;
@@ -29,6 +31,9 @@ public:
 
     int count() const;
     PropertyTreeViewItem* at(int row) const;
+    // Appends every child item to the list and forgets them: they are the
+    // caller's to free.
+    void takeAll(std::vector<PropertyTreeViewItem*>& items);
     int rowOf(const PropertyTreeViewItem* item) const;
 
     // Brings the group of the list in step with the list and announces the
@@ -76,6 +81,8 @@ public:
     int childCount() const { return m_children.count(); }
     PropertyTreeViewItem* child(int row) const { return m_children.at(row); }
     int rowOf(const PropertyTreeViewItem* child) const { return m_children.rowOf(child); }
+    // For the model's release: the children become the caller's.
+    void takeChildren(std::vector<PropertyTreeViewItem*>& items) { m_children.takeAll(items); }
     // Invalid for the root item.
     QModelIndex index() const;
     QVariant data(int role) const;

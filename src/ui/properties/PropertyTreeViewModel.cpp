@@ -6,6 +6,7 @@
 #include "ui/properties/PropertyTreeViewSpecification.h"
 
 #include <memory>
+#include <vector>
 
 PropertyTreeViewModel::PropertyTreeViewModel(PropertyTreeViewSpecification* specification)
     : m_specification(specification)
@@ -17,6 +18,27 @@ PropertyTreeViewModel::~PropertyTreeViewModel()
     // First, while the item index the items leave is still there.
     delete m_rootItem;
     m_rootItem = nullptr;
+}
+
+void PropertyTreeViewModel::releaseItems()
+{
+    m_releasing = true;
+    m_items.clear();
+    m_pendingRenames.clear();
+    // Parents before their children, each freed alone: a recursive delete
+    // could not beat, and the items that wait keep no pointer to a freed one
+    // that they would follow.
+    std::vector<PropertyTreeViewItem*> waiting;
+    if (m_rootItem)
+        waiting.push_back(m_rootItem);
+    m_rootItem = nullptr;
+    while (!waiting.empty()) {
+        PropertyTreeViewItem* item = waiting.back();
+        waiting.pop_back();
+        item->takeChildren(waiting);
+        delete item;
+        WorkPulse::beatWithoutCancel();
+    }
 }
 
 namespace {

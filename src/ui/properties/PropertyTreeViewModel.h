@@ -28,6 +28,15 @@ public:
     explicit PropertyTreeViewModel(PropertyTreeViewSpecification* specification);
     ~PropertyTreeViewModel() override;
 
+    // Frees every row, beating WorkPulse without cancel between items, as
+    // the rows of a large tree take a while to free; the model has no rows
+    // afterwards and serves no further use. Only for a model that no view
+    // or proxy shows any more and that emits to no one: between two beats
+    // the tree is half freed. Change notices that reach it meanwhile are
+    // ignored.
+    void releaseItems();
+    bool isReleasing() const { return m_releasing; }
+
     // Builds the whole tree below the property, then drops the old one.
     // Emits nothing. With beating, the build beats WorkPulse between rows so
     // a large tree keeps the window painted: only for a model that no view
@@ -97,4 +106,5 @@ private:
     QList<QPair<QPersistentModelIndex, QString>> m_pendingRenames;
     enum class BuildBeat { None, Beat, WithoutCancel };
     BuildBeat m_buildBeat = BuildBeat::None;
+    bool m_releasing = false;
 };

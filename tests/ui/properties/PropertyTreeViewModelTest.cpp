@@ -350,3 +350,32 @@ TEST_F(PropertyTreeViewModelTest, EditsAreQueuedAndHandedOutAsRenames)
     model->submit();
     EXPECT_EQ(renames.count(), 2);
 }
+
+TEST_F(PropertyTreeViewModelTest, ReleaseFreesRowsBetweenBeatsAndIgnoresChangesMeanwhile)
+{
+    setLetters(QStringLiteral("wxyz"));
+    spec.single = &singleChild;
+    spec.rootChildren << &singleChild;
+    spec.singleChildren << &list;
+    model = std::make_unique<PropertyTreeViewModel>(&spec);
+    model->setRootProperty(&root);
+    ModelRecorder recorder(model.get());
+    // Every beat changes what the rows still waiting observe: the list below
+    // a freed row, and a string whose row may be freed or waiting.
+    int beats = 0;
+    const WorkPulse pulse(
+        [&] {
+            ++beats;
+            setLetters(beats % 2 ? QStringLiteral("zyxw") : QStringLiteral("wxyz"));
+            static_cast<PropertyString*>(pool[QLatin1Char('y')].data())->setValue(QString::number(beats));
+        },
+        0);
+
+    model->releaseItems();
+    EXPECT_EQ(beats, 6);
+    EXPECT_EQ(recorder.take(), QStringList());
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_FALSE(model->indexForProperty(&singleChild).isValid());
+    setLetters(QStringLiteral("ab"));
+    EXPECT_EQ(recorder.take(), QStringList());
+}
