@@ -26,8 +26,8 @@
 // child (--quit-child PROJECT) runs alone too, for a profiler; with
 // VX_BENCH_PERF_CTL naming perf's control FIFO (perf record --control
 // fifo:CTL -D -1) it enables the recording when the quit starts. In the
-// window's rounds, VX_BENCH_PERF_ROAD=close or drop with that FIFO records
-// only the close or only the drop road.
+// window's rounds, VX_BENCH_PERF_ROAD=close, drop or dropclose with that
+// FIFO records only the close, the drop road or the close after the drop.
 //
 // The project comes from bench_project_open --setup (gettext PO, 10
 // languages, plain or of the realistic shape). With --project saved the
@@ -436,6 +436,10 @@ struct Round
     double dropStallMs = 0;
     int dropStalls = 0;
     bool dropDialog = false;
+    double dropCloseMs = 0;
+    double dropCloseStallMs = 0;
+    int dropCloseStalls = 0;
+    bool dropCloseDialog = false;
 };
 
 // Enables or disables perf's recording around the road that
@@ -452,7 +456,8 @@ void perfControl(const char* road, const char* command)
 
 // The files dropped on the start page of a fresh window, "Ok" in "Add
 // languages" as soon as it is up, until the window is idle again; then the
-// window goes (its project counts as saved, so nothing is asked).
+// window with the merged project closes (its project counts as saved, so
+// nothing is asked).
 
 bool runDropRound(const QStringList& files, Heartbeat& heartbeat, Round& round)
 {
@@ -500,8 +505,18 @@ bool runDropRound(const QStringList& files, Heartbeat& heartbeat, Round& round)
     const int added = project ? int(project->translationFilePaths().size()) : 0;
     if (project)
         project->undoStack()->setClean();
+    heartbeat.start();
+    clock.restart();
+    perfControl("dropclose", "enable\n");
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    perfControl("dropclose", "disable\n");
+    round.dropCloseMs = double(clock.nsecsElapsed()) / 1e6;
+    heartbeat.stop();
+    round.dropCloseStallMs = heartbeat.longestMs();
+    round.dropCloseStalls = heartbeat.stallsOver200();
+    round.dropCloseDialog = heartbeat.progressTicks() > 0;
+    StallSampler::instance().report("close after the drop", heartbeat.stalls());
     if (!answered || added != int(files.size())) {
         std::fprintf(stderr, "the drop added %d of %d files\n", added, int(files.size()));
         return false;
@@ -817,7 +832,7 @@ int main(int argc, char** argv)
             files << dir.filePath(name);
         const QString changedPath = dir.filePath(QStringLiteral("de-DE.po"));
         std::vector<double> exposed, open, openStall, afterOpen, afterOpenStall, panelRows, save, saveStall, reload,
-            reloadStall, language, languageStall, closing, closeStall, dropping, dropStall, msgcats, cats;
+            reloadStall, language, languageStall, closing, closeStall, dropping, dropStall, dropClosing, dropCloseStall, msgcats, cats;
         int openStalls = 0;
         int afterOpenStalls = 0;
         int saveStalls = 0;
@@ -825,9 +840,11 @@ int main(int argc, char** argv)
         int languageStalls = 0;
         int closeStalls = 0;
         int dropStalls = 0;
+        int dropCloseStalls = 0;
         bool languageDialog = true;
         bool closeDialog = true;
         bool dropDialog = true;
+        bool dropCloseDialog = true;
         bool openDialog = true;
         bool saveDialog = true;
         bool reloadDialog = true;
@@ -871,6 +888,10 @@ int main(int argc, char** argv)
             closeStall.push_back(round.closeStallMs);
             dropping.push_back(round.dropMs);
             dropStall.push_back(round.dropStallMs);
+            dropClosing.push_back(round.dropCloseMs);
+            dropCloseStall.push_back(round.dropCloseStallMs);
+            dropCloseStalls = std::max(dropCloseStalls, round.dropCloseStalls);
+            dropCloseDialog = dropCloseDialog && round.dropCloseDialog;
             languageStalls = std::max(languageStalls, round.languageStalls);
             closeStalls = std::max(closeStalls, round.closeStalls);
             dropStalls = std::max(dropStalls, round.dropStalls);
@@ -914,6 +935,7 @@ int main(int argc, char** argv)
         line("language added", language, languageStall, languageStalls, languageDialog);
         line("close (not the quit)", closing, closeStall, closeStalls, closeDialog);
         line("drop, Ok, merged", dropping, dropStall, dropStalls, dropDialog);
+        line("close after the drop", dropClosing, dropCloseStall, dropCloseStalls, dropCloseDialog);
         if (anchors)
             std::printf("  msgcat %8.1f ms, cat %6.1f ms over the same files\n", median(msgcats), median(cats));
         std::fflush(stdout);
