@@ -454,6 +454,27 @@ void perfControl(const char* road, const char* command)
         fifo.write(command);
 }
 
+// Closes the window (its project counts as saved, so nothing is asked) and
+// measures the close until the window has gone; road names it for perf and
+// label for the samples.
+void measureClose(GMainWindow* window, Heartbeat& heartbeat, const char* road, const char* label, double& ms,
+                  double& stallMs, int& stalls, bool& dialog)
+{
+    QElapsedTimer clock;
+    heartbeat.start();
+    clock.start();
+    perfControl(road, "enable\n");
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    perfControl(road, "disable\n");
+    ms = double(clock.nsecsElapsed()) / 1e6;
+    heartbeat.stop();
+    stallMs = heartbeat.longestMs();
+    stalls = heartbeat.stallsOver200();
+    dialog = heartbeat.progressTicks() > 0;
+    StallSampler::instance().report(label, heartbeat.stalls());
+}
+
 // The files dropped on the start page of a fresh window, "Ok" in "Add
 // languages" as soon as it is up, until the window is idle again; then the
 // window with the merged project closes (its project counts as saved, so
@@ -505,18 +526,8 @@ bool runDropRound(const QStringList& files, Heartbeat& heartbeat, Round& round)
     const int added = project ? int(project->translationFilePaths().size()) : 0;
     if (project)
         project->undoStack()->setClean();
-    heartbeat.start();
-    clock.restart();
-    perfControl("dropclose", "enable\n");
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    perfControl("dropclose", "disable\n");
-    round.dropCloseMs = double(clock.nsecsElapsed()) / 1e6;
-    heartbeat.stop();
-    round.dropCloseStallMs = heartbeat.longestMs();
-    round.dropCloseStalls = heartbeat.stallsOver200();
-    round.dropCloseDialog = heartbeat.progressTicks() > 0;
-    StallSampler::instance().report("close after the drop", heartbeat.stalls());
+    measureClose(window, heartbeat, "dropclose", "close after the drop", round.dropCloseMs, round.dropCloseStallMs,
+                 round.dropCloseStalls, round.dropCloseDialog);
     if (!answered || added != int(files.size())) {
         std::fprintf(stderr, "the drop added %d of %d files\n", added, int(files.size()));
         return false;
@@ -629,18 +640,8 @@ bool runRound(const QString& path, const QString& changedPath, const QString& sh
     }
 
     window->project()->undoStack()->setClean();
-    heartbeat.start();
-    clock.restart();
-    perfControl("close", "enable\n");
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    perfControl("close", "disable\n");
-    round.closeMs = double(clock.nsecsElapsed()) / 1e6;
-    heartbeat.stop();
-    round.closeStallMs = heartbeat.longestMs();
-    round.closeStalls = heartbeat.stallsOver200();
-    round.closeDialog = heartbeat.progressTicks() > 0;
-    StallSampler::instance().report("close", heartbeat.stalls());
+    measureClose(window, heartbeat, "close", "close", round.closeMs, round.closeStallMs, round.closeStalls,
+                 round.closeDialog);
     return true;
 }
 
