@@ -1,6 +1,7 @@
 #include "property/GUndoStack.h"
 
 #include "core/GLogStream.h"
+#include "core/WorkPulse.h"
 #include "property/GenericUndoCommandBase.h"
 
 #include <QUndoCommand>
@@ -72,6 +73,31 @@ void pushUndoCommand(QUndoStack* stack, QUndoCommand* command)
         return;
     }
     stack->push(command);
+}
+
+namespace {
+
+void takeHeldItemsOf(const QUndoCommand* command, QList<QSharedPointer<Property>>& items)
+{
+    // The stack hands its commands out as const only; they are its own,
+    // non-const objects, and nothing runs them again.
+    if (auto* change = dynamic_cast<GenericUndoCommandBase*>(const_cast<QUndoCommand*>(command)))
+        change->takeHeldItems(items);
+    for (int i = 0; i < command->childCount(); ++i)
+        takeHeldItemsOf(command->child(i), items);
+    WorkPulse::beatWithoutCancel();
+}
+
+} // namespace
+
+QList<QSharedPointer<Property>> takeUndoHistory(QUndoStack* stack)
+{
+    QList<QSharedPointer<Property>> items;
+    for (int i = 0; i < stack->count(); ++i)
+        takeHeldItemsOf(stack->command(i), items);
+    stack->clear();
+    WorkPulse::beatWithoutCancel();
+    return items;
 }
 
 void undoAndDiscardLast(QUndoStack* stack)
