@@ -591,6 +591,9 @@ bool FileLoaderPO::inspectTranslationFile(const QString& path, const QString& en
         if (fromName.section(QLatin1Char('-'), 0, 0) == targetLanguage.section(QLatin1Char('-'), 0, 0))
             targetLanguage = fromName;
     }
+    // A dropped file is inspected and then loaded: freed here, a large
+    // catalog would stall the window once more between the two.
+    freeAside(std::move(catalog), std::move(msgids));
     return true;
 }
 
@@ -671,14 +674,20 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
         if (entry.hasFlag(fuzzyFlag))
             translationImporter->setSourceChanged(idPath);
     }
+    freeAside(std::move(catalog));
+}
+
+void FileLoaderPO::freeAside(PoCatalog&& catalog, QStringList&& texts)
+{
     // Freeing a large file's catalog takes long enough to stall the window
     // that places the entries; the texts it shares with them are counted
     // atomically. Ahead of the parses still queued, so that the memory goes
     // as soon as a thread is free.
     ++m_freeing;
     QThreadPool::globalInstance()->start(
-        [freed = std::move(catalog), done = &m_freed]() mutable {
+        [freed = std::move(catalog), texts = std::move(texts), done = &m_freed]() mutable {
             freed = PoCatalog();
+            texts = QStringList();
             done->release();
         },
         1);

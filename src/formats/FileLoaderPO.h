@@ -148,6 +148,9 @@ private:
     };
     static Parsed parse(const QString& path);
     void startPrefetches();
+    // Frees the catalog (and texts that share its strings) on the thread
+    // pool; waitForFreedReads and the destructor wait for it.
+    void freeAside(PoCatalog&& catalog, QStringList&& texts = QStringList());
 
     FrameworkInfo m_framework;
     QStringList m_pendingPrefetches;
