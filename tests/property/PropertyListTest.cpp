@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -535,7 +536,19 @@ TEST_F(PropertyListTest, TakenUndoHistoryHandsOverTheItemsOfEveryListCommand)
         project.undoStack()->endMacro();
         return one.toWeakRef();
     }();
-    ASSERT_EQ(commands(), 3);
+    // Records where it is deleted.
+    struct PlainCommand : QUndoCommand {
+        std::thread::id* deletedOn;
+        explicit PlainCommand(std::thread::id* where) : QUndoCommand(QStringLiteral("plain")), deletedOn(where) {}
+        ~PlainCommand() override { *deletedOn = std::this_thread::get_id(); }
+    };
+    std::thread::id deletedOn;
+    project.undoStack()->push(new PlainCommand(&deletedOn));
+    ASSERT_EQ(commands(), 4);
+    QList<int> indexes;
+    QList<bool> cleans;
+    QObject::connect(project.undoStack(), &QUndoStack::indexChanged, [&indexes](int index) { indexes << index; });
+    QObject::connect(project.undoStack(), &QUndoStack::cleanChanged, [&cleans](bool clean) { cleans << clean; });
 
     int beats = 0;
     Items taken;
@@ -544,6 +557,9 @@ TEST_F(PropertyListTest, TakenUndoHistoryHandsOverTheItemsOfEveryListCommand)
         taken = takeUndoHistory(project.undoStack());
     }
     EXPECT_EQ(commands(), 0);
+    EXPECT_NE(deletedOn, std::this_thread::get_id()) << "the plain commands are deleted aside";
+    EXPECT_EQ(indexes, QList<int>{0}) << "announced once, as a clear announces";
+    EXPECT_EQ(cleans, QList<bool>{true});
     EXPECT_GE(beats, 5) << "a beat after each command, the children of a macro too";
     for (const auto& [name, weak] : {std::pair{"removed", removed}, std::pair{"replaced", replaced},
                                      std::pair{"in a macro", inMacro}}) {
