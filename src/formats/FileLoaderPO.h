@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 struct TranslationFileEntry;
@@ -148,9 +149,10 @@ private:
     };
     static Parsed parse(const QString& path);
     void startPrefetches();
-    // Frees the catalog (and texts that share its strings) on the thread
-    // pool; waitForFreedReads and the destructor wait for it.
-    void freeAside(PoCatalog&& catalog, QStringList&& texts = QStringList());
+    // Runs release, which frees what it holds (a parsed catalog, texts that
+    // share its strings), on the thread pool; waitForFreedReads and the
+    // destructor wait for it.
+    void freeAside(std::function<void()> release);
 
     FrameworkInfo m_framework;
     QStringList m_pendingPrefetches;
