@@ -11,8 +11,8 @@
 // progress dialog showed. Also the time from creating the window to its first
 // exposure, before the open, and the time from the start of the open until
 // the ID panel shows rows. Then, in the same window, a language added (as the
-// language dialog adds it) until idle, and the close of the window until it
-// is gone. Before each round, in a window of its own, the drop road: the ten
+// language dialog adds it) until idle, a thousand texts edited one by one,
+// and the close of the window, with that history, until it is gone. Before each round, in a window of its own, the drop road: the ten
 // files dropped on the start page, "Ok" in "Add languages", until idle.
 //
 //   bench_window_stall [--sizes 10000,50000] [--shape plain|realistic] [--runs N]
@@ -43,6 +43,7 @@
 #include "app/GApplication.h"
 #include "core/BuiltInResources.h"
 #include "core/GApplicationAddons.h"
+#include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
 #include "model/Project.h"
@@ -94,6 +95,9 @@
 namespace {
 
 using BenchTiming::median;
+
+// The edits made before the close, after the language added.
+constexpr int s_closeEdits = 1000;
 
 // Samples the GUI thread's stack while the heartbeat is late: a watcher
 // thread signals the GUI thread, whose handler records its own backtrace.
@@ -637,6 +641,15 @@ bool runRound(const QString& path, const QString& changedPath, const QString& sh
     if (!languageAdded) {
         std::fprintf(stderr, "the language was not added\n");
         return false;
+    }
+
+    // A thousand edits as a user makes them, one text after another, for the
+    // history the close lets go of.
+    const QString editedLanguage = window->project()->languageCodes(0).value(0);
+    const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(window->project()->folderNode());
+    for (qsizetype i = 0; i < std::min<qsizetype>(s_closeEdits, concepts.size()); ++i) {
+        if (Translation* edited = concepts.at(i)->translations(editedLanguage).value(0))
+            edited->setText(edited->text() + QStringLiteral(" (edited)"), QStringLiteral("change translation"));
     }
 
     window->project()->undoStack()->setClean();

@@ -1,5 +1,10 @@
 #include "core/WorkPulse.h"
 
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <exception>
+
 namespace {
 
 // Per thread, so a worker's beats never reach the GUI thread's handler.
@@ -50,4 +55,27 @@ void WorkPulse::beatWithoutCancel()
             pulse->m_cancelHeld = true;
         }
     }
+}
+
+void WorkPulse::runAside(const std::function<void()>& work)
+{
+    if (!t_current) {
+        work();
+        return;
+    }
+    QSemaphore done;
+    std::exception_ptr error;
+    QThreadPool::globalInstance()->start([&work, &done, &error] {
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done.release();
+    });
+    do
+        beatWithoutCancel();
+    while (!done.tryAcquire(1, 2));
+    if (error)
+        std::rethrow_exception(error);
 }

@@ -36,6 +36,14 @@ public:
     // thrown here; the work it belongs to hears it at its next beat, which
     // runs the handler however soon it comes.
     static void beatWithoutCancel();
+    // Runs work to its end on a thread of the global pool while this thread
+    // beats (without cancel, a beat every few milliseconds, one at least),
+    // when this thread has a pulse to hear the beats; without one, runs it
+    // here. For a stretch that cannot beat itself, such as one library call
+    // over a large input: work touches only what it was given, and this
+    // thread leaves that alone until work ends. What work throws is thrown
+    // here.
+    static void runAside(const std::function<void()>& work);
 
 private:
     WorkPulse(const WorkPulse&) = delete;

@@ -556,24 +556,32 @@ bool FileLoaderPO::inspectTranslationFile(const QString& path, const QString& en
                                           QString& targetLanguage, QString& format, bool& idsArePlainText)
 {
     Q_UNUSED(encoding)
-    PoParser parser;
-    PoCatalog catalog;
+    auto parser = std::make_unique<PoParser>();
+    const PoCatalog* parsed = nullptr;
     try {
-        catalog = parser.parseFile(path);
+        parsed = &parser->parseFile(path);
     } catch (const Error&) {
         return false;
     }
+    const PoCatalog& catalog = *parsed;
 
-    QStringList msgids;
-    msgids.reserve(catalog.entryCount());
-    for (const PoEntry& entry : catalog.entries())
-        msgids << entry.msgid();
-
-    idsArePlainText = looksLikeKeyBasedIds(msgids, m_framework.delimiter()) == IdStyle::PlainText;
-    format = QStringLiteral("plaintext-msgid");
     const LanguageCatalog languages;
+    QStringList msgids;
+    QString guessed;
+    // A whole file's IDs take a while to judge and their texts longer to
+    // guess a language from, neither of which can beat: aside, while the
+    // window beats. The work reads only the catalog, which waits meanwhile.
+    WorkPulse::runAside([&] {
+        msgids.reserve(catalog.entryCount());
+        for (const PoEntry& entry : catalog.entries())
+            msgids << entry.msgid();
+        idsArePlainText = looksLikeKeyBasedIds(msgids, m_framework.delimiter()) == IdStyle::PlainText;
+        if (idsArePlainText)
+            guessed = languages.guessLanguageFromText(msgids.join(QLatin1Char(' ')));
+    });
+    format = QStringLiteral("plaintext-msgid");
     if (idsArePlainText)
-        sourceLanguage = languages.normalizedLanguageCode(languages.guessLanguageFromText(msgids.join(QLatin1Char(' '))));
+        sourceLanguage = languages.normalizedLanguageCode(guessed);
     // The header's code is read as a file name's is ("sr@latin", "bn_BD").
     // A bare language there says less than the file's name: an sr@latin.po
     // made from sr.po keeps "Language: sr", and pt_BR.po often says "pt".
@@ -591,6 +599,12 @@ bool FileLoaderPO::inspectTranslationFile(const QString& path, const QString& en
         if (fromName.section(QLatin1Char('-'), 0, 0) == targetLanguage.section(QLatin1Char('-'), 0, 0))
             targetLanguage = fromName;
     }
+    // A dropped file is inspected and then loaded: freed here, a large
+    // catalog would stall the window once more between the two.
+    freeAside([parser = parser.release(), texts = std::move(msgids)]() mutable {
+        delete parser;
+        texts = QStringList();
+    });
     return true;
 }
 
@@ -673,12 +687,19 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
     }
     // Freeing a large file's catalog takes long enough to stall the window
     // that places the entries; the texts it shares with them are counted
-    // atomically. Ahead of the parses still queued, so that the memory goes
-    // as soon as a thread is free.
+    // atomically.
+    freeAside([freed = std::move(catalog)]() mutable { freed = PoCatalog(); });
+}
+
+void FileLoaderPO::freeAside(std::function<void()> release)
+{
+    // Ahead of the parses still queued, so that the memory goes as soon as a
+    // thread is free.
     ++m_freeing;
     QThreadPool::globalInstance()->start(
-        [freed = std::move(catalog), done = &m_freed]() mutable {
-            freed = PoCatalog();
+        [release = std::move(release), done = &m_freed]() mutable {
+            release();
+            release = nullptr;
             done->release();
         },
         1);

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 struct TranslationFileEntry;
@@ -148,6 +149,10 @@ private:
     };
     static Parsed parse(const QString& path);
     void startPrefetches();
+    // Runs release, which frees what it holds (a parsed catalog, texts that
+    // share its strings), on the thread pool; waitForFreedReads and the
+    // destructor wait for it.
+    void freeAside(std::function<void()> release);
 
     FrameworkInfo m_framework;
     QStringList m_pendingPrefetches;

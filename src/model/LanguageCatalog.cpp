@@ -1,5 +1,6 @@
 #include "model/LanguageCatalog.h"
 
+#include "core/WorkPulse.h"
 #include "model/EditorConfiguration.h"
 #include "model/Language.h"
 #include "model/Project.h"
@@ -704,12 +705,18 @@ QString LanguageCatalog::spellingLike(const QString& code, const QStringList& ex
 
 QString LanguageCatalog::guessLanguageFromText(const QString& text) const
 {
-    const QByteArray utf8 = text.toUtf8();
     bool isReliable = false;
-    // The detector takes an int length; a larger sample is judged on its
-    // first 2 GiB rather than on a wrapped-around length.
-    const int length = static_cast<int>(qMin<qsizetype>(utf8.size(), INT_MAX));
-    const CLD2::Language language = CLD2::DetectLanguage(utf8.constData(), length, true, &isReliable);
+    CLD2::Language language = CLD2::UNKNOWN_LANGUAGE;
+    // The texts of a whole file (a dropped catalog's source texts) take the
+    // detector long enough to stall a window, and it cannot beat: it runs
+    // aside while this thread beats. It reads only its own copy.
+    WorkPulse::runAside([&text, &isReliable, &language] {
+        const QByteArray utf8 = text.toUtf8();
+        // The detector takes an int length; a larger sample is judged on its
+        // first 2 GiB rather than on a wrapped-around length.
+        const int length = static_cast<int>(qMin<qsizetype>(utf8.size(), INT_MAX));
+        language = CLD2::DetectLanguage(utf8.constData(), length, true, &isReliable);
+    });
     if (!isReliable)
         return QString();
     // Code names with a script part ("zh-Hant") and legacy names ("iw") are no

@@ -447,12 +447,16 @@ void releaseSubtree(QSharedPointer<Property> node)
 
 void Project::releaseTree()
 {
-    undoStack()->clear();
-    WorkPulse::beatWithoutCancel();
+    // The history's items are let go after the tree: by then most of them
+    // are last references, to nodes a reload, a drop or a removal took out
+    // of the tree, and each goes with its subtree node by node, as the tree's.
+    PropertyList::Items history = takeUndoHistory(undoStack());
     PropertyList::Items packages = m_folderNode->children()->items();
     m_folderNode->children()->setItems(PropertyList::Items());
     for (QSharedPointer<Property>& package : packages)
         releaseSubtree(std::exchange(package, {}));
+    for (QSharedPointer<Property>& item : history)
+        releaseSubtree(std::exchange(item, {}));
 }
 
 void Project::setUnreadableTranslationUrls(const QHash<QString, QString>& urls)

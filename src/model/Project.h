@@ -154,10 +154,10 @@ public:
     bool hasTreeNodes() const;
     // Frees every node of the ID tree, and the undo history, whose commands
     // hold nodes too: raw, for good, for a project that is being let go. The
-    // freeing of a large tree is a stretch of its own, so it beats
-    // (WorkPulse::beatWithoutCancel) between nodes, and runs where its caller
-    // shows progress; nothing observes a node then but the selection, which
-    // hears of each as it goes. The root folder stays, empty, and its
+    // freeing of a large tree or history is a stretch of its own, so it beats
+    // (WorkPulse::beatWithoutCancel) between nodes and between commands, and
+    // runs where its caller shows progress; nothing observes a node then but
+    // the selection, which hears of each as it goes. The root folder stays, empty, and its
     // observers hear once that its children left, while they still exist.
     void releaseTree();
 

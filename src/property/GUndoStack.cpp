@@ -1,8 +1,13 @@
 #include "property/GUndoStack.h"
 
 #include "core/GLogStream.h"
+#include "core/WorkPulse.h"
+#include "property/GenericUndoCommand.h"
 #include "property/GenericUndoCommandBase.h"
+#include "property/PropertyPreset.h"
+#include "property/PropertyReference.h"
 
+#include <QSignalBlocker>
 #include <QUndoCommand>
 
 #include <algorithm>
@@ -72,6 +77,63 @@ void pushUndoCommand(QUndoStack* stack, QUndoCommand* command)
         return;
     }
     stack->push(command);
+}
+
+namespace {
+
+// A reference's command holds presets, which are properties too and may be
+// its last holder; its values are no list items to hand over.
+using PresetReferenceCommand =
+    GenericUndoCommand<PropertyT<QSharedPointer<PropertyPreset>>, PropertyT<QSharedPointer<PropertyPreset>>::RawSetter,
+                       QSharedPointer<PropertyPreset>>;
+
+// Whether every command walked holds plain values only once its items are
+// taken, none an object that observers may follow.
+void takeHeldItemsOf(const QUndoCommand* command, QList<QSharedPointer<Property>>& items, bool& plain)
+{
+    // The stack hands its commands out as const only; they are its own,
+    // non-const objects, and nothing runs them again.
+    if (auto* change = dynamic_cast<GenericUndoCommandBase*>(const_cast<QUndoCommand*>(command)))
+        change->takeHeldItems(items);
+    plain = plain && !dynamic_cast<const PresetReferenceCommand*>(command);
+    for (int i = 0; i < command->childCount(); ++i)
+        takeHeldItemsOf(command->child(i), items, plain);
+    WorkPulse::beatWithoutCancel();
+}
+
+} // namespace
+
+QList<QSharedPointer<Property>> takeUndoHistory(QUndoStack* stack)
+{
+    QList<QSharedPointer<Property>> items;
+    bool plain = true;
+    for (int i = 0; i < stack->count(); ++i)
+        takeHeldItemsOf(stack->command(i), items, plain);
+    if (stack->count() == 0)
+        return items;
+    // A history of a large drop or language is hundreds of thousands of
+    // commands, and deleting them is one long stretch even when they hold
+    // nothing but plain values. Those no observer follows, so under a pulse
+    // the one clear runs aside while the window beats; the stack is silent
+    // meanwhile and announces afterwards, here, what clear announces.
+    const bool wasClean = stack->isClean();
+    if (plain) {
+        const QSignalBlocker silent(stack);
+        WorkPulse::runAside([stack] { stack->clear(); });
+    } else {
+        stack->clear();
+    }
+    WorkPulse::beatWithoutCancel();
+    if (plain) {
+        emit stack->indexChanged(0);
+        emit stack->canUndoChanged(false);
+        emit stack->undoTextChanged(QString());
+        emit stack->canRedoChanged(false);
+        emit stack->redoTextChanged(QString());
+        if (!wasClean)
+            emit stack->cleanChanged(true);
+    }
+    return items;
 }
 
 void undoAndDiscardLast(QUndoStack* stack)

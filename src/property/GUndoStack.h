@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
+#include <QSharedPointer>
 #include <QUndoStack>
 
+class Property;
 class QUndoCommand;
 
 // The undo stack of a document, owned and deleted by its GProject; deleting
@@ -58,6 +61,15 @@ void dumpUndoStack(const QUndoStack* stack);
 // QUndoStack::push; the stack takes ownership. While recording is suspended
 // the command is done and deleted instead.
 void pushUndoCommand(QUndoStack* stack, QUndoCommand* command);
+
+// Empties the stack of a document that is being let go, and hands back the
+// property items its commands held (list items, which may be subtrees that
+// only the history still holds), for the caller to free one by one between
+// beats: freeing them inside the stack's clear would be one long stretch. The
+// walk over the commands beats (WorkPulse::beatWithoutCancel) after each; the
+// commands that are left hold small values and go in one clear (which, as
+// QUndoStack::clear, also drops a macro still open). GUI thread only.
+QList<QSharedPointer<Property>> takeUndoHistory(QUndoStack* stack);
 
 // Undoes the command below the index and removes it, leaving no redo entry; a
 // clean state before it is clean again. Refused (with Qt's warning) while a

@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QUndoStack>
 
+#include <type_traits>
+#include <utility>
+
 // One undoable change made through a raw setter: undo calls the setter with
 // the old value, redo with the new one. The target is not owned and must live
 // as long as the command. A mergeable command takes in the next change of the
@@ -47,13 +50,25 @@ public:
         return true;
     }
 
+    // A list's item lists (its raw setItems) are what a command of this kind
+    // can hold alone; values of other types free cheaply with the command.
+    void takeHeldItems(QList<QSharedPointer<Property>>& items) override
+    {
+        if constexpr (std::is_same_v<V, QList<QSharedPointer<Property>>>) {
+            items.append(std::exchange(m_oldValue, V()));
+            items.append(std::exchange(m_newValue, V()));
+        } else {
+            GenericUndoCommandBase::takeHeldItems(items);
+        }
+    }
+
     // Qt's pointer hash with seed 0, cut to its low 32 bits.
     static int mergeId(const Target* target) { return int(quint32(qHash(target, size_t(0)))); }
 
 private:
     Target* const m_target;
     const Setter m_setter;
-    const V m_oldValue;
+    V m_oldValue; // changed only by takeHeldItems
     V m_newValue;
 };
 

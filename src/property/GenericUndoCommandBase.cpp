@@ -13,3 +13,7 @@ int GenericUndoCommandBase::id() const
 {
     return m_id;
 }
+
+void GenericUndoCommandBase::takeHeldItems(QList<QSharedPointer<Property>>&)
+{
+}

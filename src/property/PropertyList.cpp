@@ -97,6 +97,8 @@ public:
     void redo() override { apply(m_insert); }
     void undo() override { apply(!m_insert); }
 
+    void takeHeldItems(Items& items) override { items.append(std::exchange(m_item, {})); }
+
 private:
     void apply(bool insert)
     {
@@ -139,7 +141,7 @@ private:
 
     PropertyList* const m_list;
     const int m_index;
-    const QSharedPointer<Property> m_item;
+    QSharedPointer<Property> m_item; // changed only by takeHeldItems
     const bool m_insert;
     // The entries beside the item when the command was made.
     const Property* const m_previous;

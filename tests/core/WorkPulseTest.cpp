@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -83,4 +85,30 @@ TEST(WorkPulse, ABeatWithoutCancelRunsTheHandlerButKeepsTheCancelForTheWork)
     EXPECT_EQ(heard, 3);
     EXPECT_THROW(WorkPulse::beat(), WorkPulse::Cancelled);
     EXPECT_EQ(heard, 4);
+}
+
+// The work runs elsewhere while this thread keeps beating: the work here
+// waits for a beat, which a work run on this thread would never see.
+TEST(WorkPulse, RunAsideBeatsWhileTheWorkRunsOnAnotherThread)
+{
+    std::atomic<int> beats{0};
+    const WorkPulse pulse([&beats] { ++beats; }, 0);
+    std::thread::id ranOn;
+    WorkPulse::runAside([&] {
+        ranOn = std::this_thread::get_id();
+        const auto start = std::chrono::steady_clock::now();
+        while (beats.load() < 2 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+            std::this_thread::yield();
+    });
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_GE(beats.load(), 2);
+
+    EXPECT_THROW(WorkPulse::runAside([] { throw std::runtime_error("failed aside"); }), std::runtime_error);
+}
+
+TEST(WorkPulse, RunAsideWithoutAPulseRunsHere)
+{
+    std::thread::id ranOn;
+    WorkPulse::runAside([&ranOn] { ranOn = std::this_thread::get_id(); });
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
 }

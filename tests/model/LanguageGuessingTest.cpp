@@ -1,5 +1,6 @@
 #include "model/LanguageCatalog.h"
 
+#include "core/WorkPulse.h"
 #include "model/EditorConfiguration.h"
 #include "model/Language.h"
 #include "model/NullFileLoader.h"
@@ -148,5 +149,15 @@ TEST(LanguageCatalog, GuessesLanguageOfText)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(catalog.guessLanguageFromText(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected));
+    }
+    // Under a window's pulse the detector runs aside, the window beating
+    // until it is done, with the same results.
+    int beats = 0;
+    const WorkPulse pulse([&beats] { ++beats; }, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = beats;
+        EXPECT_EQ(catalog.guessLanguageFromText(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected));
+        EXPECT_GT(beats, before);
     }
 }

@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 using namespace ModelTestSupport;
 
@@ -144,6 +146,36 @@ TEST(Project, ReleasingTheTreeFreesEveryNodeAndTheUndoHistoryBeatingBetweenNodes
     EXPECT_EQ(rootObserver.changes, 1);
     EXPECT_GE(beats, 3) << "one beat after each node of the tree at least";
     root->children()->removeObserver(&rootObserver);
+}
+
+// A subtree that only the history holds (a removal, as a reload or a drop
+// leaves one) goes node by node too, not inside the stack's clear.
+TEST(Project, ReleasingTheTreeFreesASubtreeOnlyTheHistoryHoldsAcrossBeats)
+{
+    const ProjectPtr project = makeProject(definition(QStringLiteral("gettext")));
+    auto* package = addPathNode<PackageNode>(project->folderNode(), QStringLiteral("main"));
+    auto* gone = addPathNode<FolderNode>(package, QStringLiteral("gone"));
+    QList<QWeakPointer<Property>> ids;
+    for (int i = 0; i < 5; ++i) {
+        auto* id = addPathNode<ConceptNode>(gone, QStringLiteral("id%1").arg(i));
+        addTranslation(id, QStringLiteral("de-DE"), QString(), QStringLiteral("Text"));
+        ids << gone->children()->sharedAt(gone->children()->count() - 1);
+    }
+    package->children()->remove(gone, QStringLiteral("remove translation id"));
+    project->folderNode()->children()->setItems(PropertyList::Items(), QStringLiteral("remove package"));
+    ASSERT_EQ(project->undoStack()->count(), 2);
+
+    const auto alive = [&ids] {
+        return int(std::count_if(ids.cbegin(), ids.cend(), [](const QWeakPointer<Property>& id) { return !id.isNull(); }));
+    };
+    QList<int> aliveAtBeats;
+    const WorkPulse pulse([&] { aliveAtBeats << alive(); }, 0);
+    project->releaseTree();
+
+    EXPECT_EQ(alive(), 0);
+    EXPECT_EQ(project->undoStack()->count(), 0);
+    EXPECT_TRUE(std::any_of(aliveAtBeats.cbegin(), aliveAtBeats.cend(), [](int n) { return n > 0 && n < 5; }))
+        << "a beat between the history's nodes: " << testing::PrintToString(std::vector<int>(aliveAtBeats.cbegin(), aliveAtBeats.cend()));
 }
 
 TEST(NullFileLoader, KeepsTheDefaultsOfAnUnparsedFramework)

@@ -3,6 +3,7 @@
 #include "property/PropertyListWithoutParentHandling.h"
 
 #include "core/Error.h"
+#include "core/WorkPulse.h"
 #include "property/ChangeManager.h"
 #include "property/GProject.h"
 #include "property/GUndoStack.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -507,4 +509,67 @@ TEST_F(PropertyListTest, ListWithoutParentHandlingLeavesParentsToTheRealOwner)
     EXPECT_EQ(a->parent(), &owner);
     // A list being destroyed tells nobody: its observers would meet half an object.
     EXPECT_EQ(observer.changes, 1);
+}
+
+// Every kind of list command, inside a macro too, hands its items over: what
+// the history alone held lives on in the caller's hands, not in the clear.
+TEST_F(PropertyListTest, TakenUndoHistoryHandsOverTheItemsOfEveryListCommand)
+{
+    PropertyList list(&project, false, QStringLiteral("item"));
+    const QWeakPointer<Property> removed = [&] {
+        const auto one = item(QStringLiteral("removed"));
+        list.add(one);
+        list.remove(0, QStringLiteral("remove"));
+        return one.toWeakRef();
+    }();
+    const QWeakPointer<Property> replaced = [&] {
+        const auto one = item(QStringLiteral("replaced"));
+        list.add(one);
+        list.setItems(Items{item(QStringLiteral("new"))}, QStringLiteral("set items"));
+        return one.toWeakRef();
+    }();
+    const QWeakPointer<Property> inMacro = [&] {
+        const auto one = item(QStringLiteral("in macro"));
+        project.undoStack()->beginMacro(QStringLiteral("macro"));
+        list.add(one, QStringLiteral("add"));
+        list.remove(one.data(), QStringLiteral("remove"));
+        project.undoStack()->endMacro();
+        return one.toWeakRef();
+    }();
+    // Records where it is deleted.
+    struct PlainCommand : QUndoCommand {
+        std::thread::id* deletedOn;
+        explicit PlainCommand(std::thread::id* where) : QUndoCommand(QStringLiteral("plain")), deletedOn(where) {}
+        ~PlainCommand() override { *deletedOn = std::this_thread::get_id(); }
+    };
+    std::thread::id deletedOn;
+    project.undoStack()->push(new PlainCommand(&deletedOn));
+    ASSERT_EQ(commands(), 4);
+    QList<int> indexes;
+    QList<bool> cleans;
+    QObject::connect(project.undoStack(), &QUndoStack::indexChanged, [&indexes](int index) { indexes << index; });
+    QObject::connect(project.undoStack(), &QUndoStack::cleanChanged, [&cleans](bool clean) { cleans << clean; });
+
+    int beats = 0;
+    Items taken;
+    {
+        const WorkPulse pulse([&beats] { ++beats; }, 0);
+        taken = takeUndoHistory(project.undoStack());
+    }
+    EXPECT_EQ(commands(), 0);
+    EXPECT_NE(deletedOn, std::this_thread::get_id()) << "the plain commands are deleted aside";
+    EXPECT_EQ(indexes, QList<int>{0}) << "announced once, as a clear announces";
+    EXPECT_EQ(cleans, QList<bool>{true});
+    EXPECT_GE(beats, 5) << "a beat after each command, the children of a macro too";
+    for (const auto& [name, weak] : {std::pair{"removed", removed}, std::pair{"replaced", replaced},
+                                     std::pair{"in a macro", inMacro}}) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(weak.isNull());
+        EXPECT_TRUE(taken.contains(weak.toStrongRef()));
+    }
+    taken.clear();
+    EXPECT_TRUE(removed.isNull());
+    EXPECT_TRUE(replaced.isNull());
+    EXPECT_TRUE(inMacro.isNull());
+    EXPECT_EQ(list.count(), 1) << "the list itself is left as it was";
 }

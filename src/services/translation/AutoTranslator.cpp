@@ -105,6 +105,9 @@ void AutoTranslator::start(const QList<ConceptNode*>& nodes, const QStringList& 
 {
     m_errorMessages.clear();
     m_queuedRequests.clear();
+    // One request a language of each ID, unless plural forms add more: the
+    // list of a large run is made once, not regrown at every doubling.
+    m_queuedRequests.reserve(qsizetype(nodes.size()) * targetLanguages.size());
     const QString sourceCode = mappedCode(m_sourceLanguage);
     // An ID's languages follow one another with the same source text, and
     // masking it again for each would give the same pieces.
