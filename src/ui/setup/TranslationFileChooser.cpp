@@ -7,10 +7,12 @@
 #include "model/Project.h"
 #include "model/TranslationPackage.h"
 #include "project/GlobalSettings.h"
+#include "property/PropertyValues.h"
 #include "widgets/FileTypeFilter.h"
 #include "widgets/GFileDialog.h"
 #include "widgets/GMessageBox.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -144,7 +146,15 @@ QString TranslationFileChooser::addLanguageDirectory(const QString& packageName,
 {
     const QString proposal =
         proposeTranslationPath(m_project ? m_project->translationPackage(packageName) : nullptr, language);
+    // A folder dialog chooses only folders that exist: the proposed one is
+    // made for the dialog and taken away again, if still empty, unless the
+    // user chose it.
+    const QFileInfo proposed(proposal);
+    const bool made = fileMode() == 1 && proposed.isAbsolute() && !proposed.exists() && proposed.dir().exists()
+                      && QDir().mkdir(proposal);
     const QString folder = GFileDialog::getExistingDirectory(m_parent, tr("Add language directory"), proposal);
+    if (made && (folder.isEmpty() || QFileInfo(folder) != proposed))
+        QDir().rmdir(proposal);
     if (!folder.isEmpty())
         GlobalSettings().setLastAddLanguagePath(QFileInfo(folder).absolutePath());
     return folder;
@@ -220,6 +230,12 @@ QString TranslationFileChooser::proposeTranslationPath(const TranslationPackage*
             // "app_en.arb", "messages_de.properties": a name that joins its
             // parts with "_" is read back only with "_" in the code too.
             if (!separated && path.at(written.start - 1) == QLatin1Char('_'))
+                replacement = underscored(replacement);
+            // Laravel names its locales' folders and files as its locales
+            // are named, "pt_BR" beside "de".
+            const QString framework = m_project ? m_project->frameworkProperty()->value() : QString();
+            if (!separated
+                && (framework == QLatin1String("laravel") || framework == QLatin1String("laravel-json")))
                 replacement = underscored(replacement);
         }
         // A file named like the folder it lies in ("de/de.json") names its

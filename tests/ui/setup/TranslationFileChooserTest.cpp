@@ -142,6 +142,19 @@ TEST(TranslationFileChooser, ProposalReplacesTheLanguageInTheLastSiblingPath)
          QStringLiteral("fr"), QStringLiteral("/w/i18n/fr.json")},
         {"folders", "i18next", {{QStringLiteral("de"), QStringLiteral("/w/locales/de")}}, QStringLiteral("fr"),
          QStringLiteral("/w/locales/fr")},
+        {"Laravel's locale folder beside bare ones", "laravel",
+         {{QStringLiteral("de-DE"), QStringLiteral("/w/lang/de")}, {QStringLiteral("en-US"), QStringLiteral("/w/lang/en")},
+          {QStringLiteral("fr-FR"), QStringLiteral("/w/lang/fr")}},
+         QStringLiteral("pt-BR"), QStringLiteral("/w/lang/pt_BR")},
+        {"Laravel's bare language stays bare", "laravel", {{QStringLiteral("de-DE"), QStringLiteral("/w/lang/de")}},
+         QStringLiteral("fr-FR"), QStringLiteral("/w/lang/fr")},
+        {"Laravel's siblings with a hyphen", "laravel", {{QStringLiteral("de-AT"), QStringLiteral("/w/lang/de-AT")}},
+         QStringLiteral("pt-BR"), QStringLiteral("/w/lang/pt-BR")},
+        {"Laravel's JSON file beside bare ones", "laravel-json",
+         {{QStringLiteral("de-DE"), QStringLiteral("/w/lang/de.json")}}, QStringLiteral("pt-BR"),
+         QStringLiteral("/w/lang/pt_BR.json")},
+        {"other folder frameworks keep the code", "i18next", {{QStringLiteral("de"), QStringLiteral("/w/locales/de")}},
+         QStringLiteral("pt-BR"), QStringLiteral("/w/locales/pt-BR")},
         {"folders without a match: the package folder", "i18next",
          {{QStringLiteral("de"), QStringLiteral("/w/locales/a/")}, {QStringLiteral("en"), QStringLiteral("/w/locales/b/")}},
          QStringLiteral("fr"), QStringLiteral("/w/locales/")},
@@ -316,6 +329,38 @@ TEST(TranslationFileChooser, DialogsShowTheFrameworkTypesAndRememberTheirFolder)
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         EXPECT_EQ(GlobalSettings().lastAddLanguagePath(), c.remembered.isEmpty() ? documents : c.remembered)
             << "a cancel keeps the last folder";
+    }
+}
+
+// A folder dialog offers only folders that exist: the proposed language
+// folder is there to choose, and gone again when the user chose none.
+TEST(TranslationFileChooser, TheProposedLanguageFolderIsMadeWhenChosen)
+{
+    QTemporaryDir dir;
+    const QString lang = dir.filePath(QStringLiteral("lang"));
+    for (const char* code : {"de", "en"})
+        TestSupport::writeBytes(lang + QStringLiteral("/%1/auth.php").arg(QLatin1String(code)), "<?php\n\nreturn [];\n");
+    const QString proposal = lang + QStringLiteral("/pt_BR");
+    for (const bool choose : {false, true}) {
+        SCOPED_TRACE(choose ? "chosen" : "cancelled");
+        ChooserFixture f(QStringLiteral("laravel"));
+        addTranslationPackage(f.project.data(), QStringLiteral("main"),
+                              {{QStringLiteral("de-DE"), lang + QStringLiteral("/de")},
+                               {QStringLiteral("en-US"), lang + QStringLiteral("/en")},
+                               {QStringLiteral("pt-BR"), QString()}});
+        SeenDialog seen;
+        QString shown;
+        ModalScript script;
+        const ModalScript::Step reply = answerFileDialog(&seen, choose ? proposal : QString());
+        script.then([&shown, reply](QWidget* w) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(w))
+                shown = dialog->directory().absolutePath();
+            reply(w);
+        });
+        const QString answer = f.chooser.addLanguageDirectory(QStringLiteral("main"), QStringLiteral("pt-BR"));
+        EXPECT_EQ(shown, proposal) << "the dialog opens in the proposed folder";
+        EXPECT_EQ(QFileInfo(answer).absoluteFilePath(), choose ? proposal : QString());
+        EXPECT_EQ(QFileInfo(proposal).isDir(), choose);
     }
 }
 
