@@ -750,6 +750,11 @@ bool ProjectController::hasTranslationUrlsWithoutPath() const
     return m_packageTools->hasTranslationUrlWithoutPath();
 }
 
+QList<QPair<QString, QString>> ProjectController::translationUrlsWithoutPath() const
+{
+    return m_packageTools->translationUrlsWithoutPath();
+}
+
 void ProjectController::detectSourceRootDir()
 {
     if (!m_project->sourceRootDir().isEmpty())
