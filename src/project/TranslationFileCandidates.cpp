@@ -170,8 +170,11 @@ void TranslationFileCandidates::giveBaseBundlesTheSourceLanguage()
         if (own && !emptyLanguages.contains(source))
             continue;
         base.language = source;
-        if (own)
+        if (own) {
+            own->rivalLanguage = own->language;
+            own->rivalDisplayPath = base.displayPath;
             own->language.clear();
+        }
     }
 }
 
@@ -203,8 +206,11 @@ void TranslationFileCandidates::settleRivalLanguages()
         if (!decided)
             continue;
         for (TranslationFileCandidate* rival : rivals) {
-            if (rival != winner)
-                rival->language.clear();
+            if (rival == winner)
+                continue;
+            rival->rivalLanguage = rival->language;
+            rival->rivalDisplayPath = winner->displayPath;
+            rival->language.clear();
         }
     }
 }

@@ -221,22 +221,23 @@ TEST(TranslationFileCandidates, TheApplicationsOwnFileKeepsItsLanguage)
     {
         const char* name;
         QList<std::pair<const char*, QByteArray>> files;
-        QStringList expected; // "name=language" in candidate order
+        QStringList expected; // "name=language[~rival language@file keeping it]" in candidate order
     } cases[] = {
         {"a gem's file beside the app's own",
          {{"config/locales/en.yml", "en: {}\n"}, {"config/locales/devise.en.yml", "en: {}\n"}},
-         {"devise.en.yml=", "en.yml=en-US"}},
+         {"devise.en.yml=~en-US@en.yml", "en.yml=en-US"}},
         {"legacy copies of gettext catalogs",
          {{"po/cs.po", ""}, {"po/cs.cp1250.po", ""}, {"po/zh_CN.po", ""}, {"po/zh_CN.cp936.po", ""},
           {"po/zh_CN.UTF-8.po", ""}},
-         {"cs.cp1250.po=", "cs.po=cs-CZ", "zh_CN.UTF-8.po=", "zh_CN.cp936.po=", "zh_CN.po=zh-CN"}},
+         {"cs.cp1250.po=~cs-CZ@cs.po", "cs.po=cs-CZ", "zh_CN.UTF-8.po=~zh-CN@zh_CN.po", "zh_CN.cp936.po=~zh-CN@zh_CN.po",
+          "zh_CN.po=zh-CN"}},
         {"a bundle name Java never loads",
          {{"res/Resources_zh_TW.Big5.properties", "a=b\n"}, {"res/Resources_zh_TW.properties", "a=b\n"}},
-         {"Resources_zh_TW.Big5.properties=", "Resources_zh_TW.properties=zh-TW"}},
+         {"Resources_zh_TW.Big5.properties=~zh-TW@Resources_zh_TW.properties", "Resources_zh_TW.properties=zh-TW"}},
         {"the base bundle stands for an empty source bundle",
          {{"res/messages.properties", english}, {"res/messages_en.properties", "# English\n\n"},
           {"res/messages_de.properties", "title=Hallo\n"}},
-         {"messages_de.properties=de-DE", "messages_en.properties=", "messages.properties=en-US"}},
+         {"messages_de.properties=de-DE", "messages_en.properties=~en-US@messages.properties", "messages.properties=en-US"}},
         {"and for a missing one",
          {{"res/messages.properties", english}, {"res/messages_de.properties", "title=Hallo\n"}},
          {"messages_de.properties=de-DE", "messages.properties=en-US"}},
@@ -261,8 +262,13 @@ TEST(TranslationFileCandidates, TheApplicationsOwnFileKeepsItsLanguage)
         TranslationFileCandidates candidates(project);
         candidates.addFiles(offered);
         QStringList found;
-        for (const TranslationFileCandidate& candidate : candidates.candidates())
+        for (const TranslationFileCandidate& candidate : candidates.candidates()) {
             found << QFileInfo(candidate.path).fileName() + QLatin1Char('=') + candidate.language;
+            // The language a loser names and the file that keeps it.
+            if (!candidate.rivalLanguage.isEmpty())
+                found.last() += QLatin1Char('~') + candidate.rivalLanguage + QLatin1Char('@')
+                                + QFileInfo(candidate.rivalDisplayPath).fileName();
+        }
         EXPECT_EQ(found, c.expected);
     }
 }
