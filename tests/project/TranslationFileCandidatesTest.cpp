@@ -3,6 +3,7 @@
 #include "OpsTestSupport.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -148,6 +149,13 @@ TEST(TranslationFileCandidates, CollectSearchesFoldersForTheFrameworkExtensions)
     for (const char* file : {"app/locales/de/app.json", "app/locales/fr/app.yaml", "app/node_modules/x/en.json",
                              "app/locales/readme.txt", "loose.txt"})
         TestSupport::writeBytes(root + QLatin1String(file), "{}");
+    // A link beside the file it names, a link to a file outside the dropped
+    // folder, and a copy of a file, which is a file of its own.
+    TestSupport::writeBytes(root + QStringLiteral("links/de.json"), "{}");
+    TestSupport::writeBytes(root + QStringLiteral("links/de-copy.json"), "{}");
+    TestSupport::writeBytes(root + QStringLiteral("outside/fr.json"), "{}");
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("links/de.json"), root + QStringLiteral("links/a-de-link.json")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("outside/fr.json"), root + QStringLiteral("links/fr.json")));
     const struct
     {
         const char* name;
@@ -160,6 +168,9 @@ TEST(TranslationFileCandidates, CollectSearchesFoldersForTheFrameworkExtensions)
         {"a dropped file of another extension", "language-file", {root + QStringLiteral("loose.txt")}, {}},
         {"language folders", "language-dir", {root + QStringLiteral("app")},
          {root + QStringLiteral("app/locales/de/"), root + QStringLiteral("app/locales/fr/")}},
+        {"a link and its file are one file", "language-file", {root + QStringLiteral("links")},
+         {root + QStringLiteral("links/de-copy.json"), root + QStringLiteral("links/de.json"),
+          root + QStringLiteral("links/fr.json")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -408,3 +408,49 @@ TEST(TranslationFileChooser, ScanningAFolderFindsItsFilesOrWarns)
         }
     }
 }
+
+// One language is spelled one way across packages, and "Select existing
+// file..." opens on the language's file where the siblings spell it
+// otherwise.
+TEST(TranslationFileChooser, ProposalsFollowTheLanguagesFilesThatExist)
+{
+    QTemporaryDir dir;
+    const QString translations = dir.filePath(QStringLiteral("translations"));
+    for (const char* name : {"messages.de.xlf", "messages.pt_BR.xlf", "messages.ro.xlf", "messages.bs.xlf",
+                             "validators.de.xlf"})
+        TestSupport::writeBytes(translations + QLatin1Char('/') + QLatin1String(name), "<xliff/>\n");
+    ChooserFixture f(QStringLiteral("xliff"));
+    addTranslationPackage(f.project.data(), QStringLiteral("messages"),
+                          {{QStringLiteral("de-DE"), translations + QStringLiteral("/messages.de.xlf")},
+                           {QStringLiteral("bs-Latn-BA"), translations + QStringLiteral("/messages.bs.xlf")},
+                           {QStringLiteral("pt-BR"), translations + QStringLiteral("/messages.pt_BR.xlf")},
+                           {QStringLiteral("ro-RO"), QString()}});
+    TranslationPackage* validators =
+        addTranslationPackage(f.project.data(), QStringLiteral("validators"),
+                              {{QStringLiteral("de-DE"), translations + QStringLiteral("/validators.de.xlf")},
+                               {QStringLiteral("pt-BR"), translations + QStringLiteral("/validators.pt_BR.xlf")},
+                               {QStringLiteral("bs-Latn-BA"), QString()}});
+    EXPECT_EQ(f.chooser.proposeTranslationPath(validators, QStringLiteral("bs-Latn-BA")),
+              translations + QStringLiteral("/validators.bs.xlf"));
+    EXPECT_EQ(f.chooser.proposeTranslationPath(validators, QStringLiteral("fr-FR")),
+              translations + QStringLiteral("/validators.fr_FR.xlf"))
+        << "a language no package has keeps the siblings' spelling";
+
+    const QString proposal = f.chooser.proposeTranslationPath(f.project->translationPackage(QStringLiteral("messages")),
+                                                              QStringLiteral("ro-RO"));
+    EXPECT_EQ(proposal, translations + QStringLiteral("/messages.ro_RO.xlf"));
+    EXPECT_EQ(f.chooser.existingFileLike(proposal, QStringLiteral("ro-RO")), translations + QStringLiteral("/messages.ro.xlf"));
+    EXPECT_EQ(f.chooser.existingFileLike(translations + QStringLiteral("/messages.fr_FR.xlf"), QStringLiteral("fr-FR")),
+              translations + QStringLiteral("/messages.fr_FR.xlf"))
+        << "no file of the language: the proposal";
+    EXPECT_EQ(f.chooser.existingFileLike(translations + QStringLiteral("/messages.bs_Latn_BA.xlf"),
+                                         QStringLiteral("bs-Latn-BA")),
+              translations + QStringLiteral("/messages.bs_Latn_BA.xlf"))
+        << "a file another row has is no proposal";
+
+    SeenDialog seen;
+    ModalScript script;
+    script.then(answerFileDialog(&seen, QString()));
+    f.chooser.selectTranslationFiles(QStringLiteral("messages"), QStringLiteral("ro-RO"));
+    EXPECT_EQ(seen.proposedName, QStringLiteral("messages.ro.xlf"));
+}
