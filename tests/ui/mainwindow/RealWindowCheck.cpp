@@ -719,8 +719,9 @@ TEST(RealWindow, DroppedProjectFoldersBecomeProjectsThatSaveAndReopen)
         for (int i = 0; i < offered.size(); ++i) {
             EXPECT_EQ(offered.at(i).displayPath, c.rows.at(i).displayPath);
             // The single file's language is the user's pick.
-            if (QByteArray(c.folder) != "xliff-single")
+            if (QByteArray(c.folder) != "xliff-single") {
                 EXPECT_EQ(offered.at(i).language, c.rows.at(i).language);
+            }
         }
         EXPECT_EQ(project->frameworkProperty()->value(), QString::fromUtf8(c.framework));
         EXPECT_EQ(project->languageCodes(1), c.languages);
