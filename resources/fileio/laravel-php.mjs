@@ -579,10 +579,11 @@ export const fileio = {
             rememberImport(text, format, leaves);
     },
 
-    prepareExport: function (path, configuration, language) {
+    prepareExport: function (path, configuration, language, options) {
         const format = configuration && formats.indexOf(configuration.format) >= 0 ? configuration.format
                                                                                     : formats[0];
-        save = { path: path, language: language, format: format, entries: [] };
+        const saveEmpty = !options || options.saveEmptyTranslations !== false;
+        save = { path: path, language: language, format: format, saveEmpty: saveEmpty, entries: [] };
     },
 
     saveTranslation: function (idPath, text) {
@@ -617,6 +618,12 @@ export const fileio = {
         for (let i = 0; i < current.entries.length; ++i) {
             const entry = current.entries[i];
             const known = placed.get(entry.idPath.join("\u0000"));
+            // Laravel returns an existing '' as it is and falls back to the
+            // app's fallback locale only for a missing key: an untranslated
+            // key the file does not hold stays out, unless empty texts are
+            // to be saved.
+            if (known === undefined && entry.text === "" && !current.saveEmpty)
+                continue;
             const keys = known !== undefined ? known
                 : (current.format === "nested" ? entry.idPath : [entry.idPath.join(delimiter)]);
             entries.push({ keys: keys, text: entry.text });

@@ -277,6 +277,17 @@ QString FileLoaderXLIFF::name(QStringView localName) const
     return m_prefix + localName.toString();
 }
 
+bool FileLoaderXLIFF::unitsHoldTargets() const
+{
+    // Every unit: a source file with a stray target here and there still
+    // holds its texts in "source".
+    for (const QDomElement& unit : m_unitOrder) {
+        if (unit.firstChildElement(name(u"target")).isNull())
+            return false;
+    }
+    return !m_unitOrder.isEmpty();
+}
+
 QString FileLoaderXLIFF::noteDescription(const QDomElement& unit) const
 {
     const QDomNodeList notes = unit.elementsByTagName(name(u"note"));
@@ -300,7 +311,12 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
             tr("%1: the unit ID '%2' is given more than once; the last unit with it is read and saved")
                 .arg(QDir::toNativeSeparators(path), id)));
     }
-    const QString textElement = target->isSourceLanguage() ? name(u"source") : name(u"target");
+    // The source language's own file gives its "target" texts where its
+    // units hold them: Symfony keeps the app's keys in "source" and every
+    // language's text, the source language's too, in "target".
+    const bool sourceTexts =
+        target->isSourceLanguage() && (target->readsLanguageFilesForSource() || !unitsHoldTargets());
+    const QString textElement = sourceTexts ? name(u"source") : name(u"target");
     // File order, so the texts' sort keys do not change from run to run; each
     // ID once, at the unit that counts (the later of two with one ID).
     for (const QDomElement& unit : qAsConst(m_unitOrder)) {
@@ -320,6 +336,7 @@ void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project
     m_project = project.data();
     m_sourceLanguage = project->primaryLanguageProperty()->value();
     m_language = language;
+    m_keysInSource = false;
     const QString sourcePath =
         m_sourceLanguage.isEmpty() ? QString() : project->translationFilePath(m_sourceLanguage, node);
     const QString targetPath = project->translationFilePath(language, node);
@@ -361,6 +378,7 @@ void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project
         resetToTemplate();
     } else {
         parseFile(sourcePath);
+        m_keysInSource = unitsHoldTargets();
     }
     updateDocument(node);
     const QByteArray bytes =
@@ -397,7 +415,10 @@ void FileLoaderXLIFF::saveIntoExistingFile(const QSharedPointer<Project>& projec
     parseFile(path);
 
     const bool isSourceFile = m_language == m_sourceLanguage;
-    const QString textName = isSourceFile ? name(u"source") : name(u"target");
+    // A source file whose units hold targets keeps the app's keys in
+    // "source": an edit of its language goes to "target" like any other.
+    m_keysInSource = isSourceFile && unitsHoldTargets();
+    const QString textName = isSourceFile && !m_keysInSource ? name(u"source") : name(u"target");
     const QDomNodeList domUnits = m_document.elementsByTagName(name(u"trans-unit"));
     const QList<int> mapUnits = map.elementsNamed(name(u"trans-unit"));
     if (domUnits.size() != mapUnits.size())
@@ -434,7 +455,7 @@ void FileLoaderXLIFF::saveIntoExistingFile(const QSharedPointer<Project>& projec
         if (textElement >= 0) {
             const XmlSourceMap::Element& element = map.element(textElement);
             QString startTag = map.text().mid(element.start, element.contentStart - element.start);
-            if (!isSourceFile && element.hasAttribute(QStringLiteral("state")))
+            if (textName == name(u"target") && element.hasAttribute(QStringLiteral("state")))
                 startTag = editedTargetStartTag(startTag);
             XmlLoaderSupport::replaceContent(map, textElement, xmlContentFor(text), edits, startTag);
             continue;
@@ -442,7 +463,7 @@ void FileLoaderXLIFF::saveIntoExistingFile(const QSharedPointer<Project>& projec
         const QString written = QLatin1Char('<') + textName + QLatin1Char('>') + xmlContentFor(text)
                                 + QLatin1String("</") + textName + QLatin1Char('>');
         const int source = map.firstChild(unit, name(u"source"));
-        if (source >= 0 && !isSourceFile) {
+        if (source >= 0 && textName == name(u"target")) {
             const QString indentation = map.indentation(source);
             edits.insert(map.element(source).end,
                          indentation.isEmpty() ? written : QLatin1Char('\n') + indentation + written);
@@ -502,6 +523,12 @@ void FileLoaderXLIFF::addUnits(const XmlSourceMap& map, int body, const QList<co
         }
     }
     const bool isSourceFile = m_language == m_sourceLanguage;
+    // Where the source file keeps keys in "source", a built unit does too.
+    bool keysInSource = isSourceFile ? m_keysInSource : !sourceUnits.isEmpty();
+    if (!isSourceFile) {
+        for (auto unit = sourceUnits.cbegin(); unit != sourceUnits.cend() && keysInSource; ++unit)
+            keysInSource = unit.key().isEmpty() || sourceMap.firstChild(unit.value(), name(u"target")) >= 0;
+    }
     const QList<int> units = map.children(body, name(u"trans-unit"));
     const int last = units.isEmpty() ? -1 : units.last();
     const QString indentation = last >= 0 ? map.indentation(last) : QString();
@@ -526,7 +553,7 @@ void FileLoaderXLIFF::addUnits(const XmlSourceMap& map, int body, const QList<co
             const int target = sourceMap.firstChild(unit, name(u"target"));
             const int source = sourceMap.firstChild(unit, name(u"source"));
             auto shifted = [&](qsizetype at) { return at - offset; };
-            if (isSourceFile && source >= 0) {
+            if (isSourceFile && source >= 0 && !keysInSource) {
                 unitEdits.replace(shifted(sourceMap.element(source).contentStart),
                                   shifted(sourceMap.element(source).contentEnd), text);
             } else if (target >= 0 && !sourceMap.element(target).isSelfClosing()) {
@@ -561,9 +588,11 @@ void FileLoaderXLIFF::addUnits(const XmlSourceMap& map, int body, const QList<co
                 return QLatin1Char('<') + name(localName) + QLatin1Char('>') + content + QLatin1String("</")
                        + name(localName) + QLatin1Char('>');
             };
+            const bool withTarget = !isSourceFile || keysInSource;
+            const QString unitSource = keysInSource ? xmlContentFor(id) : isSourceFile ? text : sourceText;
             unitText = QLatin1Char('<') + name(u"trans-unit") + QStringLiteral(" id=\"") + xmlAttributeValue(id)
-                       + QStringLiteral("\">") + inner + element(u"source", isSourceFile ? text : sourceText)
-                       + (isSourceFile ? QString() : inner + element(u"target", text)) + QLatin1Char('\n')
+                       + QStringLiteral("\">") + inner + element(u"source", unitSource)
+                       + (withTarget ? inner + element(u"target", text) : QString()) + QLatin1Char('\n')
                        + indentation + QLatin1String("</") + name(u"trans-unit") + QLatin1Char('>');
         }
         inserted += last >= 0 ? QLatin1Char('\n') + indentation + unitText : unitText;
@@ -624,11 +653,15 @@ void FileLoaderXLIFF::updateTransUnit(ConceptNode* concept)
     QDomElement source;
     if (!m_sourceLanguage.isEmpty()) {
         source = unit.firstChildElement(name(u"source"));
+        // A key in "source" stays the key; a new unit's key is its ID.
         if (source.isNull()) {
             source = m_document.createElement(name(u"source"));
             unit.appendChild(source);
+            setXmlNodeContent(m_document, source,
+                              m_keysInSource ? concept->translationId(2) : textOf(concept, m_sourceLanguage));
+        } else if (!m_keysInSource) {
+            setXmlNodeContent(m_document, source, textOf(concept, m_sourceLanguage));
         }
-        setXmlNodeContent(m_document, source, textOf(concept, m_sourceLanguage));
     }
 
     QDomElement target = unit.firstChildElement(name(u"target"));

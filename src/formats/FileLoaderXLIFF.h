@@ -19,10 +19,13 @@ struct TranslationFileEntry;
 
 // The built-in loader of the frameworks "xliff" and "ng-xliff": one XLIFF 1.2
 // file per language. The source language's file gives the "source" texts,
-// every other file its "target" texts. A file that exists is edited in
-// place: its units keep their attributes, children and order, an edited text
-// replaces only its "target" (or, in the source file, "source") and turns a
-// state into "translated", a unit new to the file is copied from the source
+// every other file its "target" texts; where every unit of the source
+// language's file holds a "target" (Symfony's keys in "source"), that "target" is the
+// source text, and its "source" is never written from an edit. A file that
+// exists is edited in place: its units keep their attributes, children and
+// order, an edited text replaces only its "target" (or, in a source file
+// without targets, "source") and turns a state into "translated", a unit new
+// to the file is copied from the source
 // file, and a unit whose ID the project dropped goes; an unedited file is not
 // written. A new file is built from the source language's file as it is on
 // disk, declaring its language as the project's other files spell theirs.
@@ -70,6 +73,8 @@ private:
     QStringList languageFiles(FolderNode* node) const;
     // An XLIFF element's name as the document writes it, with its prefix.
     QString name(QStringView localName) const;
+    // Whether every unit of the parsed file holds a "target".
+    bool unitsHoldTargets() const;
     QString noteDescription(const QDomElement& unit) const;
     void updateDocument(FolderNode* node);
     void updateTransUnit(ConceptNode* concept);
@@ -90,6 +95,9 @@ private:
     QStringList m_duplicateIds;
     QString m_language;
     QString m_sourceLanguage;
+    // The source-language file of the save keeps keys in "source" and its
+    // texts in "target".
+    bool m_keysInSource = false;
 
     FolderNode* m_savedNode = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "frameworks/YamlFileRecord.h"
 #include "model/ConceptNode.h"
 #include "model/ConceptParameters.h"
+#include "model/EditorConfiguration.h"
 #include "model/EncoderError.h"
 #include "model/FolderNode.h"
 #include "model/IErrorReporter.h"
@@ -1080,7 +1081,8 @@ QString FileLoader::jsonIndentOfSiblings(const ProjectPtr& project, const QStrin
 QString FileLoader::buildFileContent(const ProjectPtr& project, const QString& path, const QString& existing,
                                      const QString& language, const QList<TranslationFileEntry>& entries)
 {
-    m_script.prepareExport(project->configuration(), path, language);
+    m_script.prepareExport(project->configuration(), path, language,
+                           project->editorConfiguration()->saveEmptyTranslationsProperty()->value());
     const bool isPrimaryLanguage = project->isPrimaryLanguage(language);
     const bool isArb = m_framework.name() == QLatin1String("arb");
     const bool isGettext = m_framework.name() == QLatin1String("gettext");

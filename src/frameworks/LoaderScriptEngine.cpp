@@ -145,10 +145,13 @@ void LoaderScriptEngine::importData(const QString& path, const QString& text, co
 }
 
 void LoaderScriptEngine::prepareExport(const PropertyStruct* configuration, const QString& path,
-                                       const QString& language)
+                                       const QString& language, bool saveEmptyTranslations)
 {
     m_native->clearBatch();
-    call(m_prepareExport, {QJSValue(path), propertyStructToScriptObject(configuration), QJSValue(language)},
+    QJSValue options = newObject();
+    options.setProperty(QStringLiteral("saveEmptyTranslations"), saveEmptyTranslations);
+    call(m_prepareExport,
+         {QJSValue(path), propertyStructToScriptObject(configuration), QJSValue(language), options},
          QStringLiteral("Failed to prepare saving file"), path);
 }
 

@@ -46,7 +46,11 @@ public:
     // Does nothing for blank text.
     void importData(const QString& path, const QString& text, const QString& formatName);
     // Throws ErrorDoesNotExist for a configuration that lies about its names.
-    void prepareExport(const PropertyStruct* configuration, const QString& path, const QString& language);
+    // The fourth argument the script gets is { saveEmptyTranslations }, the
+    // project's setting, for a module that decides which empty texts a file
+    // it writes holds.
+    void prepareExport(const PropertyStruct* configuration, const QString& path, const QString& language,
+                       bool saveEmptyTranslations = true);
     void saveTranslation(const QStringList& idPath, const QString& text, const QString& pluralId,
                          const QString& context);
     // saveTranslation of many entries with one call into the engine; the lists

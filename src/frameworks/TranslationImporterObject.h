@@ -33,6 +33,11 @@ public:
     QString filePath() const { return m_filePath; }
     void setLanguage(const QString& language, bool isPrimaryLanguage);
     QString language() const { return m_language; }
+    // Whether the files read are other languages' files, read for the
+    // source texts they repeat (IFileLoader::languageFilesHoldSourceTexts),
+    // not the source language's own file.
+    void setReadsLanguageFilesForSource(bool standIn) { m_readsLanguageFilesForSource = standIn; }
+    bool readsLanguageFilesForSource() const { return m_readsLanguageFilesForSource; }
     void setPendingUpgrade(const QString& step);
     QString pendingUpgrade() const { return m_pendingUpgrade; }
     QList<VerbaError> errors() const { return m_errors; }
@@ -81,6 +86,7 @@ private:
     ITranslationsConsumer* m_consumer = nullptr;
     QList<VerbaError> m_errors;
     bool m_isPrimaryLanguage = false;
+    bool m_readsLanguageFilesForSource = false;
     QList<VerbaWarning> m_warnings;
 };
 

@@ -464,14 +464,29 @@ void findLanguagesInWord(const SharedTables& tables, const QString& word, qsizet
 
 // Java's Locale spells Hebrew, Indonesian and Yiddish by their withdrawn
 // ISO 639 codes, and its bundle files are named so: Resources_iw.properties,
-// Resources_in_ID.properties. Read only as a subtag after "_", where a
-// bundle name puts the language: "in" elsewhere is an English word.
-void replaceJavaLegacyCodes(QString& word)
+// Resources_in_ID.properties. Read only as a subtag after "_" that stands
+// where a bundle name puts the language, after the base name: "in" after a
+// language or script is India's region (hi_IN, pa_Guru_IN), and "in"
+// elsewhere is an English word.
+void replaceJavaLegacyCodes(const SharedTables& tables, QString& word)
 {
     static const char16_t* const codes[][2] = {{u"iw", u"he"}, {u"in", u"id"}, {u"ji", u"yi"}};
     for (qsizetype i = word.indexOf(QLatin1Char('_')); i >= 0; i = word.indexOf(QLatin1Char('_'), i + 1)) {
         const qsizetype end = i + 3;
         if (end > word.size() || (end < word.size() && word.at(end) != QLatin1Char('_') && word.at(end) != QLatin1Char('-')))
+            continue;
+        // The subtags before this one, nearest first.
+        static const QRegularExpression separator(QStringLiteral("[-_]"));
+        const QStringList previous = word.left(i).split(separator);
+        const auto isLanguage = [&tables](const QString& subtag) {
+            return (isLetters(subtag, 2) || isLetters(subtag, 3))
+                   && (tables.bareLanguages.contains(subtag) || tables.codesByLanguage.contains(subtag));
+        };
+        const qsizetype n = previous.size();
+        const bool afterLanguage =
+            isLanguage(previous.at(n - 1))
+            || (n >= 2 && isLetters(previous.at(n - 1), 4) && isLanguage(previous.at(n - 2)));
+        if (afterLanguage)
             continue;
         for (const auto& code : codes) {
             if (QStringView(word).mid(i + 1, 2) == QStringView(code[0]))
@@ -566,7 +581,7 @@ QString LanguageCatalog::languageCodeFromPath(const QString& path, const QString
             ++end;
         QString word = rest.mid(start, end - start);
         if (start >= nameStart)
-            replaceJavaLegacyCodes(word);
+            replaceJavaLegacyCodes(tables, word);
         // A gettext modifier ("sr@latin", "ca@valencia", "en@shaw") names a
         // script or a variant of the language before it.
         if (end < rest.size() && rest.at(end) == QLatin1Char('@')) {

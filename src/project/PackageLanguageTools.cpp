@@ -262,6 +262,35 @@ void PackageLanguageTools::assignTranslationUrl(const QString& packageName, cons
     url->setPath(path);
 }
 
+QList<QPair<QString, QString>> PackageLanguageTools::translationUrlsWithoutPath() const
+{
+    QList<QPair<QString, QString>> rows;
+    PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
+    for (int i = 0; i < packages->count(); ++i) {
+        PropertyListT<TranslationUrl>* urls = packages->at(i)->translationUrls();
+        for (int j = 0; j < urls->count(); ++j) {
+            if (urls->at(j)->path().isEmpty())
+                rows.append({packages->at(i)->name(), urls->at(j)->language()});
+        }
+    }
+    return rows;
+}
+
+QString PackageLanguageTools::describeTranslationUrlsWithoutPath(const QList<QPair<QString, QString>>& rows)
+{
+    constexpr qsizetype shown = 10;
+    QStringList lines;
+    for (qsizetype i = 0; i < rows.size() && i < shown; ++i) {
+        //: %1 is a package name, %2 a language code
+        lines << tr("%1: %2").arg(rows.at(i).first, rows.at(i).second);
+    }
+    if (rows.size() > shown) {
+        //: %1 is a number of further packages and languages without a file
+        lines << tr("and %1 more").arg(rows.size() - shown);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 bool PackageLanguageTools::hasTranslationUrlWithoutPath() const
 {
     PropertyListT<TranslationPackage>* packages = m_project->translationPackages();

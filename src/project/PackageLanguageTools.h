@@ -3,6 +3,8 @@
 #include "project/LanguageTools.h"
 
 #include <QCoreApplication>
+#include <QList>
+#include <QPair>
 #include <QSharedPointer>
 #include <QString>
 
@@ -68,6 +70,12 @@ public:
     // missing, then sets the URL's path.
     void assignTranslationUrl(const QString& packageName, const QString& code, const QString& path);
     bool hasTranslationUrlWithoutPath() const;
+    // Each package and language that has no file yet, in the order the
+    // Languages dialog lists them.
+    QList<QPair<QString, QString>> translationUrlsWithoutPath() const;
+    // The rows of translationUrlsWithoutPath, one line each ("validators: bs"),
+    // at most 10, then "and N more".
+    static QString describeTranslationUrlsWithoutPath(const QList<QPair<QString, QString>>& rows);
 
 private:
     void removeLanguageEntry(const QString& code);

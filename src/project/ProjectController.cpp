@@ -85,8 +85,10 @@ QString resolvedPath(const QString& path)
 // language file is with the language replaced ("messages.de.xlf" gives
 // "messages.en.xlf"), or left out where the source file names none
 // (Angular's "messages.xlf"); in a folder named after the language, the
-// same name in the source language's folder. Empty when the path names its
-// language nowhere.
+// same name in the source language's folder. Where the path names its
+// language nowhere (one file, "strings.xlf"), the name with the source
+// language before its extension ("strings.en.xlf"); empty for Angular, whose
+// file without a code is the source file itself.
 QString sourceFileBeside(const QString& path, const QString& language, const QString& source, bool unnamedSource)
 {
     const LanguageCatalog catalog;
@@ -105,9 +107,13 @@ QString sourceFileBeside(const QString& path, const QString& language, const QSt
     }
     QDir folder = info.dir();
     const QString folderName = folder.dirName();
-    if (!catalog.namesLanguage(folderName, language) || !folder.cdUp())
+    if (catalog.namesLanguage(folderName, language) && folder.cdUp())
+        return folder.filePath(catalog.spellingLike(source, {folderName}) + QLatin1Char('/') + info.fileName());
+    if (unnamedSource || parts.size() < 2)
         return QString();
-    return folder.filePath(catalog.spellingLike(source, {folderName}) + QLatin1Char('/') + info.fileName());
+    // Spelled bare where the bare code names the language, as most apps' files are.
+    parts.insert(parts.size() - 1, catalog.spellingLike(source, {source.section(QLatin1Char('-'), 0, 0)}));
+    return info.dir().filePath(parts.join(QLatin1Char('.')));
 }
 } // namespace
 
@@ -742,6 +748,11 @@ bool ProjectController::renamePackage(const QString& oldName, const QString& new
 bool ProjectController::hasTranslationUrlsWithoutPath() const
 {
     return m_packageTools->hasTranslationUrlWithoutPath();
+}
+
+QList<QPair<QString, QString>> ProjectController::translationUrlsWithoutPath() const
+{
+    return m_packageTools->translationUrlsWithoutPath();
 }
 
 void ProjectController::detectSourceRootDir()

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
@@ -220,6 +221,8 @@ public:
     void removePackage(const QString& name);
     bool renamePackage(const QString& oldName, const QString& newName);
     bool hasTranslationUrlsWithoutPath() const;
+    // Package and language of each translation URL without a path.
+    QList<QPair<QString, QString>> translationUrlsWithoutPath() const;
 
     // --- Translation IDs ---
 

@@ -305,6 +305,7 @@ bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString
 
         const auto importer = std::make_unique<TranslationImporterObject>(this);
         importer->setLanguage(language, m_project->isPrimaryLanguage(language));
+        importer->setReadsLanguageFilesForSource(!standInFiles.isEmpty());
         importer->setPendingUpgrade(m_project->pendingUpgrade());
         // A loader may have parsed a file ahead, before it was stamped: when
         // the file changed in between, the project would hold the old texts

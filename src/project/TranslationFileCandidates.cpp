@@ -79,7 +79,23 @@ QStringList TranslationFileCandidates::collectTranslationFiles(const QStringList
     const IFrameworkInfo* framework = m_project ? m_project->frameworkInfo() : nullptr;
     if (!framework)
         return {};
-    QStringList files = scanForTranslationFiles(paths, *framework);
+    QStringList files;
+    // A symbolic link and the file it names are one file, offered once: as
+    // the file itself where both were found.
+    QHash<QString, qsizetype> byTarget;
+    const QStringList found = scanForTranslationFiles(paths, *framework);
+    for (const QString& file : found) {
+        const QFileInfo info(file);
+        const QString target = info.canonicalFilePath();
+        const auto known = target.isEmpty() ? byTarget.constEnd() : byTarget.constFind(target);
+        if (known == byTarget.constEnd()) {
+            if (!target.isEmpty())
+                byTarget.insert(target, files.size());
+            files << file;
+        } else if (info.absoluteFilePath() == target) {
+            files[known.value()] = file;
+        }
+    }
     if (!files.isEmpty() && framework->fileMode() == 1)
         files = topLevelDirectories(files);
     return files;
@@ -170,8 +186,11 @@ void TranslationFileCandidates::giveBaseBundlesTheSourceLanguage()
         if (own && !emptyLanguages.contains(source))
             continue;
         base.language = source;
-        if (own)
+        if (own) {
+            own->rivalLanguage = own->language;
+            own->rivalDisplayPath = base.displayPath;
             own->language.clear();
+        }
     }
 }
 
@@ -203,8 +222,11 @@ void TranslationFileCandidates::settleRivalLanguages()
         if (!decided)
             continue;
         for (TranslationFileCandidate* rival : rivals) {
-            if (rival != winner)
-                rival->language.clear();
+            if (rival == winner)
+                continue;
+            rival->rivalLanguage = rival->language;
+            rival->rivalDisplayPath = winner->displayPath;
+            rival->language.clear();
         }
     }
 }

@@ -27,6 +27,10 @@ struct TranslationFileCandidate
     bool idsAreTexts = false;
     // -10 for a file the loader refuses, else 0 to 100.
     int score = 0;
+    // The language the file names but another candidate keeps (language is
+    // then empty), and that candidate's display path.
+    QString rivalLanguage;
+    QString rivalDisplayPath;
 };
 
 // The translation files offered for one add operation of the open project.

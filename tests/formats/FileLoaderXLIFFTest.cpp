@@ -375,3 +375,81 @@ TEST(FileLoaderXLIFF, PrefixedDocumentsAreReadAndWrittenWithTheirPrefix)
         EXPECT_EQ(error.message(), QStringLiteral("File does not contain valid XLIFF v1.2 data"));
     }
 }
+
+// Symfony keeps the app's keys in "source" and every language's text in
+// "target", the source language's too: that target is the source text, and
+// an edit of it never touches the key. A source file without targets keeps
+// its texts in "source". Each kind: the texts loaded, the bytes after an edit
+// of both languages, a new ID, and the schema.
+TEST(FileLoaderXLIFF, SourceFileTargetsAreTheSourceTextsAndKeysStay)
+{
+    const struct {
+        const char* name;
+        const char* fixture; // "%1" is the language
+        const char* firstId;
+        const char* secondId;
+        const char* newId;
+        // The English file's edit: the text as the file has it, and after.
+        const char* englishFrom;
+        const char* englishTo;
+        // The new ID's unit in the English and the German file.
+        const char* englishNewUnit;
+        const char* germanNewUnit;
+    } cases[] = {
+        {"keys in source", "symfony-keys.%1.xlf", "action.browse_admin", "action.save", "action.new",
+         "<target>Browse backend</target>", "<target>Browse the backend</target>",
+         "<source>action.new</source>\n        <target>New</target>\n",
+         "<source>action.new</source>\n        <target>Neu</target>\n"},
+        {"texts in source", "source-texts.%1.xlf", "browse", "save", "new", "<source>Browse backend</source>",
+         "<source>Browse the backend</source>", "<source>New</source>\n      </trans-unit>",
+         "<source>New</source>\n        <target>Neu</target>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        XliffProject xliff(dir);
+        const QString englishPath = XliffProject::path(dir, QStringLiteral("en"));
+        const QString germanPath = XliffProject::path(dir, QStringLiteral("de"));
+        const QString fixture = QString::fromUtf8(c.fixture);
+        TestSupport::writeBytes(englishPath, TestSupport::readBytes(TestSupport::dataPath(VX_TEST_DATA_DIR, fixture.arg(QStringLiteral("en")))));
+        TestSupport::writeBytes(germanPath, TestSupport::readBytes(TestSupport::dataPath(VX_TEST_DATA_DIR, fixture.arg(QStringLiteral("de")))));
+        const QString first = QString::fromUtf8(c.firstId);
+        const QStringList english =
+            loadCalls(*xliff.loader, englishPath, QStringLiteral("xliff-1.2-flat"), QStringLiteral("en"), true);
+        ASSERT_FALSE(english.isEmpty());
+        EXPECT_EQ(english.first(), QStringLiteral("add %1 ; en ;  ; Browse backend").arg(first));
+        const QStringList german = loadCalls(*xliff.loader, germanPath, QStringLiteral("xliff-1.2-flat"));
+        ASSERT_FALSE(german.isEmpty());
+        EXPECT_EQ(german.first(), QStringLiteral("add %1 ; de ;  ; Backend durchsuchen").arg(first));
+
+        QString expectedEnglish = QString::fromUtf8(TestSupport::readBytes(englishPath));
+        expectedEnglish.replace(QString::fromUtf8(c.englishFrom), QString::fromUtf8(c.englishTo));
+        QString expectedGerman = QString::fromUtf8(TestSupport::readBytes(germanPath));
+        expectedGerman.replace(QStringLiteral("Backend durchsuchen"), QStringLiteral("Backend öffnen"));
+        xliff.add(first, QStringLiteral("Browse the backend"), QStringLiteral("Backend öffnen"));
+        xliff.add(QString::fromUtf8(c.secondId), QStringLiteral("Save"), QStringLiteral("Speichern"));
+        EXPECT_EQ(xliff.save(QStringLiteral("en")), expectedEnglish);
+        EXPECT_EQ(xliff.save(QStringLiteral("de")), expectedGerman);
+
+        xliff.add(QString::fromUtf8(c.newId), QStringLiteral("New"), QStringLiteral("Neu"));
+        const QString savedEnglish = xliff.save(QStringLiteral("en"));
+        EXPECT_TRUE(savedEnglish.contains(QString::fromUtf8(c.englishNewUnit))) << qPrintable(savedEnglish);
+        const QString savedGerman = xliff.save(QStringLiteral("de"));
+        EXPECT_TRUE(savedGerman.contains(QString::fromUtf8(c.germanNewUnit))) << qPrintable(savedGerman);
+        for (const QString& path : {englishPath, germanPath}) {
+            SCOPED_TRACE(qPrintable(path));
+            EXPECT_EQ(XmlLoaderTestSupport::schemaErrors(path, QStringLiteral("xliff-core-1.2-strict.xsd")), QString());
+        }
+    }
+}
+
+// Another language's file read for the source texts it repeats gives its
+// "source", though its units hold targets.
+TEST(FileLoaderXLIFF, LanguageFilesReadForSourceTextsGiveTheirSources)
+{
+    FileLoaderXLIFF loader(QStringLiteral("xliff"));
+    const QStringList calls = loadCalls(loader, VX_DATA("source-texts.de.xlf"), QStringLiteral("xliff-1.2-flat"),
+                                        QStringLiteral("en"), true, true);
+    ASSERT_FALSE(calls.isEmpty());
+    EXPECT_EQ(calls.first(), QStringLiteral("add browse ; en ;  ; Browse backend"));
+}

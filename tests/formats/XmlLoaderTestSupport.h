@@ -17,12 +17,14 @@ namespace XmlLoaderTestSupport {
 
 // The consumer's calls of one load of path as language.
 inline QStringList loadCalls(IFileLoader& loader, const QString& path, const QString& format,
-                             const QString& language = QStringLiteral("de"), bool primary = false)
+                             const QString& language = QStringLiteral("de"), bool primary = false,
+                             bool readForSourceTexts = false)
 {
     ScriptLoaderSupport::RecordingConsumer consumer;
     TranslationImporterObject importer(&consumer);
     importer.setFilePath(path);
     importer.setLanguage(language, primary);
+    importer.setReadsLanguageFilesForSource(readForSourceTexts);
     loader.loadTranslationFile(path, format, &importer, QString());
     return consumer.calls;
 }

@@ -57,6 +57,16 @@ TEST(ConceptDisplayName, SourceTextReplacesMachineMadeNamesDirectlyBelowThePacka
         {"40 lower-case hex digits", s_hash, 0, false, true, spaced, hello},
         {"x element without equiv-text stays", s_hash, 0, false, true, QStringLiteral("a <x id=\"2\"/> b"),
          QStringLiteral("a <x id=\"2\"/> b")},
+        {"equiv-text of an HTML tag is decoded", s_hash, 0, false, true,
+         QStringLiteral("<x id=\"START_TAG_MAT_OPTION\" ctype=\"x-mat_option\" "
+                        "equiv-text=\"&lt;mat-option value=&quot;Male&quot;>\"/>Male<x id=\"CLOSE_TAG_MAT_OPTION\" "
+                        "ctype=\"x-mat_option\" equiv-text=\"&lt;/mat-option>\"/>"),
+         QStringLiteral("<mat-option value=\"Male\">Male</mat-option>")},
+        {"equiv-text is decoded once", s_hash, 0, false, true,
+         QStringLiteral("a <x id=\"1\" equiv-text=\"&amp;lt;b&#62; &#x7B;n&#x7d; &apos;&unknown; &\"/> b"),
+         QStringLiteral("a &lt;b> {n} '&unknown; & b")},
+        {"entities outside a placeholder stay", s_hash, 0, false, true, QStringLiteral("a &lt; <x id=\"1\" equiv-text=\"{n}\"/>"),
+         QStringLiteral("a &lt; {n}")},
         {"upper-case hex", upperHash, 0, false, true, spaced, upperHash},
         {"upper-case hex, auto-generated IDs", upperHash, 3, false, true, spaced, hello},
         {"12 digits", QStringLiteral("123456789010"), 0, false, true, spaced, hello},

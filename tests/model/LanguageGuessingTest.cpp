@@ -80,6 +80,17 @@ TEST(LanguageCatalog, CodeFromPath)
         {"Java's Yiddish, which the catalogue lacks, is no other language", "Resources_ji.properties", "", ""},
         {"in as a folder is a word", "data/in/messages_de.json", "", "de-DE"},
         {"in at the start of a file name is a word", "in_app.json", "", ""},
+        // India's region after a language is a region, whatever follows.
+        {"Hindi of India", "translations/messages.hi_IN.xlf", "", "hi-IN"},
+        {"Bengali of India", "po/bn_IN.po", "", "bn-IN"},
+        {"Tamil of India in a bundle name", "Messages_ta_IN.properties", "", "ta-IN"},
+        {"Punjabi of India", "locale/pa_IN/LC_MESSAGES/app.po", "", "pa-IN"},
+        {"English of India, which the catalogue lacks", "messages.en_IN.xlf", "", ""},
+        {"India's region after a script", "pa_Guru_IN.json", "", ""},
+        {"India's region with a hyphen", "hi-IN.json", "", "hi-IN"},
+        {"Hindi of India as a folder", "hi_IN/app.json", "", "hi-IN"},
+        {"Israel's region after Hebrew", "Messages_he_IL.properties", "", "he-IL"},
+        {"Java's Indonesian after a two-letter base name", "ui_in.properties", "", "id-ID"},
     };
     const LanguageCatalog catalog;
     for (const Case& c : cases) {

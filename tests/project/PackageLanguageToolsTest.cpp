@@ -351,6 +351,36 @@ TEST_F(PackageLanguageToolsTest, UrlWithoutPath)
     EXPECT_FALSE(tools().hasTranslationUrlWithoutPath());
     addTranslationPackage(project.data(), QStringLiteral("web"), {{QStringLiteral("de-DE"), QString()}});
     EXPECT_TRUE(tools().hasTranslationUrlWithoutPath());
+    EXPECT_EQ(tools().translationUrlsWithoutPath(),
+              (QList<QPair<QString, QString>>{{QStringLiteral("web"), QStringLiteral("de-DE")}}));
+}
+
+// A refused save names each package and language without a file, at most ten.
+TEST(PackageLanguageTools, DescribesUrlsWithoutPath)
+{
+    const auto rows = [](int count) {
+        QList<QPair<QString, QString>> list;
+        for (int i = 1; i <= count; ++i)
+            list.append({QStringLiteral("p%1").arg(i), QStringLiteral("bs-BA")});
+        return list;
+    };
+    QStringList ten;
+    for (int i = 1; i <= 10; ++i)
+        ten << QStringLiteral("p%1: bs-BA").arg(i);
+    const struct {
+        const char* name;
+        int count;
+        QString expected;
+    } cases[] = {
+        {"none", 0, QString()},
+        {"one", 1, QStringLiteral("p1: bs-BA")},
+        {"ten", 10, ten.join(QLatin1Char('\n'))},
+        {"twelve", 12, ten.join(QLatin1Char('\n')) + QStringLiteral("\nand 2 more")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PackageLanguageTools::describeTranslationUrlsWithoutPath(rows(c.count)), c.expected);
+    }
 }
 
 } // namespace

@@ -1946,3 +1946,44 @@ TEST_F(ProjectControllerTest, XliffSourceTextsComeFromTheLanguageFilesUntilOneIs
     EXPECT_EQ(text(dynamic_cast<ConceptNode*>(reopened.project()->nodeAtPath(p({"main", "farewell"}))), en),
               QStringLiteral("Goodbye"));
 }
+
+// One XLIFF file whose name holds no language: its source language joins the
+// project with a file named like it, read from its "source" texts, so every
+// language saves.
+TEST_F(ProjectControllerTest, SingleXliffFileWithoutACodeSavesEveryLanguage)
+{
+    const QString dePath = path(QStringLiteral("translations/strings.xlf"));
+    const QString enPath = path(QStringLiteral("translations/strings.en.xlf"));
+    TestSupport::writeBytes(dePath, xliffLanguageFile("de", {{"greeting", "Hello", "Hallo"}, {"farewell", "Bye", "Tschüss"}}));
+    const QByteArray german = TestSupport::readBytes(dePath);
+
+    const ProjectPtr project = controller->newProject(QStringLiteral("xliff"));
+    TranslationFileCandidates candidates(project);
+    candidates.addFiles({dePath});
+    ASSERT_TRUE(controller->addTranslationFiles(QStringLiteral("main"), {de}, {dePath}));
+    controller->setSourceLanguage({dePath}, {de}, candidates);
+    EXPECT_EQ(project->primaryLanguageProperty()->value(), en);
+    ASSERT_TRUE(project->translationUrl(QStringLiteral("main"), en));
+    EXPECT_EQ(project->translationUrl(QStringLiteral("main"), en)->path(), enPath);
+    EXPECT_FALSE(controller->hasTranslationUrlsWithoutPath()) << "the window's save refuses otherwise";
+    EXPECT_EQ(text(concept(p({"main", "greeting"})), en), QStringLiteral("Hello"));
+    EXPECT_TRUE(reporter.warnings.isEmpty()) << reporter.warnings.join(QLatin1Char('\n')).toStdString();
+
+    concept(p({"main", "greeting"}))->translation(de, QString())->setText(QStringLiteral("Hallo!"),
+                                                                          QStringLiteral("change translation"));
+    ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))))
+        << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    QByteArray expectedGerman = german;
+    expectedGerman.replace("<target>Hallo</target>", "<target>Hallo!</target>");
+    EXPECT_EQ(TestSupport::readBytes(dePath), expectedGerman);
+    EXPECT_FALSE(QFileInfo::exists(enPath)) << "no source text was edited";
+
+    concept(p({"main", "farewell"}))->translation(en, QString())->setText(QStringLiteral("Goodbye"),
+                                                                          QStringLiteral("change translation"));
+    ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))))
+        << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(TestSupport::readBytes(dePath), expectedGerman);
+    ASSERT_TRUE(QFileInfo::exists(enPath));
+    EXPECT_EQ(XmlLoaderTestSupport::schemaErrors(enPath, QStringLiteral("xliff-core-1.2-strict.xsd")), QString());
+    EXPECT_TRUE(reporter.errors.isEmpty()) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+}

@@ -3,6 +3,7 @@
 #include "OpsTestSupport.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -148,6 +149,13 @@ TEST(TranslationFileCandidates, CollectSearchesFoldersForTheFrameworkExtensions)
     for (const char* file : {"app/locales/de/app.json", "app/locales/fr/app.yaml", "app/node_modules/x/en.json",
                              "app/locales/readme.txt", "loose.txt"})
         TestSupport::writeBytes(root + QLatin1String(file), "{}");
+    // A link beside the file it names, a link to a file outside the dropped
+    // folder, and a copy of a file, which is a file of its own.
+    TestSupport::writeBytes(root + QStringLiteral("links/de.json"), "{}");
+    TestSupport::writeBytes(root + QStringLiteral("links/de-copy.json"), "{}");
+    TestSupport::writeBytes(root + QStringLiteral("outside/fr.json"), "{}");
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("links/de.json"), root + QStringLiteral("links/a-de-link.json")));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("outside/fr.json"), root + QStringLiteral("links/fr.json")));
     const struct
     {
         const char* name;
@@ -160,6 +168,9 @@ TEST(TranslationFileCandidates, CollectSearchesFoldersForTheFrameworkExtensions)
         {"a dropped file of another extension", "language-file", {root + QStringLiteral("loose.txt")}, {}},
         {"language folders", "language-dir", {root + QStringLiteral("app")},
          {root + QStringLiteral("app/locales/de/"), root + QStringLiteral("app/locales/fr/")}},
+        {"a link and its file are one file", "language-file", {root + QStringLiteral("links")},
+         {root + QStringLiteral("links/de-copy.json"), root + QStringLiteral("links/de.json"),
+          root + QStringLiteral("links/fr.json")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,22 +232,23 @@ TEST(TranslationFileCandidates, TheApplicationsOwnFileKeepsItsLanguage)
     {
         const char* name;
         QList<std::pair<const char*, QByteArray>> files;
-        QStringList expected; // "name=language" in candidate order
+        QStringList expected; // "name=language[~rival language@file keeping it]" in candidate order
     } cases[] = {
         {"a gem's file beside the app's own",
          {{"config/locales/en.yml", "en: {}\n"}, {"config/locales/devise.en.yml", "en: {}\n"}},
-         {"devise.en.yml=", "en.yml=en-US"}},
+         {"devise.en.yml=~en-US@en.yml", "en.yml=en-US"}},
         {"legacy copies of gettext catalogs",
          {{"po/cs.po", ""}, {"po/cs.cp1250.po", ""}, {"po/zh_CN.po", ""}, {"po/zh_CN.cp936.po", ""},
           {"po/zh_CN.UTF-8.po", ""}},
-         {"cs.cp1250.po=", "cs.po=cs-CZ", "zh_CN.UTF-8.po=", "zh_CN.cp936.po=", "zh_CN.po=zh-CN"}},
+         {"cs.cp1250.po=~cs-CZ@cs.po", "cs.po=cs-CZ", "zh_CN.UTF-8.po=~zh-CN@zh_CN.po", "zh_CN.cp936.po=~zh-CN@zh_CN.po",
+          "zh_CN.po=zh-CN"}},
         {"a bundle name Java never loads",
          {{"res/Resources_zh_TW.Big5.properties", "a=b\n"}, {"res/Resources_zh_TW.properties", "a=b\n"}},
-         {"Resources_zh_TW.Big5.properties=", "Resources_zh_TW.properties=zh-TW"}},
+         {"Resources_zh_TW.Big5.properties=~zh-TW@Resources_zh_TW.properties", "Resources_zh_TW.properties=zh-TW"}},
         {"the base bundle stands for an empty source bundle",
          {{"res/messages.properties", english}, {"res/messages_en.properties", "# English\n\n"},
           {"res/messages_de.properties", "title=Hallo\n"}},
-         {"messages_de.properties=de-DE", "messages_en.properties=", "messages.properties=en-US"}},
+         {"messages_de.properties=de-DE", "messages_en.properties=~en-US@messages.properties", "messages.properties=en-US"}},
         {"and for a missing one",
          {{"res/messages.properties", english}, {"res/messages_de.properties", "title=Hallo\n"}},
          {"messages_de.properties=de-DE", "messages.properties=en-US"}},
@@ -261,8 +273,13 @@ TEST(TranslationFileCandidates, TheApplicationsOwnFileKeepsItsLanguage)
         TranslationFileCandidates candidates(project);
         candidates.addFiles(offered);
         QStringList found;
-        for (const TranslationFileCandidate& candidate : candidates.candidates())
+        for (const TranslationFileCandidate& candidate : candidates.candidates()) {
             found << QFileInfo(candidate.path).fileName() + QLatin1Char('=') + candidate.language;
+            // The language a loser names and the file that keeps it.
+            if (!candidate.rivalLanguage.isEmpty())
+                found.last() += QLatin1Char('~') + candidate.rivalLanguage + QLatin1Char('@')
+                                + QFileInfo(candidate.rivalDisplayPath).fileName();
+        }
         EXPECT_EQ(found, c.expected);
     }
 }

@@ -20,6 +20,7 @@
 #include "model/Project.h"
 #include "project/GlobalSettings.h"
 #include "project/ItemSelectionModel.h"
+#include "project/PackageLanguageTools.h"
 #include "project/ProjectController.h"
 #include "project/ProjectUpgrades.h"
 #include "property/GUndoStack.h"
@@ -740,9 +741,12 @@ bool MainWindow::saveFile(const QString& path)
 {
     m_saveCancelled = false;
     if (m_projectController->hasTranslationUrlsWithoutPath()) {
+        const QList<QPair<QString, QString>> rows = m_projectController->translationUrlsWithoutPath();
         GMessageBox::critical(tr("Failed to save project!"),
-                              tr("File paths are not set for all languages, please set them and try again."));
-        m_projectUiActions->configureLanguages();
+                              tr("File paths are not set for all languages, please set them and try again.")
+                                  + QStringLiteral("\n\n")
+                                  + PackageLanguageTools::describeTranslationUrlsWithoutPath(rows));
+        m_projectUiActions->showLanguageRowInDialog(rows.value(0).first, rows.value(0).second);
         // True keeps the base class from asking for another name.
         return true;
     }

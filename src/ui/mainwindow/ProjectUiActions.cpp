@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -311,6 +312,11 @@ void ProjectUiActions::configureLanguages()
     showLanguageDialog(false);
 }
 
+void ProjectUiActions::showLanguageRowInDialog(const QString& package, const QString& language)
+{
+    showLanguageDialog(false, package, language);
+}
+
 void ProjectUiActions::configureSourceLanguage()
 {
     showLanguageDialog(true);
@@ -414,13 +420,17 @@ bool ProjectUiActions::checkMachineTranslationLanguages(const QString& sourceRea
     return project->hasPrimaryLanguage() && project->languages()->count() >= 2;
 }
 
-void ProjectUiActions::showLanguageDialog(bool sourceLanguage)
+void ProjectUiActions::showLanguageDialog(bool sourceLanguage, const QString& package, const QString& language)
 {
     if (!m_controller->project())
         return;
     {
         ConfigureLanguagesDialog dialog(m_mainWindow, m_controller, sourceLanguage);
         connect(&dialog, &ConfigureLanguagesDialog::filesDropped, this, &ProjectUiActions::addLanguageFiles);
+        if (!package.isEmpty()) {
+            // Shown once the dialog is laid out, so the row can scroll into view.
+            QTimer::singleShot(0, &dialog, [&dialog, package, language] { dialog.showLanguageRow(package, language); });
+        }
         dialog.exec();
     }
     reportUsageEvent(QStringLiteral("vx configure languages dialog closed"));

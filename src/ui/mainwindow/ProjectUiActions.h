@@ -44,6 +44,8 @@ public slots:
     void addDroppedFiles(const QStringList& filePaths);
     void addLanguageFiles(const QStringList& files, const QString& package);
     void configureLanguages();
+    // The Languages dialog with the package's row of the language shown.
+    void showLanguageRowInDialog(const QString& package, const QString& language);
     void configureSourceLanguage();
     // Reloads translation files changed on disk, asking first when the
     // project has local changes. The caller makes sure no modal window is open.
@@ -62,7 +64,8 @@ public:
     // Explains a missing source or second language and offers the language
     // dialog; true when both are there afterwards.
     bool checkMachineTranslationLanguages(const QString& sourceReason, const QString& targetReason);
-    void showLanguageDialog(bool sourceLanguage);
+    void showLanguageDialog(bool sourceLanguage, const QString& package = QString(),
+                            const QString& language = QString());
     // Sends the event with the project's languages.
     void reportUsageEvent(const QString& event);
     // How long a reload runs before its progress dialog shows (500 ms);

@@ -65,6 +65,12 @@ QString askPackageName(QWidget* parent, const QString& title, const QString& pro
 
 } // namespace
 
+void ConfigureLanguagesDialog::showLanguageRow(const QString& package, const QString& language)
+{
+    flushRefresh();
+    m_packagesWidget->showLanguageRow(package, language);
+}
+
 ConfigureLanguagesDialog::ConfigureLanguagesDialog(QWidget* parent, ProjectController* controller,
                                                    bool openSourceLanguageDialog)
     : QDialog(parent, Qt::Sheet)

@@ -43,6 +43,9 @@ public:
     QPushButton* closeButton() const { return m_closeButton; }
     QLabel* emptyPathsHint() const { return m_emptyPathsHint; }
     QLabel* sourceLanguageHint() const { return m_sourceLanguageHint; }
+    // The package's row of the language, scrolled into view with its file
+    // button focused.
+    void showLanguageRow(const QString& package, const QString& language);
 
 signals:
     // Files to add as translation files; package is the package that received

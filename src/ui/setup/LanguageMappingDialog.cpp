@@ -9,6 +9,7 @@
 #include "widgets/ElidedLabel.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -140,17 +141,31 @@ void LanguageMappingDialog::populate()
     // the combo box's fallback "en-US" and be added under a wrong language.
     const QStringList known = LanguageCatalog(m_project).languageCodes();
     QStringList seen;
+    QHash<QString, QString> firstByLanguage;
+    qsizetype shown = 0;
     for (TranslationFileCandidate& candidate : m_candidates) {
         if (!candidate.language.isEmpty() && !known.contains(candidate.language))
             candidate.language.clear();
-        if (seen.contains(candidate.language))
+        if (seen.contains(candidate.language)) {
+            if (!candidate.language.isEmpty()) {
+                candidate.rivalLanguage = candidate.language;
+                candidate.rivalDisplayPath = firstByLanguage.value(candidate.language);
+            }
             candidate.language.clear();
-        else
+        } else {
             seen << candidate.language;
+            firstByLanguage.insert(candidate.language, candidate.displayPath);
+        }
         addFileRow(candidate);
+        ++shown;
         if (grid->rowCount() >= maximumGridRows)
             break;
     }
+    // The files past the rows, named where the text says how many there are.
+    QStringList skipped;
+    for (qsizetype i = shown; i < m_candidates.size(); ++i)
+        skipped << m_candidates.at(i).displayPath;
+    m_skippedFilesLabel->setToolTip(skipped.join(QLatin1Char('\n')));
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setVerticalSpacing(3);
     grid->setColumnStretch(0, 100);
@@ -188,6 +203,17 @@ void LanguageMappingDialog::addFileRow(const TranslationFileCandidate& candidate
     connect(box, &LanguageComboBox::languageCodeChanged, this, &LanguageMappingDialog::validate);
     connect(box, &LanguageComboBox::internalErrorStateChanged, this, &LanguageMappingDialog::validate);
 
+    if (!candidate.rivalLanguage.isEmpty() && candidate.language.isEmpty()) {
+        // The user would otherwise take "- ignore -" for a file nobody can use.
+        //: %1 is a file's path, %2 a language code
+        auto* reason = new QLabel(tr("%1 has %2; to add this file too, drop it again and choose another package.")
+                                      .arg(QFileInfo(candidate.rivalDisplayPath).fileName(), candidate.rivalLanguage),
+                                  this);
+        reason->setObjectName(QStringLiteral("ignoreReason"));
+        reason->setToolTip(candidate.rivalDisplayPath);
+        reason->setEnabled(false);
+        grid->addWidget(reason, row, 2, Qt::AlignLeft | Qt::AlignVCenter);
+    }
     m_comboByPath.insert(candidate.path, box);
     m_languageBoxes << box;
 }

@@ -114,6 +114,19 @@ void PackageConfigListWidget::rebuild(Project* project, int fileMode)
     m_content->show();
 }
 
+void PackageConfigListWidget::showLanguageRow(const QString& package, const QString& language)
+{
+    for (PackageConfigWidget* panel : std::as_const(m_panels)) {
+        if (panel->packageName() != package)
+            continue;
+        if (QPushButton* button = panel->fileButton(language)) {
+            ensureWidgetVisible(button);
+            button->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+}
+
 PackageConfigWidget* PackageConfigListWidget::addPanel(TranslationPackage* package, int fileMode)
 {
     auto* panel = new PackageConfigWidget(m_content, package, fileMode);

@@ -33,6 +33,9 @@ public:
     virtual void setProject(Project* project);
 
     QFrame* dropZone() const { return m_dropZone; }
+    // Scrolls the row of the package's language into view and gives its file
+    // button the focus; nothing for a row the list does not show.
+    void showLanguageRow(const QString& package, const QString& language);
 
 signals:
     void addPackageClicked();

@@ -197,6 +197,15 @@ void PackageConfigWidget::setLanguageRow(int index, const QString& language, con
     }
 }
 
+QPushButton* PackageConfigWidget::fileButton(const QString& language) const
+{
+    for (const LanguageRow& row : m_rows) {
+        if (row.language == language)
+            return row.button;
+    }
+    return nullptr;
+}
+
 void PackageConfigWidget::showFileMenu(const QString& language, QWidget* button)
 {
     if (m_fileMode != 0) {

@@ -43,6 +43,9 @@ public:
     // In folder mode asks for the folder at once; otherwise offers the file
     // menu at the button, whose entries signal before the menu returns.
     void showFileMenu(const QString& language, QWidget* button);
+    // The button that chooses the language's file; null for a language the
+    // panel has no row for.
+    QPushButton* fileButton(const QString& language) const;
 
 signals:
     void renamePackageClicked(const QString& currentPackageName);

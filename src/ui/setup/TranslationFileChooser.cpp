@@ -7,10 +7,12 @@
 #include "model/Project.h"
 #include "model/TranslationPackage.h"
 #include "project/GlobalSettings.h"
+#include "property/PropertyValues.h"
 #include "widgets/FileTypeFilter.h"
 #include "widgets/GFileDialog.h"
 #include "widgets/GMessageBox.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -82,6 +84,15 @@ WrittenCode writtenCode(const QString& path, const QString& code)
     return best;
 }
 
+// The length of the start two names share.
+qsizetype sharedStart(const QString& a, const QString& b)
+{
+    qsizetype shared = 0;
+    while (shared < a.size() && shared < b.size() && a.at(shared) == b.at(shared))
+        ++shared;
+    return shared;
+}
+
 } // namespace
 
 TranslationFileChooser::TranslationFileChooser(Project* project, QWidget* parent)
@@ -144,7 +155,15 @@ QString TranslationFileChooser::addLanguageDirectory(const QString& packageName,
 {
     const QString proposal =
         proposeTranslationPath(m_project ? m_project->translationPackage(packageName) : nullptr, language);
+    // A folder dialog chooses only folders that exist: the proposed one is
+    // made for the dialog and taken away again, if still empty, unless the
+    // user chose it.
+    const QFileInfo proposed(proposal);
+    const bool made = fileMode() == 1 && proposed.isAbsolute() && !proposed.exists() && proposed.dir().exists()
+                      && QDir().mkdir(proposal);
     const QString folder = GFileDialog::getExistingDirectory(m_parent, tr("Add language directory"), proposal);
+    if (made && (folder.isEmpty() || QFileInfo(folder) != proposed))
+        QDir().rmdir(proposal);
     if (!folder.isEmpty())
         GlobalSettings().setLastAddLanguagePath(QFileInfo(folder).absolutePath());
     return folder;
@@ -154,7 +173,8 @@ QString TranslationFileChooser::selectTranslationFiles(const QString& packageNam
 {
     const QString proposal =
         proposeTranslationPath(m_project ? m_project->translationPackage(packageName) : nullptr, language);
-    const QString file = GFileDialog::getOpenFileName(m_parent, tr("Select translation files"), proposal,
+    const QString file = GFileDialog::getOpenFileName(m_parent, tr("Select translation files"),
+                                                      existingFileLike(proposal, language),
                                                       translationFileTypes(), true, true);
     if (!file.isEmpty())
         GlobalSettings().setLastAddLanguagePath(QFileInfo(file).absolutePath());
@@ -221,6 +241,34 @@ QString TranslationFileChooser::proposeTranslationPath(const TranslationPackage*
             // parts with "_" is read back only with "_" in the code too.
             if (!separated && path.at(written.start - 1) == QLatin1Char('_'))
                 replacement = underscored(replacement);
+            // Laravel names its locales' folders and files as its locales
+            // are named, "pt_BR" beside "de".
+            const QString framework = m_project ? m_project->frameworkProperty()->value() : QString();
+            if (!separated
+                && (framework == QLatin1String("laravel") || framework == QLatin1String("laravel-json")))
+                replacement = underscored(replacement);
+        }
+        // One language is spelled one way in every package: another
+        // package's file of the language gives the spelling
+        // ("validators.bs.xlf" after "messages.bs.xlf", not
+        // "validators.bs_Latn_BA.xlf").
+        if (m_project) {
+            PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
+            bool spelled = false;
+            for (int i = 0; i < packages->count() && !spelled; ++i) {
+                if (packages->at(i) == package)
+                    continue;
+                PropertyListT<TranslationUrl>* urls = packages->at(i)->translationUrls();
+                for (int j = 0; j < urls->count() && !spelled; ++j) {
+                    if (urls->at(j)->language() != language || urls->at(j)->path().isEmpty())
+                        continue;
+                    const WrittenCode other = writtenCode(urls->at(j)->path(), language);
+                    if (other.start >= 0) {
+                        replacement = other.text;
+                        spelled = true;
+                    }
+                }
+            }
         }
         // A file named like the folder it lies in ("de/de.json") names its
         // language twice, and both change.
@@ -245,6 +293,32 @@ QString TranslationFileChooser::proposeTranslationPath(const TranslationPackage*
                                   : QString();
     const QString name = folder.endsWith(QLatin1Char('/')) ? QStringLiteral("%1.") : QStringLiteral("/%1.");
     return folder + name.arg(language) + extension;
+}
+
+QString TranslationFileChooser::existingFileLike(const QString& proposal, const QString& language) const
+{
+    const QFileInfo proposed(proposal);
+    if (fileMode() != 0 || proposed.isFile() || !proposed.dir().exists() || !m_project)
+        return proposal;
+    // The file of the language in the proposal's folder that is no other
+    // row's, named most like the proposal: the app may spell its code
+    // otherwise than the siblings do ("….ro.xlf" beside "….pt_BR.xlf").
+    const LanguageCatalog catalog(m_project);
+    const QStringList extensions = m_project->frameworkInfo() ? m_project->frameworkInfo()->fileExtensions() : QStringList();
+    QString best;
+    qsizetype bestShared = -1;
+    const QFileInfoList files = proposed.dir().entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo& file : files) {
+        if (!extensions.contains(file.suffix()) || m_project->findTranslationUrl(file.absoluteFilePath())
+            || catalog.languageCodeFromPath(file.fileName(), QString()) != language)
+            continue;
+        const qsizetype shared = sharedStart(file.fileName(), proposed.fileName());
+        if (shared > bestShared) {
+            best = file.absoluteFilePath();
+            bestShared = shared;
+        }
+    }
+    return best.isEmpty() ? proposal : best;
 }
 
 QString TranslationFileChooser::packageFolder(const TranslationPackage* package) const

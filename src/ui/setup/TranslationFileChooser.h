@@ -35,6 +35,9 @@ public:
     // package (which may be null): the last non-empty sibling path with its
     // language code replaced, else the package's folder or the last folder.
     QString proposeTranslationPath(const TranslationPackage* package, const QString& language) const;
+    // For a file to open: the proposal where it exists, else the file of the
+    // language beside it, else the proposal.
+    QString existingFileLike(const QString& proposal, const QString& language) const;
     FileTypeFilter translationFileTypes() const;
 
     // Tells the user that none of the offered files is a translation file,

@@ -6,6 +6,7 @@
 #include "frameworks/LoaderNativeFunctions.h"
 #include "model/ConceptNode.h"
 #include "model/EditorConfiguration.h"
+#include "model/ModelTestSupport.h"
 #include "model/PackageNode.h"
 #include "model/Project.h"
 #include "model/Translation.h"
@@ -1366,5 +1367,45 @@ TEST_F(ControllerProjects, EntryOfABlankIdIsSetAsideAndKeptInItsFile)
                 EXPECT_EQ(read.output, QByteArray(R"({"":"x","b":"Bee"})"));
             }
         }
+    }
+}
+
+// Laravel returns an existing '' as it is and falls back to the fallback
+// locale only for a missing key: a language added in the program writes the
+// keys it has texts for, in nested groups too, unless empty texts are to be
+// saved; with or without a source language.
+TEST_F(ControllerProjects, ANewLaravelLanguageHoldsOnlyItsTexts)
+{
+    const QByteArray english = "<?php\n\nreturn [\n    'title' => 'Title',\n    'menu' => [\n        'open' => 'Open',\n"
+                               "        'close' => 'Close',\n    ],\n];\n";
+    const QString pt = QStringLiteral("pt-BR");
+    const struct {
+        const char* name;
+        const char* app;
+        bool sourceLanguage;
+        bool saveEmpty;
+        QByteArray expected;
+    } cases[] = {
+        {"with a source language", "a", true, false, "<?php\n\nreturn [\n    'menu' => [\n        'open' => 'Abrir',\n    ],\n];\n"},
+        {"without a source language", "b", false, false,
+         "<?php\n\nreturn [\n    'menu' => [\n        'open' => 'Abrir',\n    ],\n];\n"},
+        {"empty texts saved", "c", true, true,
+         "<?php\n\nreturn [\n    'menu' => [\n        'close' => '',\n        'open' => 'Abrir',\n    ],\n"
+         "    'title' => '',\n];\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray app(c.app);
+        const QByteArray englishFile = app + "/lang/en/app.php";
+        ASSERT_TRUE(create(QStringLiteral("laravel"), {{"en-US", englishFile.constData(), english}}, c.sourceLanguage));
+        controller.project()->editorConfiguration()->saveEmptyTranslationsProperty()->setValue(c.saveEmpty);
+        ASSERT_TRUE(controller.addLanguage(pt));
+        ASSERT_TRUE(controller.assignTranslationFile(QStringLiteral("main"), pt, file((app + "/lang/pt_BR").constData())));
+        auto* open = dynamic_cast<ConceptNode*>(controller.project()->nodeAtPath(p({"main", "app", "menu", "open"})));
+        ASSERT_TRUE(open);
+        ModelTestSupport::addTranslation(open, pt, QString(), QStringLiteral("Abrir"));
+        ASSERT_TRUE(save()) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(TestSupport::readBytes(file((app + "/lang/pt_BR/app.php").constData())), c.expected);
+        EXPECT_EQ(TestSupport::readBytes(file(englishFile.constData())), english);
     }
 }

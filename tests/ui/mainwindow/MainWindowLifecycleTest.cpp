@@ -18,6 +18,9 @@
 #include "ui/idtree/ConceptTreeView.h"
 #include "ui/mainwindow/ProjectWorkProgress.h"
 #include "ui/mainwindow/TranslationEditor.h"
+#include "ui/setup/ConfigureLanguagesDialog.h"
+#include "ui/setup/PackageConfigListWidget.h"
+#include "ui/setup/PackageConfigWidget.h"
 #include "ui/setup/wizard/FrameworkButton.h"
 #include "widgets/GLinkDispatcher.h"
 #include "widgets/GProgressDialog.h"
@@ -29,6 +32,9 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QJsonObject>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -107,6 +113,60 @@ TEST_F(MainWindowLifecycleTest, SavingWithoutFilePathsExplainsOpensTheLanguagesA
     EXPECT_EQ(window->filePath(), path);
     EXPECT_EQ(GRecentFileProvider::instance()->files(), recent);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// The refusal names the rows without a file, and the Languages dialog shows
+// the first: a second package lacking one language's file, far down the list.
+TEST_F(MainWindowLifecycleTest, ARefusedSaveNamesTheRowsWithoutAFileAndShowsTheFirst)
+{
+    installProject(QStringLiteral("gettext"));
+    ProjectController* controller = window->controller();
+    for (const char* language : {"de-DE", "bs-Latn-BA"})
+        ASSERT_TRUE(controller->addLanguage(QString::fromLatin1(language)));
+    for (const char* package : {"messages", "validators"})
+        ASSERT_TRUE(controller->addPackage(QString::fromLatin1(package)));
+    for (const char* file : {"messages/de.po", "messages/bs.po", "validators/de.po"}) {
+        const QString path = dir.filePath(QString::fromLatin1(file));
+        TestSupport::writeBytes(path, "msgid \"\"\nmsgstr \"\"\n");
+    }
+    ASSERT_TRUE(controller->assignTranslationFile(QStringLiteral("messages"), QStringLiteral("de-DE"),
+                                                  dir.filePath(QStringLiteral("messages/de.po"))));
+    ASSERT_TRUE(controller->assignTranslationFile(QStringLiteral("messages"), QStringLiteral("bs-Latn-BA"),
+                                                  dir.filePath(QStringLiteral("messages/bs.po"))));
+    ASSERT_TRUE(controller->assignTranslationFile(QStringLiteral("validators"), QStringLiteral("de-DE"),
+                                                  dir.filePath(QStringLiteral("validators/de.po"))));
+    window->setFilePath(dir.filePath(QStringLiteral("project.verba")));
+
+    QWidget* focused = nullptr;
+    QPushButton* expected = nullptr;
+    ModalAnswerer answerer([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            box->reject();
+            return;
+        }
+        auto* dialog = qobject_cast<ConfigureLanguagesDialog*>(modal);
+        if (!dialog) {
+            ADD_FAILURE() << "unexpected " << modal->metaObject()->className();
+            if (auto* other = qobject_cast<QDialog*>(modal))
+                other->reject();
+            return;
+        }
+        for (PackageConfigWidget* panel : dialog->packagesWidget()->findChildren<PackageConfigWidget*>()) {
+            if (panel->packageName() == QLatin1String("validators"))
+                expected = panel->fileButton(QStringLiteral("bs-Latn-BA"));
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return expected && dialog->focusWidget() == expected; }, 5000));
+        focused = dialog->focusWidget();
+        dialog->reject();
+    });
+    window->save();
+    ASSERT_FALSE(answerer.seen().isEmpty());
+    EXPECT_EQ(answerer.seen().first().text, QStringLiteral("Failed to save project!"));
+    EXPECT_TRUE(answerer.seen().first().informativeText.contains(QStringLiteral("\n\nvalidators: bs-Latn-BA")))
+        << answerer.seen().first().informativeText.toStdString();
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(focused, expected) << "the first row without a file has the focus";
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("project.verba"))));
 }
 
 TEST_F(MainWindowLifecycleTest, SaveEventsDescribeTheProject)

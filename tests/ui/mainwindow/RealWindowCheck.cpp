@@ -524,6 +524,46 @@ TEST(RealWindow, DroppedProjectFoldersBecomeProjectsThatSaveAndReopen)
         "        <target>Öffnen</target>\n      </trans-unit>\n"
         "    </body>\n  </file>\n</xliff>\n");
 
+    // Symfony's own shape: keys in "source", every language's text in "target".
+    const auto symfonyFile = [](const char* language, const char* save, const char* open) {
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+               "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" version=\"1.2\">\n"
+               "  <file source-language=\"en\" target-language=\""
+               + QByteArray(language)
+               + "\" datatype=\"plaintext\" original=\"file.ext\">\n    <body>\n"
+                 "      <trans-unit id=\"action.save\" resname=\"action.save\">\n        <source>action.save</source>\n"
+                 "        <target>"
+               + QByteArray(save)
+               + "</target>\n      </trans-unit>\n"
+                 "      <trans-unit id=\"action.open\" resname=\"action.open\">\n        <source>action.open</source>\n"
+                 "        <target>"
+               + QByteArray(open) + "</target>\n      </trans-unit>\n    </body>\n  </file>\n</xliff>\n";
+    };
+    TestSupport::writeBytes(dir.filePath("symfony-keys/composer.json"), R"({"require": {"symfony/translation": "^6.4"}})");
+    TestSupport::writeBytes(dir.filePath("symfony-keys/translations/messages.en.xlf"), symfonyFile("en", "Save", "Open"));
+    TestSupport::writeBytes(dir.filePath("symfony-keys/translations/messages.de.xlf"),
+                            symfonyFile("de", "Speichern", "Öffnen"));
+    // One XLIFF file whose name holds no language.
+    TestSupport::writeBytes(
+        dir.filePath("xliff-single/strings.xlf"),
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" version=\"1.2\">\n"
+        "  <file source-language=\"en\" target-language=\"de\" datatype=\"plaintext\" original=\"app\">\n"
+        "    <body>\n"
+        "      <trans-unit id=\"save\">\n        <source>Save</source>\n        <target>Speichern</target>\n"
+        "      </trans-unit>\n"
+        "      <trans-unit id=\"open\">\n        <source>Open</source>\n      </trans-unit>\n"
+        "    </body>\n  </file>\n</xliff>\n");
+    // India's languages, named with their region.
+    TestSupport::writeBytes(dir.filePath("india/po/hi_IN.po"), poFile("hi_IN", "अपने बदलाव सहेजें"));
+    TestSupport::writeBytes(dir.filePath("india/po/bn_IN.po"), poFile("bn_IN", "আপনার পরিবর্তনগুলি সংরক্ষণ করুন"));
+    // A Laravel app, to which a language is added in the program.
+    TestSupport::writeBytes(dir.filePath("laravel/composer.json"), R"({"require": {"laravel/framework": "^11.0"}})");
+    TestSupport::writeBytes(dir.filePath("laravel/lang/en/app.php"),
+                            "<?php\n\nreturn [\n    'save' => 'Save',\n    'open' => 'Open',\n];\n");
+    TestSupport::writeBytes(dir.filePath("laravel/lang/de/app.php"),
+                            "<?php\n\nreturn [\n    'save' => 'Speichern',\n    'open' => 'Öffnen',\n];\n");
+
     struct Case
     {
         const char* folder;
@@ -586,6 +626,46 @@ TEST(RealWindow, DroppedProjectFoldersBecomeProjectsThatSaveAndReopen)
          false,
          "Yh2Fs3p",
          {{"de-DE", "Speichern"}, {"en-US", "save"}}},
+        // The English file's targets are the source texts; the keys stay keys.
+        {"symfony-keys",
+         "xliff",
+         {{".../translations/messages.de.xlf", "de-DE"}, {".../translations/messages.en.xlf", "en-US"}},
+         {"de-DE", "en-US"},
+         {{"de-DE", "translations/messages.de.xlf"}, {"en-US", "translations/messages.en.xlf"}},
+         "en-US",
+         false,
+         "save",
+         {{"de-DE", "Speichern"}, {"en-US", "Save"}}},
+        // Its source language joins with a file named like it, read from its sources.
+        {"xliff-single",
+         "xliff",
+         {{".../strings.xlf", "de-DE"}},
+         {"de-DE", "en-US"},
+         {{"de-DE", "strings.xlf"}, {"en-US", "strings.en.xlf"}},
+         "en-US",
+         false,
+         "save",
+         {{"de-DE", "Speichern"}, {"en-US", "Save"}}},
+        {"india",
+         "gettext",
+         {{".../bn_IN.po", "bn-IN"}, {".../hi_IN.po", "hi-IN"}},
+         {"bn-IN", "en-US", "hi-IN"},
+         {{"bn-IN", "po/bn_IN.po"}, {"hi-IN", "po/hi_IN.po"}},
+         "en-US",
+         true,
+         "Save your changes before closing",
+         {{"bn-IN", "আপনার পরিবর্তনগুলি সংরক্ষণ করুন"},
+          {"en-US", "Save your changes before closing"},
+          {"hi-IN", "अपने बदलाव सहेजें"}}},
+        {"laravel",
+         "laravel",
+         {{".../lang/de/", "de-DE"}, {".../lang/en/", "en-US"}},
+         {"de-DE", "en-US"},
+         {{"de-DE", "lang/de"}, {"en-US", "lang/en"}},
+         "",
+         false,
+         "save",
+         {{"de-DE", "Speichern"}, {"en-US", "Save"}}},
     };
 
     for (const Case& c : cases) {
@@ -610,6 +690,9 @@ TEST(RealWindow, DroppedProjectFoldersBecomeProjectsThatSaveAndReopen)
                             display = label->text();
                     }
                     offered.append({display, box->languageCode()});
+                    // A file whose name tells no language: the user picks it.
+                    if (box->languageCode().isEmpty())
+                        box->setLanguageCode(QStringLiteral("de-DE"));
                 }
                 QTest::mouseClick(mapping->okButton(), Qt::LeftButton);
             } else if (modal->objectName() == QLatin1String("InfoOnSaveDialog")) {
@@ -635,7 +718,10 @@ TEST(RealWindow, DroppedProjectFoldersBecomeProjectsThatSaveAndReopen)
         ASSERT_EQ(offered.size(), c.rows.size());
         for (int i = 0; i < offered.size(); ++i) {
             EXPECT_EQ(offered.at(i).displayPath, c.rows.at(i).displayPath);
-            EXPECT_EQ(offered.at(i).language, c.rows.at(i).language);
+            // The single file's language is the user's pick.
+            if (QByteArray(c.folder) != "xliff-single") {
+                EXPECT_EQ(offered.at(i).language, c.rows.at(i).language);
+            }
         }
         EXPECT_EQ(project->frameworkProperty()->value(), QString::fromUtf8(c.framework));
         EXPECT_EQ(project->languageCodes(1), c.languages);
@@ -653,7 +739,8 @@ TEST(RealWindow, DroppedProjectFoldersBecomeProjectsThatSaveAndReopen)
         window->grab().save(TestSupport::buildPath(QStringLiteral("real-window-%1.png").arg(QLatin1String(c.folder))));
 
         const QString german = QDir(folder).filePath(QStringLiteral("translations/messages.de.xlf"));
-        const QByteArray germanBefore = QFileInfo::exists(german) ? TestSupport::readBytes(german) : QByteArray();
+        const QByteArray germanBefore =
+            QByteArray(c.folder) == "symfony" ? TestSupport::readBytes(german) : QByteArray();
         QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(saved); }, 5000));
         EXPECT_FALSE(window->isModified());
@@ -661,6 +748,37 @@ TEST(RealWindow, DroppedProjectFoldersBecomeProjectsThatSaveAndReopen)
             EXPECT_EQ(TestSupport::readBytes(german), germanBefore);
             EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("translations/messages.en.xlf"))))
                 << "no source text was edited";
+        }
+        if (QByteArray(c.folder) == "laravel") {
+            // A language added in the program: its folder as Laravel names it,
+            // and only the texts it has.
+            ProjectController* controller = window->controller();
+            ASSERT_TRUE(controller->addLanguage(QStringLiteral("pt-BR")));
+            const QString ptFolder = QDir(folder).filePath(QStringLiteral("lang/pt_BR"));
+            ASSERT_TRUE(controller->assignTranslationFile(QStringLiteral("main"), QStringLiteral("pt-BR"), ptFolder));
+            ConceptNode* save = conceptNamed(project, QStringLiteral("save"));
+            ASSERT_TRUE(save);
+            EditSingleTranslationWidget* portuguese = nullptr;
+            window->controller()->selectionModel()->setSelection({save});
+            QCoreApplication::processEvents();
+            for (EditConceptTranslationsWidget* block : window->translationEditor()->conceptWidgets()) {
+                for (EditSingleTranslationWidget* row : block->rows()) {
+                    if (row->translation() && row->translation()->language() == QLatin1String("pt-BR"))
+                        portuguese = row;
+                }
+            }
+            ASSERT_TRUE(portuguese);
+            QTest::mouseClick(portuguese->textEdit()->viewport(), Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([portuguese] { return portuguese->textEdit()->hasFocus(); }));
+            QTest::keyClicks(portuguese->textEdit(), QStringLiteral("Salvar"));
+            window->grab().save(TestSupport::buildPath(QStringLiteral("real-window-laravel-new-language.png")));
+            QTest::keyClick(portuguese->textEdit(), Qt::Key_S, Qt::ControlModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isModified(); }, 5000));
+            EXPECT_EQ(TestSupport::readBytes(ptFolder + QStringLiteral("/app.php")),
+                      QByteArray("<?php\n\nreturn [\n    'save' => 'Salvar',\n];\n"));
+            // The project now holds a language the case does not list.
+            closeWindow(window);
+            continue;
         }
         closeWindow(window);
 

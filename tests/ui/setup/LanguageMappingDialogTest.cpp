@@ -93,6 +93,11 @@ TEST(LanguageMappingDialog, ShowsAtMostNineteenRowsAndCountsTheSkippedFiles)
             EXPECT_EQ(d->skippedFilesLabel()->isVisible(), !c.skipped.isEmpty());
             if (!c.skipped.isEmpty()) {
                 EXPECT_EQ(d->skippedFilesLabel()->text(), c.skipped);
+                // The skipped files by name, in the order offered.
+                QStringList skipped;
+                for (int i = 19; i < c.files; ++i)
+                    skipped << candidates.candidates().at(i).displayPath;
+                EXPECT_EQ(d->skippedFilesLabel()->toolTip(), skipped.join(QLatin1Char('\n')));
             }
             EXPECT_EQ(d->importLabel()->text(), QStringLiteral("Please select the language for each file:"));
             EXPECT_EQ(d->packageCombobox()->currentText(), QStringLiteral("main")) << "no package yet";
@@ -117,6 +122,10 @@ TEST(LanguageMappingDialog, RefusesDuplicateLanguagesAndBadPackageNames)
             codes << box->languageCode();
         EXPECT_EQ(codes, (QStringList{QStringLiteral("de-DE"), QString(), QStringLiteral("fr-FR")}))
             << "a language already taken starts at ignore";
+        const QList<QLabel*> reasons = d->findChildren<QLabel*>(QStringLiteral("ignoreReason"));
+        ASSERT_EQ(reasons.size(), 1) << "only the ignored row says why";
+        EXPECT_EQ(reasons.first()->text(),
+                  QStringLiteral("de.json has de-DE; to add this file too, drop it again and choose another package."));
         EXPECT_TRUE(d->okButton()->isEnabled());
 
         boxes.at(1)->setLanguageCode(QStringLiteral("de-DE"));

@@ -142,6 +142,19 @@ TEST(TranslationFileChooser, ProposalReplacesTheLanguageInTheLastSiblingPath)
          QStringLiteral("fr"), QStringLiteral("/w/i18n/fr.json")},
         {"folders", "i18next", {{QStringLiteral("de"), QStringLiteral("/w/locales/de")}}, QStringLiteral("fr"),
          QStringLiteral("/w/locales/fr")},
+        {"Laravel's locale folder beside bare ones", "laravel",
+         {{QStringLiteral("de-DE"), QStringLiteral("/w/lang/de")}, {QStringLiteral("en-US"), QStringLiteral("/w/lang/en")},
+          {QStringLiteral("fr-FR"), QStringLiteral("/w/lang/fr")}},
+         QStringLiteral("pt-BR"), QStringLiteral("/w/lang/pt_BR")},
+        {"Laravel's bare language stays bare", "laravel", {{QStringLiteral("de-DE"), QStringLiteral("/w/lang/de")}},
+         QStringLiteral("fr-FR"), QStringLiteral("/w/lang/fr")},
+        {"Laravel's siblings with a hyphen", "laravel", {{QStringLiteral("de-AT"), QStringLiteral("/w/lang/de-AT")}},
+         QStringLiteral("pt-BR"), QStringLiteral("/w/lang/pt-BR")},
+        {"Laravel's JSON file beside bare ones", "laravel-json",
+         {{QStringLiteral("de-DE"), QStringLiteral("/w/lang/de.json")}}, QStringLiteral("pt-BR"),
+         QStringLiteral("/w/lang/pt_BR.json")},
+        {"other folder frameworks keep the code", "i18next", {{QStringLiteral("de"), QStringLiteral("/w/locales/de")}},
+         QStringLiteral("pt-BR"), QStringLiteral("/w/locales/pt-BR")},
         {"folders without a match: the package folder", "i18next",
          {{QStringLiteral("de"), QStringLiteral("/w/locales/a/")}, {QStringLiteral("en"), QStringLiteral("/w/locales/b/")}},
          QStringLiteral("fr"), QStringLiteral("/w/locales/")},
@@ -319,6 +332,38 @@ TEST(TranslationFileChooser, DialogsShowTheFrameworkTypesAndRememberTheirFolder)
     }
 }
 
+// A folder dialog offers only folders that exist: the proposed language
+// folder is there to choose, and gone again when the user chose none.
+TEST(TranslationFileChooser, TheProposedLanguageFolderIsMadeWhenChosen)
+{
+    QTemporaryDir dir;
+    const QString lang = dir.filePath(QStringLiteral("lang"));
+    for (const char* code : {"de", "en"})
+        TestSupport::writeBytes(lang + QStringLiteral("/%1/auth.php").arg(QLatin1String(code)), "<?php\n\nreturn [];\n");
+    const QString proposal = lang + QStringLiteral("/pt_BR");
+    for (const bool choose : {false, true}) {
+        SCOPED_TRACE(choose ? "chosen" : "cancelled");
+        ChooserFixture f(QStringLiteral("laravel"));
+        addTranslationPackage(f.project.data(), QStringLiteral("main"),
+                              {{QStringLiteral("de-DE"), lang + QStringLiteral("/de")},
+                               {QStringLiteral("en-US"), lang + QStringLiteral("/en")},
+                               {QStringLiteral("pt-BR"), QString()}});
+        SeenDialog seen;
+        QString shown;
+        ModalScript script;
+        const ModalScript::Step reply = answerFileDialog(&seen, choose ? proposal : QString());
+        script.then([&shown, reply](QWidget* w) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(w))
+                shown = dialog->directory().absolutePath();
+            reply(w);
+        });
+        const QString answer = f.chooser.addLanguageDirectory(QStringLiteral("main"), QStringLiteral("pt-BR"));
+        EXPECT_EQ(shown, proposal) << "the dialog opens in the proposed folder";
+        EXPECT_EQ(QFileInfo(answer).absoluteFilePath(), choose ? proposal : QString());
+        EXPECT_EQ(QFileInfo(proposal).isDir(), choose);
+    }
+}
+
 TEST(TranslationFileChooser, ScanningAFolderFindsItsFilesOrWarns)
 {
     QTemporaryDir dir;
@@ -362,4 +407,50 @@ TEST(TranslationFileChooser, ScanningAFolderFindsItsFilesOrWarns)
             EXPECT_EQ(GlobalSettings().lastAddLanguagePath(), c.folder) << "the chosen folder itself";
         }
     }
+}
+
+// One language is spelled one way across packages, and "Select existing
+// file..." opens on the language's file where the siblings spell it
+// otherwise.
+TEST(TranslationFileChooser, ProposalsFollowTheLanguagesFilesThatExist)
+{
+    QTemporaryDir dir;
+    const QString translations = dir.filePath(QStringLiteral("translations"));
+    for (const char* name : {"messages.de.xlf", "messages.pt_BR.xlf", "messages.ro.xlf", "messages.bs.xlf",
+                             "validators.de.xlf"})
+        TestSupport::writeBytes(translations + QLatin1Char('/') + QLatin1String(name), "<xliff/>\n");
+    ChooserFixture f(QStringLiteral("xliff"));
+    addTranslationPackage(f.project.data(), QStringLiteral("messages"),
+                          {{QStringLiteral("de-DE"), translations + QStringLiteral("/messages.de.xlf")},
+                           {QStringLiteral("bs-Latn-BA"), translations + QStringLiteral("/messages.bs.xlf")},
+                           {QStringLiteral("pt-BR"), translations + QStringLiteral("/messages.pt_BR.xlf")},
+                           {QStringLiteral("ro-RO"), QString()}});
+    TranslationPackage* validators =
+        addTranslationPackage(f.project.data(), QStringLiteral("validators"),
+                              {{QStringLiteral("de-DE"), translations + QStringLiteral("/validators.de.xlf")},
+                               {QStringLiteral("pt-BR"), translations + QStringLiteral("/validators.pt_BR.xlf")},
+                               {QStringLiteral("bs-Latn-BA"), QString()}});
+    EXPECT_EQ(f.chooser.proposeTranslationPath(validators, QStringLiteral("bs-Latn-BA")),
+              translations + QStringLiteral("/validators.bs.xlf"));
+    EXPECT_EQ(f.chooser.proposeTranslationPath(validators, QStringLiteral("fr-FR")),
+              translations + QStringLiteral("/validators.fr_FR.xlf"))
+        << "a language no package has keeps the siblings' spelling";
+
+    const QString proposal = f.chooser.proposeTranslationPath(f.project->translationPackage(QStringLiteral("messages")),
+                                                              QStringLiteral("ro-RO"));
+    EXPECT_EQ(proposal, translations + QStringLiteral("/messages.ro_RO.xlf"));
+    EXPECT_EQ(f.chooser.existingFileLike(proposal, QStringLiteral("ro-RO")), translations + QStringLiteral("/messages.ro.xlf"));
+    EXPECT_EQ(f.chooser.existingFileLike(translations + QStringLiteral("/messages.fr_FR.xlf"), QStringLiteral("fr-FR")),
+              translations + QStringLiteral("/messages.fr_FR.xlf"))
+        << "no file of the language: the proposal";
+    EXPECT_EQ(f.chooser.existingFileLike(translations + QStringLiteral("/messages.bs_Latn_BA.xlf"),
+                                         QStringLiteral("bs-Latn-BA")),
+              translations + QStringLiteral("/messages.bs_Latn_BA.xlf"))
+        << "a file another row has is no proposal";
+
+    SeenDialog seen;
+    ModalScript script;
+    script.then(answerFileDialog(&seen, QString()));
+    f.chooser.selectTranslationFiles(QStringLiteral("messages"), QStringLiteral("ro-RO"));
+    EXPECT_EQ(seen.proposedName, QStringLiteral("messages.ro.xlf"));
 }
