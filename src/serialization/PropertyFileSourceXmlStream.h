@@ -36,7 +36,8 @@
 // program's writer gives (elements without attributes below the document
 // element, the predefined entities, comments) from them without the reader,
 // which is several times faster, and leaves the reader where it stood;
-// anything else in the document is left to the reader.
+// anything else in the document is left to the reader. Those bytes must
+// outlive the source: names and texts read from them stay views into them.
 class PropertyFileSourceXmlStream : public PropertyFileSource
 {
 public:
