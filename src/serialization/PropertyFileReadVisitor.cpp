@@ -78,8 +78,9 @@ void PropertyFileReadVisitor::readStruct(PropertyStruct* property)
     // holds a struct per ID and language, so no set is built for each.
     QVarLengthArray<const Property*, 16> seen;
     while (m_source->enterNextChild()) {
-        const QString name = m_source->tagName();
-        Property* field = property->findProperty(name);
+        // The source hands out one copy of each tag name, so this is a
+        // comparison of interned names rather than a hash of the text.
+        Property* field = m_names.findField(property, m_names.idOf(m_source->tagName()));
         // A computed field accepts no visitor, so it would never leave its
         // element; it is not stored anyway.
         if (!field || !field->isSerializable() || std::find(seen.cbegin(), seen.cend(), field) != seen.cend()) {
@@ -94,7 +95,7 @@ void PropertyFileReadVisitor::readStruct(PropertyStruct* property)
 void PropertyFileReadVisitor::readList(PropertyList* property)
 {
     while (m_source->enterNextChild()) {
-        const QString tag = m_source->tagName();
+        const QString& tag = m_names.name(m_names.idOf(m_source->tagName()));
         if (!m_factory->acceptsListElement(tag)) {
             m_source->leaveElement();
             continue;
@@ -283,13 +284,9 @@ void PropertyFileReadVisitor::visit(PropertyInt* property)
 
 void PropertyFileReadVisitor::visit(PropertyString* property)
 {
-    const QString text = m_source->readText();
     // Project files repeat the same language codes and flags thousands of
     // times; one shared copy each keeps a large tree small.
-    auto pooled = m_stringPool.constFind(text);
-    if (pooled == m_stringPool.constEnd())
-        pooled = m_stringPool.insert(text);
-    property->setValue(*pooled);
+    property->setValue(m_source->readPooledText(m_stringPool));
 }
 
 void PropertyFileReadVisitor::visit(PropertyBool* property)

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "property/PropertyVisitor.h"
+#include "serialization/InternedNames.h"
+#include "serialization/StringPool.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSet>
 #include <QString>
 
 class Property;
@@ -73,5 +74,6 @@ private:
     GProject* m_project;
     PropertyFactory* m_factory;
     QDir m_baseDirectory;
-    QSet<QString> m_stringPool;
+    InternedNames m_names;
+    StringPool m_stringPool;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "serialization/StringPool.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -22,6 +24,8 @@ public:
     virtual Attributes attributes() const = 0;
     // The text of the current element and its descendants; leaves the element.
     virtual QString readText() = 0;
+    // readText, the string shared through pool with every equal one.
+    virtual QString readPooledText(StringPool& pool) { return pool.pooled(readText()); }
     // Makes the next unvisited child element of the innermost open element
     // current and opens it. When none is left, leaves the innermost open
     // element and answers false.

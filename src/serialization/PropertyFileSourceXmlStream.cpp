@@ -125,30 +125,16 @@ bool scanPlainXml(QByteArrayView content, QByteArrayView rootName, Sink&& sink,
     const char* const end = begin + content.size();
     const char* p = begin;
     std::vector<QByteArrayView> open;
-    QList<std::pair<QByteArrayView, QString>> names;
-    QList<std::pair<QByteArrayView, QString>> blanks;
-    constexpr qsizetype maxSharedText = 16;
-    constexpr qsizetype maxSharedTexts = 1024;
-    QHash<QByteArrayView, QString> shortTexts;
     // The text since the last tag: decoded up to run, bytes from run on.
     QString decoded;
     const char* run = nullptr;
     bool inText = false;
     bool entities = false;
-    const auto shared = [](QList<std::pair<QByteArrayView, QString>>& known, QByteArrayView bytes) {
-        for (const auto& [key, string] : std::as_const(known)) {
-            if (key == bytes)
-                return string;
-        }
-        QString string = QString::fromUtf8(bytes);
-        if (known.size() < 64)
-            known.append({bytes, string});
-        return string;
-    };
-    const auto emitToken = [&](QXmlStreamReader::TokenType type, QString text) {
+    const auto emitToken = [&](QXmlStreamReader::TokenType type, QByteArrayView bytes, QString text = QString()) {
         PropertyFileSourceXmlStream::Token token;
         token.type = type;
-        (type == QXmlStreamReader::StartElement ? token.name : token.text) = std::move(text);
+        token.bytes = bytes;
+        token.text = std::move(text);
         return sink(std::move(token));
     };
     const auto flushText = [&](const char* at) {
@@ -157,22 +143,14 @@ bool scanPlainXml(QByteArrayView content, QByteArrayView rootName, Sink&& sink,
         inText = false;
         if constexpr (Emit) {
             const QByteArrayView bytes(run, at - run);
-            QString text;
-            if (!entities && std::all_of(bytes.cbegin(), bytes.cend(), isBlank)) {
-                text = shared(blanks, bytes);
-            } else if (!entities && bytes.size() <= maxSharedText) {
-                // Language codes, flags and plural forms repeat for every
-                // translation.
-                auto found = shortTexts.constFind(bytes);
-                if (found == shortTexts.constEnd() && shortTexts.size() < maxSharedTexts)
-                    found = shortTexts.insert(bytes, QString::fromUtf8(bytes));
-                text = found != shortTexts.constEnd() ? *found : QString::fromUtf8(bytes);
-            } else {
-                text = decoded + QString::fromUtf8(bytes);
-            }
+            // Only a text with entities is decoded here; any other stays a
+            // view that the walk decodes if it wants the text at all.
+            if (!entities)
+                return emitToken(QXmlStreamReader::Characters, bytes);
+            QString text = decoded + QString::fromUtf8(bytes);
             decoded.clear();
             entities = false;
-            return emitToken(QXmlStreamReader::Characters, std::move(text));
+            return emitToken(QXmlStreamReader::Characters, QByteArrayView(), std::move(text));
         }
         return true;
     };
@@ -216,7 +194,7 @@ bool scanPlainXml(QByteArrayView content, QByteArrayView rootName, Sink&& sink,
                 if (open.empty()) {
                     if (name != rootName)
                         return false;
-                    if (Emit && !emitToken(QXmlStreamReader::EndElement, QString()))
+                    if (Emit && !emitToken(QXmlStreamReader::EndElement, QByteArrayView()))
                         return true;
                     // Behind the document element only blanks and comments.
                     p = after + 1;
@@ -227,13 +205,13 @@ bool scanPlainXml(QByteArrayView content, QByteArrayView rootName, Sink&& sink,
                             return false;
                     }
                     if (Emit)
-                        emitToken(QXmlStreamReader::EndDocument, QString());
+                        emitToken(QXmlStreamReader::EndDocument, QByteArrayView());
                     return true;
                 }
                 if (open.back() != name)
                     return false;
                 open.pop_back();
-                if (Emit && !emitToken(QXmlStreamReader::EndElement, QString()))
+                if (Emit && !emitToken(QXmlStreamReader::EndElement, QByteArrayView()))
                     return true;
                 p = after + 1;
             } else if (p[1] == '!') {
@@ -247,10 +225,10 @@ bool scanPlainXml(QByteArrayView content, QByteArrayView rootName, Sink&& sink,
                 const bool empty = *after == '/';
                 if (empty ? end - after < 2 || after[1] != '>' : *after != '>')
                     return false;
-                if (Emit && !emitToken(QXmlStreamReader::StartElement, shared(names, name)))
+                if (Emit && !emitToken(QXmlStreamReader::StartElement, name))
                     return true;
                 if (empty) {
-                    if (Emit && !emitToken(QXmlStreamReader::EndElement, QString()))
+                    if (Emit && !emitToken(QXmlStreamReader::EndElement, QByteArrayView()))
                         return true;
                     p = after + 2;
                 } else {
@@ -458,7 +436,8 @@ void PropertyFileSourceXmlStream::open()
     if (m_openElements.size() >= maxXmlDepth)
         failTooDeep();
     if (m_ahead) {
-        m_openElements.append({m_token->name, m_token->attributes});
+        m_openElements.append(
+            {m_token->bytes.isNull() ? m_token->name : sharedTagName(m_token->bytes), m_token->attributes});
         return;
     }
     if (m_reader->hasError())
@@ -478,6 +457,18 @@ QString PropertyFileSourceXmlStream::sharedTagName(QStringView name)
     if (m_tagNames.size() < maxSharedTagNames)
         m_tagNames.append(copy);
     return copy;
+}
+
+QString PropertyFileSourceXmlStream::sharedTagName(QByteArrayView utf8)
+{
+    // Views into the document, which outlives the source.
+    const auto found = m_tagNamesByBytes.constFind(utf8);
+    if (found != m_tagNamesByBytes.constEnd())
+        return *found;
+    QString name = QString::fromUtf8(utf8);
+    if (m_tagNamesByBytes.size() < maxSharedTagNames)
+        m_tagNamesByBytes.insert(utf8, name);
+    return name;
 }
 
 void PropertyFileSourceXmlStream::readToken()
@@ -549,11 +540,49 @@ PropertyFileSource::Attributes PropertyFileSourceXmlStream::attributes() const
     return result;
 }
 
+void PropertyFileSourceXmlStream::Text::append(const Token* token)
+{
+    if (token->bytes.isNull()) {
+        append(QStringView(token->text));
+        return;
+    }
+    if (pieces == 0) {
+        bytes = token->bytes;
+        pieces = 1;
+        return;
+    }
+    append(QStringView(QString::fromUtf8(token->bytes)));
+}
+
+void PropertyFileSourceXmlStream::Text::append(QStringView piece)
+{
+    if (!bytes.isNull()) {
+        text = QString::fromUtf8(bytes);
+        bytes = QByteArrayView();
+    }
+    text += piece;
+    ++pieces;
+}
+
+QString PropertyFileSourceXmlStream::Text::toString() const
+{
+    return bytes.isNull() ? text : QString::fromUtf8(bytes);
+}
+
 QString PropertyFileSourceXmlStream::readText()
 {
-    QString text;
+    Text text;
     closeCurrent(&text);
-    return text;
+    return text.toString();
+}
+
+QString PropertyFileSourceXmlStream::readPooledText(StringPool& pool)
+{
+    Text text;
+    closeCurrent(&text);
+    // The usual value: one piece of the bytes, found in the pool by them
+    // without making a string.
+    return text.bytes.isNull() ? pool.pooled(text.text) : pool.fromUtf8(text.bytes);
 }
 
 bool PropertyFileSourceXmlStream::enterNextChild()
@@ -585,7 +614,7 @@ void PropertyFileSourceXmlStream::leaveElement()
     closeCurrent(nullptr);
 }
 
-void PropertyFileSourceXmlStream::closeCurrent(QString* text)
+void PropertyFileSourceXmlStream::closeCurrent(Text* text)
 {
     if (m_openElements.isEmpty())
         return;
@@ -611,9 +640,9 @@ void PropertyFileSourceXmlStream::closeCurrent(QString* text)
         case QXmlStreamReader::Characters:
             if (text) {
                 if (m_ahead)
-                    *text += m_token->text;
+                    text->append(m_token);
                 else
-                    *text += m_reader->text();
+                    text->append(m_reader->text());
             }
             break;
         case QXmlStreamReader::EndDocument:

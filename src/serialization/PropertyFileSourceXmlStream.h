@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -35,7 +36,8 @@
 // program's writer gives (elements without attributes below the document
 // element, the predefined entities, comments) from them without the reader,
 // which is several times faster, and leaves the reader where it stood;
-// anything else in the document is left to the reader.
+// anything else in the document is left to the reader. Those bytes must
+// outlive the source: names and texts read from them stay views into them.
 class PropertyFileSourceXmlStream : public PropertyFileSource
 {
 public:
@@ -49,12 +51,17 @@ public:
     bool checkedToEnd() const { return m_checkedToEnd; }
 
     // A token as the reading thread hands it over: only what the walk uses.
+    // Read from the document's bytes, a name and a text without entities
+    // are views into them, so the thread makes no string the walk would
+    // share with it; read by the reader, they are strings.
     struct Token {
         QXmlStreamReader::TokenType type = QXmlStreamReader::NoToken;
         QString name;
         QXmlStreamAttributes attributes;
         // The text of characters; the message of an error.
         QString text;
+        // The name of a start tag or the text of characters, when not null.
+        QByteArrayView bytes;
         qint64 line = 0;
     };
 
@@ -63,6 +70,7 @@ public:
     QString attribute(const QString& name) const override;
     Attributes attributes() const override;
     QString readText() override;
+    QString readPooledText(StringPool& pool) override;
     bool enterNextChild() override;
     void leaveElement() override;
 
@@ -78,8 +86,20 @@ private:
     static void readAhead(QXmlStreamReader* reader, ReadAhead* ahead, QByteArrayView content,
                           const QByteArray& rootName);
 
+    // The text of an element as it is read: a single piece of the
+    // document's bytes stays a view until it is asked for.
+    struct Text {
+        QString text;
+        QByteArrayView bytes;
+        int pieces = 0;
+        void append(const Token* token);
+        void append(QStringView piece);
+        QString toString() const;
+    };
+
     void open();
     QString sharedTagName(QStringView name);
+    QString sharedTagName(QByteArrayView utf8);
     void readToken();
     QXmlStreamReader::TokenType tokenType() const;
     // Ends the reading thread, wherever it stands; the reader is the
@@ -87,7 +107,7 @@ private:
     void finishReadAhead();
     // Reads to the end of the current element and closes it; text, when
     // given, collects the text of the element and its descendants.
-    void closeCurrent(QString* text);
+    void closeCurrent(Text* text);
     [[noreturn]] void failTooDeep();
     [[noreturn]] void fail();
 
@@ -95,6 +115,8 @@ private:
     QList<OpenElement> m_openElements;
     static constexpr qsizetype maxSharedTagNames = 64;
     QList<QString> m_tagNames;
+    // The tag names of tokens read from the bytes, by their bytes.
+    QHash<QByteArrayView, QString> m_tagNamesByBytes;
     std::unique_ptr<ReadAhead> m_ahead;
     std::vector<Token> m_block;
     size_t m_next = 0;

@@ -69,17 +69,6 @@ void PropertyTextReadVisitor::read(PropertyTextSource* source, Property* propert
     property->accept(this);
 }
 
-QString PropertyTextReadVisitor::pooled(QByteArrayView utf8)
-{
-    const QString text = QString::fromUtf8(utf8);
-    // Project files repeat the same language codes and flags thousands of
-    // times; one shared copy each keeps a large tree small.
-    auto found = m_stringPool.constFind(text);
-    if (found == m_stringPool.constEnd())
-        found = m_stringPool.insert(text);
-    return *found;
-}
-
 void PropertyTextReadVisitor::enterObject()
 {
     // Entering anything else would read the following entries as if they
@@ -131,19 +120,20 @@ void PropertyTextReadVisitor::visit(PropertyList* property)
 void PropertyTextReadVisitor::readStruct(PropertyStruct* property)
 {
     enterObject();
-    // Views into the source's bytes, which outlive the read; a struct has few
-    // fields, so a linear search beats hashing.
-    QVarLengthArray<QByteArrayView, 16> seen;
+    // Keys are compared as interned names, not made into strings: a project
+    // file repeats the same few dozen for every ID.
+    QVarLengthArray<int, 16> seen;
     while (m_source->next()) {
         const QByteArrayView key = m_source->key();
-        Property* field = property->findProperty(QString::fromUtf8(key));
+        const int name = m_names.idOf(key);
+        Property* field = m_names.findField(property, name);
         if (!field || !field->isSerializable()) {
             m_source->skipValue();
             continue;
         }
-        if (std::find(seen.cbegin(), seen.cend(), key) != seen.cend())
+        if (std::find(seen.cbegin(), seen.cend(), name) != seen.cend())
             m_source->error(tr("duplicate key '%1'").arg(excerpt(QString::fromUtf8(key))));
-        seen.append(key);
+        seen.append(name);
         field->accept(this);
     }
     m_source->leave();
@@ -153,11 +143,10 @@ void PropertyTextReadVisitor::readList(PropertyList* property)
 {
     enterList();
     while (m_source->next()) {
-        QString tag;
+        QByteArrayView typeName;
         if (m_source->kind() == Kind::Object)
-            tag = QString::fromUtf8(m_source->typeName());
-        if (tag.isEmpty())
-            tag = property->itemTag();
+            typeName = m_source->typeName();
+        const QString& tag = typeName.isEmpty() ? property->itemTag() : m_names.name(m_names.idOf(typeName));
         std::unique_ptr<Property> item(m_factory->createListElement(tag, property));
         item->accept(this);
         // Held by a shared pointer before the add, so a refused add still
@@ -280,7 +269,7 @@ void PropertyTextReadVisitor::visit(PropertyStringList* property)
         if (isContainer(m_source->kind()))
             m_source->skipValue();
         else
-            values.append(pooled(m_source->value()));
+            values.append(m_stringPool.fromUtf8(m_source->value()));
     }
     m_source->leave();
     property->setValue(values);
@@ -404,7 +393,7 @@ void PropertyTextReadVisitor::visit(PropertyInt* property)
 
 void PropertyTextReadVisitor::visit(PropertyString* property)
 {
-    property->setValue(pooled(scalar()));
+    property->setValue(m_stringPool.fromUtf8(scalar()));
 }
 
 void PropertyTextReadVisitor::visit(PropertyBool* property)

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "property/PropertyVisitor.h"
+#include "serialization/InternedNames.h"
+#include "serialization/StringPool.h"
 
 #include <QByteArrayView>
 #include <QCoreApplication>
 #include <QDir>
-#include <QSet>
 #include <QString>
 
 class Property;
@@ -81,11 +82,11 @@ private:
     // The values of keys, in order, from a fixed-key object; 0 for a missing key.
     template <typename Number, int N>
     void readFixedKeys(const char* const (&keys)[N], Number (&values)[N]);
-    QString pooled(QByteArrayView utf8);
 
     PropertyTextSource* m_source = nullptr;
     GProject* m_project;
     PropertyFactory* m_factory;
     QDir m_baseDirectory;
-    QSet<QString> m_stringPool;
+    InternedNames m_names;
+    StringPool m_stringPool;
 };

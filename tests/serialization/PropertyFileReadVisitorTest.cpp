@@ -655,3 +655,36 @@ TEST(PropertyFileSource, ReadingAheadReadsALargeDocumentAsReadingInStepDoes)
         EXPECT_THROW(walk(stream), WorkPulse::Cancelled);
     }
 }
+
+// A value read from the document's bytes is found in the pool by those bytes;
+// texts in several pieces or with entities are joined first. Either way the
+// walk reads what the document tree gives, and equal values share storage
+// however each was read.
+TEST(PropertyFileSource, PooledTextsAreTheTextsAndShareStorage)
+{
+    const QByteArray xml = "<r><a>de-DE</a><a>x &amp; y</a><a>x<!-- c -->y</a><a></a><a/><a>de-DE</a>"
+                           "<a>x &amp; y</a><a>\xc3\xa4</a></r>";
+    QDomDocument document;
+    ASSERT_TRUE(loadXmlDocument(document, xml));
+    QStringList expected;
+    {
+        PropertyFileSourceXmlDom source(document.documentElement());
+        while (source.enterNextChild())
+            expected << source.readText();
+    }
+    for (const bool readsAhead : {false, true}) {
+        SCOPED_TRACE(readsAhead ? "read ahead from the bytes" : "read in step");
+        QXmlStreamReader reader(xml);
+        ASSERT_TRUE(reader.readNextStartElement());
+        PropertyFileSourceXmlStream source(&reader, readsAhead, readsAhead ? QByteArrayView(xml) : QByteArrayView());
+        StringPool pool;
+        QStringList texts;
+        while (source.enterNextChild())
+            texts << source.readPooledText(pool);
+        EXPECT_EQ(texts, expected);
+        ASSERT_EQ(texts.size(), 8);
+        EXPECT_EQ(texts.at(0).constData(), texts.at(5).constData());
+        EXPECT_EQ(texts.at(1).constData(), texts.at(6).constData());
+        EXPECT_EQ(texts.at(1), texts.at(2).left(1) + QStringLiteral(" & ") + texts.at(2).right(1));
+    }
+}
