@@ -190,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     // The loaders decode UTF-8, so that is the text the limit is measured on.
     const QString text = QString::fromUtf8(input);
-    const qsizetype limit = YamlBlockDocument::nodeLimit(text.size());
+    const qsizetype limit = YamlBlockDocument::entryLimit(text);
 
     YamlBlockDocument document;
     if (document.read(text) && document.entries().size() > limit) {

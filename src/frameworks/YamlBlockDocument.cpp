@@ -1,6 +1,7 @@
 #include "frameworks/YamlBlockDocument.h"
 
 #include "core/StringTools.h"
+#include "core/WorkPulse.h"
 
 #include <algorithm>
 #include <cstring>
@@ -700,12 +701,33 @@ bool YamlBlockDocument::add(Entry entry, const QStringList& parent)
         m_children[pathKey(parent)] << entry.path.last();
     }
     m_byPath.insert(entryKey, int(m_entries.size()));
+    const bool copied = entry.copied;
     m_entries.append(std::move(entry));
+    if (!copied)
+        return true;
     // Checked on every copy, so an alias fan stops here, not after filling
     // memory. Copies that a key of the map's own drops again still count: a
-    // file near the limit that way is the script reader's to settle.
-    m_addFailure = "too many entries for the file's size (aliases or merge keys)";
-    return m_entries.size() <= m_nodeLimit;
+    // file near the bound that way is the script reader's to settle.
+    ++m_copiedEntries;
+    // A fan below the bound still takes a moment: the window repaints. No
+    // cancel here, whose throw would unwind through the script engine.
+    if (m_copiedEntries % 1024 == 0)
+        WorkPulse::beatWithoutCancel();
+    m_addFailure = "more entries from aliases or merge keys than the file writes out";
+    return m_entries.size() <= aliasFreeEntries() || m_copiedEntries <= m_entries.size() - m_copiedEntries;
+}
+
+qsizetype YamlBlockDocument::entryLimit(const QString& text)
+{
+    qsizetype lines = 0;
+    qsizetype commas = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            ++lines;
+        else if (c == QLatin1Char(','))
+            ++commas;
+    }
+    return std::max(aliasFreeEntries(), 2 * (3 * (lines + 1) + commas));
 }
 
 void YamlBlockDocument::dropCopied(const QStringList& path)
@@ -764,7 +786,7 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
     refuse("");
     m_lastWins = keysGivenTwice == KeysGivenTwice::LastWins;
     m_finalNewline = true;
-    m_nodeLimit = nodeLimit(text.size());
+    m_copiedEntries = 0;
     if (isRefused(text))
         return refuse("a character the subset leaves to the script (a tab, a carriage return, a control character)");
 

@@ -23,7 +23,7 @@
 // read() refuses everything else (other tags, sequences inside sequences,
 // an item's map starting below its dash, tabs, carriage returns, keys
 // given twice unless LastWins is asked for, non-printable characters, more
-// entries than nodeLimit() allows), and
+// entries from aliases than the alias bound allows), and
 // the YAML modules then take the file through their
 // script reader, so both roads give the same texts and the same saved
 // bytes: a file in this subset reads here exactly as the modules' script
@@ -86,15 +86,22 @@ public:
     // subset, in a few words; empty after one that returned true.
     const QString& declineReason() const { return m_declineReason; }
 
-    // How many entries (keys and items at every depth, those that aliases
-    // and merge keys copy included) a text of that length may read as. A
-    // file writes fewer than half an entry per character, so only aliases
-    // can pass it: six levels of nine aliases in 713 characters would
-    // otherwise copy 600,000 texts. The YAML modules' script reader refuses a
-    // file past the same limit with the file's error; read() declines one as
-    // soon as the entries it made (copies a key of the map's own replaced
-    // again included) pass it, and leaves the verdict to that reader.
-    static qsizetype nodeLimit(qsizetype textLength) { return 10000 + textLength; }
+    // The alias bound. Past aliasFreeEntries() entries, aliases and merge
+    // keys may add at most as many entries as the file itself writes out,
+    // the ratio YAML libraries hold against alias bombs: six levels of nine
+    // aliases in 713 characters would otherwise copy 600,000 texts, and a
+    // 256 KB fan of one small map hundreds of thousands. read() counts as
+    // it goes (the entries written so far against those copied so far, the
+    // copies a key of the map's own replaces again included) and declines
+    // as soon as the copies pass, leaving the verdict to the modules' script
+    // reader, which refuses a file whose entries pass entryLimit(text) with
+    // the file's error. A document read() took never holds more entries
+    // than entryLimit() of its text.
+    static constexpr qsizetype aliasFreeEntries() { return 10000; }
+    // Twice the most entries text can write out itself (a line holds an
+    // item, its key and a flow collection's first item, the collection one
+    // more for each comma), or aliasFreeEntries() where that is more.
+    static qsizetype entryLimit(const QString& text);
 
     const QList<Entry>& entries() const { return m_entries; }
     // The top-level keys in file order.
@@ -154,7 +161,7 @@ private:
     QHash<QString, QStringList> m_children;
     QHash<QString, int> m_anchors;
     QHash<QString, QList<int>> m_mergeSources;
-    qsizetype m_nodeLimit = 0;
+    qsizetype m_copiedEntries = 0; // entries made by aliases and merge keys
     QSet<QString> m_objectOrdered; // maps whose keys come in a script object's order
     QStringList m_header;
     QStringList m_trailer;
