@@ -13,9 +13,11 @@
 // engine: block maps, also as items of block sequences ("- key: value");
 // block sequences and one-line flow sequences and flow maps of scalars;
 // plain, single-quoted and double-quoted scalars (with their escapes)
-// before nothing or a comment, all of them also folded over the lines
-// below, and one-line ones tagged "!!str"; literal and folded block
-// scalars, their final line breaks clipped, stripped or kept; comment and
+// before nothing or a comment, plain ones with a no-break space or other
+// blanks last, all of them also folded over the lines below (quoted ones at
+// any indentation), and one-line ones tagged "!!str"; literal and folded
+// block scalars, their final line breaks clipped, stripped or kept, lines
+// of blanks in literal ones included; comment and
 // blank lines anywhere; a "---" first line;
 // anchors on collections and texts, aliases to them and merge keys
 // ("<<: *defaults", several in one map, "<<: [*a, *b]"), resolved as the
