@@ -526,6 +526,11 @@ bool YamlBlockDocument::readsAsPlainText(const QString& plain)
     return readsAsItself(plain);
 }
 
+bool YamlBlockDocument::readsAsPlainValue(const QString& plain)
+{
+    return readsAsItselfInBlock(plain);
+}
+
 bool YamlBlockDocument::holdsRefusedCharacters(const QString& text)
 {
     return isRefused(text);

@@ -67,14 +67,18 @@ public:
     // text holding characters it leaves to the script; the quoted scalar at
     // from (end receives the index after its closing quote).
     static bool readsAsPlainText(const QString& plain);
+    // ... as the plain value of a block map or list, which may also start
+    // with punctuation ("-1", "<b>").
+    static bool readsAsPlainValue(const QString& plain);
     static bool holdsRefusedCharacters(const QString& text);
     static std::optional<QString> quotedScalarAt(const QString& text, qsizetype from, qsizetype* end);
 
     // What read() does with a key a map gives twice. Ruby reads such a file
     // with the last value in the first key's place, and so do the modules'
-    // script reader and read() with LastWins; the script writer rewrites the
-    // whole file once it changes, so a document read that way is for
-    // delivering texts only, not for a save over it.
+    // script reader and read() with LastWins: find() then gives the last
+    // occurrence, the one an edit in place writes to, while entries() still
+    // holds the earlier ones. save() (the modules' writer) rewrites such a
+    // file whole, so it takes no document read that way.
     enum class KeysGivenTwice { Decline, LastWins };
 
     // False, leaving the document empty, when text is outside the subset.
