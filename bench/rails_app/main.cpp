@@ -14,7 +14,8 @@
 //
 // --folder opens the YAML files found below path (its config/locales where
 // it has one) instead of the generated app: each file's language is its
-// name's last part before ".yml" ("de.yml", "devise.pt-BR.yml"), its package
+// name's last part before ".yml" ("de.yml", "devise.pt-BR.yml", a Rails
+// locale the generated app knows taken for its language code), its package
 // the folder it lies in. The project file and ruby's script go to a
 // temporary folder; nothing is written below path.
 
@@ -80,6 +81,11 @@ QList<RailsApp::LocaleFile> folderFiles(const QString& folder)
         file.name = QDir(root).relativeFilePath(path);
         const QString base = QFileInfo(path).completeBaseName();
         file.language = base.section(QLatin1Char('.'), -1);
+        // A Rails locale ("de") stands for the project's language code ("de-DE").
+        for (const auto& language : RailsApp::s_languages) {
+            if (file.language == QLatin1String(language[1]))
+                file.language = QString::fromLatin1(language[0]);
+        }
         const QString dir = QFileInfo(file.name).path();
         file.package = dir == QLatin1String(".") ? QStringLiteral("app") : dir;
         // A package holds one file a language.
