@@ -4,8 +4,11 @@
 // through the module of VERBATRIX_FUZZ_FRAMEWORK, once on each road: the
 // texts, the errors and the saved bytes must be equal, or the target
 // aborts with both outcomes. Neither road may deliver more texts than a YAML
-// file may read as (YamlBlockDocument::nodeLimit), and the native YAML reader
-// keeps to that limit however the aliases fan out.
+// file may read as (YamlBlockDocument::entryLimit), and the native YAML reader
+// keeps to that limit however the aliases fan out. Where the load kept a
+// record of the read (YAML, JSON, .properties), the edit saved in place
+// through it, for the edited ID and for the whole file, must read back as
+// the whole-file writer's save does.
 
 #include "common/LoaderWorkload.h"
 
@@ -21,6 +24,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -127,8 +131,78 @@ void writeFile(const QString& path, const QByteArray& bytes)
         abort();
 }
 
+// What a load of bytes delivers: "path=text" lines, or the error it threw.
+QString readTexts(const QSharedPointer<IFileLoader>& loader, const QString& path, const QByteArray& bytes)
+{
+    writeFile(path, bytes);
+    RecordingConsumer consumer;
+    TranslationImporterObject importer(&consumer);
+    importer.setFilePath(path);
+    importer.setLanguage(QStringLiteral("de"), true);
+    try {
+        loader->loadTranslationFile(path, QString(), &importer, QString());
+    } catch (const Error& error) {
+        return QStringLiteral("load threw ") + shownError(error);
+    }
+    loader->takeFileReadRecord(path);
+    QString texts;
+    for (int i = 0; i < consumer.paths.size(); ++i)
+        texts += consumer.paths.at(i).join(QLatin1Char('/')) + QLatin1Char('=') + consumer.texts.at(i)
+                 + QLatin1Char('\n');
+    return texts;
+}
+
+ConceptNode* conceptAt(FolderNode* folder, const QStringList& idPath)
+{
+    for (int n = 0; n + 1 < idPath.size() && folder; ++n)
+        folder = folder->childFolder(idPath.at(n));
+    return folder && !idPath.isEmpty() ? folder->childConcept(idPath.last()) : nullptr;
+}
+
+// The in-place roads of a read's record: the edit saved through it, for the
+// edited ID alone and for the whole file as read, must read back as the
+// whole-file writer's save of the same edit reads.
+void checkSavesAsRead(const QSharedPointer<IFileLoader>& loader, const QString& path, const QByteArray& input,
+                      const RecordingConsumer& consumer, const IFileReadRecord& record)
+{
+    for (const bool editedOnly : {true, false}) {
+        writeFile(path, input);
+        PackageNode* package = nullptr;
+        const ProjectPtr project = deliveredProject(loader, path, consumer, true, &package);
+        RecordingReporter reporter;
+        QString asRead;
+        try {
+            if (editedOnly) {
+                QSet<const ConceptNode*> edited;
+                if (ConceptNode* concept = conceptAt(package, consumer.paths.value(0)))
+                    edited.insert(concept);
+                loader->saveEditedIdsAsRead(project, QStringLiteral("de"), package, &reporter, record, edited);
+            } else {
+                loader->saveTranslationFileAsRead(project, QStringLiteral("de"), package, &reporter, record);
+            }
+            asRead = readTexts(loader, path, readBack(path));
+        } catch (const Error& error) {
+            asRead = QStringLiteral("threw ") + error.message();
+        }
+        writeFile(path, input);
+        QString whole;
+        try {
+            loader->saveTranslationFile(project, QStringLiteral("de"), package, &reporter);
+            whole = readTexts(loader, path, readBack(path));
+        } catch (const Error& error) {
+            whole = QStringLiteral("threw ") + error.message();
+        }
+        if (asRead != whole) {
+            fprintf(stderr, "%s save through the read's record reads:\n%s\nthe whole-file save reads:\n%s\n",
+                    editedOnly ? "edited-IDs" : "as-read", asRead.toUtf8().constData(), whole.toUtf8().constData());
+            abort();
+        }
+    }
+}
+
 // What one road makes of the input: its texts and errors, then the bytes of
-// the unedited and the edited save (or the error each threw).
+// the unedited and the edited save (or the error each threw). Where the
+// load kept a record of the read, its in-place saves are checked too.
 QString runRoad(const QSharedPointer<IFileLoader>& loader, const QString& path, const QByteArray& input,
                 qsizetype* delivered)
 {
@@ -147,6 +221,8 @@ QString runRoad(const QSharedPointer<IFileLoader>& loader, const QString& path, 
         for (const VerbaError& error : importer.errors())
             outcome += QStringLiteral("error ") + shownError(error) + QLatin1Char('\n');
     }
+    if (std::shared_ptr<const IFileReadRecord> record = loader->takeFileReadRecord(path))
+        checkSavesAsRead(loader, path, input, consumer, *record);
     *delivered = consumer.paths.size();
     outcome += QStringLiteral("format ") + consumer.format + QLatin1Char('\n');
     for (int i = 0; i < consumer.paths.size(); ++i)
@@ -190,7 +266,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     // The loaders decode UTF-8, so that is the text the limit is measured on.
     const QString text = QString::fromUtf8(input);
-    const qsizetype limit = YamlBlockDocument::nodeLimit(text.size());
+    const qsizetype limit = YamlBlockDocument::entryLimit(text);
 
     YamlBlockDocument document;
     if (document.read(text) && document.entries().size() > limit) {

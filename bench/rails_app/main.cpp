@@ -11,6 +11,13 @@
 // the modules' script road.
 //
 //   bench_rails_app [--runs N] [--folder path]
+//
+// --folder opens the YAML files found below path (its config/locales where
+// it has one) instead of the generated app: each file's language is its
+// name's last part before ".yml" ("de.yml", "devise.pt-BR.yml", a Rails
+// locale the generated app knows taken for its language code), its package
+// the folder it lies in. The project file and ruby's script go to a
+// temporary folder; nothing is written below path.
 
 #include "core/Error.h"
 #include "frameworks/LoaderNativeFunctions.h"
@@ -30,11 +37,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -57,9 +66,50 @@ QString localesPath(const QString& folder)
     return QDir(folder).filePath(QStringLiteral("config/locales"));
 }
 
-// Writes the files and a project file that names them and their languages
-// only, so the open reads every ID from the files.
-int setup(const QString& folder)
+// The YAML files below the folder of real files, in the generated app's
+// form (no bytes: they stay where they are); empty where it holds none.
+QList<RailsApp::LocaleFile> folderFiles(const QString& folder)
+{
+    QString root = localesPath(folder);
+    if (!QFileInfo(root).isDir())
+        root = folder;
+    QList<RailsApp::LocaleFile> result;
+    QDirIterator it(root, {QStringLiteral("*.yml"), QStringLiteral("*.yaml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        RailsApp::LocaleFile file;
+        file.name = QDir(root).relativeFilePath(path);
+        const QString base = QFileInfo(path).completeBaseName();
+        file.language = base.section(QLatin1Char('.'), -1);
+        // A Rails locale ("de") stands for the project's language code ("de-DE").
+        for (const auto& language : RailsApp::s_languages) {
+            if (file.language == QLatin1String(language[1]))
+                file.language = QString::fromLatin1(language[0]);
+        }
+        const QString dir = QFileInfo(file.name).path();
+        file.package = dir == QLatin1String(".") ? QStringLiteral("app") : dir;
+        // A package holds one file a language.
+        if (base.contains(QLatin1Char('.')))
+            file.package += QLatin1Char('/') + base.section(QLatin1Char('.'), 0, -2);
+        result << file;
+    }
+    std::sort(result.begin(), result.end(),
+              [](const RailsApp::LocaleFile& a, const RailsApp::LocaleFile& b) { return a.name < b.name; });
+    return result;
+}
+
+// The root the files' names are relative to.
+QString filesRoot(const QString& work, const QString& realFolder)
+{
+    if (realFolder.isEmpty())
+        return localesPath(work);
+    return QFileInfo(localesPath(realFolder)).isDir() ? localesPath(realFolder) : realFolder;
+}
+
+// Writes a project file in work that names the files and their languages
+// only, so the open reads every ID from the files: the generated app's,
+// written below work, or the real ones below realFolder.
+int setup(const QString& folder, const QString& realFolder)
 {
     PrintingReporter reporter;
     ProjectController controller(&reporter);
@@ -70,13 +120,19 @@ int setup(const QString& folder)
     QMap<QString, TranslationPackage*> packages;
     QStringList languages;
     qint64 bytes = 0;
-    for (const RailsApp::LocaleFile& file : RailsApp::files()) {
-        const QString path = QDir(localesPath(folder)).filePath(file.name);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size())
-            return 1;
-        bytes += file.bytes.size();
+    const bool real = !realFolder.isEmpty();
+    const QString root = filesRoot(folder, realFolder);
+    for (const RailsApp::LocaleFile& file : real ? folderFiles(realFolder) : RailsApp::files()) {
+        const QString path = QDir(root).filePath(file.name);
+        if (real) {
+            bytes += QFileInfo(path).size();
+        } else {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile out(path);
+            if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size())
+                return 1;
+            bytes += file.bytes.size();
+        }
         if (!languages.contains(file.language)) {
             languages << file.language;
             auto* entry = new Language(project.data());
@@ -101,7 +157,7 @@ int setup(const QString& folder)
     // Every package names a file for every language; the admin screens'
     // files of the languages that lack them do not exist, as in an app whose
     // translators have not come to them.
-    for (auto it = packages.cbegin(); it != packages.cend(); ++it) {
+    for (auto it = packages.cbegin(); it != packages.cend() && !real; ++it) {
         QStringList named;
         for (int i = 0; i < it.value()->translationUrls()->count(); ++i)
             named << dynamic_cast<TranslationUrl*>(it.value()->translationUrls()->at(i))->languageProperty()->value();
@@ -219,7 +275,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.value(1) == QLatin1String("--setup"))
-        return setup(arguments.value(2));
+        return setup(arguments.value(2), arguments.value(3));
     if (arguments.value(1) == QLatin1String("--measure"))
         return measure(arguments.value(2));
 
@@ -232,17 +288,24 @@ int main(int argc, char** argv)
             folder = arguments.value(++i);
     }
     QTemporaryDir temporary;
-    const QString work = folder.isEmpty() ? temporary.path() : folder;
-    QDir().mkpath(work);
+    const QString work = temporary.path();
+    const QList<RailsApp::LocaleFile> real = folder.isEmpty() ? QList<RailsApp::LocaleFile>() : folderFiles(folder);
+    if (!folder.isEmpty() && real.isEmpty()) {
+        std::fprintf(stderr, "no YAML files below %s\n", qPrintable(folder));
+        return 1;
+    }
     QByteArray output;
-    if (!run(app.applicationFilePath(), {QStringLiteral("--setup"), work}, &output)) {
+    if (!run(app.applicationFilePath(), {QStringLiteral("--setup"), work, folder}, &output)) {
         std::fprintf(stderr, "setup failed\n");
         return 1;
     }
     const qint64 bytes = output.trimmed().toLongLong();
     QStringList files;
-    for (const RailsApp::LocaleFile& file : RailsApp::files())
-        files << QDir(localesPath(work)).filePath(file.name);
+    QSet<QString> languages;
+    for (const RailsApp::LocaleFile& file : real.isEmpty() ? RailsApp::files() : real) {
+        files << QDir(filesRoot(work, folder)).filePath(file.name);
+        languages.insert(file.language);
+    }
 
     const QString ruby = QStandardPaths::findExecutable(QStringLiteral("ruby"));
     const QString script = QDir(work).filePath(QStringLiteral("load.rb"));
@@ -283,8 +346,9 @@ int main(int argc, char** argv)
     }
     const QList<QByteArray> first = lastOpen.split('\n').value(0).split(' ');
     const QList<QByteArray> rubyFields = rubyLine.split(' ');
-    std::printf("Rails app: %d files, %d languages, %.1f MB, %s IDs; median of %d runs after a warm-up\n",
-                int(files.size()), int(std::size(RailsApp::s_languages)), double(bytes) / 1e6,
+    std::printf("%s: %d files, %d languages, %.1f MB, %s IDs; median of %d runs after a warm-up\n",
+                folder.isEmpty() ? "Rails app" : qPrintable(folder), int(files.size()), int(languages.size()),
+                double(bytes) / 1e6,
                 first.value(2).constData(), runs);
     std::printf("open %.0f ms (cpu %.0f ms), files taken natively %s of %d\n", median(opens), median(cpus),
                 first.value(3).constData(), int(files.size()));

@@ -175,12 +175,6 @@ std::shared_ptr<YamlFileRecord> LoaderNativeFunctions::takeYamlRecord(const QStr
         return nullptr;
     m_yamlDelivered = false;
     m_yamlRead = false;
-    // The script writer rewrites a file that gives a key twice whole once
-    // anything of it changes: no record to write edits into.
-    if (m_yaml.repeatsKeys()) {
-        m_yaml = YamlBlockDocument();
-        return nullptr;
-    }
     auto document = std::make_shared<const YamlBlockDocument>(std::move(m_yaml));
     m_yaml = YamlBlockDocument();
     return std::make_shared<YamlFileRecord>(text, m_rails, m_deliveredFormat, std::move(document));

@@ -1,6 +1,7 @@
 #include "frameworks/YamlBlockDocument.h"
 
 #include "core/StringTools.h"
+#include "core/WorkPulse.h"
 
 #include <algorithm>
 #include <cstring>
@@ -63,6 +64,26 @@ std::optional<QString> stripped(const QString& text)
     while (to > from && text.at(to - 1) == QLatin1Char(' '))
         --to;
     if (from < to && (isScriptWhitespace(text.at(from)) || isScriptWhitespace(text.at(to - 1))))
+        return std::nullopt;
+    return text.mid(from, to - from);
+}
+
+// A value with its blanks stripped. Other whitespace after it (a no-break
+// space, as editors leave them behind translated texts) is part of a plain
+// text for Ruby's and the modules' parsers alike, so it stays; but a line
+// or paragraph separator, which Ruby takes for a line break, and other
+// whitespace first are left to the script.
+std::optional<QString> strippedValue(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && text.at(to - 1) == QLatin1Char(' '))
+        --to;
+    if (from < to
+        && (isScriptWhitespace(text.at(from)) || text.at(to - 1) == QChar(0x2028) || text.at(to - 1) == QChar(0x2029)
+            || text.at(to - 1) == QChar(0xfeff)))
         return std::nullopt;
     return text.mid(from, to - from);
 }
@@ -365,7 +386,7 @@ std::optional<QList<std::pair<QString, QString>>> flowPairs(const QString& value
 // lines, as YAML 1.2 (8.1) reads it; indent is the content's column, -1 to
 // take the first line's; nullopt for lines the
 // subset leaves to the script: one less indented than the first, a folded
-// line indented further, a line of blanks.
+// line indented further, a line of blanks before the first.
 std::optional<QString> blockScalar(const YamlBlockDocument::BlockHeader& header, const QStringList& lines,
                                    int indent)
 {
@@ -382,8 +403,16 @@ std::optional<QString> blockScalar(const YamlBlockDocument::BlockHeader& header,
         int col = 0;
         while (col < line.size() && line.at(col) == QLatin1Char(' '))
             ++col;
-        if (col == line.size())
-            return std::nullopt;
+        if (col == line.size()) {
+            if (indent < 0)
+                return std::nullopt;
+            // Blanks up to the indentation make an empty line; past it
+            // they are a line of the text (a folded one is the script's).
+            if (col <= indent) {
+                ++emptyLines;
+                continue;
+            }
+        }
         if (indent < 0)
             indent = col;
         if (col < indent || (folded && col > indent))
@@ -495,6 +524,11 @@ std::optional<SplitKey> splitKey(const QString& body)
 bool YamlBlockDocument::readsAsPlainText(const QString& plain)
 {
     return readsAsItself(plain);
+}
+
+bool YamlBlockDocument::readsAsPlainValue(const QString& plain)
+{
+    return readsAsItselfInBlock(plain);
 }
 
 bool YamlBlockDocument::holdsRefusedCharacters(const QString& text)
@@ -700,12 +734,33 @@ bool YamlBlockDocument::add(Entry entry, const QStringList& parent)
         m_children[pathKey(parent)] << entry.path.last();
     }
     m_byPath.insert(entryKey, int(m_entries.size()));
+    const bool copied = entry.copied;
     m_entries.append(std::move(entry));
+    if (!copied)
+        return true;
     // Checked on every copy, so an alias fan stops here, not after filling
     // memory. Copies that a key of the map's own drops again still count: a
-    // file near the limit that way is the script reader's to settle.
-    m_addFailure = "too many entries for the file's size (aliases or merge keys)";
-    return m_entries.size() <= m_nodeLimit;
+    // file near the bound that way is the script reader's to settle.
+    ++m_copiedEntries;
+    // A fan below the bound still takes a moment: the window repaints. No
+    // cancel here, whose throw would unwind through the script engine.
+    if (m_copiedEntries % 1024 == 0)
+        WorkPulse::beatWithoutCancel();
+    m_addFailure = "more entries from aliases or merge keys than the file writes out";
+    return m_entries.size() <= aliasFreeEntries() || m_copiedEntries <= m_entries.size() - m_copiedEntries;
+}
+
+qsizetype YamlBlockDocument::entryLimit(const QString& text)
+{
+    qsizetype lines = 0;
+    qsizetype commas = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            ++lines;
+        else if (c == QLatin1Char(','))
+            ++commas;
+    }
+    return std::max(aliasFreeEntries(), 2 * (3 * (lines + 1) + commas));
 }
 
 void YamlBlockDocument::dropCopied(const QStringList& path)
@@ -764,7 +819,7 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
     refuse("");
     m_lastWins = keysGivenTwice == KeysGivenTwice::LastWins;
     m_finalNewline = true;
-    m_nodeLimit = nodeLimit(text.size());
+    m_copiedEntries = 0;
     if (isRefused(text))
         return refuse("a character the subset leaves to the script (a tab, a carriage return, a control character)");
 
@@ -899,7 +954,7 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
         entry.line = int(n);
         pending.clear();
 
-        const std::optional<QString> strippedRest = stripped(entry.rest);
+        const std::optional<QString> strippedRest = strippedValue(entry.rest);
         if (!strippedRest)
             return refuse("blanks other than spaces around a value");
         QString valueText = *strippedRest;
@@ -972,20 +1027,28 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
                 return refuse("a block text header the subset does not read");
             // The further lines are those indented deeper, with the blank
             // lines between them; blank lines after them belong to what follows.
+            // A line of blanks is an empty line, or one of the text's
+            // lines where it holds more blanks than the text's indentation
+            // (YAML 1.2, 8.1.1.2), after the text's last line too.
             qsizetype end = n;
             qsizetype next = n + 1;
+            int contentCol = blockHeader->indentation > 0 ? col + blockHeader->indentation : -1;
             for (; next < lines.size(); ++next) {
                 const QString& further = lines.at(next);
                 int furtherCol = 0;
                 while (furtherCol < further.size() && further.at(furtherCol) == QLatin1Char(' '))
                     ++furtherCol;
                 if (furtherCol == further.size()) {
-                    if (!further.isEmpty())
-                        return refuse("a line of blanks in a block text");
+                    if (contentCol < 0 && !further.isEmpty())
+                        return refuse("a line of blanks before a block text's first line");
+                    if (contentCol >= 0 && furtherCol > contentCol)
+                        end = next;
                     continue;
                 }
                 if (furtherCol <= col)
                     break;
+                if (contentCol < 0)
+                    contentCol = furtherCol;
                 end = next;
             }
             // A "+" scalar's empty lines after its last line are its final
@@ -1023,7 +1086,7 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
             // A plain text, or a quoted one left open on its line, may go on,
             // folded, on the lines indented deeper; a comment line ends it.
             qsizetype end = n;
-            for (qsizetype next = n + 1; (plain || !scalar) && next < lines.size(); ++next) {
+            for (qsizetype next = n + 1; plain && next < lines.size(); ++next) {
                 const QString& further = lines.at(next);
                 if (further.isEmpty())
                     continue;
@@ -1039,22 +1102,37 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
             }
             if (tagged && (!scalar || end > n))
                 return refuse("a tagged text over lines");
+            qsizetype closed = 0;
+            if (!scalar && quotedScalar(*value, 0, &closed))
+                return refuse("a quoted text followed by more on its line");
             if (!scalar) {
-                // The quote must close on the last of those lines.
-                if (end == n)
-                    return refuse("a quoted text not closed on its lines");
-                entry.cont = lines.mid(n + 1, end - n);
+                // A quoted text runs on over the lines below, whatever their
+                // indentation and whatever they start with, up to the line
+                // where its quote closes (Ruby's and the modules' parsers
+                // read it so); a few dozen lines at most.
                 // The blanks stripped from the first line's end may be
                 // escaped ones ("\\ ").
                 qsizetype blanks = 0;
                 while (blanks < line.size() && line.at(line.size() - 1 - blanks) == QLatin1Char(' '))
                     ++blanks;
-                const QString whole = *value + line.right(blanks) + QLatin1Char('\n')
-                                      + entry.cont.join(QLatin1Char('\n'));
+                QString whole = *value + line.right(blanks);
+                const QChar quote = value->at(0);
                 qsizetype close = 0;
-                scalar = quotedScalar(whole, 0, &close);
-                if (!scalar || close <= whole.lastIndexOf(QLatin1Char('\n')) || !onlyComment(whole, close))
+                for (qsizetype next = n + 1; next < lines.size() && next <= n + 100; ++next) {
+                    whole += QLatin1Char('\n') + lines.at(next);
+                    if (!lines.at(next).contains(quote))
+                        continue;
+                    scalar = quotedScalar(whole, 0, &close);
+                    if (scalar) {
+                        end = next;
+                        break;
+                    }
+                }
+                if (!scalar)
+                    return refuse("a quoted text not closed on its lines");
+                if (close <= whole.lastIndexOf(QLatin1Char('\n')) || !onlyComment(whole, close))
                     return refuse("a quoted text with an escape the subset does not read, or followed by more");
+                entry.cont = lines.mid(n + 1, end - n);
                 n = end;
             }
             entry.text = *scalar;

@@ -13,9 +13,11 @@
 // engine: block maps, also as items of block sequences ("- key: value");
 // block sequences and one-line flow sequences and flow maps of scalars;
 // plain, single-quoted and double-quoted scalars (with their escapes)
-// before nothing or a comment, all of them also folded over the lines
-// below, and one-line ones tagged "!!str"; literal and folded block
-// scalars, their final line breaks clipped, stripped or kept; comment and
+// before nothing or a comment, plain ones with a no-break space or other
+// blanks last, all of them also folded over the lines below (quoted ones at
+// any indentation), and one-line ones tagged "!!str"; literal and folded
+// block scalars, their final line breaks clipped, stripped or kept, lines
+// of blanks in literal ones included; comment and
 // blank lines anywhere; a "---" first line;
 // anchors on collections and texts, aliases to them and merge keys
 // ("<<: *defaults", several in one map, "<<: [*a, *b]"), resolved as the
@@ -23,7 +25,7 @@
 // read() refuses everything else (other tags, sequences inside sequences,
 // an item's map starting below its dash, tabs, carriage returns, keys
 // given twice unless LastWins is asked for, non-printable characters, more
-// entries than nodeLimit() allows), and
+// entries from aliases than the alias bound allows), and
 // the YAML modules then take the file through their
 // script reader, so both roads give the same texts and the same saved
 // bytes: a file in this subset reads here exactly as the modules' script
@@ -65,14 +67,18 @@ public:
     // text holding characters it leaves to the script; the quoted scalar at
     // from (end receives the index after its closing quote).
     static bool readsAsPlainText(const QString& plain);
+    // ... as the plain value of a block map or list, which may also start
+    // with punctuation ("-1", "<b>").
+    static bool readsAsPlainValue(const QString& plain);
     static bool holdsRefusedCharacters(const QString& text);
     static std::optional<QString> quotedScalarAt(const QString& text, qsizetype from, qsizetype* end);
 
     // What read() does with a key a map gives twice. Ruby reads such a file
     // with the last value in the first key's place, and so do the modules'
-    // script reader and read() with LastWins; the script writer rewrites the
-    // whole file once it changes, so a document read that way is for
-    // delivering texts only, not for a save over it.
+    // script reader and read() with LastWins: find() then gives the last
+    // occurrence, the one an edit in place writes to, while entries() still
+    // holds the earlier ones. save() (the modules' writer) rewrites such a
+    // file whole, so it takes no document read that way.
     enum class KeysGivenTwice { Decline, LastWins };
 
     // False, leaving the document empty, when text is outside the subset.
@@ -86,15 +92,22 @@ public:
     // subset, in a few words; empty after one that returned true.
     const QString& declineReason() const { return m_declineReason; }
 
-    // How many entries (keys and items at every depth, those that aliases
-    // and merge keys copy included) a text of that length may read as. A
-    // file writes fewer than half an entry per character, so only aliases
-    // can pass it: six levels of nine aliases in 713 characters would
-    // otherwise copy 600,000 texts. The YAML modules' script reader refuses a
-    // file past the same limit with the file's error; read() declines one as
-    // soon as the entries it made (copies a key of the map's own replaced
-    // again included) pass it, and leaves the verdict to that reader.
-    static qsizetype nodeLimit(qsizetype textLength) { return 10000 + textLength; }
+    // The alias bound. Past aliasFreeEntries() entries, aliases and merge
+    // keys may add at most as many entries as the file itself writes out,
+    // the ratio YAML libraries hold against alias bombs: six levels of nine
+    // aliases in 713 characters would otherwise copy 600,000 texts, and a
+    // 256 KB fan of one small map hundreds of thousands. read() counts as
+    // it goes (the entries written so far against those copied so far, the
+    // copies a key of the map's own replaces again included) and declines
+    // as soon as the copies pass, leaving the verdict to the modules' script
+    // reader, which refuses a file whose entries pass entryLimit(text) with
+    // the file's error. A document read() took never holds more entries
+    // than entryLimit() of its text.
+    static constexpr qsizetype aliasFreeEntries() { return 10000; }
+    // Twice the most entries text can write out itself (a line holds an
+    // item, its key and a flow collection's first item, the collection one
+    // more for each comma), or aliasFreeEntries() where that is more.
+    static qsizetype entryLimit(const QString& text);
 
     const QList<Entry>& entries() const { return m_entries; }
     // The top-level keys in file order.
@@ -154,7 +167,7 @@ private:
     QHash<QString, QStringList> m_children;
     QHash<QString, int> m_anchors;
     QHash<QString, QList<int>> m_mergeSources;
-    qsizetype m_nodeLimit = 0;
+    qsizetype m_copiedEntries = 0; // entries made by aliases and merge keys
     QSet<QString> m_objectOrdered; // maps whose keys come in a script object's order
     QStringList m_header;
     QStringList m_trailer;

@@ -1,6 +1,7 @@
 #include "frameworks/YamlFileRecord.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -88,16 +89,56 @@ bool rubyReadsOtherwise(const QString& plain)
     return words.contains(plain) || first.isDigit() || first == QLatin1Char(':');
 }
 
+// Ruby's reader (YAML 1.1, 5.4) takes U+2028 and U+2029 for line breaks,
+// and U+0085 too, wherever they stand raw: only the escapes of double
+// quotes carry them. (U+0085 the native reader refuses anyway.)
+bool holdsLineSeparators(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0x2028 || u == 0x2029 || u == 0x85)
+            return true;
+    }
+    return false;
+}
+
+// What Ruby's reader (Psych's scalar scanner) makes of a plain scalar,
+// among the kinds an application's code takes (Rails' date and number
+// formats read booleans, integers, floats and symbols); Other for texts and
+// everything else.
+enum class RubyKind { Other, Boolean, Integer, Float, Symbol };
+
+RubyKind rubyKindOf(const QString& plain)
+{
+    static const QRegularExpression boolean(QStringLiteral("^(?:yes|true|on|no|false|off)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression integer(
+        QStringLiteral("^[-+]?(?:0b[0-1_,]+|0[0-7_,]+|(?:0|[1-9](?:[0-9]|,[0-9]|_[0-9])*)|0x[0-9a-fA-F_,]+)$"));
+    static const QRegularExpression real(QStringLiteral("^[-+]?(?:[0-9][0-9_,]*)?\\.[0-9]*(?:[eE][-+][0-9]+)?$"));
+    if (plain.isEmpty())
+        return RubyKind::Other;
+    if (plain.size() > 1 && plain.front() == QLatin1Char(':') && plain.at(1) != QLatin1Char(' '))
+        return RubyKind::Symbol;
+    if (boolean.match(plain).hasMatch())
+        return RubyKind::Boolean;
+    if (integer.match(plain).hasMatch())
+        return RubyKind::Integer;
+    if (plain.contains(QRegularExpression(QStringLiteral("[0-9]"))) && real.match(plain).hasMatch())
+        return RubyKind::Float;
+    return RubyKind::Other;
+}
+
 bool plainHolds(const QString& text)
 {
     return !text.isEmpty() && !text.contains(QLatin1Char('\n')) && !text.front().isSpace() && !text.back().isSpace()
-           && !YamlBlockDocument::holdsRefusedCharacters(text) && YamlBlockDocument::readsAsPlainText(text)
-           && !rubyReadsOtherwise(text);
+           && !YamlBlockDocument::holdsRefusedCharacters(text) && !holdsLineSeparators(text)
+           && YamlBlockDocument::readsAsPlainText(text) && !rubyReadsOtherwise(text);
 }
 
 bool singleQuotesHold(const QString& text)
 {
-    return !text.contains(QLatin1Char('\n')) && !YamlBlockDocument::holdsRefusedCharacters(text);
+    return !text.contains(QLatin1Char('\n')) && !YamlBlockDocument::holdsRefusedCharacters(text)
+           && !holdsLineSeparators(text);
 }
 
 QString singleQuotedContent(const QString& text)
@@ -194,6 +235,10 @@ struct Spelling
     QString tail;
     int contentIndent = -1; // of a block's lines, or of a text's further lines
     int width = 0;          // the longest line of a text over several lines; 0 for one line
+    // A one-line plain value Ruby reads as other than a text: a new text of
+    // that kind stays plain, so the application reads it as before.
+    RubyKind kind = RubyKind::Other;
+    bool blankLines = false; // a block holding lines of blanks past its indentation
 };
 
 std::optional<Spelling> spellingOf(const LineViews& lines, const Entry& entry)
@@ -261,6 +306,7 @@ std::optional<Spelling> spellingOf(const LineViews& lines, const Entry& entry)
             if (!further.isEmpty()) {
                 ++contentLines;
                 widest = std::max(widest, int(further.size()));
+                spelling.blankLines = spelling.blankLines || further.trimmed().isEmpty();
             }
         }
         spelling.width = contentLines > 1 ? widest : 0;
@@ -283,6 +329,7 @@ std::optional<Spelling> spellingOf(const LineViews& lines, const Entry& entry)
             while (plain.endsWith(QLatin1Char(' ')))
                 plain.chop(1);
             spelling.tail = value.mid(plain.size());
+            spelling.kind = rubyKindOf(plain);
         }
     }
     if (!entry.cont.isEmpty()) {
@@ -290,6 +337,105 @@ std::optional<Spelling> spellingOf(const LineViews& lines, const Entry& entry)
         spelling.width = longest;
     }
     return spelling;
+}
+
+// One scalar of a one-line flow collection: where its spelling stands in
+// the line, its text (a key's, for a map) and whether it is plain.
+struct FlowScalar
+{
+    qsizetype from = 0;
+    qsizetype length = 0;
+    QString key;
+    bool plain = false;
+};
+
+// The values of the flow collection starting at from in line, as the
+// native reader takes them (flowItems, flowPairs); nullopt where it does
+// not scan as one.
+std::optional<QList<FlowScalar>> flowScalars(QStringView line, qsizetype from)
+{
+    const QString text = line.toString();
+    const bool map = text.at(from) == QLatin1Char('{');
+    const QChar close = QLatin1Char(map ? '}' : ']');
+    QList<FlowScalar> result;
+    qsizetype i = from + 1;
+    auto skipBlanks = [&]() {
+        while (i < text.size() && text.at(i) == QLatin1Char(' '))
+            ++i;
+    };
+    // A scalar up to a stop, its spelling's span, trailing blanks aside.
+    auto scalar = [&](bool key, FlowScalar* out) -> std::optional<QString> {
+        skipBlanks();
+        if (i >= text.size())
+            return std::nullopt;
+        out->from = i;
+        if (text.at(i) == QLatin1Char('\'') || text.at(i) == QLatin1Char('"')) {
+            qsizetype end = 0;
+            std::optional<QString> quoted = YamlBlockDocument::quotedScalarAt(text, i, &end);
+            if (!quoted)
+                return std::nullopt;
+            out->length = end - i;
+            i = end;
+            return quoted;
+        }
+        qsizetype end = i;
+        while (end < text.size() && text.at(end) != QLatin1Char(',') && text.at(end) != close
+               && !(key && text.at(end) == QLatin1Char(':')))
+            ++end;
+        qsizetype last = end;
+        while (last > i && text.at(last - 1) == QLatin1Char(' '))
+            --last;
+        out->length = last - i;
+        out->plain = true;
+        i = end;
+        return text.mid(out->from, out->length);
+    };
+    for (;;) {
+        FlowScalar item;
+        if (map) {
+            FlowScalar key;
+            const std::optional<QString> name = scalar(true, &key);
+            if (!name)
+                return std::nullopt;
+            skipBlanks();
+            if (i >= text.size() || text.at(i) != QLatin1Char(':'))
+                return std::nullopt;
+            ++i;
+            item.key = *name;
+        }
+        if (!scalar(false, &item))
+            return std::nullopt;
+        if (!map)
+            item.key = QString::number(result.size());
+        result << item;
+        skipBlanks();
+        if (i >= text.size())
+            return std::nullopt;
+        if (text.at(i) == close)
+            return result;
+        if (text.at(i) != QLatin1Char(','))
+            return std::nullopt;
+        ++i;
+    }
+}
+
+// A text spelled as a scalar of a flow collection, in the style of the one
+// it replaces where that holds it: plain only where no flow indicator, colon
+// or comment would end it early.
+QString flowSpelling(const QString& text, const QString& oldSpelling, bool oldPlain)
+{
+    // Ruby's reader takes a colon in a flow collection for a key's, even
+    // a symbol's first.
+    const bool plainFits = !text.contains(QRegularExpression(QStringLiteral("[\\[\\]{},#:]")));
+    if (oldPlain && plainFits) {
+        const RubyKind kind = rubyKindOf(oldSpelling);
+        if (plainHolds(text) || (kind != RubyKind::Other && rubyKindOf(text) == kind
+                                 && YamlBlockDocument::readsAsPlainText(text)))
+            return text;
+    }
+    if (!oldSpelling.startsWith(QLatin1Char('"')) && singleQuotesHold(text))
+        return QLatin1Char('\'') + singleQuotedContent(text) + QLatin1Char('\'');
+    return QLatin1Char('"') + doubleQuotedContent(text) + QLatin1Char('"');
 }
 
 // What stands around the lines a value is written into.
@@ -329,7 +475,9 @@ std::optional<QStringList> spellIn(Style style, const Spelling& old, const QStri
     };
     switch (style) {
     case Style::Plain:
-        if (!plainHolds(text))
+        if (!plainHolds(text)
+            && !(old.kind != RubyKind::Other && rubyKindOf(text) == old.kind
+                 && YamlBlockDocument::readsAsPlainValue(text)))
             return std::nullopt;
         return overLines(QString(), text, QString());
     case Style::Single:
@@ -341,7 +489,7 @@ std::optional<QStringList> spellIn(Style style, const Spelling& old, const QStri
     case Style::Literal:
     case Style::Folded: {
         const bool folded = style == Style::Folded;
-        if (YamlBlockDocument::holdsRefusedCharacters(text) || place.nextLineDeeper)
+        if (YamlBlockDocument::holdsRefusedCharacters(text) || holdsLineSeparators(text) || place.nextLineDeeper)
             return std::nullopt;
         QString body = text;
         int breaks = 0;
@@ -354,7 +502,13 @@ std::optional<QStringList> spellIn(Style style, const Spelling& old, const QStri
         const QStringList parts = body.split(QLatin1Char('\n'));
         bool leadingBlank = false;
         for (const QString& part : parts) {
-            if (!part.isEmpty() && part.trimmed().isEmpty())
+            // A line of blanks reads as one of the text past its
+            // indentation, but not first, where it would set the
+            // indentation, nor folded; and only where the block held such
+            // lines already: editors strip them, and a text gaining one
+            // is safer in quotes.
+            if (!part.isEmpty() && part.trimmed().isEmpty()
+                && (folded || &part == &parts.first() || !old.blankLines))
                 return std::nullopt;
             // A folded line that starts or ends with a blank does not fold
             // back to the same text.
@@ -530,7 +684,7 @@ void YamlFileRecord::readOnThePool()
 {
     m_reading = QtConcurrent::run([text = m_text]() -> std::shared_ptr<const YamlBlockDocument> {
         auto document = std::make_shared<YamlBlockDocument>();
-        return document->read(text) ? document : nullptr;
+        return document->read(text, YamlBlockDocument::KeysGivenTwice::LastWins) ? document : nullptr;
     });
 }
 
@@ -544,7 +698,7 @@ const YamlBlockDocument* YamlFileRecord::document() const
     if (!m_read) {
         m_read = true;
         auto document = std::make_shared<YamlBlockDocument>();
-        if (document->read(m_text))
+        if (document->read(m_text, YamlBlockDocument::KeysGivenTwice::LastWins))
             m_document = std::move(document);
     }
     return m_document.get();
@@ -744,6 +898,8 @@ std::shared_ptr<YamlFileRecord> YamlFileRecord::edited(const QList<Change>& chan
 
     QList<Splice> splices;
     QHash<int, QList<std::pair<QString, QString>>> aliasMaps; // alias entry: keys of its own and their texts
+    QHash<int, QList<std::pair<QString, QString>>> flowEdits; // flow collection: keys of its items and their texts
+    QList<int> flowOrder;
     QList<int> aliasOrder;
     auto add = [&](int from, int to, QStringList newLines, int entry = -1, const QString& text = QString()) {
         splices.append({from, to, std::move(newLines), int(splices.size()), entry, text});
@@ -770,10 +926,15 @@ std::shared_ptr<YamlFileRecord> YamlFileRecord::edited(const QList<Change>& chan
         const QStringList below = entry.path.mid(entries.at(anchoredIndex).path.size());
         if (below.size() > 1)
             return false;
-        for (const Entry& user : entries) {
+        for (qsizetype userIndex = 0; userIndex < entries.size(); ++userIndex) {
+            const Entry& user = entries.at(userIndex);
             if (user.line < 0 || user.path.isEmpty())
                 continue;
             const bool merge = user.path.last() == QLatin1String("<<") && user.keyPart.trimmed() == QLatin1String("<<");
+            // A key given again later is read from there: the earlier one
+            // reads nothing.
+            if (!merge && document.find(user.path) != userIndex)
+                continue;
             const QStringList owner = merge ? user.path.mid(0, user.path.size() - 1) : user.path;
             if (user.aliasOf != anchoredIndex && !(merge && document.mergeSources(owner).contains(anchoredIndex)))
                 continue;
@@ -817,8 +978,19 @@ std::shared_ptr<YamlFileRecord> YamlFileRecord::edited(const QList<Change>& chan
             return true;
         if (m_rails && text.isEmpty() && isPluralCategory(entry.path.last()))
             return false;
-        if (entry.inFlow || (derived ? anchored(entry.path) : !keepForUsers(entry)))
+        if (derived ? anchored(entry.path) : !keepForUsers(entry))
             return false;
+        if (entry.inFlow) {
+            // Written into the collection's line, once for all its items.
+            const int collection = document.find(entry.path.mid(0, entry.path.size() - 1));
+            if (derived || entry.copied || collection < 0 || entries.at(collection).line < 0
+                || entries.at(collection).copied || !entries.at(collection).flow)
+                return false;
+            if (!flowEdits.contains(collection))
+                flowOrder << collection;
+            flowEdits[collection].append({entry.path.last(), text});
+            return true;
+        }
         if (!entry.copied) {
             const std::optional<Spelling> spelling = spellingOf(lines, entry);
             if (!spelling)
@@ -902,7 +1074,12 @@ std::shared_ptr<YamlFileRecord> YamlFileRecord::edited(const QList<Change>& chan
                 continue;
             const Entry& entry = entries.at(*found);
             const QStringList parent = entry.path.mid(0, entry.path.size() - 1);
-            if (entry.line < 0 || entry.copied || entry.item || entry.inFlow || anchored(entry.path)
+            // Without its last occurrence, Ruby reads a key given twice from the one before.
+            const bool givenBefore = document.repeatsKeys()
+                                     && std::any_of(entries.begin(), entries.begin() + *found, [&](const Entry& other) {
+                                            return !other.copied && other.path == entry.path;
+                                        });
+            if (givenBefore || entry.line < 0 || entry.copied || entry.item || entry.inFlow || anchored(entry.path)
                 || !lines.at(entry.line).left(entry.col).trimmed().isEmpty() || document.childKeys(parent).size() < 2
                 || !document.mergeSources(parent).isEmpty())
                 return nullptr;
@@ -989,6 +1166,40 @@ std::shared_ptr<YamlFileRecord> YamlFileRecord::edited(const QList<Change>& chan
         add(map.line, end, newLines);
     }
 
+    // The edited items of a flow collection take new spellings in its line.
+    for (const int collection : std::as_const(flowOrder)) {
+        const Entry& entry = entries.at(collection);
+        if (!entry.cont.isEmpty())
+            return nullptr;
+        const QStringView line = lines.at(entry.line);
+        const qsizetype restAt = line.size() - entry.rest.size();
+        if (restAt < 0 || line.mid(restAt) != entry.rest)
+            return nullptr;
+        const qsizetype open = line.indexOf(QLatin1Char(entry.sequence ? '[' : '{'), restAt);
+        if (open < 0)
+            return nullptr;
+        const std::optional<QList<FlowScalar>> scalars = flowScalars(line, open);
+        if (!scalars)
+            return nullptr;
+        QString written = line.toString();
+        QList<std::pair<FlowScalar, QString>> replaced;
+        for (const auto& [key, text] : flowEdits.value(collection)) {
+            const auto found = std::find_if(scalars->begin(), scalars->end(),
+                                            [&key = key](const FlowScalar& scalar) { return scalar.key == key; });
+            if (found == scalars->end())
+                return nullptr;
+            replaced.append({*found, text});
+        }
+        // From the right, so the spans to the left stay where they are.
+        std::sort(replaced.begin(), replaced.end(),
+                  [](const auto& a, const auto& b) { return a.first.from > b.first.from; });
+        for (const auto& [scalar, text] : std::as_const(replaced)) {
+            const QString old = written.mid(scalar.from, scalar.length);
+            written.replace(scalar.from, scalar.length, flowSpelling(text, old, scalar.plain));
+        }
+        add(entry.line, entry.line + 1, {written});
+    }
+
     // Later lines first, so earlier positions stay; a replacement before an
     // insertion at its first line, insertions at one place in their order.
     std::sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) {
@@ -1011,7 +1222,7 @@ std::shared_ptr<YamlFileRecord> YamlFileRecord::edited(const QList<Change>& chan
         return std::make_shared<YamlFileRecord>(*this);
     // Texts written into their entries' own lines need no read of the whole
     // file to be checked: the lines around them read as they did.
-    bool inPlace = derivedTexts.isEmpty() && aliasOrder.isEmpty();
+    bool inPlace = derivedTexts.isEmpty() && aliasOrder.isEmpty() && flowOrder.isEmpty();
     for (const Splice& splice : std::as_const(splices)) {
         inPlace = inPlace && splice.entry >= 0 && readsInPlace(lines, splice, entries.at(splice.entry));
         if (!inPlace)

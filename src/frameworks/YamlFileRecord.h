@@ -18,7 +18,12 @@
 //
 // edited() changes only the lines of the changed entries: an edited text is
 // spelled in its entry's style (plain, quoted, literal or folded with its
-// chomping, indentation and line width), or the nearest one that holds it; a
+// chomping, indentation and line width; an item of a flow collection in
+// its place on the collection's line), or the nearest one that holds it. A
+// plain value Ruby reads as a boolean, number or symbol stays plain where
+// the new text reads as the same kind; U+2028 and U+2029, which Ruby takes
+// for line breaks, only ever stand escaped in double quotes. Of a key given
+// twice in a map the last is edited, which is the one Ruby reads. A
 // new ID goes after its siblings, spelled as the last of them; a removed ID
 // loses its lines only. A text that reaches a map through an alias or a
 // merge key gets a key of its own in that map ("k: *a" becomes a map merging
@@ -53,8 +58,8 @@ public:
     // The record of the text with the changes made, read again and checked
     // to hold them; null where a change needs the whole rewrite: an ID that
     // two keys of the file spell, a text in or below an anchored node (its
-    // aliases would change with it), an item of a list (in a flow
-    // collection, or added or removed), a new ID below a text, a list or a
+    // aliases would change with it), an item of a list added or removed, a
+    // removed key given twice in its map, a new ID below a text, a list or a
     // flow map, a text reached through an alias or merge key below the key
     // that resolves it, a removed key of a map with a merge key or the last
     // key of its map, Rails plural forms the modules' writer reshapes.

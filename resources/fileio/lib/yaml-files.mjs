@@ -214,23 +214,30 @@ export function loadYaml(text, duplicates) {
 }
 
 // How many entries (keys and items at every depth, those that aliases and
-// merge keys stand for included) a text of that length may read as; the
-// program's native reader keeps the same limit (YamlBlockDocument::nodeLimit).
-// A file holds fewer than half an entry per character of its own, so only
-// aliases reach it: js-yaml shares what an alias names, but every walk over
-// the texts would visit each copy, 600,000 texts for six levels of nine
-// aliases in 713 characters, or without end for an alias inside its anchor.
-export function nodeLimit(length) {
-    return 10000 + length;
+// merge keys stand for included) a text may read as: twice the most it can
+// write out itself (a line holds an item, its key and a flow collection's
+// first item, the collection one more for each comma), and never less than
+// 10,000. Past those, aliases may
+// add at most as many entries as the file writes out, the ratio YAML
+// libraries hold against alias bombs. js-yaml shares what an alias names,
+// but every walk over the texts would visit each copy: 600,000 texts for
+// six levels of nine aliases in 713 characters, hundreds of thousands for a
+// 256 KB fan of one small map, or without end for an alias inside its
+// anchor. The program's native reader counts its copies against the same
+// ratio as it reads (YamlBlockDocument::entryLimit).
+export function entryLimit(text) {
+    const lines = text.split("\n").length;
+    const commas = text.split(",").length - 1;
+    return Math.max(10000, 2 * (3 * lines + commas));
 }
 
 // Throws the file's error (a fileError with the 1-based line) where the
-// loaded value of text holds more entries than nodeLimit allows; the line is
+// loaded value of text holds more entries than entryLimit allows; the line is
 // that of the alias or the map through which the walk passed the limit.
 export function checkExpansion(value, text) {
     if (value === null || typeof value !== "object")
         return;
-    const limit = nodeLimit(text.length);
+    const limit = entryLimit(text);
     let count = 0;
     // Without recursion: a cycle runs as deep as the limit.
     const frames = [{ value: value, names: Object.keys(value), next: 0, key: null }];
@@ -247,7 +254,7 @@ export function checkExpansion(value, text) {
                 keys.push(frames[i].key);
             keys.push(key);
             throw fileError("Aliases and merge keys expand the file to more than " + limit
-                + " entries, the most a file of " + text.length + " characters may hold; it is not read",
+                + " entries, the most a file of " + text.split("\n").length + " lines may hold; it is not read",
                 expansionLine(text, keys));
         }
         const child = frame.value[key];

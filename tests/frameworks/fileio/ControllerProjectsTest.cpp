@@ -1058,11 +1058,17 @@ TEST_F(ControllerProjects, YamlKeyGivenTwiceReadsAsRubyReadsIt)
     ASSERT_TRUE(save());
     EXPECT_EQ(TestSupport::readBytes(file("de.yml")), german);
 
-    // Once edited, the file gives each key once, meaning what Ruby read.
+    // An edit changes its own line only; the key given twice stays, and
+    // Ruby still reads its last value.
     translation(p({"farewell"}), de)->setText(QStringLiteral("Ciao"), QString());
     ASSERT_TRUE(save());
     EXPECT_EQ(TestSupport::readBytes(file("de.yml")),
-              QByteArray("de:\n  greeting: Hallo\n  menu:\n    open: \xc3\x96" "ffnen\n  farewell: Ciao\n"));
+              QByteArray("de:\n  greeting: Hallo\n  menu:\n    open: Auf\n    open: \xc3\x96" "ffnen\n  farewell: Ciao\n"));
+    // The edit of the key given twice goes to the value Ruby reads.
+    translation(p({"menu", "open"}), de)->setText(QStringLiteral("Aufmachen"), QString());
+    ASSERT_TRUE(save());
+    EXPECT_EQ(TestSupport::readBytes(file("de.yml")),
+              QByteArray("de:\n  greeting: Hallo\n  menu:\n    open: Auf\n    open: Aufmachen\n  farewell: Ciao\n"));
 }
 
 // Rails files as people write them: a save writes the edited text's line

@@ -253,8 +253,8 @@ TEST(NativeReaders, YamlReadsAsTheScriptParserReads)
          "! Failed to import translation file: cannot merge mappings; the provided source object is unacceptable @6",
          Road::Script},
         {"alias inside its anchor", "de:\n  a: &a\n    b: *a\n",
-         "! Failed to import translation file: Aliases and merge keys expand the file to more than 10022 entries, "
-         "the most a file of 22 characters may hold; it is not read @3",
+         "! Failed to import translation file: Aliases and merge keys expand the file to more than 10000 entries, "
+         "the most a file of 4 lines may hold; it is not read @3",
          Road::Script},
         {"text tags", "de:\n  a: !!str 1\n  b: !!str ~ # c\n  c: &c !!str 'x y'\n  d: *c\n",
          "a=1\nb=~\nc=x y\nd=x y", Road::Native},
@@ -278,8 +278,19 @@ TEST(NativeReaders, YamlReadsAsTheScriptParserReads)
         {"quoted line ending in blanks", "de:\n  a: 'one  \n    two'\n  b: \"x \n    y\"\n", "a=one two\nb=x y",
          Road::Native},
         {"empty line after an escaped line break", "de:\n  a: \"x\\\n\n    y\"\n", "a=x\ny", Road::Native},
-        {"quoted text going on at its key's column", "de:\n  a: 'one\n  b: two'\n", "a=one b: two", Road::Script},
-        {"quoted text over a comment line", "de:\n  a: 'one\n    # two'\n", "a=one # two", Road::Script},
+        {"quoted text going on at its key's column", "de:\n  a: 'one\n  b: two'\n", "a=one b: two", Road::Native},
+        {"quoted text going on at the first column", "de:\n  a: \"one\ntwo\n\n #{x}\"\n  b: y\n",
+         "a=one two\n#{x}\nb=y", Road::Native},
+        {"quoted text over a comment line", "de:\n  a: 'one\n    # two'\n", "a=one # two", Road::Native},
+        {"quoted text left open", "de:\n  a: 'one\n  b: two\n",
+         "! Failed to import translation file: unexpected end of the stream within a single quoted scalar @4",
+         Road::Script},
+        {"lines of blanks in block texts", "de:\n  foo: |\n    x\n     \n\n    y\n  bar: |-\n    z\n      \n  b: w\n",
+         "foo=x\n \n\ny\n\nbar=z\n  \nb=w", Road::Native},
+        {"a last line of blanks in a block text", "de:\n  foo: |\n    x\n     \n   \n  b: w\n", "foo=x\n \n\nb=w",
+         Road::Native},
+        {"no-break spaces after texts", "de:\n  a: x\xc2\xa0\n  b: y \xc2\xa0 # c\n  c: [z\xc2\xa0]\n",
+         "a=x\xc2\xa0\nb=y \xc2\xa0\nc/0=z\xc2\xa0", Road::Native},
         {"text after a quoted text over lines", "de:\n  a: 'one\n    two' three\n",
          "! Failed to import translation file: bad indentation of a mapping entry @3", Road::Script},
         {"maps in lists",
@@ -519,7 +530,7 @@ TEST(NativeReaders, YamlAliasFanIsRefusedOnBothRoads)
     ASSERT_TRUE(document.read(inside));
     EXPECT_EQ(document.entries().size(), 8303);
     EXPECT_EQ(document.leaves().size(), 7380);
-    EXPECT_LE(document.entries().size(), YamlBlockDocument::nodeLimit(inside.size()));
+    EXPECT_LE(document.entries().size(), YamlBlockDocument::entryLimit(inside));
     for (const int levels : {5, 6}) {
         EXPECT_FALSE(document.read(QString::fromUtf8(aliasFan(levels))));
         EXPECT_TRUE(document.entries().isEmpty());
@@ -544,10 +555,10 @@ TEST(NativeReaders, YamlAliasFanIsRefusedOnBothRoads)
         // The line of the first alias through which the walk passes the
         // limit: l5's first key.
         const QString expected = QStringLiteral("Failed to import translation file: Aliases and merge keys expand the "
-                                                "file to more than %1 entries, the most a file of %2 characters may "
+                                                "file to more than %1 entries, the most a file of %2 lines may "
                                                 "hold; it is not read")
-                                     .arg(YamlBlockDocument::nodeLimit(fan.size()))
-                                     .arg(fan.size());
+                                     .arg(YamlBlockDocument::entryLimit(QString::fromUtf8(fan)))
+                                     .arg(fan.count('\n') + 1);
         for (const bool native : {true, false}) {
             SCOPED_TRACE(native ? "native road" : "script road");
             LoaderNativeFunctions::setReadersEnabled(native);
@@ -562,6 +573,66 @@ TEST(NativeReaders, YamlAliasFanIsRefusedOnBothRoads)
             }
             LoaderNativeFunctions::setReadersEnabled(true);
         }
+    }
+}
+
+// A file's own size bounds what its aliases add: a fan of one small map
+// over a quarter of a megabyte is refused on either road, naming the line of
+// an alias, while a map of defaults merged into fifty screens reads natively.
+TEST(NativeReaders, YamlAliasFanIsBoundedByTheFile)
+{
+    QByteArray fan = "de:\n  base: &b\n";
+    for (int i = 0; i < 11; ++i)
+        fan += "    k" + QByteArray::number(i) + ": Text " + QByteArray::number(i) + "\n";
+    for (int i = 0; i < 21010; ++i)
+        fan += "  a" + QByteArray::number(i) + ": *b\n";
+    ASSERT_GT(fan.size(), 256 * 1000);
+    YamlBlockDocument document;
+    EXPECT_FALSE(document.read(QString::fromUtf8(fan)));
+    EXPECT_TRUE(document.entries().isEmpty());
+
+    QByteArray screens = "de:\n  defaults: &defaults\n";
+    for (int i = 0; i < 30; ++i)
+        screens += "    d" + QByteArray::number(i) + ": Vorgabe " + QByteArray::number(i) + "\n";
+    for (int s = 0; s < 50; ++s) {
+        screens += "  screen" + QByteArray::number(s) + ":\n    <<: *defaults\n";
+        for (int i = 0; i < 5; ++i)
+            screens += "    own" + QByteArray::number(i) + ": Text\n";
+    }
+    ASSERT_TRUE(document.read(QString::fromUtf8(screens)));
+    EXPECT_EQ(document.leaves().size(), 30 + 50 * 35);
+
+    SourceModules modules;
+    const Module module{QStringLiteral("rails-yaml"), QStringLiteral("de.yml"), QString(), QString()};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(module.fileName);
+    TestSupport::writeBytes(path, screens);
+    const int before = LoaderNativeFunctions::filesTaken();
+    EXPECT_EQ(readLines(module, path).count(QLatin1Char('\n')) + 1, 30 + 50 * 35);
+    checkRoad(Road::Native, LoaderNativeFunctions::filesTaken() - before);
+
+    TestSupport::writeBytes(path, fan);
+    const QList<QByteArray> lines = fan.split('\n');
+    const QString expected = QStringLiteral("Failed to import translation file: Aliases and merge keys expand the "
+                                            "file to more than %1 entries, the most a file of %2 lines may hold; it "
+                                            "is not read")
+                                 .arg(YamlBlockDocument::entryLimit(QString::fromUtf8(fan)))
+                                 .arg(lines.size());
+    for (const bool native : {true, false}) {
+        SCOPED_TRACE(native ? "native road" : "script road");
+        LoaderNativeFunctions::setReadersEnabled(native);
+        ModuleProject project = makeProject(module, path);
+        try {
+            project.load(path);
+            ADD_FAILURE() << "the fan was read";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.message(), expected);
+            EXPECT_EQ(error.fileName(), path);
+            ASSERT_GT(error.line(), 14);
+            ASSERT_LE(error.line(), lines.size());
+            EXPECT_TRUE(lines.at(error.line() - 1).endsWith(": *b")) << lines.at(error.line() - 1).constData();
+        }
+        LoaderNativeFunctions::setReadersEnabled(true);
     }
 }
 

@@ -7,7 +7,9 @@
 
 #include "model/FolderNode.h"
 
+#include <QDir>
 #include <QSet>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -74,7 +76,7 @@ std::optional<QList<QStringList>> rubyTexts(const QStringList& paths, bool rails
                     QStringLiteral("ARGV.each do |f| out = []; walk = lambda do |o, p| "
                                    "if o.is_a?(Hash) then o.each { |k, v| walk.(v, p + [k.to_s]) } "
                                    "elsif o.is_a?(Array) then o.each_with_index { |v, i| walk.(v, p + [i.to_s]) } "
-                                   "else out << p.drop(%1).join('/').tr('.', '/') + '=' + o.to_s end end; "
+                                   "else out << p.drop(%1).join('/').tr('.', '/') + '=' + (o.is_a?(Symbol) ? o.inspect : o.to_s) end end; "
                                    "walk.(YAML.load_file(f, aliases: true), []); print out.join(\"\\x1d\") + \"\\x1e\" end")
                         .arg(rails ? 1 : 0)}
             + paths);
@@ -245,6 +247,272 @@ TEST(YamlEdits, RailsEditChangesTheEditedScalarOnly)
          "de:\n  a: x\n  c: z\n  d: w\n"},
     };
     checkEdits(QStringLiteral("rails-yaml"), true, cases, int(std::size(cases)));
+}
+
+// A file of the shapes real apps' locale files have beside the ordinary
+// ones (a key given twice, flow lists and maps, merge keys, symbols,
+// numbers and booleans, a no-break space after a text, a quoted text over
+// lines at any indentation, a block holding a line of blanks) is edited in
+// place: the edited value changes, in its own style, and nothing else.
+TEST(YamlEdits, OneEditChangesOneValue)
+{
+    const char* numbers = "de:\n  number:\n    format:\n      precision: 3\n      significant: false\n"
+                          "      delimiter: ','\n  date:\n    order:\n    - :year\n    - :month\n    months: [~, Januar]\n";
+    const EditCase cases[] = {
+        {"a key given twice: the last", "de:\n  a: eins # first\n  b: x\n  a: zwei # last\n", {"a=drei"},
+         "de:\n  a: eins # first\n  b: x\n  a: drei # last\n"},
+        {"a map given twice: the last", "de:\n  date:\n    order: x\n  # again\n  date:\n    formats: 'y'\n  z: w\n",
+         {"date/formats=neu", "z=v"}, "de:\n  date:\n    order: x\n  # again\n  date:\n    formats: 'neu'\n  z: v\n"},
+        {"a new key in a map given twice", "de:\n  m:\n    a: x\n  m:\n    b: y\n  n: z\n", {"m/c=w"},
+         "de:\n  m:\n    a: x\n  m:\n    b: y\n    c: w\n  n: z\n"},
+        {"a flow list beside merge keys",
+         "de:\n  base: &b\n    x: eins\n  other:\n    <<: *b\n  abbr_day_names: [So, Mo, Di] # days\n",
+         {"abbr_day_names/1=Mon."},
+         "de:\n  base: &b\n    x: eins\n  other:\n    <<: *b\n  abbr_day_names: [So, Mon., Di] # days\n"},
+        {"flow list items that need quotes", "de:\n  l: [a, 'b', \"c\"]\n", {"l/0=x, y", "l/1=it's", "l/2=z"},
+         "de:\n  l: ['x, y', 'it''s', \"z\"]\n"},
+        {"a flow map", "de:\n  m: {one: x, 'two': y} # c\n", {"m/one=Ja: nein", "m/two=z"},
+         "de:\n  m: {one: 'Ja: nein', 'two': z} # c\n"},
+        {"numbers, booleans and symbols keep their kind", numbers,
+         {"number/format/precision=4", "number/format/significant=true", "date/order/1=:tag", "date/months/1=Jan"},
+         "de:\n  number:\n    format:\n      precision: 4\n      significant: true\n"
+         "      delimiter: ','\n  date:\n    order:\n    - :year\n    - :tag\n    months: [~, Jan]\n"},
+        {"a symbol into a flow list", "de:\n  l: [a, b]\n", {"l/1=:b"}, "de:\n  l: [a, ':b']\n"},
+        {"a number that becomes a text", "de:\n  p: 3\n  q: 5\n", {"p=drei", "q=5 Tage"}, "de:\n  p: drei\n  q: '5 Tage'\n"},
+        {"a symbol in a block list", "de:\n  order:\n  - :year\n  - :month\n", {"order/0=:day"},
+         "de:\n  order:\n  - :day\n  - :month\n"},
+        {"a no-break space after a text", "de:\n  a: منتجات Spree\u00a0\n  b: \"&quot;x&quot;\"\n  c: 'ABN:'\n",
+         {"c=ABN: [vx]"}, "de:\n  a: منتجات Spree\u00a0\n  b: \"&quot;x&quot;\"\n  c: 'ABN: [vx]'\n"},
+        {"a no-break space before a comment", "de:\n  a: x\u00a0 # c\n  b: y\n", {"b=z"},
+         "de:\n  a: x\u00a0 # c\n  b: z\n"},
+        {"a quoted text over lines at the key's column", "de:\n  a: \"eins\n  zwei\n#drei\"\n  b: x\n", {"b=z"},
+         "de:\n  a: \"eins\n  zwei\n#drei\"\n  b: z\n"},
+        {"the quoted text over lines edited", "de:\n  a: \"eins\n  zwei\"\n  b: x\n", {"a=drei"},
+         "de:\n  a: \"drei\"\n  b: x\n"},
+        {"a block holding a line of blanks", "de:\n  foo: |\n    x\n     \n\n    y\n  b: x\n", {"b=z"},
+         "de:\n  foo: |\n    x\n     \n\n    y\n  b: z\n"},
+    };
+    checkEdits(QStringLiteral("rails-yaml"), true, cases, int(std::size(cases)));
+}
+
+namespace {
+
+// What Ruby reads of a file, with the kind of every value.
+QByteArray rubyInspect(const QString& path)
+{
+    const ToolResult read = runTool(QStringLiteral("ruby"),
+                                    {QStringLiteral("-ryaml"), QStringLiteral("-e"),
+                                     QStringLiteral("p YAML.load_file(ARGV[0], aliases: true)"), path});
+    if (!read.ran)
+        return QByteArray();
+    EXPECT_EQ(read.exitCode, 0) << read.errors.constData();
+    return read.output;
+}
+
+} // namespace
+
+// An edit of a value Ruby reads as a number, a boolean or a symbol keeps
+// the plain spelling where the new text is of that kind; set back and saved
+// again, the file is what it was. Every other value reads as before, on the
+// edited-IDs road and the whole-file one.
+TEST(YamlEdits, ValuesKeepTheKindRubyReads)
+{
+    SourceModules modules;
+    const QByteArray text = "de:\n  number:\n    precision: 3\n    significant: false\n    unit: :cm\n"
+                            "    rate: 0.5\n  order:\n  - :year\n  - :month\n  months: [~, Januar, 3]\n"
+                            "  placeholder: 01\n  title: Titel\n  title: Zweiter Titel\n";
+    const QByteArray edited = "de:\n  number:\n    precision: 4\n    significant: true\n    unit: :mm\n"
+                              "    rate: 1.5\n  order:\n  - :year\n  - :month\n  months: [~, Januar, 4]\n"
+                              "  placeholder: 01\n  title: Titel\n  title: Neu\n";
+    const QStringList ids = {QStringLiteral("number/precision"), QStringLiteral("number/significant"),
+                             QStringLiteral("number/unit"), QStringLiteral("number/rate"), QStringLiteral("title"),
+                             QStringLiteral("months/2")};
+    const QStringList newTexts = {QStringLiteral("4"), QStringLiteral("true"), QStringLiteral(":mm"),
+                                  QStringLiteral("1.5"), QStringLiteral("Neu"), QStringLiteral("4")};
+    QTemporaryDir folder;
+    for (const Road road : {Road::EditedIds, Road::AsRead}) {
+        SCOPED_TRACE(road == Road::AsRead ? "as read" : "edited IDs");
+        const QString path = folder.filePath(QStringLiteral("%1.yml").arg(int(road)));
+        TestSupport::writeBytes(path, text);
+        ModuleProject project(QStringLiteral("rails-yaml"), QStringLiteral("de"), path);
+        const QList<Delivered> loaded = project.load(path).texts;
+        QStringList oldTexts;
+        for (const QString& id : ids) {
+            const auto found = std::find_if(loaded.begin(), loaded.end(), [&](const Delivered& delivered) {
+                return delivered.path.join(QLatin1Char('/')) == id;
+            });
+            ASSERT_NE(found, loaded.end()) << qPrintable(id);
+            oldTexts << found->text;
+        }
+        const QByteArray before = rubyInspect(path);
+        auto saveWith = [&](const QStringList& texts) {
+            std::shared_ptr<const IFileReadRecord> record = project.loader()->takeFileReadRecord(path);
+            ASSERT_TRUE(record);
+            QSet<const ConceptNode*> changed;
+            for (int i = 0; i < ids.size(); ++i) {
+                const QStringList id = ids.at(i).split(QLatin1Char('/'));
+                project.setText(id, texts.at(i));
+                changed.insert(findConcept(project.root(), id));
+            }
+            RecordingReporter reporter;
+            if (road == Road::EditedIds)
+                project.loader()->saveEditedIdsAsRead(project.project(), QStringLiteral("de"), project.root(),
+                                                      &reporter, *record, changed);
+            else
+                project.loader()->saveTranslationFileAsRead(project.project(), QStringLiteral("de"), project.root(),
+                                                            &reporter, *record);
+            EXPECT_EQ(reporter.errors, QStringList());
+        };
+        saveWith(newTexts);
+        EXPECT_EQ(TestSupport::readBytes(path), edited);
+        // Undone: the file is what it was.
+        saveWith(oldTexts);
+        EXPECT_EQ(TestSupport::readBytes(path), text);
+        if (!before.isEmpty())
+            EXPECT_EQ(rubyInspect(path), before);
+    }
+}
+
+// A text changed and set back leaves the file's bytes as they were, before
+// a save and after one: a plain text, a block whose last line holds only
+// blanks, a text holding a line separator.
+TEST(YamlEdits, ChangeSetBackWritesNothing)
+{
+    SourceModules modules;
+    const struct
+    {
+        const char* name;
+        const char* text;
+        const char* id;
+        // Set back after a save, the same bytes; else the same text in
+        // another style (a block the save left without its lines of
+        // blanks takes the text back in double quotes).
+        bool sameAfterSave;
+    } cases[] = {
+        {"plain", "de:\n  a: Hallo # c\n  b: Welt\n", "a", true},
+        {"a block whose last line holds only blanks", "de:\n  foo: |\n    x\n     \n  b: y\n", "foo", false},
+        {"a block of blank lines", "de:\n  foo: |-\n    x\n\n      \n    y\n", "foo", false},
+        {"a line separator", "de:\n  a: \"x\\u2028y\"\n", "a", true},
+    };
+    QTemporaryDir folder;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Road road : {Road::EditedIds, Road::AsRead}) {
+            SCOPED_TRACE(road == Road::AsRead ? "as read" : "edited IDs");
+            const QString path = folder.filePath(QStringLiteral("%1.yml").arg(n++));
+            TestSupport::writeBytes(path, c.text);
+            ModuleProject project(QStringLiteral("rails-yaml"), QStringLiteral("de"), path);
+            const QList<Delivered> loaded = project.load(path).texts;
+            const QStringList id = QString::fromUtf8(c.id).split(QLatin1Char('/'));
+            const auto found = std::find_if(loaded.begin(), loaded.end(),
+                                            [&](const Delivered& delivered) { return delivered.path == id; });
+            ASSERT_NE(found, loaded.end());
+            const QString old = found->text;
+            auto save = [&]() {
+                std::shared_ptr<const IFileReadRecord> record = project.loader()->takeFileReadRecord(path);
+                ASSERT_TRUE(record) << "no record of the file";
+                RecordingReporter reporter;
+                if (road == Road::EditedIds)
+                    project.loader()->saveEditedIdsAsRead(project.project(), QStringLiteral("de"), project.root(),
+                                                          &reporter, *record, {findConcept(project.root(), id)});
+                else
+                    project.loader()->saveTranslationFileAsRead(project.project(), QStringLiteral("de"),
+                                                                project.root(), &reporter, *record);
+                EXPECT_EQ(reporter.errors, QStringList());
+            };
+            project.setText(id, QStringLiteral("anders"));
+            project.setText(id, old);
+            save();
+            EXPECT_EQ(TestSupport::readBytes(path), QByteArray(c.text)) << "set back before the save";
+            project.setText(id, QStringLiteral("anders"));
+            save();
+            project.setText(id, old);
+            save();
+            if (c.sameAfterSave) {
+                EXPECT_EQ(TestSupport::readBytes(path), QByteArray(c.text)) << "set back after a save";
+            } else {
+                ModuleProject again(QStringLiteral("rails-yaml"), QStringLiteral("de"), path);
+                EXPECT_EQ(shown(again.load(path).texts), shown(loaded)) << "set back after a save";
+            }
+        }
+    }
+}
+
+// Ruby's reader takes U+2028, U+2029 and U+0085 for line breaks wherever
+// they stand raw: a plain "a: x<LS>y" does not parse, and a block breaks
+// its line there.
+TEST(YamlEdits, LineSeparatorsOnlyInDoubleQuotes)
+{
+    const EditCase cases[] = {
+        {"plain", "de:\n  a: Hallo # c\n  b: Welt\n", {"a=x\u2028y"}, "de:\n  a: \"x\\u2028y\" # c\n  b: Welt\n"},
+        {"single-quoted", "de:\n  a: 'Hallo'\n", {"a=x\u2029"}, "de:\n  a: \"x\\u2029\"\n"},
+        {"literal stripped", "de:\n  a: |-\n    eins\n    zwei\n  b: Welt\n", {"a=eins\nzw\u2028ei"},
+         "de:\n  a: \"eins\\nzw\\u2028ei\"\n  b: Welt\n"},
+        {"folded stripped", "de:\n  a: >-\n    eins\n    zwei\n", {"a=eins\u2029 zwei"},
+         "de:\n  a: \"eins\\u2029\n    zwei\"\n"},
+        {"a next line", "de:\n  a: x\n", {"a=x\u0085y"}, "de:\n  a: \"x\\x85y\"\n"},
+        {"a new key", "de:\n  a: 'x'\n", {"b=neu\u2028zeile", "c\u2028d=k"},
+         "de:\n  a: 'x'\n  b: \"neu\\u2028zeile\"\n  \"c\\u2028d\": 'k'\n"},
+    };
+    checkEdits(QStringLiteral("rails-yaml"), true, cases, int(std::size(cases)));
+}
+
+// The native-reader fuzzer's seeds, the shapes of real apps' files among
+// them, each edited once and saved through the read's record: Ruby reads
+// the edited value as the project shows it and every other value as it read
+// it before.
+TEST(YamlEdits, SeedsSavedInPlaceReadAsBeforeInRuby)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ruby")).isEmpty())
+        GTEST_SKIP() << "ruby is not installed";
+    SourceModules modules;
+    const QDir seeds(TestSupport::sourcePath(QStringLiteral("fuzz/seeds/native_yaml")));
+    QTemporaryDir folder;
+    int saved = 0;
+    for (const QString& name : seeds.entryList({QStringLiteral("*.yml")}, QDir::Files, QDir::Name)) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = folder.filePath(name);
+        TestSupport::writeBytes(path, TestSupport::readBytes(seeds.filePath(name)));
+        // Only what Ruby reads at all.
+        if (runTool(QStringLiteral("ruby"), {QStringLiteral("-ryaml"), QStringLiteral("-e"),
+                                             QStringLiteral("YAML.load_file(ARGV[0], aliases: true)"), path})
+                .exitCode
+            != 0)
+            continue;
+        const std::optional<QList<QStringList>> before = rubyTexts({path}, true);
+        ASSERT_TRUE(before);
+        ModuleProject project(QStringLiteral("rails-yaml"), QStringLiteral("de"), path);
+        QList<Delivered> loaded;
+        try {
+            loaded = project.load(path).texts;
+        } catch (const Error&) {
+            continue;
+        }
+        std::shared_ptr<const IFileReadRecord> record = project.loader()->takeFileReadRecord(path);
+        if (!record || loaded.isEmpty())
+            continue;
+        const QString edited = loaded.first().text + QStringLiteral(" neu");
+        project.setText(loaded.first().path, edited);
+        RecordingReporter reporter;
+        project.loader()->saveTranslationFileAsRead(project.project(), QStringLiteral("de"), project.root(),
+                                                    &reporter, *record);
+        EXPECT_EQ(reporter.errors, QStringList());
+        ++saved;
+        const QString id = loaded.first().path.join(QLatin1Char('/'));
+        QStringList expected;
+        for (const QString& line : before->first()) {
+            if (line.startsWith(id + QLatin1Char('=')))
+                expected << id + QLatin1Char('=') + edited;
+            else
+                expected << line;
+        }
+        expected.sort();
+        const std::optional<QList<QStringList>> after = rubyTexts({path}, true);
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->first(), expected);
+    }
+    EXPECT_GE(saved, 5);
 }
 
 TEST(YamlEdits, FlatKeysEditInPlace)
