@@ -1064,6 +1064,65 @@ TEST_F(ControllerProjects, YamlKeyGivenTwiceReadsAsRubyReadsIt)
               QByteArray("de:\n  greeting: Hallo\n  menu:\n    open: \xc3\x96" "ffnen\n  farewell: Ciao\n"));
 }
 
+// JSON.parse reads the last copy of a key an object gives twice: so does
+// the project, with a warning naming the line, and on both roads a save
+// keeps both copies where they stand and writes an edit into the last one.
+TEST_F(ControllerProjects, JsonKeyGivenTwiceKeepsBothCopies)
+{
+    struct NativeReaders
+    {
+        ~NativeReaders() { LoaderNativeFunctions::setReadersEnabled(true); }
+    } restore;
+    const QByteArray german = "{\n  \"c\": \"x\",\n  \"b\": \"1\",\n  \"n\": {\"k\": \"A\", \"k\": \"B\"},\n"
+                              "  \"c\": \"y\"\n}\n";
+    const QString script = QStringLiteral(
+        "const v = JSON.parse(require('fs').readFileSync(process.argv[1], 'utf8'));"
+        "process.stdout.write([v.c, v.b, v.n.k, Object.keys(v).join(',')].join('|'))");
+    for (const bool native : {true, false}) {
+        SCOPED_TRACE(native ? "native road" : "script road");
+        LoaderNativeFunctions::setReadersEnabled(native);
+        reporter.warnings.clear();
+        ASSERT_TRUE(create(QStringLiteral("generic-json"),
+                           {{"en-US", "en.json", "{\n  \"c\": \"C\",\n  \"b\": \"One\",\n  \"n\": {\"k\": \"K\"}\n}\n"},
+                            {"de-DE", "de.json", german}}))
+            << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        const QString words = QStringLiteral(": a key is given twice in one object; its last value is read, as JSON.parse reads it");
+        EXPECT_TRUE(reporter.warnings.contains(file("de.json") + QStringLiteral(":4") + words))
+            << qPrintable(reporter.warnings.join(QLatin1Char('\n')));
+        EXPECT_TRUE(reporter.warnings.contains(file("de.json") + QStringLiteral(":5") + words));
+        ASSERT_TRUE(translation(p({"c"}), de));
+        EXPECT_EQ(translation(p({"c"}), de)->text(), QStringLiteral("y"));
+        EXPECT_EQ(translation(p({"n", "k"}), de)->text(), QStringLiteral("B"));
+        ASSERT_TRUE(save());
+        EXPECT_EQ(TestSupport::readBytes(file("de.json")), german);
+
+        // An edit beside the key: both copies stay where they stand.
+        translation(p({"b"}), de)->setText(QStringLiteral("1 [vx]"), QStringLiteral("set translation text"));
+        ASSERT_TRUE(save());
+        QByteArray expected = german;
+        expected.replace("\"1\"", "\"1 [vx]\"");
+        EXPECT_EQ(TestSupport::readBytes(file("de.json")), expected);
+
+        // An edit of the key replaces the copy that is read, and only it.
+        translation(p({"c"}), de)->setText(QStringLiteral("z"), QStringLiteral("set translation text"));
+        translation(p({"n", "k"}), de)->setText(QStringLiteral("C"), QStringLiteral("set translation text"));
+        ASSERT_TRUE(save());
+        expected.replace("\"c\": \"y\"", "\"c\": \"z\"").replace("\"k\": \"B\"", "\"k\": \"C\"");
+        EXPECT_EQ(TestSupport::readBytes(file("de.json")), expected);
+
+        // A change set back writes the file as it stands.
+        translation(p({"c"}), de)->setText(QStringLiteral("w"), QStringLiteral("set translation text"));
+        translation(p({"c"}), de)->setText(QStringLiteral("z"), QStringLiteral("set translation text"));
+        ASSERT_TRUE(save());
+        EXPECT_EQ(TestSupport::readBytes(file("de.json")), expected);
+
+        const ToolResult read = runTool(QStringLiteral("node"), {QStringLiteral("-e"), script, file("de.json")});
+        VX_REQUIRE_TOOL(read, "node");
+        ASSERT_EQ(read.exitCode, 0) << read.errors.constData();
+        EXPECT_EQ(QString::fromUtf8(read.output), QStringLiteral("z|1 [vx]|C|c,b,n"));
+    }
+}
+
 // Rails files as people write them: a save writes the edited text's line
 // alone, in its style; anchors and merge keys stay, and a text the map had
 // through its merge key becomes a key of the map's own. The next edit
