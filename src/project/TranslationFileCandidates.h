@@ -27,6 +27,9 @@ struct TranslationFileCandidate
     bool idsAreTexts = false;
     // -10 for a file the loader refuses, else 0 to 100.
     int score = 0;
+    // Why the loader refuses the file, for the user; empty when it takes
+    // it or gives no reason.
+    QString refusal;
 };
 
 // The translation files offered for one add operation of the open project.
