@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using TextModuleSupport::nodePackagesInstalled;
 using TextModuleSupport::runTool;
@@ -1062,6 +1063,137 @@ TEST_F(ControllerProjects, YamlKeyGivenTwiceReadsAsRubyReadsIt)
     ASSERT_TRUE(save());
     EXPECT_EQ(TestSupport::readBytes(file("de.yml")),
               QByteArray("de:\n  greeting: Hallo\n  menu:\n    open: \xc3\x96" "ffnen\n  farewell: Ciao\n"));
+}
+
+// Characters a text shows as nothing, or that a reader might take for a mark
+// of the file, at the start, in the middle and at the end of values nobody
+// edits: an edit beside them (the edited-entries road) and the loader's
+// whole save of the file both keep every one, and a read gives them back.
+TEST_F(ControllerProjects, UneditedValuesKeepEveryCharacter)
+{
+    struct Character
+    {
+        const char* name;
+        QString text;
+        bool xml; // allowed in XML and PO texts (NUL is not)
+    };
+    const Character characters[] = {{"U+FEFF", QStringLiteral("\uFEFF"), true},
+                                     {"U+200B", QStringLiteral("\u200B"), true},
+                                     {"U+00A0", QStringLiteral("\u00A0"), true},
+                                     {"NUL", QString(QChar(0)), false}};
+    struct Format
+    {
+        const char* framework;
+        const char* sourceName;
+        const char* name;
+        bool xml;
+        // The file of values, in the order s, m, e, edit.
+        std::function<QByteArray(const QStringList&, bool source)> file;
+        // A value as the file spells it.
+        std::function<QByteArray(const QString&)> spelled;
+    };
+    const auto utf8 = [](const QString& text) { return text.toUtf8(); };
+    const QStringList ids = p({"s", "m", "e", "edit"});
+    const Format formats[] = {
+        {"generic-json", "en.json", "de.json", false,
+         [&](const QStringList& values, bool) {
+             QByteArray out = "{\n";
+             for (int i = 0; i < ids.size(); ++i)
+                 out += "  \"" + ids.at(i).toUtf8() + "\": \"" + values.at(i).toUtf8() + (i + 1 < ids.size() ? "\",\n" : "\"\n");
+             return out + "}\n";
+         },
+         [](const QString& text) { return text.toUtf8().replace('\0', "\\u0000"); }},
+        {"prop-files", "messages_en.properties", "messages_de.properties", false,
+         [&](const QStringList& values, bool) {
+             QByteArray out;
+             for (int i = 0; i < ids.size(); ++i)
+                 out += ids.at(i).toUtf8() + "=" + values.at(i).toUtf8() + "\n";
+             return out;
+         },
+         [](const QString& text) {
+             QByteArray out;
+             for (const QChar c : text)
+                 out += c.unicode() < 0x80 && c.unicode() != 0 ? QByteArray(1, char(c.unicode()))
+                                                               : QByteArray("\\u") + QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+             return out;
+         }},
+        {"resx", "Strings.resx", "Strings.de.resx", true,
+         [&](const QStringList& values, bool) {
+             QByteArray out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n";
+             for (int i = 0; i < ids.size(); ++i)
+                 out += "  <data name=\"" + ids.at(i).toUtf8() + "\" xml:space=\"preserve\">\n    <value>" + values.at(i).toUtf8()
+                     + "</value>\n  </data>\n";
+             return out + "</root>\n";
+         },
+         utf8},
+        {"gettext", "en.po", "de.po", true,
+         [&](const QStringList& values, bool) {
+             QByteArray out = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+             for (int i = 0; i < ids.size(); ++i)
+                 out += "\nmsgid \"" + ids.at(i).toUtf8() + "\"\nmsgstr \"" + values.at(i).toUtf8() + "\"\n";
+             return out;
+         },
+         utf8},
+        {"xliff", "messages.en.xlf", "messages.de.xlf", true,
+         [&](const QStringList& values, bool source) {
+             QByteArray out = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                         "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+                                         "  <file source-language=\"en\" ")
+                 + (source ? "" : "target-language=\"de\" ") + "datatype=\"plaintext\" original=\"x\">\n    <body>\n";
+             for (int i = 0; i < ids.size(); ++i) {
+                 out += "      <trans-unit id=\"" + ids.at(i).toUtf8() + "\">\n        <source>" + ids.at(i).toUtf8().toUpper()
+                     + "</source>\n";
+                 if (!source)
+                     out += "        <target>" + values.at(i).toUtf8() + "</target>\n";
+                 out += "      </trans-unit>\n";
+             }
+             return out + "    </body>\n  </file>\n</xliff>\n";
+         },
+         utf8},
+    };
+    for (const Format& format : formats) {
+        for (const Character& character : characters) {
+            if (format.xml && !character.xml)
+                continue;
+            SCOPED_TRACE(std::string(format.framework) + " " + character.name);
+            const QString c = character.text;
+            const QStringList texts = {c + QStringLiteral("abc"), QStringLiteral("ab") + c + QStringLiteral("c"),
+                                       QStringLiteral("abc") + c, QStringLiteral("old")};
+            QStringList spelled;
+            for (const QString& text : texts)
+                spelled << QString::fromUtf8(format.spelled(text));
+            const QByteArray german = format.file(spelled, false);
+            const QStringList english = {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("E"), QStringLiteral("Old")};
+            ASSERT_TRUE(create(QString::fromUtf8(format.framework),
+                               {{"en-US", format.sourceName, format.file(english, true)}, {"de-DE", format.name, german}},
+                               QByteArray(format.framework) != "gettext"))
+                << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+            const QStringList read = [&] {
+                QStringList shown;
+                for (const QString& id : ids.mid(0, 3))
+                    shown << (translation({id}, de) ? translation({id}, de)->text() : QStringLiteral("(none)"));
+                return shown;
+            }();
+            EXPECT_EQ(read, texts.mid(0, 3));
+            ASSERT_TRUE(save());
+            EXPECT_EQ(TestSupport::readBytes(file(format.name)), german);
+
+            ASSERT_TRUE(translation({QStringLiteral("edit")}, de));
+            translation({QStringLiteral("edit")}, de)->setText(QStringLiteral("neu"), QStringLiteral("set translation text"));
+            ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+            QStringList edited = spelled;
+            edited.last() = QStringLiteral("neu");
+            const QByteArray expected = format.file(edited, false);
+            EXPECT_EQ(TestSupport::readBytes(file(format.name)), expected) << "on the edited-entries road";
+
+            TestSupport::writeBytes(file(format.name), german);
+            ControllerTestSupport::RecordingReporter saveReporter;
+            controller.project()->fileLoader()->saveTranslationFile(
+                controller.project(), de, controller.project()->folderNode()->childPackage(QStringLiteral("main")), &saveReporter);
+            EXPECT_EQ(TestSupport::readBytes(file(format.name)), expected) << "on the whole-file road";
+            EXPECT_EQ(saveReporter.messages(), QStringList());
+        }
+    }
 }
 
 // JSON.parse reads the last copy of a key an object gives twice: so does
