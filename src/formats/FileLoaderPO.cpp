@@ -556,11 +556,14 @@ bool FileLoaderPO::inspectTranslationFile(const QString& path, const QString& en
                                           QString& targetLanguage, QString& format, bool& idsArePlainText)
 {
     Q_UNUSED(encoding)
+    m_inspectRefusal.clear();
     auto parser = std::make_unique<PoParser>();
     const PoCatalog* parsed = nullptr;
     try {
         parsed = &parser->parseFile(path);
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        // A byte-order mark among them: gettext refuses such files too.
+        m_inspectRefusal = error.toString();
         return false;
     }
     const PoCatalog& catalog = *parsed;

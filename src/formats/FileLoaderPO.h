@@ -54,6 +54,8 @@ public:
     // encoding is not used: the file's header names its charset.
     bool inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
                                 QString& targetLanguage, QString& format, bool& idsArePlainText) override;
+    // The reader's error ("file:line: text") that refused the last file.
+    QString inspectRefusal() const override { return m_inspectRefusal; }
     // importer must be a TranslationImporterObject. Bytes the charset cannot
     // decode become a warning on the importer; the encoding is not used.
     void loadTranslationFile(const QString& path, const QString& formatName, QObject* importer,
@@ -155,6 +157,7 @@ private:
     void freeAside(std::function<void()> release);
 
     FrameworkInfo m_framework;
+    QString m_inspectRefusal;
     QStringList m_pendingPrefetches;
     QHash<QString, QFuture<Parsed>> m_prefetched;
     // How many parses may run or wait at once until the next load.

@@ -1,6 +1,7 @@
 #include "formats/FileLoaderXLIFF.h"
 
 #include "core/Error.h"
+#include "core/StringTools.h"
 #include "formats/XmlLoaderSupport.h"
 #include "formats/XmlSourceMap.h"
 #include "frameworks/SaveTranslationFileVisitor.h"
@@ -143,6 +144,25 @@ std::optional<QString> xliffPrefix(const XmlSourceMap& map)
     return xliffPrefix(root.name, [&root](const QString& name) { return root.attribute(name); });
 }
 
+// An XLIFF 2.x root: "xliff" in the 2.x namespace or with a 2.x version.
+// Its units, segments and language attributes are not those of 1.2.
+bool isXliff2Root(QStringView localName, QStringView namespaceUri, QStringView version)
+{
+    return localName == QLatin1String("xliff")
+        && (namespaceUri.startsWith(QLatin1String("urn:oasis:names:tc:xliff:document:2"))
+            || version.trimmed().startsWith(QLatin1Char('2')));
+}
+
+bool isXliff2(const QDomDocument& document)
+{
+    const QDomElement root = document.documentElement();
+    const QString tag = root.tagName();
+    const qsizetype colon = tag.indexOf(QLatin1Char(':'));
+    const QString prefix = colon < 0 ? QString() : tag.left(colon);
+    const QString xmlns = prefix.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + prefix;
+    return isXliff2Root(QStringView(tag).mid(colon + 1), root.attribute(xmlns), root.attribute(QStringLiteral("version")));
+}
+
 QDomElement firstBody(const QDomDocument& document, const QString& prefix)
 {
     return document.documentElement().firstChildElement(prefix + QLatin1String("file")).firstChildElement(
@@ -171,6 +191,16 @@ FileLoaderXLIFF::FileLoaderXLIFF(const QString& frameworkName)
 
 FileLoaderXLIFF::~FileLoaderXLIFF() = default;
 
+QString FileLoaderXLIFF::xliff2Refusal()
+{
+    return tr("XLIFF 2.0 is not supported; only 1.2 files can be opened");
+}
+
+QString FileLoaderXLIFF::inspectRefusal() const
+{
+    return m_inspectRefusal;
+}
+
 IFrameworkInfo* FileLoaderXLIFF::frameworkInfo()
 {
     return &m_framework;
@@ -184,6 +214,7 @@ bool FileLoaderXLIFF::inspectTranslationFile(const QString& path, const QString&
     targetLanguage.clear();
     format.clear();
     idsArePlainText = false;
+    m_inspectRefusal.clear();
     if (!QFileInfo(path).isFile())
         return false;
     QFile file(path);
@@ -201,6 +232,11 @@ bool FileLoaderXLIFF::inspectTranslationFile(const QString& path, const QString&
             continue;
         if (++depth == 1 && reader.name() != QLatin1String("xliff"))
             break;
+        if (depth == 1
+            && isXliff2Root(reader.name(), reader.namespaceUri(), reader.attributes().value(QLatin1String("version")))) {
+            m_inspectRefusal = xliff2Refusal();
+            return false;
+        }
         if (depth == 2 && reader.name() == QLatin1String("file")) {
             const QString written = reader.attributes().value(QLatin1String("source-language")).toString().trimmed();
             sourceLanguage = LanguageCatalog().languageCodeFromCode(written);
@@ -216,6 +252,8 @@ FileTraits FileLoaderXLIFF::parseFile(const QString& path)
     const std::optional<QString> prefix = xliffPrefix(m_document);
     m_prefix = prefix.value_or(QString());
     m_body = firstBody(m_document, m_prefix);
+    if (isXliff2(m_document))
+        throw VerbaError(9, xliff2Refusal(), path, -1);
     if (!prefix || m_body.isNull())
         throw VerbaError(9, QStringLiteral("File does not contain valid XLIFF v1.2 data"), path, -1);
 
@@ -223,13 +261,18 @@ FileTraits FileLoaderXLIFF::parseFile(const QString& path)
     m_unitOrder.clear();
     m_unwrittenIds.clear();
     m_duplicateIds.clear();
+    m_unitsWithoutId.clear();
     const QDomNodeList units = m_document.elementsByTagName(name(u"trans-unit"));
     for (int i = 0; i < units.size(); ++i) {
         const QDomElement unit = units.at(i).toElement();
         const QString id = unit.attribute(QStringLiteral("id"));
         m_unwrittenIds.insert(id);
-        if (id.isEmpty())
+        if (id.isEmpty()) {
+            // XLIFF 1.2 section 2.3.1 requires the id: such a unit names no
+            // translation ID, so it is not read; a save leaves it as it stands.
+            m_unitsWithoutId << unit;
             continue;
+        }
         if (m_units.contains(id) && !m_duplicateIds.contains(id))
             m_duplicateIds << id;
         m_units.insert(id, unit);
@@ -310,6 +353,36 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
         target->addWarning(VerbaWarning(
             tr("%1: the unit ID '%2' is given more than once; the last unit with it is read and saved")
                 .arg(QDir::toNativeSeparators(path), id)));
+    }
+    // The tree is built without lines: a read of the file names them.
+    QList<qint64> lines;
+    if (!m_unitsWithoutId.isEmpty()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            QXmlStreamReader reader(&file);
+            while (!reader.atEnd()) {
+                if (reader.readNext() == QXmlStreamReader::StartElement && reader.qualifiedName() == name(u"trans-unit")
+                    && reader.attributes().value(QLatin1String("id")).isEmpty())
+                    lines << reader.lineNumber();
+            }
+        }
+    }
+    for (qsizetype i = 0; i < m_unitsWithoutId.size(); ++i) {
+        const QDomElement& unit = m_unitsWithoutId.at(i);
+        const qint64 line = lines.value(i, -1);
+        const QString source = XmlLoaderSupport::plainText(unit.firstChildElement(name(u"source"))).simplified();
+        //: %1 is a file path, %2 a line number, %3 the unit's source text
+        target->addWarning(VerbaWarning(
+            source.isEmpty()
+                ? tr("%1:%2: a translation unit has no id, which XLIFF 1.2 requires; it is not shown and stays in the "
+                     "file as it is")
+                      .arg(QDir::toNativeSeparators(path))
+                      .arg(line)
+                : tr("%1:%2: the translation unit of the source text '%3' has no id, which XLIFF 1.2 requires; it is "
+                     "not shown and stays in the file as it is")
+                      .arg(QDir::toNativeSeparators(path))
+                      .arg(line)
+                      .arg(excerpt(source))));
     }
     // The source language's own file gives its "target" texts where its
     // units hold them: Symfony keeps the app's keys in "source" and every

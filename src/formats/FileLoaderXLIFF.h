@@ -52,9 +52,13 @@ public:
     bool languageFilesHoldSourceTexts() const override { return true; }
     // sourceLanguage is the first "file" element's "source-language" as a
     // language code (empty when the file does not read); the other outputs
-    // stay empty. False only for a path that names no file.
+    // stay empty. False for a path that names no file and for an XLIFF 2.x
+    // file, whose refusal inspectRefusal() then tells.
     bool inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
                                 QString& targetLanguage, QString& format, bool& idsArePlainText) override;
+    QString inspectRefusal() const override;
+    // Why an XLIFF 2.x file is refused, at the add and at the load.
+    static QString xliff2Refusal();
     void loadTranslationFile(const QString& path, const QString& formatName, QObject* importer,
                              const QString& encoding) override;
     void saveTranslationFile(const QSharedPointer<Project>& project, const QString& language, FolderNode* node,
@@ -93,6 +97,9 @@ private:
     QList<QDomElement> m_unitOrder;
     QSet<QString> m_unwrittenIds;
     QStringList m_duplicateIds;
+    QString m_inspectRefusal;
+    // The units of the last parsed file that have no id, in file order.
+    QList<QDomElement> m_unitsWithoutId;
     QString m_language;
     QString m_sourceLanguage;
     // The source-language file of the save keeps keys in "source" and its

@@ -24,6 +24,7 @@ void PoEntry::setMsgidPlural(const QString& msgidPlural)
     m_msgidPlural = msgidPlural;
     m_plural = true;
     dropSourceLines();
+    m_idLines.clear();
 }
 
 void PoEntry::setSourceLines(const QStringList& leadingLines, const QStringList& lines, int lineNumber)
@@ -33,9 +34,41 @@ void PoEntry::setSourceLines(const QStringList& leadingLines, const QStringList&
     m_sourceLines = lines;
     m_fromFile = true;
     m_commentLines.clear();
+    m_idLines.clear();
     m_keepsCommentLines = false;
     m_flagsChanged = false;
 }
+
+namespace {
+
+// The lines from the first keyword line up to the first msgstr line: the
+// keyword lines of msgctxt, msgid and msgid_plural and the continuation
+// lines of their strings, each keyword at the start of its line. Empty when
+// the lines hold anything else there (a msgstr after a string on one line,
+// a comment) or no msgstr line follows.
+QStringList idLinesOf(const QStringList& lines, qsizetype from)
+{
+    const auto startsWithWord = [](const QString& line, QLatin1String word) {
+        return line.startsWith(word) && line.size() > word.size() && line.at(word.size()).isSpace();
+    };
+    qsizetype to = from;
+    for (; to < lines.size(); ++to) {
+        const QString& line = lines.at(to);
+        if (line.startsWith(QLatin1String("msgstr")))
+            break;
+        const bool keyword = startsWithWord(line, QLatin1String("msgctxt")) || startsWithWord(line, QLatin1String("msgid"))
+            || startsWithWord(line, QLatin1String("msgid_plural"));
+        if (!keyword && !line.trimmed().startsWith(QLatin1Char('"')))
+            return {};
+        if (line.contains(QLatin1String("msgstr")))
+            return {};
+    }
+    if (to == from || to == lines.size())
+        return {};
+    return lines.mid(from, to - from);
+}
+
+} // namespace
 
 bool PoEntry::leadingCommentLines(const QStringList& lines, QStringList& comments)
 {
@@ -57,8 +90,11 @@ void PoEntry::dropSourceLines()
 {
     if (m_sourceLines.isEmpty())
         return;
-    if (!m_sharesFirstLine)
+    if (!m_sharesFirstLine) {
         m_keepsCommentLines = leadingCommentLines(m_sourceLines, m_commentLines);
+        if (m_keepsCommentLines)
+            m_idLines = idLinesOf(m_sourceLines, m_commentLines.size());
+    }
     m_sourceLines.clear();
 }
 
@@ -66,6 +102,7 @@ void PoEntry::dropCommentLines()
 {
     m_sourceLines.clear();
     m_commentLines.clear();
+    m_idLines.clear();
     m_keepsCommentLines = false;
     m_flagsChanged = false;
 }

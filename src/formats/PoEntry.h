@@ -38,8 +38,8 @@ public:
     QStringList extractedComments() const { return m_extractedComments; }
     QStringList previous() const { return m_previous; }
 
-    void setMsgid(const QString& msgid) { m_msgid = msgid; dropSourceLines(); }
-    void setMsgctxt(const QString& msgctxt) { m_msgctxt = msgctxt; dropSourceLines(); }
+    void setMsgid(const QString& msgid) { m_msgid = msgid; dropSourceLines(); m_idLines.clear(); }
+    void setMsgctxt(const QString& msgctxt) { m_msgctxt = msgctxt; dropSourceLines(); m_idLines.clear(); }
     // Also sets the plural flag, even for a null text.
     void setMsgidPlural(const QString& msgidPlural);
     bool isPlural() const { return m_plural; }
@@ -82,6 +82,12 @@ public:
     const QStringList& commentLines() const { return m_commentLines; }
     // Whether the flags differ from those the kept comment lines hold.
     bool flagsChanged() const { return m_flagsChanged; }
+    // After a change of the translations of an entry read from a file: the
+    // msgctxt, msgid and msgid_plural lines as read, to be written instead
+    // of formatting those strings again ('msgid ""' with the text on the
+    // line below stays so). Empty when they changed, or when the lines held
+    // them together with a msgstr or a comment among them.
+    const QStringList& idLines() const { return m_idLines; }
     // The lines before the first keyword line of lines; false when a comment
     // line stands further down.
     static bool leadingCommentLines(const QStringList& lines, QStringList& comments);
@@ -111,6 +117,7 @@ private:
     QStringList m_sourceLines;
     QStringList m_leadingLines;
     QStringList m_commentLines;
+    QStringList m_idLines;
     bool m_fromFile = false;
     bool m_sharesFirstLine = false;
     bool m_keepsCommentLines = false;

@@ -91,6 +91,19 @@ bool splitStrings(QStringView value, QList<QStringView>& strings, QStringView& r
     return true;
 }
 
+// Whether a trimmed value is one string with its closing quote: a last quote
+// behind an odd run of backslashes is escaped, and gettext's lexer then
+// runs into the end of the line ("end-of-line within string").
+bool isClosedString(QStringView quoted)
+{
+    if (quoted.size() < 2 || !quoted.startsWith(QLatin1Char('"')) || !quoted.endsWith(QLatin1Char('"')))
+        return false;
+    qsizetype backslashes = 0;
+    for (qsizetype i = quoted.size() - 2; i >= 1 && quoted.at(i) == QLatin1Char('\\'); --i)
+        ++backslashes;
+    return backslashes % 2 == 0;
+}
+
 bool isOctalDigit(QChar c)
 {
     return c.unicode() >= '0' && c.unicode() <= '7';
@@ -371,6 +384,9 @@ bool PoParser::parse(const QByteArray& bytes, const QString& encoding)
         } else if (keyword == QLatin1String("msgid_plural")) {
             entry.setMsgidPlural(readString(value, line));
         } else if (keyword == QLatin1String("msgstr")) {
+            // gettext reads no message from a msgstr without its msgid.
+            if (entry.msgid().isNull())
+                raiseError(tr("Unexpected token: '%1'").arg(excerpt(line)));
             if (entry.isPlural())
                 raiseError(tr("Singular form msgstr used together with msgid_plural"));
             // A second one would be lost on the next save; gettext refuses it.
@@ -378,6 +394,8 @@ bool PoParser::parse(const QByteArray& bytes, const QString& encoding)
                 raiseError(tr("Singular form msgstr given twice"));
             entry.addMsgstr(readString(value, line));
         } else if (keyword.startsWith(QLatin1String("msgstr["))) {
+            if (entry.msgid().isNull())
+                raiseError(tr("Unexpected token: '%1'").arg(excerpt(line)));
             if (!entry.isPlural())
                 raiseError(tr("Plural form msgstr used without msgid_plural"));
             storePluralForm(entry, keyword.toString(), readString(value, line));
@@ -454,7 +472,7 @@ bool PoParser::parseLine(QStringView line, QStringView& keyword, QStringView& va
         || keyword == QLatin1String("msgid_plural") || keyword == QLatin1String("msgstr")
         || isPluralMsgstrKeyword(keyword)) {
         const QStringView quoted = value.trimmed();
-        if (!quoted.startsWith(QLatin1Char('"')) || !quoted.endsWith(QLatin1Char('"')))
+        if (!isClosedString(quoted))
             return false;
         value = quoted.mid(1, quoted.size() - 2);
         return true;
@@ -491,7 +509,9 @@ QString PoParser::readString(QStringView value, QStringView line)
     }
     while (!m_reader.atEnd()) {
         const QStringView next = m_reader.peekLine().trimmed();
-        if (!next.startsWith(QLatin1Char('"')) || !next.endsWith(QLatin1Char('"')))
+        // A continuation line whose string is not closed is left for the
+        // next step, which refuses it with its line.
+        if (!isClosedString(next))
             break;
         nextLine();
         // Each line's piece is unescaped by itself: an escape split over two

@@ -411,15 +411,22 @@ void PoWriter::writeEntryTo(LineSink& sink, const PoEntry& entry, int width, boo
         flagsLine();
         comments(u"#|", entry.previous());
     }
-    if (!entry.msgctxt().isNull())
-        formatStringTo(sink, u"msgctxt ", entry.msgctxt(), width);
-    formatStringTo(sink, u"msgid ", entry.msgid(), width);
+    // Strings nobody changed keep the lines they were read from.
+    const bool idLines = !entry.idLines().isEmpty();
+    if (idLines) {
+        sink.lines(entry.idLines());
+    } else {
+        if (!entry.msgctxt().isNull())
+            formatStringTo(sink, u"msgctxt ", entry.msgctxt(), width);
+        formatStringTo(sink, u"msgid ", entry.msgid(), width);
+    }
     const QStringList msgstrs = entry.msgstrs();
     if (entry.msgidPlural().isNull()) {
         // An entry without any msgstr still gets the line a reader needs.
         formatStringTo(sink, u"msgstr ", msgstrs.value(0), width);
     } else {
-        formatStringTo(sink, u"msgid_plural ", entry.msgidPlural(), width);
+        if (!idLines)
+            formatStringTo(sink, u"msgid_plural ", entry.msgidPlural(), width);
         for (qsizetype i = 0; i < msgstrs.size(); ++i)
             formatStringTo(sink, QStringLiteral("msgstr[%1] ").arg(i), msgstrs.at(i), width);
     }

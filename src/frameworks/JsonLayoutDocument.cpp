@@ -520,10 +520,57 @@ void JsonLayoutDocument::deliver(const QString& format, const QString& delimiter
             importer->setEntryLine(int(QStringView(m_text).left(node.start).count(QLatin1Char('\n'))) + 1);
     };
     walk(walk, m_root);
+    for (const int line : repeatedKeyLines())
+        importer->addFileWarning(repeatedKeyWarning(), line);
     if (keptAside > 0) {
         const int line = int(QStringView(m_text).left(firstKeptAside).count(u'\n')) + 1;
         importer->addFileWarning(keptAsideWarning(keptAside), line);
     }
+}
+
+QList<int> JsonLayoutDocument::repeatedKeyLines() const
+{
+    QList<int> starts;
+    if (m_root < 0)
+        return starts;
+    const auto walk = [&](const auto& self, int index) -> void {
+        const Node& node = m_nodes.at(index);
+        QSet<QString> seen;
+        for (int i = 0; i < node.count; ++i) {
+            const Member& member = m_members.at(node.first + i);
+            if (node.kind == Kind::Object) {
+                if (isKeptAside(member))
+                    continue;
+                const QString key = keyOf(member);
+                if (seen.contains(key))
+                    starts << member.key.start;
+                else
+                    seen.insert(key);
+            }
+            const Kind kind = m_nodes.at(member.value).kind;
+            if (kind == Kind::Object || kind == Kind::Array)
+                self(self, member.value);
+        }
+    };
+    walk(walk, m_root);
+    // Members are stored inner collections first: the lines go in file order.
+    std::sort(starts.begin(), starts.end());
+    QList<int> lines;
+    lines.reserve(starts.size());
+    int line = 1;
+    int from = 0;
+    for (const int start : std::as_const(starts)) {
+        line += int(QStringView(m_text).mid(from, start - from).count(u'\n'));
+        from = start;
+        lines << line;
+    }
+    return lines;
+}
+
+QString JsonLayoutDocument::repeatedKeyWarning()
+{
+    // The modules' script reader gives the same words.
+    return QStringLiteral("a key is given twice in one object; its last value is read, as JSON.parse reads it");
 }
 
 int JsonLayoutDocument::scalarCount(int index) const
@@ -954,6 +1001,11 @@ private:
         QHash<QString, int> savedKeys;
         for (int i = 0; i < int(saved.size()); ++i)
             savedKeys.insert(saved[i].key, i);
+        QHash<QString, int> lastCopy;
+        for (int i = 0; i < object.count; ++i)
+            lastCopy.insert(m_document->keyOf(members().at(object.first + i)), object.first + i);
+        if (lastCopy.size() < object.count)
+            return withRepeatedKeys(std::move(saved), savedKeys, lastCopy, object, blankPath, isRoot);
         std::vector<OutMember> result;
         std::vector<std::vector<OutMember>> after(saved.size());
         int last = -1;
@@ -966,10 +1018,7 @@ private:
                 last = found.value();
                 continue;
             }
-            std::optional<Out> kept =
-                isSetAsideEntry(key, node(entry.value).kind, blankPath, isRoot) || m_document->isKeptAside(entry)
-                ? std::optional<Out>(Out::of(entry.value))
-                : keptValue(entry.value);
+            std::optional<Out> kept = keptEntry(key, entry, blankPath, isRoot);
             if (!kept)
                 continue;
             OutMember keptMember = member(key, memberIndex, std::move(*kept));
@@ -983,6 +1032,58 @@ private:
             result.push_back(std::move(saved[i]));
             for (OutMember& kept : after[i])
                 result.push_back(std::move(kept));
+        }
+        return result;
+    }
+
+    // What a file entry the project saves nothing at keeps (see withKeptEntries).
+    std::optional<Out> keptEntry(const QString& key, const Document::Member& entry, bool blankPath, bool isRoot)
+    {
+        return isSetAsideEntry(key, node(entry.value).kind, blankPath, isRoot) || m_document->isKeptAside(entry)
+            ? std::optional<Out>(Out::of(entry.value))
+            : keptValue(entry.value);
+    }
+
+    // withRepeatedKeys of lib/json-frameworks.mjs, for an object that gives
+    // a key twice: the file's order stays. A saved key takes the place of
+    // its last copy, the one JSON.parse reads; its earlier copies stay as
+    // they stand; a key the file lacks follows the saved key before it.
+    std::vector<OutMember> withRepeatedKeys(std::vector<OutMember> saved, const QHash<QString, int>& savedKeys,
+                                            const QHash<QString, int>& lastCopy, const Document::Node& object,
+                                            bool blankPath, bool isRoot)
+    {
+        std::vector<std::vector<int>> newAfter(saved.size());
+        std::vector<int> newFirst;
+        int anchor = -1;
+        for (int i = 0; i < int(saved.size()); ++i) {
+            if (lastCopy.contains(saved[i].key)) {
+                anchor = i;
+            } else if (anchor < 0) {
+                newFirst.push_back(i);
+            } else {
+                newAfter[anchor].push_back(i);
+            }
+        }
+        std::vector<OutMember> result;
+        for (const int i : newFirst)
+            result.push_back(std::move(saved[i]));
+        for (int i = 0; i < object.count; ++i) {
+            const int memberIndex = object.first + i;
+            const Document::Member& entry = members().at(memberIndex);
+            const QString key = m_document->keyOf(entry);
+            const auto found = savedKeys.constFind(key);
+            if (found == savedKeys.constEnd()) {
+                if (std::optional<Out> kept = keptEntry(key, entry, blankPath, isRoot))
+                    result.push_back(member(key, memberIndex, std::move(*kept)));
+                continue;
+            }
+            if (lastCopy.value(key) != memberIndex) {
+                result.push_back(member(key, memberIndex, Out::of(entry.value)));
+                continue;
+            }
+            result.push_back(std::move(saved[found.value()]));
+            for (const int added : newAfter[found.value()])
+                result.push_back(std::move(saved[added]));
         }
         return result;
     }
@@ -1715,6 +1816,8 @@ QList<int> JsonLayoutDocument::scalarsOf(const QList<QStringList>& ids, const QS
     QList<int> found(ids.size(), -1);
     if (m_root < 0)
         return found;
+    // The object each found value stands in.
+    QList<int> holders(ids.size(), -1);
     const bool flat = format == QLatin1String("flat");
     const bool plain = format == QLatin1String("plain");
     // Plain IDs are one segment, the keys on their way joined with the
@@ -1752,7 +1855,13 @@ QList<int> JsonLayoutDocument::scalarsOf(const QList<QStringList>& ids, const QS
             const auto id = wanted.constFind(path);
             if (id != wanted.constEnd()) {
                 int& slot = found[id.value()];
-                slot = slot == -1 && !collection ? member.value : twice;
+                int& holder = holders[id.value()];
+                // A key given twice in one object reads as its last copy,
+                // as JSON.parse reads it; the same ID in two places is
+                // left to the whole save.
+                const bool again = slot >= 0 && holder == index;
+                slot = collection || (slot != -1 && !again) ? twice : member.value;
+                holder = index;
             }
             if (collection && ways.contains(path))
                 self(self, member.value);

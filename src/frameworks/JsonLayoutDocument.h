@@ -171,6 +171,12 @@ public:
     bool isKeptAside(const Member& member) const;
     // The warning of a file that has count texts kept aside.
     static QString keptAsideWarning(int count);
+    // The 1-based lines of the keys an object of the file gives a second
+    // (or later) time, in file order, and the warning deliver() gives at
+    // each: JSON.parse reads the last copy, so does deliver(), and a save
+    // keeps every copy where it stands.
+    QList<int> repeatedKeyLines() const;
+    static QString repeatedKeyWarning();
     // The white space before and after the top-level value.
     Span head() const { return m_head; }
     Span tail() const { return m_tail; }

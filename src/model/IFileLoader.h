@@ -50,6 +50,10 @@ public:
     // answers whether the path names an existing plain file.
     virtual bool inspectTranslationFile(const QString& path, const QString& encoding, QString& sourceLanguage,
                                         QString& targetLanguage, QString& format, bool& idsArePlainText);
+    // Why the last inspectTranslationFile that returned false refused its
+    // file, in words for the user ("file:line: text" for a fault in it);
+    // empty when the loader gives no reason.
+    virtual QString inspectRefusal() const { return QString(); }
     // Delivers the file's entries to the importer (the translation importer
     // object handed to scripts). formatName is empty while the project's
     // format is undecided; encoding is the project's encoding, often empty.

@@ -545,6 +545,7 @@ bool ProjectController::addTranslationFilesNow(const QString& packageName, const
         if (m_project->isEncodingUndecided())
             chooseEncoding(paths);
         bool replaced = false;
+        bool unread = false;
         for (int i = 0; i < paths.size(); ++i) {
             const QString language = languages.value(i);
             const TranslationUrl* url = m_project->translationUrl(packageName, language);
@@ -556,6 +557,7 @@ bool ProjectController::addTranslationFilesNow(const QString& packageName, const
                 // A file that does not read stays out: the project would
                 // hold it, never load it, and never open again cleanly.
                 if (!m_lastLoadRead) {
+                    unread = true;
                     if (TranslationUrl* assigned = m_project->translationUrl(packageName, language))
                         assigned->setPath(previousPath);
                     //: %1 is a file path
@@ -572,6 +574,10 @@ bool ProjectController::addTranslationFilesNow(const QString& packageName, const
             if (PackageNode* node = m_project->folderNode()->childPackage(packageName))
                 m_loadTools->removeEmptyConcepts(CollectNodesVisitor(node).conceptNodes());
         }
+        // Files that were all refused add nothing, not even their languages:
+        // a project made from them would hold languages and no ID.
+        if (added == 0 && unread)
+            operation.discard();
         if (added < offeredPaths.size())
             Metrics::trackEvent(QStringLiteral("vx language files add failed"));
         if (added > 0)

@@ -251,6 +251,7 @@ TranslationFileCandidate TranslationFileCandidates::inspectFile(const QString& p
             candidate.idsAreTexts);
         if (!accepted) {
             candidate.score = -10;
+            candidate.refusal = m_project->fileLoader()->inspectRefusal();
             return candidate;
         }
     }

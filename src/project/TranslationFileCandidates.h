@@ -31,6 +31,9 @@ struct TranslationFileCandidate
     // then empty), and that candidate's display path.
     QString rivalLanguage;
     QString rivalDisplayPath;
+    // Why the loader refuses the file, for the user; empty when it takes
+    // it or gives no reason.
+    QString refusal;
 };
 
 // The translation files offered for one add operation of the open project.

@@ -25,6 +25,19 @@ enum EntryFlag : uchar {
     SamePath = 16,
 };
 
+// QString::fromUtf8 takes a byte-order mark at the start of its bytes off,
+// as a file's mark; a text that starts with U+FEFF keeps it.
+QString textOfUtf8(QByteArrayView bytes)
+{
+    const QByteArrayView mark("\xEF\xBB\xBF");
+    qsizetype marks = 0;
+    while (bytes.sliced(marks * mark.size()).startsWith(mark))
+        ++marks;
+    if (marks == 0)
+        return QString::fromUtf8(bytes);
+    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(bytes.sliced(marks * mark.size()));
+}
+
 void putSize(QByteArray& out, qsizetype size)
 {
     auto value = quint64(size);
@@ -109,7 +122,7 @@ public:
     QString string()
     {
         const qsizetype length = std::min<qsizetype>(size(), m_end - m_data);
-        const QString text = QString::fromUtf8(m_data, length);
+        const QString text = textOfUtf8(QByteArrayView(m_data, length));
         m_data += length;
         return text;
     }
@@ -135,7 +148,7 @@ public:
         if (!again) {
             recent.known = true;
             recent.bytes = bytes;
-            recent.text = QString::fromUtf8(bytes);
+            recent.text = textOfUtf8(bytes);
         }
         return recent.text;
     }

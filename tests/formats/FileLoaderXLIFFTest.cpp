@@ -112,6 +112,31 @@ TEST(FileLoaderXLIFF, LoadsSourceOrTargetInFileOrder)
                                    QStringLiteral("description a ; Only <plain> text")}));
 }
 
+// A unit without the id XLIFF 1.2 requires names no translation ID: the file
+// opens without it, a warning names it, and a save keeps it.
+TEST(FileLoaderXLIFF, UnitWithoutIdIsNamedAndKept)
+{
+    FileLoaderXLIFF loader(QStringLiteral("xliff"));
+    ScriptLoaderSupport::RecordingConsumer consumer;
+    TranslationImporterObject importer(&consumer);
+    const QString path = VX_DATA("source.en.xlf");
+    importer.setFilePath(path);
+    importer.setLanguage(QStringLiteral("en"), true);
+    loader.loadTranslationFile(path, QString(), &importer, QString());
+    QStringList warnings;
+    for (const VerbaWarning& warning : importer.takeWarnings())
+        warnings << warning.message();
+    EXPECT_TRUE(warnings.contains(QDir::toNativeSeparators(path)
+                                  + QStringLiteral(":13: the translation unit of the source text 'no id' has no id, "
+                                                   "which XLIFF 1.2 requires; it is not shown and stays in the file "
+                                                   "as it is")))
+        << qPrintable(warnings.join(QLatin1Char('\n')));
+    EXPECT_FALSE(consumer.calls.join(QLatin1Char('\n')).contains(QStringLiteral("no id")));
+    // What the save of the file's own language writes (see
+    // ExistingFilesKeepTheirUnitsAndTakeNewOnesFromTheSourceFile).
+    EXPECT_TRUE(expected("source.en.expected.xlf").contains(QStringLiteral("<trans-unit>\n        <source>no id</source>")));
+}
+
 TEST(FileLoaderXLIFF, RefusesOtherDocuments)
 {
     FileLoaderXLIFF loader(QStringLiteral("xliff"));
@@ -120,7 +145,7 @@ TEST(FileLoaderXLIFF, RefusesOtherDocuments)
         const char* message;
         int line;
     } cases[] = {
-        {"xliff2.xlf", "File does not contain valid XLIFF v1.2 data", -1},
+        {"xliff2.xlf", "XLIFF 2.0 is not supported; only 1.2 files can be opened", -1},
         {"entries.resx", "File does not contain valid XLIFF v1.2 data", -1},
         {"latin1-declared.resx", "Encoding 'ISO-8859-1' is not supported in XML files, please use UTF-8", 0},
     };
@@ -139,9 +164,12 @@ TEST(FileLoaderXLIFF, RefusesOtherDocuments)
     }
     QString source = QStringLiteral("x"), target = QStringLiteral("x"), format = QStringLiteral("x");
     bool plain = true;
-    EXPECT_TRUE(loader.inspectTranslationFile(VX_DATA("xliff2.xlf"), QString(), source, target, format, plain));
+    // The add refuses an XLIFF 2.0 file and says why.
+    EXPECT_FALSE(loader.inspectTranslationFile(VX_DATA("xliff2.xlf"), QString(), source, target, format, plain));
     EXPECT_TRUE(source.isEmpty() && target.isEmpty() && format.isEmpty());
+    EXPECT_EQ(loader.inspectRefusal(), QStringLiteral("XLIFF 2.0 is not supported; only 1.2 files can be opened"));
     EXPECT_FALSE(loader.inspectTranslationFile(VX_DATA("missing.xlf"), QString(), source, target, format, plain));
+    EXPECT_EQ(loader.inspectRefusal(), QString());
 }
 
 // A new project takes its source language from the files: each one names it.
@@ -153,6 +181,12 @@ TEST(FileLoaderXLIFF, InspectionTellsTheSourceLanguage)
                                       "<x:file source-language=\"fr_CA\" target-language=\"de\"/></x:xliff>");
     const QString notXml = dir.filePath(QStringLiteral("broken.xlf"));
     TestSupport::writeBytes(notXml, "not <xml");
+    const QString version21 = dir.filePath(QStringLiteral("v21.xlf"));
+    TestSupport::writeBytes(version21, "<xliff version=\"2.1\"><file id=\"f\"/></xliff>");
+    const QString version11 = dir.filePath(QStringLiteral("v11.xlf"));
+    TestSupport::writeBytes(version11, "<xliff version=\"1.1\"><file source-language=\"de-DE\"/></xliff>");
+    const QString noVersion = dir.filePath(QStringLiteral("none.xlf"));
+    TestSupport::writeBytes(noVersion, "<xliff><file source-language=\"de-DE\"/></xliff>");
     const struct {
         const char* name;
         QString path;
@@ -161,7 +195,10 @@ TEST(FileLoaderXLIFF, InspectionTellsTheSourceLanguage)
     } cases[] = {
         {"source-language of the first file", VX_DATA("placeholder.de.xlf"), true, "en-US"},
         {"written as files write it", prefixed, true, "fr-CA"},
-        {"no XLIFF 1.2 file names none", VX_DATA("xliff2.xlf"), true, ""},
+        {"an XLIFF 2.0 file is refused", VX_DATA("xliff2.xlf"), false, ""},
+        {"an XLIFF 2.1 version alone is refused", version21, false, ""},
+        {"an older 1.x version is taken", version11, true, "de-DE"},
+        {"no version is taken", noVersion, true, "de-DE"},
         {"a file that is no XML names none", notXml, true, ""},
         {"a missing file is refused", dir.filePath(QStringLiteral("missing.xlf")), false, ""},
     };

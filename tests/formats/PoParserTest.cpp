@@ -7,6 +7,8 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -120,6 +122,58 @@ TEST(PoParser, ReportsSyntaxErrorsWithTheirLine)
             EXPECT_EQ(e.toString(), QStringLiteral("de.po:%1: %2").arg(c.line).arg(c.message));
         }
     }
+}
+
+// What msgcat refuses the parser refuses too, with the line: a message it
+// read some other way would be saved with lines doubled or blocks changed.
+TEST(PoParser, RefusesWhatGettextCannotRead)
+{
+    struct Case {
+        const char* name;
+        QByteArray input;
+        QString message;
+        int line;
+    } cases[] = {
+        {"a msgstr without its msgid", header("UTF-8") + "msgstr \"x\"\n\nmsgid \"a\"\nmsgstr \"b\"\n",
+         QStringLiteral("Unexpected token: 'msgstr \"x\"'"), 5},
+        {"a msgstr after a context alone", "msgctxt \"k\"\nmsgstr \"x\"\n",
+         QStringLiteral("Unexpected token: 'msgstr \"x\"'"), 2},
+        {"a plural msgstr without its msgid", "msgid \"a\"\nmsgstr \"x\"\n\nmsgstr[0] \"y\"\n",
+         QStringLiteral("Unexpected token: 'msgstr[0] \"y\"'"), 4},
+        {"a keyword with no string", "msgid \"a\"\nmsgstr \"x\"\nmsgctxt\nmsgid \"b\"\nmsgstr \"y\"\n",
+         QStringLiteral("Unexpected token: 'msgctxt'"), 3},
+        {"a msgstr with no string", "msgid \"a\"\nmsgstr\n", QStringLiteral("Unexpected token: 'msgstr'"), 2},
+        {"a string not closed before obsolete lines",
+         "msgid \"a\"\nmsgstr \"x\\\"\n\n#~ msgid \"o\"\n#~ msgstr \"p\"\n",
+         QStringLiteral("Unexpected token: 'msgstr \"x\\\"'"), 2},
+        {"a continuation line not closed", "msgid \"a\"\nmsgstr \"\"\n\"abc\\\"\n",
+         QStringLiteral("Unexpected token: '\"abc\\\"'"), 3},
+        {"a lone quote", "msgid \"\nmsgstr \"x\"\n", QStringLiteral("Unexpected token: 'msgid \"'"), 1},
+        {"an escape split over two lines", "msgid \"x\"\nmsgstr \"back\\\"\n\"n\"\n",
+         QStringLiteral("Unexpected token: 'msgstr \"back\\\"'"), 2},
+    };
+    const QString msgcat = QStandardPaths::findExecutable(QStringLiteral("msgcat"));
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            parse(c.input);
+            ADD_FAILURE() << "no error";
+        } catch (const VerbaError& e) {
+            EXPECT_EQ(e.code(), 9);
+            EXPECT_EQ(e.toString(), QStringLiteral("de.po:%1: %2").arg(c.line).arg(c.message));
+        }
+        if (msgcat.isEmpty())
+            continue;
+        const QString path = dir.filePath(QStringLiteral("case.po"));
+        TestSupport::writeBytes(path, c.input);
+        QProcess process;
+        process.start(msgcat, {path});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_NE(process.exitCode(), 0) << "msgcat reads it";
+    }
+    // An escaped backslash before the quote closes the string.
+    EXPECT_EQ(parse("msgid \"a\"\nmsgstr \"x\\\\\"\n").entries().value(0).msgstrs(), QStringList{QStringLiteral("x\\")});
 }
 
 TEST(PoParser, RefusesAnUnsupportedCharset)
@@ -443,7 +497,6 @@ TEST(PoParser, UnescapesStrings)
     } cases[] = {
         {"C escapes", "\"a\\tb\\n\\\"q\\\" \\\\ \\a\\b\\f\\r\\v\"", QString::fromUtf8("a\tb\n\"q\" \\ \a\b\f\r\v")},
         {"unknown escape stays", "\"\\q\"", QStringLiteral("\\q")},
-        {"escape split over two lines", "\"back\\\"\n\"n\"", QStringLiteral("back\\n")},
         {"octal and hex escapes", "\"\\101\\x42\\x4a\\60\"", QStringLiteral("ABJ0")},
         {"octal bytes in the file's charset", "\"caf\\303\\251\"", QString::fromUtf8("caf\u00e9")},
         {"escaped backslash before digits", "\"\\\\101 \\\\x41\"", QStringLiteral("\\101 \\x41")},

@@ -88,6 +88,50 @@ TEST(PoRoundTrip, EditedEntriesKeepTheMeasuredWrapWidth)
     }
 }
 
+// A changed translation leaves the lines of the strings it did not change as
+// they were read: a msgid on the line after an empty first string stays
+// there, also where it would fit on one line; a changed msgid is written by
+// the writer's rules.
+TEST(PoRoundTrip, EditedEntriesKeepTheLinesOfTheirMsgid)
+{
+    const struct {
+        const char* name;
+        QByteArray file;
+        QStringList msgstrs;
+        QString msgid; // null: unchanged
+        QByteArray expected;
+    } cases[] = {
+        {"msgid on a continuation line", "#: a.c:1\nmsgid \"\"\n\"text\"\nmsgstr \"x\"\n", {QStringLiteral("y")}, QString(),
+         "#: a.c:1\nmsgid \"\"\n\"text\"\nmsgstr \"y\"\n"},
+        {"context and plural on continuation lines",
+         "msgctxt \"\"\n\"k\"\nmsgid \"\"\n\"one\"\nmsgid_plural \"\"\n\"%d many\"\nmsgstr[0] \"a\"\nmsgstr[1] \"b\"\n",
+         {QStringLiteral("c"), QStringLiteral("d")}, QString(),
+         "msgctxt \"\"\n\"k\"\nmsgid \"\"\n\"one\"\nmsgid_plural \"\"\n\"%d many\"\nmsgstr[0] \"c\"\nmsgstr[1] \"d\"\n"},
+        {"a changed msgid is formatted", "msgid \"\"\n\"text\"\nmsgstr \"x\"\n", {QStringLiteral("x")}, QStringLiteral("new"),
+         "msgid \"new\"\nmsgstr \"x\"\n"},
+        {"a message on one line is formatted", "msgid \"a\" msgstr \"b\"\n", {QStringLiteral("c")}, QString(),
+         "msgid \"a\"\nmsgstr \"c\"\n"},
+        {"a comment below the msgid is formatted", "msgid \"\"\n\"a\"\n# note\nmsgstr \"b\"\n", {QStringLiteral("c")},
+         QString(), "# note\nmsgid \"a\"\nmsgstr \"c\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PoParser parser;
+        PoCatalog catalog = parser.parseData(c.file, QStringLiteral("de.po"));
+        ASSERT_EQ(catalog.entryCount(), 1);
+        catalog.entry(0).setMsgstrs(c.msgstrs);
+        if (!c.msgid.isNull())
+            catalog.entry(0).setMsgid(c.msgid);
+        const QByteArray saved = PoWriter().encodeCatalog(QStringLiteral("de.po"), catalog);
+        EXPECT_EQ(saved, c.expected) << firstDifference(c.expected, saved);
+        // What was written reads back to the same message.
+        PoParser again;
+        const PoCatalog reread = again.parseData(saved, QStringLiteral("de.po"));
+        EXPECT_EQ(reread.entry(0).msgid(), catalog.entry(0).msgid());
+        EXPECT_EQ(reread.entry(0).msgstrs(), c.msgstrs);
+    }
+}
+
 // A bare "#," reads as one empty flag and is written back as it stood, also
 // when its entry changes.
 TEST(PoRoundTrip, KeepsABareFlagLine)

@@ -321,7 +321,11 @@ TEST(PoWriter, WritesReadEscapesInItsOwnForm)
     PoCatalog catalog = parser.parseData(file, QStringLiteral("de.po"));
     // An entry nobody changed is written as it was read.
     EXPECT_EQ(PoWriter().encodeCatalog(QStringLiteral("de.po"), catalog), file);
+    // A changed translation leaves the msgid's lines as they were read; a
+    // changed msgid is written in the writer's form.
     catalog.entry(0).setMsgstrs(catalog.entry(0).msgstrs());
+    EXPECT_EQ(PoWriter().encodeCatalog(QStringLiteral("de.po"), catalog), file);
+    catalog.entry(0).setMsgid(catalog.entry(0).msgid());
     EXPECT_EQ(PoWriter().encodeCatalog(QStringLiteral("de.po"), catalog),
               QByteArray("msgid \"AB \\\\x41\"\nmsgstr \"\"\n"));
 }

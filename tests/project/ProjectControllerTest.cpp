@@ -632,6 +632,47 @@ TEST_F(ProjectControllerTest, AddingTwoFilesOfWhichOneFailsKeepsTheFirst)
     Metrics::shutdown();
 }
 
+// Files that are all refused make no project: the add leaves the project as
+// it was, without their languages, and says which files and why, at the
+// offer (the row of each file) and at the load.
+TEST_F(ProjectControllerTest, AddingOnlyRefusedFilesChangesNothing)
+{
+    const ProjectPtr project = controller->newProject(QStringLiteral("xliff"));
+    const QByteArray xliff2 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<xliff version=\"2.0\" xmlns=\"urn:oasis:names:tc:xliff:document:2.0\" srcLang=\"en\">\n"
+                              "  <file id=\"f\">\n    <unit id=\"a\"><segment><source>A</source></segment></unit>\n"
+                              "  </file>\n</xliff>\n";
+    const QString refusal = QStringLiteral("XLIFF 2.0 is not supported; only 1.2 files can be opened");
+    QStringList paths;
+    TranslationFileCandidates candidates(project);
+    for (const char* name : {"messages.de.xlf", "messages.fr.xlf"}) {
+        paths << path(QString::fromUtf8(name));
+        TestSupport::writeBytes(paths.last(), xliff2);
+        const TranslationFileCandidate candidate = candidates.inspectFile(paths.last(), dir.path());
+        EXPECT_EQ(candidate.score, -10);
+        EXPECT_EQ(candidate.refusal, refusal);
+    }
+    const int commands = project->undoStack()->count();
+    EXPECT_FALSE(controller->addTranslationFiles(QStringLiteral("main"), {de, QStringLiteral("fr-FR")}, paths));
+    EXPECT_EQ(project->languageCodes(0), QStringList());
+    EXPECT_EQ(project->translationPackages()->count(), 0);
+    EXPECT_EQ(project->undoStack()->count(), commands);
+    ASSERT_EQ(reporter.errors.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(reporter.errors.at(i).fileName(), paths.at(i));
+        EXPECT_EQ(reporter.errors.at(i).message(), refusal);
+    }
+
+    // A catalog with a byte-order mark is refused as gettext refuses it,
+    // and the offer names the reader's error.
+    const ProjectPtr gettext = controller->newProject(QStringLiteral("gettext"));
+    const QString bom = path(QStringLiteral("fr.po"));
+    TestSupport::writeBytes(bom, "\xef\xbb\xbfmsgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n");
+    const TranslationFileCandidate candidate = TranslationFileCandidates(gettext).inspectFile(bom, dir.path());
+    EXPECT_EQ(candidate.score, -10);
+    EXPECT_EQ(candidate.refusal, bom + QString::fromUtf8(":1: Unexpected token: '\u00ef\u00bb\u00bfmsgid \"\"'"));
+}
+
 // One file whose language the catalogue does not know ("az" stands for
 // "az-AZ", which it lacks) is left out with a message; the others are added.
 TEST_F(ProjectControllerTest, AddingFilesLeavesOutTheOnesOfUnknownLanguage)

@@ -416,14 +416,93 @@ function treeToNode(tree, existing, isRoot, blankPath, format, delimiter) {
     }
     if (!existingObject)
         return objectNode(entries);
-    const merged = withKeptEntries(entries, entryKey, existingObject.entries, entryKey, function (entry) {
+    const keep = function (entry) {
         if (isSetAsideEntry(entry, blankPath, isRoot, format, delimiter))
             return entry;
         const kept = isKeptAside(entry.key) ? entry.value : keptValue(entry.value);
         return kept === null ? null : withValue(entry, kept);
-    });
+    };
+    const lastCopy = lastCopies(existingObject);
+    const merged = lastCopy.size < existingObject.entries.length
+        ? withRepeatedKeys(entries, existingObject.entries, lastCopy, keep)
+        : withKeptEntries(entries, entryKey, existingObject.entries, entryKey, keep);
     return objectNode(merged, existingObject);
 }
+
+// The index of each key's last entry in an object node.
+function lastCopies(objectNode) {
+    const last = new KeyMap();
+    for (let i = 0; i < objectNode.entries.length; ++i)
+        last.set(objectNode.entries[i].key, i);
+    return last;
+}
+
+// The entries to write over an object that gives a key twice, in the file's
+// order: a saved key takes the place of its last copy (the one JSON.parse
+// reads), its earlier copies stay as they stand, a key the file lacks
+// follows the saved key before it; keep as for withKeptEntries.
+function withRepeatedKeys(saved, fileEntries, lastCopy, keep) {
+    const savedAt = new KeyMap();
+    const newAfter = [];
+    const newFirst = [];
+    let anchor = -1;
+    for (let i = 0; i < saved.length; ++i) {
+        savedAt.set(saved[i].key, i);
+        newAfter.push([]);
+        if (lastCopy.has(saved[i].key))
+            anchor = i;
+        else if (anchor < 0)
+            newFirst.push(saved[i]);
+        else
+            newAfter[anchor].push(saved[i]);
+    }
+    const result = newFirst.slice();
+    for (let i = 0; i < fileEntries.length; ++i) {
+        const entry = fileEntries[i];
+        const at = savedAt.get(entry.key);
+        if (at === undefined) {
+            const kept = keep(entry);
+            if (kept !== null)
+                result.push(kept);
+        } else if (lastCopy.get(entry.key) !== i) {
+            result.push(entry);
+        } else {
+            result.push(saved[at]);
+            Array.prototype.push.apply(result, newAfter[at]);
+        }
+    }
+    return result;
+}
+
+// The 1-based lines of the keys an object gives a second time, in file
+// order (JSON.parse reads the last copy). A file of strings only is not
+// looked into below its top level, as its reader does not.
+function repeatedKeyLines(root, stringsOnly) {
+    const lines = [];
+    function walk(node) {
+        const isObject = node.kind === "object";
+        const seen = isObject ? new KeyMap() : null;
+        const count = isObject ? node.entries.length : node.items.length;
+        for (let i = 0; i < count; ++i) {
+            const value = isObject ? node.entries[i].value : node.items[i];
+            if (isObject) {
+                const entry = node.entries[i];
+                if (isKeptAside(entry.key))
+                    continue;
+                if (seen.has(entry.key))
+                    lines.push(entry.line !== undefined ? entry.line : value.line);
+                else
+                    seen.set(entry.key, true);
+            }
+            if (!stringsOnly && (value.kind === "object" || value.kind === "array"))
+                walk(value);
+        }
+    }
+    walk(root);
+    return lines;
+}
+
+export const repeatedKeyWarning = "a key is given twice in one object; its last value is read, as JSON.parse reads it";
 
 function entryKey(entry) {
     return entry.key;
@@ -645,6 +724,9 @@ export function createKeyFileio(options) {
                 }
                 deliver(format === "flat" ? key.split(delimiter) : [key], root.entries[i].value, format);
             }
+            const repeated = repeatedKeyLines(root, options.stringsOnly === true);
+            for (let i = 0; i < repeated.length; ++i)
+                verbatrix.addFileWarning(repeatedKeyWarning, repeated[i]);
             reportKeptAside();
         },
 

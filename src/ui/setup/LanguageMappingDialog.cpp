@@ -197,7 +197,16 @@ void LanguageMappingDialog::addFileRow(const TranslationFileCandidate& candidate
     if (m_project) {
         box->setProject(m_project, {});
         box->enableIgnoreEntry();
-        box->setLanguageCode(candidate.language);
+        box->setLanguageCode(candidate.refusal.isEmpty() ? candidate.language : QString());
+    }
+    if (!candidate.refusal.isEmpty()) {
+        // A file the loader cannot read is not added; the row says why.
+        auto* reason = new QLabel(candidate.refusal, this);
+        reason->setObjectName(QStringLiteral("refusal"));
+        reason->setWordWrap(true);
+        reason->setStyleSheet(QStringLiteral("color: red"));
+        grid->addWidget(reason, row + 1, 0, 1, 2, Qt::AlignLeft | Qt::AlignTop);
+        box->setEnabled(false);
     }
     grid->addWidget(box, row, 1, Qt::AlignRight | Qt::AlignVCenter);
     connect(box, &LanguageComboBox::languageCodeChanged, this, &LanguageMappingDialog::validate);

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using TextModuleSupport::nodePackagesInstalled;
 using TextModuleSupport::runTool;
@@ -1069,6 +1070,189 @@ TEST_F(ControllerProjects, YamlKeyGivenTwiceReadsAsRubyReadsIt)
     ASSERT_TRUE(save());
     EXPECT_EQ(TestSupport::readBytes(file("de.yml")),
               QByteArray("de:\n  greeting: Hallo\n  menu:\n    open: Auf\n    open: Aufmachen\n  farewell: Ciao\n"));
+}
+
+// Characters a text shows as nothing, or that a reader might take for a mark
+// of the file, at the start, in the middle and at the end of values nobody
+// edits: an edit beside them (the edited-entries road) and the loader's
+// whole save of the file both keep every one.
+TEST_F(ControllerProjects, UneditedValuesKeepEveryCharacter)
+{
+    struct Character
+    {
+        const char* name;
+        QString text;
+        bool xml; // allowed in XML and PO texts (NUL is not)
+    };
+    const Character characters[] = {{"U+FEFF", QStringLiteral("\uFEFF"), true},
+                                     {"U+200B", QStringLiteral("\u200B"), true},
+                                     {"U+00A0", QStringLiteral("\u00A0"), true},
+                                     {"NUL", QString(QChar(0)), false}};
+    struct Format
+    {
+        const char* framework;
+        const char* sourceName;
+        const char* name;
+        bool xml;
+        // The file of values, in the order s, m, e, edit.
+        std::function<QByteArray(const QStringList&, bool source)> file;
+        // A value as the file spells it.
+        std::function<QByteArray(const QString&)> spelled;
+    };
+    const auto utf8 = [](const QString& text) { return text.toUtf8(); };
+    const QStringList ids = p({"s", "m", "e", "edit"});
+    const Format formats[] = {
+        {"generic-json", "en.json", "de.json", false,
+         [&](const QStringList& values, bool) {
+             QByteArray out = "{\n";
+             for (int i = 0; i < ids.size(); ++i)
+                 out += "  \"" + ids.at(i).toUtf8() + "\": \"" + values.at(i).toUtf8() + (i + 1 < ids.size() ? "\",\n" : "\"\n");
+             return out + "}\n";
+         },
+         [](const QString& text) { return text.toUtf8().replace('\0', "\\u0000"); }},
+        {"prop-files", "messages_en.properties", "messages_de.properties", false,
+         [&](const QStringList& values, bool) {
+             QByteArray out;
+             for (int i = 0; i < ids.size(); ++i)
+                 out += ids.at(i).toUtf8() + "=" + values.at(i).toUtf8() + "\n";
+             return out;
+         },
+         [](const QString& text) {
+             QByteArray out;
+             for (const QChar c : text)
+                 out += c.unicode() < 0x80 && c.unicode() != 0 ? QByteArray(1, char(c.unicode()))
+                                                               : QByteArray("\\u") + QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+             return out;
+         }},
+        {"resx", "Strings.resx", "Strings.de.resx", true,
+         [&](const QStringList& values, bool) {
+             QByteArray out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n";
+             for (int i = 0; i < ids.size(); ++i)
+                 out += "  <data name=\"" + ids.at(i).toUtf8() + "\" xml:space=\"preserve\">\n    <value>" + values.at(i).toUtf8()
+                     + "</value>\n  </data>\n";
+             return out + "</root>\n";
+         },
+         utf8},
+        {"gettext", "en.po", "de.po", true,
+         [&](const QStringList& values, bool) {
+             QByteArray out = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+             for (int i = 0; i < ids.size(); ++i)
+                 out += "\nmsgid \"" + ids.at(i).toUtf8() + "\"\nmsgstr \"" + values.at(i).toUtf8() + "\"\n";
+             return out;
+         },
+         utf8},
+        {"xliff", "messages.en.xlf", "messages.de.xlf", true,
+         [&](const QStringList& values, bool source) {
+             QByteArray out = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                         "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+                                         "  <file source-language=\"en\" ")
+                 + (source ? "" : "target-language=\"de\" ") + "datatype=\"plaintext\" original=\"x\">\n    <body>\n";
+             for (int i = 0; i < ids.size(); ++i) {
+                 out += "      <trans-unit id=\"" + ids.at(i).toUtf8() + "\">\n        <source>" + ids.at(i).toUtf8().toUpper()
+                     + "</source>\n";
+                 if (!source)
+                     out += "        <target>" + values.at(i).toUtf8() + "</target>\n";
+                 out += "      </trans-unit>\n";
+             }
+             return out + "    </body>\n  </file>\n</xliff>\n";
+         },
+         utf8},
+    };
+    for (const Format& format : formats) {
+        for (const Character& character : characters) {
+            if (format.xml && !character.xml)
+                continue;
+            SCOPED_TRACE(std::string(format.framework) + " " + character.name);
+            const QString c = character.text;
+            const QStringList texts = {c + QStringLiteral("abc"), QStringLiteral("ab") + c + QStringLiteral("c"),
+                                       QStringLiteral("abc") + c, QStringLiteral("old")};
+            QStringList spelled;
+            for (const QString& text : texts)
+                spelled << QString::fromUtf8(format.spelled(text));
+            const QByteArray german = format.file(spelled, false);
+            const QStringList english = {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("E"), QStringLiteral("Old")};
+            ASSERT_TRUE(create(QString::fromUtf8(format.framework),
+                               {{"en-US", format.sourceName, format.file(english, true)}, {"de-DE", format.name, german}},
+                               QByteArray(format.framework) != "gettext"))
+                << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+            ASSERT_TRUE(save());
+            EXPECT_EQ(TestSupport::readBytes(file(format.name)), german);
+
+            ASSERT_TRUE(translation({QStringLiteral("edit")}, de));
+            translation({QStringLiteral("edit")}, de)->setText(QStringLiteral("neu"), QStringLiteral("set translation text"));
+            ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+            QStringList edited = spelled;
+            edited.last() = QStringLiteral("neu");
+            const QByteArray expected = format.file(edited, false);
+            EXPECT_EQ(TestSupport::readBytes(file(format.name)), expected) << "on the edited-entries road";
+
+            TestSupport::writeBytes(file(format.name), german);
+            ControllerTestSupport::RecordingReporter saveReporter;
+            controller.project()->fileLoader()->saveTranslationFile(
+                controller.project(), de, controller.project()->folderNode()->childPackage(QStringLiteral("main")), &saveReporter);
+            EXPECT_EQ(TestSupport::readBytes(file(format.name)), expected) << "on the whole-file road";
+            EXPECT_EQ(saveReporter.messages(), QStringList());
+        }
+    }
+}
+
+// JSON.parse reads the last copy of a key an object gives twice: so does
+// the project, with a warning naming the line, and on both roads a save
+// keeps both copies where they stand and writes an edit into the last one.
+TEST_F(ControllerProjects, JsonKeyGivenTwiceKeepsBothCopies)
+{
+    struct NativeReaders
+    {
+        ~NativeReaders() { LoaderNativeFunctions::setReadersEnabled(true); }
+    } restore;
+    const QByteArray german = "{\n  \"c\": \"x\",\n  \"b\": \"1\",\n  \"n\": {\"k\": \"A\", \"k\": \"B\"},\n"
+                              "  \"c\": \"y\"\n}\n";
+    const QString script = QStringLiteral(
+        "const v = JSON.parse(require('fs').readFileSync(process.argv[1], 'utf8'));"
+        "process.stdout.write([v.c, v.b, v.n.k, Object.keys(v).join(',')].join('|'))");
+    for (const bool native : {true, false}) {
+        SCOPED_TRACE(native ? "native road" : "script road");
+        LoaderNativeFunctions::setReadersEnabled(native);
+        reporter.warnings.clear();
+        ASSERT_TRUE(create(QStringLiteral("generic-json"),
+                           {{"en-US", "en.json", "{\n  \"c\": \"C\",\n  \"b\": \"One\",\n  \"n\": {\"k\": \"K\"}\n}\n"},
+                            {"de-DE", "de.json", german}}))
+            << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        const QString words = QStringLiteral(": a key is given twice in one object; its last value is read, as JSON.parse reads it");
+        EXPECT_TRUE(reporter.warnings.contains(file("de.json") + QStringLiteral(":4") + words))
+            << qPrintable(reporter.warnings.join(QLatin1Char('\n')));
+        EXPECT_TRUE(reporter.warnings.contains(file("de.json") + QStringLiteral(":5") + words));
+        ASSERT_TRUE(translation(p({"c"}), de));
+        EXPECT_EQ(translation(p({"c"}), de)->text(), QStringLiteral("y"));
+        EXPECT_EQ(translation(p({"n", "k"}), de)->text(), QStringLiteral("B"));
+        ASSERT_TRUE(save());
+        EXPECT_EQ(TestSupport::readBytes(file("de.json")), german);
+
+        // An edit beside the key: both copies stay where they stand.
+        translation(p({"b"}), de)->setText(QStringLiteral("1 [vx]"), QStringLiteral("set translation text"));
+        ASSERT_TRUE(save());
+        QByteArray expected = german;
+        expected.replace("\"1\"", "\"1 [vx]\"");
+        EXPECT_EQ(TestSupport::readBytes(file("de.json")), expected);
+
+        // An edit of the key replaces the copy that is read, and only it.
+        translation(p({"c"}), de)->setText(QStringLiteral("z"), QStringLiteral("set translation text"));
+        translation(p({"n", "k"}), de)->setText(QStringLiteral("C"), QStringLiteral("set translation text"));
+        ASSERT_TRUE(save());
+        expected.replace("\"c\": \"y\"", "\"c\": \"z\"").replace("\"k\": \"B\"", "\"k\": \"C\"");
+        EXPECT_EQ(TestSupport::readBytes(file("de.json")), expected);
+
+        // A change set back writes the file as it stands.
+        translation(p({"c"}), de)->setText(QStringLiteral("w"), QStringLiteral("set translation text"));
+        translation(p({"c"}), de)->setText(QStringLiteral("z"), QStringLiteral("set translation text"));
+        ASSERT_TRUE(save());
+        EXPECT_EQ(TestSupport::readBytes(file("de.json")), expected);
+
+        const ToolResult read = runTool(QStringLiteral("node"), {QStringLiteral("-e"), script, file("de.json")});
+        VX_REQUIRE_TOOL(read, "node");
+        ASSERT_EQ(read.exitCode, 0) << read.errors.constData();
+        EXPECT_EQ(QString::fromUtf8(read.output), QStringLiteral("z|1 [vx]|C|c,b,n"));
+    }
 }
 
 // Rails files as people write them: a save writes the edited text's line
