@@ -33,13 +33,18 @@ public:
     void setInterval(int intervalMs) { m_intervalMs = intervalMs; }
     // A beat for a wait that must run to its end (in a destructor, or while
     // an exception unwinds): the window repaints, and a cancel is not
-    // thrown here; the work it belongs to hears it at its next beat, which
-    // runs the handler however soon it comes.
+    // thrown here. The cancel is kept for the work: its next beat() runs the
+    // handler however soon it comes. Of the beats without cancel, the next
+    // one after a fresh cancel runs it at once too, later ones at the
+    // interval again.
     static void beatWithoutCancel();
 
 private:
     WorkPulse(const WorkPulse&) = delete;
     WorkPulse& operator=(const WorkPulse&) = delete;
+
+    bool due() const;
+    void run();
 
     std::function<void()> m_handler;
     WorkPulse* m_outer;
@@ -47,4 +52,5 @@ private:
     int m_intervalMs;
     bool m_running = false;
     bool m_cancelHeld = false;
+    bool m_runNext = false;
 };
