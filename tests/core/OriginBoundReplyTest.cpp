@@ -79,8 +79,9 @@ TEST(OriginBoundReply, A303IsFetchedWithGetAndTheOtherRedirectsSendTheSameReques
             } else {
                 EXPECT_EQ(next.first().body, body);
             }
-            if (seeOther)
+            if (seeOther) {
                 EXPECT_FALSE(next.first().hasHeader("Content-Type"));
+            }
             delete reply;
         }
     }
