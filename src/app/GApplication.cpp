@@ -267,6 +267,16 @@ void GApplication::removeWindow(GMainWindow* window)
     }
 }
 
+void GApplication::forgetEndedSession()
+{
+    Q_ASSERT(m_windows.isEmpty() && m_openingFiles.isEmpty());
+    m_pendingTimer->stop();
+    m_queuedFiles.clear();
+    m_pendingFiles.clear();
+    m_openFileList.clear();
+    m_quitting = false;
+    m_quitWhenLastWindowRemoved = false;
+}
 
 void GApplication::openQueuedFiles()
 {

@@ -98,6 +98,11 @@ public:
     const QStringList& openFileList() const { return m_openFileList; }
     // Files taken for opening that wait for the application to be free.
     const QStringList& pendingFiles() const { return m_pendingFiles; }
+    // For a process that runs one session after another (tests): with no
+    // window left, forgets what the ended session left behind (its queued and
+    // pending files, the documents to store, a quit under way), as a new
+    // start after the launch has it. The launching phase stays over.
+    void forgetEndedSession();
 
     // Help addresses that may be handed to the desktop: http and https, and
     // the local files given.

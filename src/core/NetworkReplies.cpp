@@ -21,6 +21,7 @@ constexpr qsizetype s_shownAnswerLength = 4096;
 const char* const s_timedOutProperty = "vxReplyTimedOut";
 const char* const s_pastDeadlineProperty = "vxReplyPastDeadline";
 const char* const s_refusedRedirectProperty = "vxReplyRefusedRedirect";
+const char* const s_seeOtherProperty = "vxReplySeeOther";
 const char* const s_deadlineTimerName = "vxReplyDeadline";
 const char* const s_tooLargeProperty = "vxReplyTooLarge";
 const char* const s_sizeLimitProperty = "vxReplySizeLimit";
@@ -172,6 +173,16 @@ QUrl redirectTarget(const QNetworkReply* reply)
     return reply->url().resolved(target);
 }
 
+void markSeeOther(QNetworkReply* reply)
+{
+    reply->setProperty(s_seeOtherProperty, true);
+}
+
+bool followedSeeOther(const QNetworkReply* reply)
+{
+    return reply->property(s_seeOtherProperty).toBool();
+}
+
 QString replyExcerpt(const QByteArray& body)
 {
     QByteArray head = body.left(s_excerptBytes);
@@ -202,6 +213,12 @@ QString feedbackFailure(QNetworkReply* reply)
         return tr("The server did not answer in time.");
     if (reply->error() != QNetworkReply::NoError)
         return reply->errorString().isEmpty() ? tr("The report was not delivered.") : reply->errorString();
+    if (followedSeeOther(reply)) {
+        // The page a 303 named is the server's own, often a page of HTML:
+        // that it answers at all is the news.
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return status >= 200 && status < 300 ? QString() : tr("The report was not delivered.");
+    }
     const QString answer = shownAnswer(reply->readAll());
     if (answer.isEmpty() || answer == QLatin1String("OK"))
         return QString();

@@ -73,6 +73,11 @@ void markRefusedRedirect(QNetworkReply* reply, RedirectVerdict verdict);
 RedirectVerdict refusedRedirect(const QNetworkReply* reply);
 // The absolute target of a reply that ended in a redirect; empty otherwise.
 QUrl redirectTarget(const QNetworkReply* reply);
+// Whether a 303 (See Other) on the way turned the request into a GET of the
+// page it named: the server took what was sent, and the reply's status and
+// body are that page's. Set by the follower with markSeeOther.
+void markSeeOther(QNetworkReply* reply);
+bool followedSeeOther(const QNetworkReply* reply);
 
 // The cap of an answer that is only a status or a short message (feedback,
 // statistics).
@@ -83,7 +88,8 @@ constexpr qint64 maxShortAnswerBytes = 64 * 1024;
 constexpr int feedbackDeadlineMs = 120000;
 // Why the feedback report of a finished reply was not delivered, as the box
 // says it ("The server did not answer in time."); null when the server took
-// it (it answered nothing or "OK"). Reads the reply's body.
+// it (it answered nothing or "OK", or it answered 303 and the page it named
+// answered 2xx, whatever that page says). Reads the reply's body.
 QString feedbackFailure(QNetworkReply* reply);
 // Such an answer as a message box shows it: decoded as UTF-8, trimmed, and at
 // most its first 4,096 characters, followed by "..." when it is longer.

@@ -37,6 +37,12 @@ void OriginBoundReply::send(const QUrl& url)
     QNetworkRequest request = this->request();
     request.setUrl(url);
     keepRedirectsAtOrigin(request);
+    if (followedSeeOther(this)) {
+        // The page a 303 points to is fetched without a body: a stale length
+        // would have the server wait for bytes that never come.
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
+        request.setHeader(QNetworkRequest::ContentLengthHeader, QVariant());
+    }
     if (m_verb == "GET")
         m_hop = m_manager->get(request);
     else if (m_verb == "POST")
@@ -81,6 +87,15 @@ void OriginBoundReply::hopFinished()
         const RedirectVerdict verdict = checkRedirect(m_hop->url(), next, m_redirects);
         if (verdict == RedirectVerdict::Follow) {
             ++m_redirects;
+            // 303 says the server took the request and names a page about it
+            // (RFC 9110, 15.4.4): sending the body there again would post a
+            // report or start a job twice. The other redirects ask for the
+            // same request elsewhere and get the same verb and bytes.
+            if (m_hop->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 303 && m_verb != "HEAD") {
+                m_verb = "GET";
+                m_body.clear();
+                markSeeOther(this);
+            }
             // The next hop's headers alone describe its body.
             for (const QByteArray& name : rawHeaderList())
                 setRawHeader(name, QByteArray());

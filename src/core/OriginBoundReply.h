@@ -8,9 +8,11 @@
 class QNetworkAccessManager;
 
 // A request of ours whose redirects are followed by hand through
-// checkRedirect, so one rule judges every hop: each hop sends the same verb
-// and the same bytes to the next address, and a refused redirect ends the
-// reply with an error and refusedRedirect() set. To its user it is one reply
+// checkRedirect, so one rule judges every hop: a 301, 302, 307 or 308 sends
+// the same verb and the same bytes to the next address; a 303 fetches the next
+// address with GET and no body (HEAD stays HEAD), and followedSeeOther() is
+// true from then on; a refused redirect ends the reply with an error and
+// refusedRedirect() set. To its user it is one reply
 // over the whole chain: it carries the last hop's status, headers, body and
 // address (request() stays the first), passes each hop's progress, headers
 // and arrivals on (so watchTransfer, limitReplyTime and limitReplySize apply

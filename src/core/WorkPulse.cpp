@@ -26,34 +26,56 @@ WorkPulse::~WorkPulse()
     t_current = m_outer;
 }
 
+bool WorkPulse::due() const
+{
+    return m_intervalMs <= 0 || m_runNext || m_sinceLast.hasExpired(m_intervalMs);
+}
+
+void WorkPulse::run()
+{
+    m_runNext = false;
+    struct Running {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running{m_running};
+    m_running = true;
+    m_handler();
+    m_sinceLast.restart();
+}
+
 void WorkPulse::beat()
 {
     WorkPulse* pulse = t_current;
     if (!pulse || pulse->m_running)
         return;
-    if (pulse->m_intervalMs > 0 && !pulse->m_cancelHeld && !pulse->m_sinceLast.hasExpired(pulse->m_intervalMs))
+    // A kept cancel is the work's to hear at once; the handler still has its
+    // say (the owner may have taken the cancel back meanwhile).
+    if (!pulse->due() && !pulse->m_cancelHeld)
         return;
     pulse->m_cancelHeld = false;
-    struct Running {
-        bool& flag;
-        ~Running() { flag = false; }
-    } running{pulse->m_running};
-    pulse->m_running = true;
-    pulse->m_handler();
-    pulse->m_sinceLast.restart();
+    pulse->run();
 }
 
 void WorkPulse::beatWithoutCancel()
 {
+    WorkPulse* pulse = t_current;
+    if (!pulse || pulse->m_running || !pulse->due())
+        return;
+    const bool wasHeld = pulse->m_cancelHeld;
     try {
-        beat();
+        pulse->run();
+        // The handler has its say at every run: no cancel now, none kept.
+        pulse->m_cancelHeld = false;
     } catch (const Cancelled&) {
         // Not restarted by the throw: without this every beat of the wait
         // would run the handler.
-        if (WorkPulse* pulse = t_current) {
-            pulse->m_sinceLast.restart();
-            pulse->m_cancelHeld = true;
-        }
+        pulse->m_sinceLast.restart();
+        // Kept for the work's next beat. A fresh cancel has the next beat
+        // run the handler however soon it comes; one already kept leaves
+        // the handler to its interval, or every beat of a long wait would
+        // run it.
+        pulse->m_cancelHeld = true;
+        pulse->m_runNext = !wasHeld;
     }
 }
 

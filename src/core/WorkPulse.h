@@ -33,8 +33,10 @@ public:
     void setInterval(int intervalMs) { m_intervalMs = intervalMs; }
     // A beat for a wait that must run to its end (in a destructor, or while
     // an exception unwinds): the window repaints, and a cancel is not
-    // thrown here; the work it belongs to hears it at its next beat, which
-    // runs the handler however soon it comes.
+    // thrown here. The cancel is kept for the work: its next beat() runs the
+    // handler however soon it comes. Of the beats without cancel, the next
+    // one after a fresh cancel runs it at once too, later ones at the
+    // interval again.
     static void beatWithoutCancel();
     // Runs work to its end on a thread of the global pool while this thread
     // beats (without cancel, a beat every few milliseconds, one at least),
@@ -49,10 +51,14 @@ private:
     WorkPulse(const WorkPulse&) = delete;
     WorkPulse& operator=(const WorkPulse&) = delete;
 
+    bool due() const;
+    void run();
+
     std::function<void()> m_handler;
     WorkPulse* m_outer;
     QElapsedTimer m_sinceLast;
     int m_intervalMs;
     bool m_running = false;
     bool m_cancelHeld = false;
+    bool m_runNext = false;
 };

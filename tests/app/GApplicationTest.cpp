@@ -58,19 +58,28 @@ namespace {
 class GApplicationFiles : public ::testing::Test
 {
 protected:
+    // Each case starts as a fresh start of the program would: no window, and
+    // nothing of an earlier case's session (its pending files, the documents
+    // it would store, its quit).
     void SetUp() override
     {
         registerTestProjectType();
         TestProjectWindow::failingPaths().clear();
         TestProjectWindow::cancelledPaths().clear();
+        TestProjectWindow::duringOpen() = {};
         m_app = frameworkApp();
         ASSERT_NE(m_app, nullptr);
+        destroyAllWindows();
+        m_app->forgetEndedSession();
     }
     void TearDown() override
     {
         TestProjectWindow::failingPaths().clear();
         TestProjectWindow::cancelledPaths().clear();
+        TestProjectWindow::duringOpen() = {};
         destroyAllWindows();
+        if (m_app)
+            m_app->forgetEndedSession();
     }
 
     // Most cases need the launching phase over; it ends once per process.

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
@@ -303,7 +304,12 @@ TEST_F(GMainWindowTest, SavingUntitledAsksInTheFolderOfTheMostRecentFileUntilASa
         titles.append(dialog->windowTitle());
         folders.append(dialog->directory().absolutePath());
         if (titles.size() == 1) {
-            dialog->selectFile(target);
+            // Typed into the name field, as the user does: selectFile leaves
+            // the field alone once the shown dialog has put the focus there.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->setText(target);
+            ASSERT_EQ(dialog->selectedFiles(), QStringList{target});
             whenModal<QFileDialog>(answer);
             QMetaObject::invokeMethod(dialog, "accept");
         } else {

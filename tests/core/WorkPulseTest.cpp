@@ -1,5 +1,6 @@
 #include "core/WorkPulse.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -111,4 +112,56 @@ TEST(WorkPulse, RunAsideWithoutAPulseRunsHere)
     std::thread::id ranOn;
     WorkPulse::runAside([&ranOn] { ranOn = std::this_thread::get_id(); });
     EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+// A kept cancel lets the next beat run the handler at once; after that the
+// handler keeps its interval, so a long wait that beats without cancel is
+// not slowed by a run at every beat, and the work still hears the cancel at
+// its next beat.
+TEST(WorkPulse, AKeptCancelKeepsTheInterval)
+{
+    constexpr int interval = 40;
+    int heard = 0;
+    WorkPulse pulse(
+        [&] {
+            ++heard;
+            throw WorkPulse::Cancelled();
+        },
+        interval);
+    waitPast(interval);
+    WorkPulse::beatWithoutCancel();
+    ASSERT_EQ(heard, 1);
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 10000; ++i)
+        WorkPulse::beatWithoutCancel();
+    const qint64 elapsed = clock.elapsed();
+    // Once at the first beat, then once per interval that has passed.
+    EXPECT_GE(heard - 1, 1);
+    EXPECT_LE(heard - 1, 2 + elapsed / interval) << elapsed << " ms for the beats";
+
+    const int before = heard;
+    EXPECT_THROW(WorkPulse::beat(), WorkPulse::Cancelled) << "the work hears the kept cancel at once";
+    EXPECT_LE(heard - before, 1);
+}
+
+// A handler that no longer cancels drops a kept cancel at its next run.
+TEST(WorkPulse, AKeptCancelEndsWhenTheHandlerNoLongerThrows)
+{
+    bool cancelling = true;
+    int heard = 0;
+    WorkPulse pulse(
+        [&] {
+            ++heard;
+            if (cancelling)
+                throw WorkPulse::Cancelled();
+        },
+        20);
+    waitPast(20);
+    WorkPulse::beatWithoutCancel();
+    cancelling = false;
+    WorkPulse::beatWithoutCancel();
+    EXPECT_EQ(heard, 2);
+    EXPECT_NO_THROW(WorkPulse::beat());
 }

@@ -11,11 +11,11 @@
 #include <memory>
 
 // Every sheet opens centred over the window it belongs to, whatever its class
-// and without asking; other windows stay where they were put.
+// and without asking; other windows stay where they were put. The placer is
+// the one the framework application installs for the program, no other.
 TEST(SheetPlacer, CentresEverySheetOverItsWindowWhenShown)
 {
-    SheetPlacer placer;
-    qApp->installEventFilter(&placer);
+    ASSERT_EQ(qApp->findChildren<SheetPlacer*>().size(), 1) << "the application object installs one placer";
     QWidget window;
     window.setGeometry(120, 90, 900, 700);
     window.show();
@@ -54,5 +54,4 @@ TEST(SheetPlacer, CentresEverySheetOverItsWindowWhenShown)
             EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
         }
     }
-    qApp->removeEventFilter(&placer);
 }

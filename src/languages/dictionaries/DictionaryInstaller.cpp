@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "core/FileTools.h"
 #include "core/GLogStream.h"
+#include "core/NetworkReplies.h"
 #include "core/ZipArchive.h"
 
 #include <QDir>
@@ -57,46 +58,33 @@ DictionaryInstaller::~DictionaryInstaller()
     }
 }
 
-void DictionaryInstaller::setLimits(qint64 maxDownloadBytes, qint64 maxUnpackedBytes, int transferTimeoutMs)
+void DictionaryInstaller::setLimits(qint64 maxDownloadBytes, qint64 maxUnpackedBytes, int transferTimeoutMs,
+                                    int deadlineMs)
 {
     m_maxDownloadBytes = maxDownloadBytes;
     m_maxUnpackedBytes = maxUnpackedBytes;
     m_transferTimeoutMs = transferTimeoutMs;
+    m_deadlineMs = deadlineMs;
 }
 
 void DictionaryInstaller::download(const QUrl& url)
 {
-    m_tooLarge = false;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(m_transferTimeoutMs);
-    m_reply = m_network.get(request);
+    m_reply = m_network.get(QNetworkRequest(url));
+    // The body is held in memory until it is unpacked, so the cap is checked
+    // on every arrival, before the whole body is in; a server that sends a
+    // byte now and then still ends at the deadline.
+    watchTransfer(m_reply, m_transferTimeoutMs);
+    limitReplySize(m_reply, m_maxDownloadBytes);
+    limitReplyTime(m_reply, fittedDeadlineMs(m_deadlineMs));
     connect(m_reply, &QNetworkReply::finished, this, &DictionaryInstaller::onFinished);
     connect(m_reply, &QNetworkReply::downloadProgress, this,
             [this](qint64 received, qint64) { onDownloadProgress(received); });
-    // The body is held in memory until it is unpacked, so the cap is checked
-    // on every arrival, before the whole body is in.
-    connect(m_reply, &QNetworkReply::readyRead, this, [this] {
-        if (m_reply)
-            checkReceived(m_reply->bytesAvailable());
-    });
 }
 
 void DictionaryInstaller::onDownloadProgress(qint64 bytesReceived)
 {
-    checkReceived(bytesReceived);
     if (m_reply)
         emit progress(int(bytesReceived / 1024));
-}
-
-void DictionaryInstaller::checkReceived(qint64 bytesReceived)
-{
-    if (!m_reply || m_tooLarge || bytesReceived <= m_maxDownloadBytes)
-        return;
-    G_LOG_CAT(GLogLevels::Warning, "DictionaryInstaller")
-        << "download aborted: more than" << m_maxDownloadBytes << "bytes";
-    m_tooLarge = true;
-    // The abort finishes the reply, and onFinished reports the failure.
-    m_reply->abort();
 }
 
 void DictionaryInstaller::onFinished()
@@ -105,7 +93,17 @@ void DictionaryInstaller::onFinished()
     if (!reply)
         return;
     reply->deleteLater();
-    if (m_tooLarge || reply->error() != QNetworkReply::NoError) {
+    if (replyTooLarge(reply)) {
+        G_LOG_CAT(GLogLevels::Warning, "DictionaryInstaller")
+            << "download aborted: more than" << m_maxDownloadBytes << "bytes";
+    } else if (replyPastDeadline(reply)) {
+        G_LOG_CAT(GLogLevels::Warning, "DictionaryInstaller")
+            << "download aborted: not finished within" << fittedDeadlineMs(m_deadlineMs) << "ms";
+    } else if (replyTimedOut(reply)) {
+        G_LOG_CAT(GLogLevels::Warning, "DictionaryInstaller")
+            << "download aborted: nothing received for" << m_transferTimeoutMs << "ms";
+    }
+    if (reply->error() != QNetworkReply::NoError) {
         emit finished(false);
         return;
     }

@@ -31,12 +31,17 @@ public:
     // An archive body larger than maxDownloadBytes is aborted as soon as the
     // bytes received pass it; an archive whose file members declare more
     // than maxUnpackedBytes in total is refused before anything is inflated.
-    // A transfer that receives nothing for transferTimeoutMs ends as failed.
-    // Both end in finished(false). Set before download.
+    // A transfer that receives nothing for transferTimeoutMs, or that has not
+    // finished deadlineMs after it started however steadily it trickles,
+    // ends as failed (the process-wide deadline override of fittedDeadlineMs
+    // applies). All end in finished(false). Set before download.
     static constexpr qint64 defaultMaxDownloadBytes = 100 * 1024 * 1024;
     static constexpr qint64 defaultMaxUnpackedBytes = 400 * 1024 * 1024;
     static constexpr int defaultTransferTimeoutMs = 30000;
-    void setLimits(qint64 maxDownloadBytes, qint64 maxUnpackedBytes, int transferTimeoutMs);
+    // The whole cap at some 340 KiB/s, a slow line's pace.
+    static constexpr int defaultDeadlineMs = 300000;
+    void setLimits(qint64 maxDownloadBytes, qint64 maxUnpackedBytes, int transferTimeoutMs,
+                   int deadlineMs = defaultDeadlineMs);
 
     // Members that read as license texts, in archive order.
     QStringList licenseFileNames() const { return m_licenseFileNames; }
@@ -62,13 +67,12 @@ public slots:
 
 private:
     void unpack(const QByteArray& archive);
-    void checkReceived(qint64 bytesReceived);
 
     QNetworkAccessManager m_network;
     qint64 m_maxDownloadBytes = defaultMaxDownloadBytes;
     qint64 m_maxUnpackedBytes = defaultMaxUnpackedBytes;
     int m_transferTimeoutMs = defaultTransferTimeoutMs;
-    bool m_tooLarge = false;
+    int m_deadlineMs = defaultDeadlineMs;
     QNetworkReply* m_reply = nullptr;
     // The archive stays packed; the member paths that passed the checks.
     ZipArchive m_archive;

@@ -179,6 +179,9 @@ TEST(DictionaryInstaller, DownloadsPastTheLimitsEndInFailureWithoutUnpacking)
         {"a body over the download limit", whole, 4000, 100000, 0},
         {"declared sizes over the unpacked total", whole, 100000, 5000, 0},
         {"a body that stalls", slow, 100000, 100000, 0},
+        // Never silent for the watch, yet never done.
+        {"a body that trickles past the deadline", HttpAnswer::stream("x", 0, 100, "application/zip"), 100000, 100000,
+         0},
         {"a dropped connection", HttpAnswer::close(), 100000, 100000, 0},
     };
     for (const auto& c : cases) {
@@ -186,7 +189,7 @@ TEST(DictionaryInstaller, DownloadsPastTheLimitsEndInFailureWithoutUnpacking)
         LoopbackHttpServer server;
         server.route("GET", "/de.zip", QList<HttpAnswer>{c.answer});
         DictionaryInstaller installer;
-        installer.setLimits(c.maxDownload, c.maxUnpacked, 500);
+        installer.setLimits(c.maxDownload, c.maxUnpacked, 500, 2000);
         QSignalSpy finished(&installer, &DictionaryInstaller::finished);
         installer.download(QUrl(server.baseUrl() + QStringLiteral("/de.zip")));
         ASSERT_TRUE(finished.wait(10000));
@@ -196,4 +199,5 @@ TEST(DictionaryInstaller, DownloadsPastTheLimitsEndInFailureWithoutUnpacking)
     }
     EXPECT_EQ(DictionaryInstaller::defaultMaxDownloadBytes, 100 * 1024 * 1024);
     EXPECT_EQ(DictionaryInstaller::defaultMaxUnpackedBytes, 400 * 1024 * 1024);
+    EXPECT_EQ(DictionaryInstaller::defaultDeadlineMs, 300 * 1000);
 }

@@ -270,6 +270,42 @@ TEST_F(ConsistencyCheckFeedback, RedirectsStayAtTheSameOrigin)
 }
 
 
+// A 303 says the server took the feedback: the page it names is fetched with
+// GET and no body, and a 2xx answer of it closes the dialog as delivered,
+// whatever the page says; a 307 posts the same document again.
+TEST_F(ConsistencyCheckFeedback, A303IsDeliveredOnceAndA307PostsAgain)
+{
+    const struct
+    {
+        const char* name;
+        int redirect;
+        HttpAnswer page;
+        QByteArray pageMethod;
+        int result;
+    } cases[] = {
+        {"303, the page answers", 303, text("<html>Thanks</html>"), "GET", int(QDialog::Accepted)},
+        {"303, the page is missing", 303, HttpAnswer::json(404, "gone"), "GET", -1},
+        {"307", 307, text("OK"), "POST", int(QDialog::Accepted)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.received.clear();
+        server.route("POST", "/api/feedback", QList<HttpAnswer>{HttpAnswer::redirect("/thanks", c.redirect)});
+        server.route(c.pageMethod, "/thanks", QList<HttpAnswer>{c.page});
+        ConsistencyCheckFeedbackDialog dialog(nullptr, QString());
+        child<QTextEdit>(dialog, "mFeedbackText")->setPlainText(QStringLiteral("hi"));
+        const Sent sent = send(dialog, 2);
+        EXPECT_EQ(sent.result, c.result);
+        EXPECT_EQ(sent.boxes.size(), c.result == -1 ? 1 : 0);
+        ASSERT_EQ(server.received.size(), 2);
+        EXPECT_EQ(server.requestsTo("POST", "/api/feedback").size(), 1);
+        const QList<HttpRequest> page = server.requestsTo(c.pageMethod, "/thanks");
+        ASSERT_EQ(page.size(), 1);
+        EXPECT_EQ(page.first().body, c.pageMethod == "GET" ? QByteArray() : server.received.first().body);
+    }
+}
+
+
 // An answer that never ends, a long one and none at all: each fails in a box
 // of a few lines, and the window keeps running.
 TEST_F(ConsistencyCheckFeedback, AnswersAreCappedShortenedAndTimed)

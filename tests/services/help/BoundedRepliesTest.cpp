@@ -1,5 +1,6 @@
 #include "core/GUrlProvider.h"
 #include "core/NetworkReplies.h"
+#include "languages/dictionaries/DictionaryInstaller.h"
 #include "services/help/MetricsSender.h"
 #include "services/help/feedback/FeedbackDialog.h"
 #include "services/help/update/AutoUpdater.h"
@@ -292,6 +293,7 @@ TEST_F(BoundedReplies, TricklingServersMeetEachRequestsDeadline)
     server.route("GET", "/setup.msi", QList<HttpAnswer>{trickle("application/octet-stream")});
     server.route("POST", "/api/feedback", QList<HttpAnswer>{trickle("text/plain")});
     server.route("POST", "/statistics", QList<HttpAnswer>{trickle("application/json")});
+    server.route("GET", "/dictionaries/de.zip", QList<HttpAnswer>{trickle("application/zip")});
     const QString late = QStringLiteral("Sending message failed|The server did not answer in time.");
     const struct
     {
@@ -369,6 +371,18 @@ TEST_F(BoundedReplies, TricklingServersMeetEachRequestsDeadline)
              MetricsSender sender;
              sender.post(QNetworkRequest(QUrl(server.baseUrl() + QStringLiteral("/statistics"))), "{}");
              EXPECT_TRUE(QTest::qWaitFor([&] { return sender.pendingCount() == 0; }, 10000));
+         },
+         {}},
+        {"dictionary",
+         [this] {
+             LogCapture log;
+             DictionaryInstaller installer;
+             QSignalSpy finished(&installer, &DictionaryInstaller::finished);
+             installer.download(QUrl(server.baseUrl() + QStringLiteral("/dictionaries/de.zip")));
+             EXPECT_TRUE(finished.wait(10000));
+             EXPECT_EQ(finished.value(0).value(0), QVariant(false));
+             EXPECT_TRUE(log.text().contains(QStringLiteral("download aborted: not finished within 1500 ms")))
+                 << log.text().toStdString();
          },
          {}},
     };

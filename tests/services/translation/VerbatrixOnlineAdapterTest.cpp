@@ -795,6 +795,43 @@ TEST_F(VerbatrixOnlineAdapterTest, RedirectsStayWithTheService)
     EXPECT_LE(service.received.size() - before, 12);
 }
 
+// A job submission answered 303 was taken: the job's page is fetched with
+// GET and no body and read as the job's status, and no second job is posted.
+// A 307 posts the same submission again.
+TEST_F(VerbatrixOnlineAdapterTest, A303StartsTheJobOnceAndA307SubmitsAgain)
+{
+    const QList<TranslationRequest> requests{request(QStringLiteral("a"), QStringLiteral("Hello"))};
+    const QByteArray submit = OnlineServiceStandIn::apiPath("batch-translate");
+    const QByteArray page = OnlineServiceStandIn::apiPath("batch-translate/J7");
+    const HttpAnswer running = OnlineServiceStandIn::reply(
+        200, {{QStringLiteral("status"), QStringLiteral("processing")}, {QStringLiteral("job_id"), QStringLiteral("J7")}});
+    for (const int code : {303, 307}) {
+        SCOPED_TRACE(code);
+        const QByteArray pageMethod = code == 303 ? "GET" : "POST";
+        service.received.clear();
+        service.route("POST", submit, QList<HttpAnswer>{HttpAnswer::redirect(page, code)});
+        service.route(pageMethod, page, QList<HttpAnswer>{running});
+        ReplyPtr reply = finished(adapter.requestBatchTranslation(requests));
+        ASSERT_TRUE(reply);
+        QTest::qWait(50);
+        const ErrorOr<BatchTranslationResult> status = adapter.parseBatchStatus(requests, reply.get());
+        ASSERT_FALSE(status.isError()) << status.error().message().toStdString();
+        EXPECT_TRUE(status.value().isRunning());
+        EXPECT_EQ(status.value().jobId(), QStringLiteral("J7"));
+        ASSERT_EQ(service.received.size(), 2);
+        EXPECT_EQ(service.requestsTo("POST", submit).size(), 1);
+        const QList<HttpRequest> pages = service.requestsTo(pageMethod, page);
+        ASSERT_EQ(pages.size(), 1);
+        if (code == 303) {
+            EXPECT_EQ(pages.first().body, QByteArray());
+            EXPECT_FALSE(pages.first().hasHeader("Content-Length"));
+            EXPECT_EQ(pages.first().header("X-Verbatrix-Version"), QByteArray("5.7.0"));
+        } else {
+            EXPECT_EQ(pages.first().body, service.received.first().body);
+        }
+    }
+}
+
 TEST_F(VerbatrixOnlineAdapterTest, UnconfiguredServiceSendsNothing)
 {
     // Whatever is sent reaches the stand-in, as the proxy of every request.

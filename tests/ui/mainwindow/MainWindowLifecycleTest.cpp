@@ -11,6 +11,7 @@
 #include "property/GUndoStack.h"
 #include "services/translation/MachineTranslationWidget.h"
 #include "services/translation/SimilarPhrasesWidget.h"
+#include "services/xref/XrefDatabase.h"
 #include "services/xref/XrefView.h"
 #include "support/ErrorDialogRecorder.h"
 #include "support/QtPrinters.h"
@@ -175,6 +176,13 @@ TEST_F(MainWindowLifecycleTest, SaveEventsDescribeTheProject)
     installProject(QStringLiteral("gettext"));
     for (const char* name : {"a", "b", "c"})
         ASSERT_TRUE(window->controller()->addPackage(QString::fromLatin1(name)));
+    // The event tells the index's state as it is when the user saves: once
+    // the project's first scan has ended, whatever the machine's pace.
+    const XrefDatabase* index = window->controller()->xrefDatabase().data();
+    ASSERT_TRUE(index);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return index->state() != XrefState::Initializing && index->state() != XrefState::Scanning; }, 10000))
+        << xrefStateName(index->state()).toStdString();
 
     // A first save of a project without files: the detector has nothing.
     window->setFilePath(QString());
@@ -193,7 +201,7 @@ TEST_F(MainWindowLifecycleTest, SaveEventsDescribeTheProject)
     EXPECT_EQ(event.value("num packages").toString(), QStringLiteral("2-5"));
     EXPECT_EQ(event.value("num custom languages").toString(), QStringLiteral("0"));
     EXPECT_EQ(event.value("source language").toString(), QStringLiteral("none"));
-    EXPECT_EQ(event.value("xref db").toString(), QStringLiteral("no xrefs"));
+    EXPECT_EQ(event.value("xref db").toString(), QStringLiteral("no source root"));
 
     // A window with a path was saved before.
     const QString path = dir.filePath(QStringLiteral("project.verba"));

@@ -403,3 +403,53 @@ TEST_F(FeedbackDialogTest, RedirectedReportIsDeliveredOnceWithOneQuestion)
     auto* sending = dialog.findChild<QWidget*>(QStringLiteral("sendingWindow"));
     EXPECT_TRUE(!sending || !sending->isVisible());
 }
+
+// A 303 says the server took the report: the page it names is fetched with
+// GET and no body, and its 2xx answer, whatever it says, is the delivery.
+// The other redirects post the same bytes again. The e-mail question comes
+// once either way.
+TEST_F(FeedbackDialogTest, A303DeliversTheReportOnceAndOtherRedirectsPostItAgain)
+{
+    const struct
+    {
+        const char* name;
+        int redirect;
+        HttpStandIn::Response page;
+        QByteArray pageMethod;
+        int result;
+        bool failureBox;
+    } cases[] = {
+        {"303, the page answers", 303, {200, "<html><body>Thank you!</body></html>", {}, -1, false}, "GET",
+         int(QDialog::Accepted), false},
+        {"303, an empty page", 303, {204, "", {}, -1, false}, "GET", int(QDialog::Accepted), false},
+        {"303, the page is missing", 303, {404, "no such page", {}, -1, false}, "GET", -1, true},
+        {"302", 302, {200, "OK", {}, -1, false}, "POST", int(QDialog::Accepted), false},
+        {"308", 308, {200, "OK", {}, -1, false}, "POST", int(QDialog::Accepted), false},
+    };
+    const QString question =
+        QStringLiteral("Please add your mail address|Please consider adding your mail address so I can answer your request.");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.requests.clear();
+        server.redirect("/api/feedback", "/thanks", c.redirect);
+        server.serve("/thanks", c.page);
+        FeedbackDialog dialog(nullptr);
+        dialog.show();
+        child<QTabWidget>(dialog, "tabs")->setCurrentIndex(1);
+        type(child<QTextEdit>(dialog, "supportQuestion"), QStringLiteral("How?"));
+        const Sent sent = send(dialog, {QMessageBox::No}, 2);
+        EXPECT_EQ(sent.result, c.result);
+        ASSERT_FALSE(sent.boxes.isEmpty());
+        EXPECT_EQ(sent.boxes.first(), question);
+        EXPECT_EQ(sent.boxes.size(), c.failureBox ? 2 : 1) << sent.boxes.join(QLatin1Char('\n')).toStdString();
+        if (c.failureBox && sent.boxes.size() == 2) {
+            EXPECT_TRUE(sent.boxes.at(1).startsWith(QLatin1String("Sending message failed|")));
+        }
+        ASSERT_EQ(server.requests.size(), 2);
+        EXPECT_EQ(server.requests.at(0).method, "POST");
+        EXPECT_TRUE(server.requests.at(0).body.contains("<question>How?</question>"));
+        EXPECT_EQ(server.requests.at(1).path(), "/thanks");
+        EXPECT_EQ(server.requests.at(1).method, c.pageMethod);
+        EXPECT_EQ(server.requests.at(1).body, c.pageMethod == "GET" ? QByteArray() : server.requests.at(0).body);
+    }
+}
