@@ -368,8 +368,9 @@ TEST(YamlEdits, ValuesKeepTheKindRubyReads)
         // Undone: the file is what it was.
         saveWith(oldTexts);
         EXPECT_EQ(TestSupport::readBytes(path), text);
-        if (!before.isEmpty())
+        if (!before.isEmpty()) {
             EXPECT_EQ(rubyInspect(path), before);
+        }
     }
 }
 
