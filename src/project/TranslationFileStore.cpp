@@ -82,13 +82,14 @@ qsizetype packedSizeBound(const QString& text)
 class Unpacker
 {
 public:
-    explicit Unpacker(const QByteArray& packed)
-        : m_data(packed.constData())
-        , m_end(packed.constData() + packed.size())
+    explicit Unpacker(QByteArrayView packed)
+        : m_data(packed.data())
+        , m_end(packed.data() + packed.size())
     {
     }
 
     bool atEnd() const { return m_data >= m_end; }
+    const char* position() const { return m_data; }
 
     qsizetype size()
     {
@@ -364,6 +365,45 @@ QList<QStringList> TranslationFileStore::unpackIdPaths(const QByteArray& packed)
     return paths;
 }
 
+std::vector<QByteArrayView> TranslationFileStore::idPathBytes(const QByteArray& packed)
+{
+    Unpacker in(packed);
+    std::vector<QByteArrayView> paths;
+    paths.reserve(size_t(in.size()));
+    QByteArrayView previous;
+    while (!in.atEnd()) {
+        WorkPulse::beat();
+        const uchar flags = in.byte();
+        in.skipString();
+        if (!(flags & SamePath)) {
+            const char* const start = in.position();
+            const qsizetype segments = in.size();
+            for (qsizetype i = 0; i < segments; ++i)
+                in.skipString();
+            previous = QByteArrayView(start, in.position() - start);
+        }
+        paths.push_back(previous);
+        in.skipString();
+        in.skipString();
+        if (flags & HasDescription)
+            in.skipString();
+        if (flags & HasComment)
+            in.skipString();
+    }
+    return paths;
+}
+
+QStringList TranslationFileStore::idPathOf(QByteArrayView bytes)
+{
+    Unpacker in(bytes);
+    const qsizetype segments = in.size();
+    QStringList path;
+    path.reserve(segments);
+    for (qsizetype i = 0; i < segments && !in.atEnd(); ++i)
+        path.append(in.string());
+    return path;
+}
+
 const TranslationFileStore::UrlRead* TranslationFileStore::reusableRead(const QString& urlPath,
                                                                         const QString& inputs,
                                                                         const QStringList& files) const
@@ -394,6 +434,13 @@ void TranslationFileStore::forget(const QString& urlPath)
     for (const QString& file : std::as_const(it->files))
         m_files.remove(file);
     m_reads.erase(it);
+}
+
+void TranslationFileStore::markIdsChecked(const QString& urlPath, const QByteArray& entries)
+{
+    const auto it = m_reads.find(urlPath);
+    if (it != m_reads.end() && !entries.isNull() && it->entries.constData() == entries.constData())
+        it->idsChecked = true;
 }
 
 void TranslationFileStore::clear()

@@ -4,12 +4,14 @@
 #include "project/TranslationBuffer.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class IFileReadRecord;
 struct FileStat;
@@ -72,6 +74,10 @@ public:
         // The buffer's source language after the read (the one before is
         // part of the inputs: the read drops source texts of other languages).
         QString sourceLanguageAfter;
+        // Whether the checks before a merge found every ID of this read
+        // sound and none blank. They depend on the IDs and the inputs alone,
+        // so the same read given again needs them no more.
+        bool idsChecked = false;
     };
 
     TranslationFileStore();
@@ -106,6 +112,13 @@ public:
     // The idPath of every packed entry, in order; consecutive equal paths
     // share one list.
     static QList<QStringList> unpackIdPaths(const QByteArray& packed);
+    // The packed bytes of every entry's idPath, in order, without reading
+    // a string: equal bytes are an equal path, so reads of the languages
+    // can be compared without building their paths. The views point into
+    // packed.
+    static std::vector<QByteArrayView> idPathBytes(const QByteArray& packed);
+    // The idPath whose packed bytes idPathBytes gave.
+    static QStringList idPathOf(QByteArrayView bytes);
 
     // The URL's last read when it can stand for reading the files again now:
     // the same inputs, the same files, each unchanged. Null otherwise. Valid
@@ -115,6 +128,9 @@ public:
     // read: a change while reading shows as a change next time.
     void store(const QString& urlPath, UrlRead read, const QList<FileStamp>& stamps);
     void forget(const QString& urlPath);
+    // Notes that the checks found the IDs of the URL's read sound, when the
+    // stored read is still the one with these packed entries.
+    void markIdsChecked(const QString& urlPath, const QByteArray& entries);
     void clear();
     int urlCount() const { return int(m_reads.size()); }
     // Null for a URL without a stored read. Valid until the next store or

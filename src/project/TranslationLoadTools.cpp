@@ -580,9 +580,15 @@ bool TranslationLoadTools::validateTranslationIds()
     // Every language's file names the same IDs: each is checked once, and
     // the entries are walked only to report the ones that fail.
     const QList<QStringList>& distinct = m_buffer->distinctIdPaths();
+    const std::vector<bool> unchecked = m_buffer->uncheckedIdPaths();
     QHash<QStringList, IdCheckResult> invalid;
-    for (const QStringList& path : distinct) {
+    m_lastCheckedIds = 0;
+    for (qsizetype i = 0; i < distinct.size(); ++i) {
         WorkPulse::beat();
+        if (!unchecked[size_t(i)])
+            continue;
+        ++m_lastCheckedIds;
+        const QStringList& path = distinct.at(i);
         if (!m_project->hasValidIdSyntax(path))
             invalid.insert(path, m_project->validateTranslationId(path));
     }
@@ -591,7 +597,11 @@ bool TranslationLoadTools::validateTranslationIds()
         m_buffer->unpackEntries();
         return validateTranslationIds();
     }
-    if (invalid.isEmpty() || fallBackToFlatIds(invalid))
+    if (invalid.isEmpty()) {
+        m_buffer->markIdsChecked();
+        return true;
+    }
+    if (fallBackToFlatIds(invalid))
         return true;
 
     const QList<QStringList> paths = m_buffer->allIdPaths();

@@ -89,6 +89,9 @@ public:
     // tree and no check, and one warning per file names the file, the line
     // of the first and how many there are.
     bool validateTranslationIds();
+    // How many distinct IDs the last validateTranslationIds checked: reused
+    // reads that passed before are not checked again.
+    int lastCheckedIds() const { return m_lastCheckedIds; }
     // Merges the buffered source texts; reports a conflict (code 3) and
     // gives false.
     bool checkSourceTexts();
@@ -239,4 +242,5 @@ private:
     int m_progressTotal = 0;
     int m_lastReusedUrls = 0;
     int m_lastMergedUrls = 0;
+    int m_lastCheckedIds = 0;
 };
