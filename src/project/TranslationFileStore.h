@@ -16,6 +16,47 @@
 class IFileReadRecord;
 struct FileStat;
 
+// Reads packed entries (TranslationFileStore::pack) one at a time, without
+// building their list: a merge takes each entry once, and most entries of a
+// project's languages name an ID that the merge has found already, whose
+// path is then not read at all. The packed bytes, the parameters and the
+// package must outlive the reader.
+class PackedEntryReader
+{
+public:
+    // Without withNotes the description, comment and parameters are skipped
+    // and their flags read false.
+    PackedEntryReader(const QByteArray& packed, const QList<QList<ConceptParameter>>& parameters,
+                      const QString& package, bool withNotes);
+
+    qsizetype count() const { return m_count; }
+    // Reads the next entry, all but its ID path; false at the end.
+    bool next();
+    // The entry next read. Its idPath is the entry's only with withPath,
+    // which reads it (once for the plural forms that follow their message).
+    const TranslationBuffer::Entry& entry(bool withPath);
+    // The number of segments of the entry's ID path, read or not.
+    qsizetype segmentCount() const { return m_segments; }
+
+private:
+    const char* m_data = nullptr;
+    const char* m_end = nullptr;
+    const QList<QList<ConceptParameter>>& m_parameters;
+    int m_parameterIndex = 0;
+    bool m_withNotes = false;
+    qsizetype m_count = 0;
+    qsizetype m_segments = 0;
+    // The packed bytes of the entry's path, and of the path last read.
+    QByteArrayView m_path;
+    QByteArrayView m_pathRead;
+    bool m_pathKnown = false;
+    // File names and plural forms repeat: the bytes of the ones in entry.
+    QByteArrayView m_fileName;
+    QByteArrayView m_pluralForm;
+    bool m_namesKnown = false;
+    TranslationBuffer::Entry m_entry;
+};
+
 // What the project last took from each of its translation files, so that work
 // on a file whose bytes did not change since can reuse it instead of parsing
 // the file again. One record per file (its stamp: size, times and content

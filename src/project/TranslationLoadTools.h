@@ -160,6 +160,16 @@ public:
 private:
     Q_DISABLE_COPY_MOVE(TranslationLoadTools)
 
+    // Where applyEntries takes its entries from: a list, or a stowed read's
+    // packed form, whose ID paths are only read for IDs the merge has not
+    // found yet.
+    class EntrySource;
+    class ListedEntries;
+    class PackedEntries;
+    bool applyEntriesFrom(const QString& language, EntrySource& source);
+    // Whether applyEntry gives the concepts the notes of this language.
+    bool takesConceptNotes(const QString& language) const;
+
     bool hasNestedKeys() const;
     // The switch of validateTranslationIds to the list fallback format, when
     // every invalid ID is sound as one flat segment; false changes nothing.
