@@ -1232,10 +1232,15 @@ QHash<const ConceptNode*, size_t> TranslationLoadTools::translationListDigests()
     digests.reserve(concepts.size());
     for (const ConceptNode* concept : concepts) {
         WorkPulse::beat();
-        const PropertyListT<Translation>* translations = concept->translationsProperty();
+        // Twice for every translation of the project, so neither a checked
+        // cast nor a copy of its strings.
+        const PropertyList* translations = concept->translationsProperty();
         size_t digest = size_t(translations->count());
-        for (int i = 0; i < translations->count(); ++i)
-            digest = qHashMulti(digest, translations->at(i)->language(), translations->at(i)->pluralForm());
+        for (int i = 0; i < translations->count(); ++i) {
+            const Translation* translation = translationAt(translations, i);
+            digest = qHashMulti(digest, translation->languageProperty()->valueRef(),
+                                translation->pluralFormProperty()->valueRef());
+        }
         digests.insert(concept, digest);
     }
     return digests;
