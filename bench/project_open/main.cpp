@@ -25,8 +25,14 @@
 // shows how the times grew against the number of IDs. Next to the wall-clock
 // times, the processor time of the process (all threads) for each step: on a
 // machine busy with other work it shows the growth more faithfully.
+//
+// The cost of one translation (one ID in one language) at the open: the peak
+// resident memory divided by the translations the tree holds after it, and
+// the heap allocations the open made, counted at malloc (AllocationCount.h),
+// divided the same way.
 
 #include "core/Error.h"
+#include "model/CollectNodesVisitor.h"
 #include "model/ConceptNode.h"
 #include "model/FolderNode.h"
 #include "model/IErrorReporter.h"
@@ -38,6 +44,7 @@
 #include "project/ProjectController.h"
 #include "property/PropertyValues.h"
 
+#include "AllocationCount.h"
 #include "BenchTiming.h"
 #include "LoaderWorkload.h"
 #include "PrintingReporter.h"
@@ -56,6 +63,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <random>
@@ -193,8 +201,17 @@ QStringList translationFiles(const QString& folder)
     return files;
 }
 
+qint64 translationCount(const ProjectPtr& project)
+{
+    qint64 count = 0;
+    for (const ConceptNode* concept : CollectNodesVisitor::collectConceptNodes(project->folderNode()))
+        count += concept->translationsProperty()->count();
+    return count;
+}
+
 // One open and one save of the first project file; prints "open-ms save-ms
-// peak-KiB open-cpu-ms save-cpu-ms".
+// peak-KiB open-cpu-ms save-cpu-ms translations open-peak-KiB
+// open-allocations".
 int measure(const QString& folder)
 {
     PrintingReporter reporter;
@@ -202,19 +219,23 @@ int measure(const QString& folder)
     QElapsedTimer timer;
     timer.start();
     const double cpuStart = processCpuMs();
+    const std::uint64_t allocationsStart = AllocationCount::allocations();
     const ProjectPtr project = controller.openProject(projectPath(folder));
+    const std::uint64_t openAllocations = AllocationCount::allocations() - allocationsStart;
     const qint64 openMs = timer.elapsed();
     const double cpuOpened = processCpuMs();
     if (!project)
         return 1;
+    const qint64 openPeakKiB = peakResidentKiB();
+    const qint64 translations = translationCount(project);
     timer.restart();
     const bool saved = controller.saveAs(QDir(folder).filePath(QStringLiteral("copy.verba")));
     const qint64 saveMs = timer.elapsed();
     const double cpuSaved = processCpuMs();
     if (!saved)
         return 1;
-    std::printf("%lld %lld %lld %.0f %.0f\n", openMs, saveMs, peakResidentKiB(), cpuOpened - cpuStart,
-                cpuSaved - cpuOpened);
+    std::printf("%lld %lld %lld %.0f %.0f %lld %lld %llu\n", openMs, saveMs, peakResidentKiB(), cpuOpened - cpuStart,
+                cpuSaved - cpuOpened, translations, openPeakKiB, static_cast<unsigned long long>(openAllocations));
     std::fflush(stdout);
     // The teardown of the project is not what a user waits for.
     std::_Exit(reporter.errors == 0 ? 0 : 1);
@@ -296,6 +317,8 @@ struct Figures {
     double peakMiB = 0;
     double openCpuMs = 0;
     double saveCpuMs = 0;
+    double bytesPerTranslation = 0;
+    double allocationsPerTranslation = 0;
 };
 
 bool run(const QString& program, const QStringList& arguments, QByteArray* output, double* wallMs = nullptr)
@@ -389,8 +412,8 @@ int main(int argc, char** argv)
                 int(std::size(languages)), runs);
     // "process" is the whole process that opens the saved project, edits and
     // saves: what a user waits for, next to msgcat over the same files.
-    std::printf("%9s %8s %8s %8s %8s %8s | %8s %8s %8s | %8s %6s %8s | %8s %8s %7s   growth\n", "IDs", "open ms",
-                "saveAs", "peak MB", "open cpu", "save cpu", "reopen", "peak MB", "file MB", "1-edit", "files",
+    std::printf("%9s %8s %8s %8s %8s %8s | %7s %7s | %8s %8s %8s | %8s %6s %8s | %8s %8s %7s   growth\n", "IDs",
+                "open ms", "saveAs", "peak MB", "open cpu", "save cpu", "B/tr", "allc/tr", "reopen", "peak MB", "file MB", "1-edit", "files",
                 "process", "msgcat", "cat", "/msgcat");
     Figures previous;
     double previousReopen = 0;
@@ -407,7 +430,7 @@ int main(int argc, char** argv)
             return 1;
         }
         const QStringList files = translationFiles(work);
-        std::vector<double> opens, saves, peaks, openCpus, saveCpus, reopens, reopenPeaks, edits, editProcesses,
+        std::vector<double> opens, saves, peaks, openCpus, saveCpus, openBytes, openAllocations, reopens, reopenPeaks, edits, editProcesses,
             msgcats, cats;
         double fileMiB = 0;
         int rewritten = 0;
@@ -429,6 +452,9 @@ int main(int argc, char** argv)
                         peaks.push_back(fields.value(2).toDouble() / 1024.0);
                         openCpus.push_back(fields.value(3).toDouble());
                         saveCpus.push_back(fields.value(4).toDouble());
+                        const double translations = std::max(1.0, fields.value(5).toDouble());
+                        openBytes.push_back(fields.value(6).toDouble() * 1024.0 / translations);
+                        openAllocations.push_back(fields.value(7).toDouble() / translations);
                     }
                     break;
                 case Reopen:
@@ -476,12 +502,15 @@ int main(int argc, char** argv)
                 }
             }
         }
-        const Figures figures{median(opens), median(saves), median(peaks), median(openCpus), median(saveCpus)};
+        const Figures figures{median(opens),    median(saves),     median(peaks),          median(openCpus),
+                              median(saveCpus), median(openBytes), median(openAllocations)};
         const double reopen = median(reopens);
         const double msgcat = median(msgcats);
-        std::printf("%9s %8.0f %8.0f %8.0f %8.0f %8.0f | %8.0f %8.0f %8.1f | %8.0f %6d %8.0f | %8.0f %8.0f %7.2f",
+        std::printf("%9s %8.0f %8.0f %8.0f %8.0f %8.0f | %7.0f %7.1f | %8.0f %8.0f %8.1f | %8.0f %6d %8.0f | %8.0f %8.0f "
+                    "%7.2f",
                     qPrintable(withSeparators(size)), figures.openMs, figures.saveMs, figures.peakMiB,
-                    figures.openCpuMs, figures.saveCpuMs, reopen, median(reopenPeaks), fileMiB, median(edits),
+                    figures.openCpuMs, figures.saveCpuMs, figures.bytesPerTranslation,
+                    figures.allocationsPerTranslation, reopen, median(reopenPeaks), fileMiB, median(edits),
                     rewritten, median(editProcesses), msgcat, median(cats), msgcat > 0 ? figures.openMs / msgcat : 0.0);
         if (previousSize > 0 && previous.openMs > 0 && previous.saveMs > 0 && previous.openCpuMs > 0
             && previous.saveCpuMs > 0 && previousReopen > 0) {

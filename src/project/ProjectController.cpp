@@ -401,6 +401,11 @@ int ProjectController::lastLoadMergedUrls() const
     return m_loadTools ? m_loadTools->lastMergedUrls() : 0;
 }
 
+int ProjectController::lastLoadCheckedIds() const
+{
+    return m_loadTools ? m_loadTools->lastCheckedIds() : 0;
+}
+
 bool ProjectController::loadTranslationFiles(const QStringList& paths, bool reload)
 {
     DeferredReports deferred(m_errorReporter);

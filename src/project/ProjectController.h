@@ -108,6 +108,8 @@ public:
     // How many translation URLs the last load step wrote into the tree; the
     // others it skipped, as the tree already held what they read.
     int lastLoadMergedUrls() const;
+    // How many distinct IDs the last load step checked before its merge.
+    int lastLoadCheckedIds() const;
     // The files a saveAs to path would write over although another program
     // changed them since the project last read or wrote them: the project
     // file (when path is the one it was opened from or saved to) and the

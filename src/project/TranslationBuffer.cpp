@@ -218,7 +218,8 @@ TranslationBuffer::UrlRecord* TranslationBuffer::recordFor(const QString& packag
                 VerbaError(15, tr("Path '%1' already used for other package / language"), {urlPath}));
         return nullptr;
     }
-    auto* record = new UrlRecord{package, language, urlPath, {}, {}, false, {}, false, {}, false, {}, false, {}, {}};
+    auto* record =
+        new UrlRecord{package, language, urlPath, {}, {}, false, {}, false, {}, false, {}, false, {}, {}, false};
     m_records.insert(urlPath, record);
     return record;
 }
@@ -642,42 +643,50 @@ const QList<QStringList>& TranslationBuffer::distinctIdPaths()
     // The files of the languages mostly list the IDs in one order, so the
     // entry at the same place of the record before usually names the path.
     QHash<QString, QHash<QStringList, int>> seenByPlace;
-    // A stowed record's paths are read from its packed form; no file names
-    // there (see stowEntries).
-    QList<QStringList> previousStowed;
-    QList<QStringList> currentStowed;
-    const QList<QStringList>* previousPaths = nullptr;
+    // A stowed record's paths are compared in their packed bytes, and only
+    // a path that is new to the record before is read; no file names there
+    // (see stowEntries).
+    std::vector<QByteArrayView> previousStowed;
+    std::vector<QByteArrayView> currentStowed;
+    const std::vector<QByteArrayView>* previousPaths = nullptr;
     const QList<Entry>* previous = nullptr;
     const QList<int>* previousIndexes = nullptr;
     QString previousPackage;
     for (const QString& urlPath : std::as_const(urlPaths)) {
         UrlRecord* const record = m_records.value(urlPath);
         if (record->stowed) {
-            currentStowed = TranslationFileStore::unpackIdPaths(record->packedEntries);
+            currentStowed = TranslationFileStore::idPathBytes(record->packedEntries);
             QList<int>& indexes = record->stowedPathIndexes;
-            indexes.resize(currentStowed.size());
+            indexes.resize(qsizetype(currentStowed.size()));
             QHash<QStringList, int>* const seen = &seenByPlace[record->package + QChar(0)];
-            for (qsizetype i = 0; i < currentStowed.size(); ++i) {
+            const bool samePackage = previousPaths && previousPackage == record->package;
+            for (size_t i = 0; i < currentStowed.size(); ++i) {
                 WorkPulse::beat();
-                const QStringList& idPath = currentStowed.at(i);
-                if (previous && i < previous->size()) {
-                    const Entry& before = previous->at(i);
+                const QByteArrayView bytes = currentStowed[i];
+                // A plural form follows its message with the same bytes.
+                if (i > 0 && currentStowed[i - 1].data() == bytes.data()) {
+                    indexes[qsizetype(i)] = indexes[qsizetype(i - 1)];
+                    continue;
+                }
+                if (samePackage && i < previousPaths->size() && (*previousPaths)[i] == bytes) {
+                    indexes[qsizetype(i)] = previousIndexes->at(qsizetype(i));
+                    continue;
+                }
+                const QStringList idPath = TranslationFileStore::idPathOf(bytes);
+                if (previous && qsizetype(i) < previous->size()) {
+                    const Entry& before = previous->at(qsizetype(i));
                     if (before.idPath == idPath && before.fileName.isEmpty() && before.package == record->package) {
-                        indexes[i] = before.pathIndex;
+                        indexes[qsizetype(i)] = before.pathIndex;
                         continue;
                     }
-                } else if (previousPaths && i < previousPaths->size() && previousPaths->at(i) == idPath
-                           && previousPackage == record->package) {
-                    indexes[i] = previousIndexes->at(i);
-                    continue;
                 }
                 const auto found = seen->constFind(idPath);
                 if (found != seen->constEnd()) {
-                    indexes[i] = found.value();
+                    indexes[qsizetype(i)] = found.value();
                     continue;
                 }
-                indexes[i] = int(m_distinctPaths.size());
-                seen->insert(idPath, indexes[i]);
+                indexes[qsizetype(i)] = int(m_distinctPaths.size());
+                seen->insert(idPath, indexes[qsizetype(i)]);
                 m_distinctPaths.append(QStringList{record->package} + idPath);
             }
             previousStowed.swap(currentStowed);
@@ -701,8 +710,9 @@ const QList<QStringList>& TranslationBuffer::distinctIdPaths()
                     entry.pathIndex = before.pathIndex;
                     continue;
                 }
-            } else if (previousPaths && i < previousPaths->size() && previousPaths->at(i) == entry.idPath
-                       && entry.fileName.isEmpty() && entry.package == previousPackage) {
+            } else if (previousPaths && size_t(i) < previousPaths->size() && entry.fileName.isEmpty()
+                       && entry.package == previousPackage
+                       && TranslationFileStore::idPathOf((*previousPaths)[size_t(i)]) == entry.idPath) {
                 entry.pathIndex = previousIndexes->at(i);
                 continue;
             }
@@ -795,9 +805,13 @@ QList<TranslationBuffer::SetAside> TranslationBuffer::setAsideBlankIds()
     // ID.
     const qsizetype below = m_languageDirMode ? 2 : 1;
     const QList<QStringList>& distinct = distinctIdPaths();
-    const bool any = std::any_of(distinct.cbegin(), distinct.cend(), [below](const QStringList& path) {
-        return isBlankId(path.mid(1)) || (path.size() > below && isBlankId(path.mid(below)));
-    });
+    const std::vector<bool> unchecked = uncheckedIdPaths();
+    bool any = false;
+    for (qsizetype i = 0; i < distinct.size() && !any; ++i) {
+        const QStringList& path = distinct.at(i);
+        any = unchecked[size_t(i)]
+            && (isBlankId(path.mid(1)) || (path.size() > below && isBlankId(path.mid(below))));
+    }
     if (!any)
         return {};
     unstowEntries();
@@ -829,6 +843,7 @@ QList<TranslationBuffer::SetAside> TranslationBuffer::setAsideBlankIds()
             continue;
         record->entries.removeIf(blank);
         record->sourceEntries.removeIf(blank);
+        record->blankIdsSetAside = true;
         // What the store keeps of the read still holds them.
         record->packedExactly = false;
         for (SetAside& file : files)
@@ -837,6 +852,46 @@ QList<TranslationBuffer::SetAside> TranslationBuffer::setAsideBlankIds()
     }
     m_distinctPathsKnown = false;
     return result;
+}
+
+bool TranslationBuffer::idsChecked(const UrlRecord& record) const
+{
+    if (!m_store || !record.reused || record.packedEntries.isNull())
+        return false;
+    const TranslationFileStore::UrlRead* read = m_store->storedRead(record.urlPath);
+    return read && read->idsChecked && read->entries.constData() == record.packedEntries.constData();
+}
+
+std::vector<bool> TranslationBuffer::uncheckedIdPaths()
+{
+    const QList<QStringList>& distinct = distinctIdPaths();
+    std::vector<bool> unchecked(size_t(distinct.size()), false);
+    for (const UrlRecord* record : std::as_const(m_records)) {
+        if (idsChecked(*record))
+            continue;
+        const auto mark = [&unchecked](int index) {
+            if (index >= 0 && size_t(index) < unchecked.size())
+                unchecked[size_t(index)] = true;
+        };
+        if (record->stowed) {
+            for (const int index : record->stowedPathIndexes)
+                mark(index);
+        } else {
+            for (const Entry& entry : record->entries)
+                mark(entry.pathIndex);
+        }
+    }
+    return unchecked;
+}
+
+void TranslationBuffer::markIdsChecked()
+{
+    if (!m_store)
+        return;
+    for (const UrlRecord* record : std::as_const(m_records)) {
+        if (!record->blankIdsSetAside)
+            m_store->markIdsChecked(record->urlPath, record->packedEntries);
+    }
 }
 
 QString TranslationBuffer::anonymizedMessage(const QString& message)

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class IErrorReporter;
 class IFileReadRecord;
@@ -93,6 +94,8 @@ public:
         // The first line of an entry of a blank ID in each file, by file
         // name, where the loader told it (see setAsideBlankIds).
         QHash<QString, int> blankIdLines;
+        // Whether setAsideBlankIds took entries out of this record.
+        bool blankIdsSetAside = false;
     };
 
     // Entries of one file set aside because their ID is blank.
@@ -214,6 +217,15 @@ public:
     QList<SetAside> setAsideBlankIds();
     static bool isBlankId(const QStringList& idPath);
 
+    // Per path of distinctIdPaths: whether an entry of a record whose IDs
+    // are not known to be sound names it. A reused read whose IDs the checks
+    // before an earlier merge passed (see markIdsChecked) names none: a
+    // reload checks the IDs of the files it read again, not the others.
+    std::vector<bool> uncheckedIdPaths();
+    // After the checks passed: the stored read of every record from which
+    // no blank ID was set aside counts as checked from now on.
+    void markIdsChecked();
+
     // Sends the usage event "translation file error" with the message made
     // anonymous, then hands the error unchanged to the reporter.
     void reportError(const VerbaError& error);
@@ -245,6 +257,7 @@ private:
     void unstowEntries();
     // Gives a packed or stowed record its entries.
     void unpackRecord(UrlRecord* record);
+    bool idsChecked(const UrlRecord& record) const;
     // Everything besides the bytes that decides what reading the URL gives.
     QString readInputs(const QString& package, const QString& language) const;
 

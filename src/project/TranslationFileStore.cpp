@@ -95,13 +95,14 @@ qsizetype packedSizeBound(const QString& text)
 class Unpacker
 {
 public:
-    explicit Unpacker(const QByteArray& packed)
-        : m_data(packed.constData())
-        , m_end(packed.constData() + packed.size())
+    explicit Unpacker(QByteArrayView packed)
+        : m_data(packed.data())
+        , m_end(packed.data() + packed.size())
     {
     }
 
     bool atEnd() const { return m_data >= m_end; }
+    const char* position() const { return m_data; }
 
     qsizetype size()
     {
@@ -128,6 +129,15 @@ public:
     }
 
     void skipString() { m_data += std::min<qsizetype>(size(), m_end - m_data); }
+
+    // A string's bytes, not read into text.
+    QByteArrayView bytes()
+    {
+        const qsizetype length = std::min<qsizetype>(size(), m_end - m_data);
+        const QByteArrayView view(m_data, length);
+        m_data += length;
+        return view;
+    }
 
     // The string last read into recent again, shared, when its bytes are
     // the same.
@@ -178,6 +188,79 @@ void readPath(Unpacker& in, std::vector<Unpacker::Recent>& segmentsRead, QString
 }
 
 } // namespace
+
+PackedEntryReader::PackedEntryReader(const QByteArray& packed, const QList<QList<ConceptParameter>>& parameters,
+                                     const QString& package, bool withNotes)
+    : m_data(packed.constData())
+    , m_end(packed.constData() + packed.size())
+    , m_parameters(parameters)
+    , m_withNotes(withNotes)
+{
+    Unpacker in(QByteArrayView(m_data, m_end - m_data));
+    m_count = in.size();
+    m_data = in.position();
+    m_entry.package = package;
+}
+
+bool PackedEntryReader::next()
+{
+    Unpacker in(QByteArrayView(m_data, m_end - m_data));
+    if (in.atEnd())
+        return false;
+    const uchar flags = in.byte();
+    const QByteArrayView fileName = in.bytes();
+    if (!(flags & SamePath)) {
+        const char* const start = in.position();
+        m_segments = in.size();
+        for (qsizetype i = 0; i < m_segments; ++i)
+            in.skipString();
+        m_path = QByteArrayView(start, in.position() - start);
+    }
+    const QByteArrayView pluralForm = in.bytes();
+    if (!m_namesKnown || fileName != m_fileName) {
+        m_fileName = fileName;
+        m_entry.fileName = QString::fromUtf8(fileName);
+    }
+    if (!m_namesKnown || pluralForm != m_pluralForm) {
+        m_pluralForm = pluralForm;
+        m_entry.pluralForm = QString::fromUtf8(pluralForm);
+    }
+    m_namesKnown = true;
+    m_entry.text = in.string();
+    m_entry.hasDescription = m_withNotes && (flags & HasDescription);
+    if (flags & HasDescription) {
+        if (m_withNotes)
+            m_entry.description = in.string();
+        else
+            in.skipString();
+    }
+    m_entry.hasComment = m_withNotes && (flags & HasComment);
+    if (flags & HasComment) {
+        if (m_withNotes)
+            m_entry.comment = in.string();
+        else
+            in.skipString();
+    }
+    m_entry.hasParameters = m_withNotes && (flags & HasParameters);
+    if (flags & HasParameters) {
+        if (m_withNotes)
+            m_entry.parameters = m_parameters.value(m_parameterIndex);
+        ++m_parameterIndex;
+    }
+    m_entry.sourceChanged = flags & SourceChanged;
+    m_data = in.position();
+    return true;
+}
+
+const TranslationBuffer::Entry& PackedEntryReader::entry(bool withPath)
+{
+    if (withPath && (!m_pathKnown || m_pathRead.data() != m_path.data())) {
+        m_entry.idPath = TranslationFileStore::idPathOf(m_path);
+        m_pathRead = m_path;
+        m_pathKnown = true;
+    }
+    return m_entry;
+}
 
 TranslationFileStore::TranslationFileStore() = default;
 
@@ -377,6 +460,45 @@ QList<QStringList> TranslationFileStore::unpackIdPaths(const QByteArray& packed)
     return paths;
 }
 
+std::vector<QByteArrayView> TranslationFileStore::idPathBytes(const QByteArray& packed)
+{
+    Unpacker in(packed);
+    std::vector<QByteArrayView> paths;
+    paths.reserve(size_t(in.size()));
+    QByteArrayView previous;
+    while (!in.atEnd()) {
+        WorkPulse::beat();
+        const uchar flags = in.byte();
+        in.skipString();
+        if (!(flags & SamePath)) {
+            const char* const start = in.position();
+            const qsizetype segments = in.size();
+            for (qsizetype i = 0; i < segments; ++i)
+                in.skipString();
+            previous = QByteArrayView(start, in.position() - start);
+        }
+        paths.push_back(previous);
+        in.skipString();
+        in.skipString();
+        if (flags & HasDescription)
+            in.skipString();
+        if (flags & HasComment)
+            in.skipString();
+    }
+    return paths;
+}
+
+QStringList TranslationFileStore::idPathOf(QByteArrayView bytes)
+{
+    Unpacker in(bytes);
+    const qsizetype segments = in.size();
+    QStringList path;
+    path.reserve(segments);
+    for (qsizetype i = 0; i < segments && !in.atEnd(); ++i)
+        path.append(in.string());
+    return path;
+}
+
 const TranslationFileStore::UrlRead* TranslationFileStore::reusableRead(const QString& urlPath,
                                                                         const QString& inputs,
                                                                         const QStringList& files) const
@@ -407,6 +529,13 @@ void TranslationFileStore::forget(const QString& urlPath)
     for (const QString& file : std::as_const(it->files))
         m_files.remove(file);
     m_reads.erase(it);
+}
+
+void TranslationFileStore::markIdsChecked(const QString& urlPath, const QByteArray& entries)
+{
+    const auto it = m_reads.find(urlPath);
+    if (it != m_reads.end() && !entries.isNull() && it->entries.constData() == entries.constData())
+        it->idsChecked = true;
 }
 
 void TranslationFileStore::clear()

@@ -4,15 +4,58 @@
 #include "project/TranslationBuffer.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class IFileReadRecord;
 struct FileStat;
+
+// Reads packed entries (TranslationFileStore::pack) one at a time, without
+// building their list: a merge takes each entry once, and most entries of a
+// project's languages name an ID that the merge has found already, whose
+// path is then not read at all. The packed bytes, the parameters and the
+// package must outlive the reader.
+class PackedEntryReader
+{
+public:
+    // Without withNotes the description, comment and parameters are skipped
+    // and their flags read false.
+    PackedEntryReader(const QByteArray& packed, const QList<QList<ConceptParameter>>& parameters,
+                      const QString& package, bool withNotes);
+
+    qsizetype count() const { return m_count; }
+    // Reads the next entry, all but its ID path; false at the end.
+    bool next();
+    // The entry next read. Its idPath is the entry's only with withPath,
+    // which reads it (once for the plural forms that follow their message).
+    const TranslationBuffer::Entry& entry(bool withPath);
+    // The number of segments of the entry's ID path, read or not.
+    qsizetype segmentCount() const { return m_segments; }
+
+private:
+    const char* m_data = nullptr;
+    const char* m_end = nullptr;
+    const QList<QList<ConceptParameter>>& m_parameters;
+    int m_parameterIndex = 0;
+    bool m_withNotes = false;
+    qsizetype m_count = 0;
+    qsizetype m_segments = 0;
+    // The packed bytes of the entry's path, and of the path last read.
+    QByteArrayView m_path;
+    QByteArrayView m_pathRead;
+    bool m_pathKnown = false;
+    // File names and plural forms repeat: the bytes of the ones in entry.
+    QByteArrayView m_fileName;
+    QByteArrayView m_pluralForm;
+    bool m_namesKnown = false;
+    TranslationBuffer::Entry m_entry;
+};
 
 // What the project last took from each of its translation files, so that work
 // on a file whose bytes did not change since can reuse it instead of parsing
@@ -72,6 +115,10 @@ public:
         // The buffer's source language after the read (the one before is
         // part of the inputs: the read drops source texts of other languages).
         QString sourceLanguageAfter;
+        // Whether the checks before a merge found every ID of this read
+        // sound and none blank. They depend on the IDs and the inputs alone,
+        // so the same read given again needs them no more.
+        bool idsChecked = false;
     };
 
     TranslationFileStore();
@@ -106,6 +153,13 @@ public:
     // The idPath of every packed entry, in order; consecutive equal paths
     // share one list.
     static QList<QStringList> unpackIdPaths(const QByteArray& packed);
+    // The packed bytes of every entry's idPath, in order, without reading
+    // a string: equal bytes are an equal path, so reads of the languages
+    // can be compared without building their paths. The views point into
+    // packed.
+    static std::vector<QByteArrayView> idPathBytes(const QByteArray& packed);
+    // The idPath whose packed bytes idPathBytes gave.
+    static QStringList idPathOf(QByteArrayView bytes);
 
     // The URL's last read when it can stand for reading the files again now:
     // the same inputs, the same files, each unchanged. Null otherwise. Valid
@@ -115,6 +169,9 @@ public:
     // read: a change while reading shows as a change next time.
     void store(const QString& urlPath, UrlRead read, const QList<FileStamp>& stamps);
     void forget(const QString& urlPath);
+    // Notes that the checks found the IDs of the URL's read sound, when the
+    // stored read is still the one with these packed entries.
+    void markIdsChecked(const QString& urlPath, const QByteArray& entries);
     void clear();
     int urlCount() const { return int(m_reads.size()); }
     // Null for a URL without a stored read. Valid until the next store or

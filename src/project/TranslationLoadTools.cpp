@@ -257,6 +257,61 @@ QList<ConceptNode*> conceptsBelow(const FolderNode* folder)
 
 } // namespace
 
+class TranslationLoadTools::EntrySource
+{
+public:
+    virtual ~EntrySource() = default;
+    // Moves to the next entry; false at the end.
+    virtual bool next() = 0;
+    // The entry's place in the buffer's distinct ID paths; -1 for none.
+    virtual int pathIndex() const = 0;
+    // The entry, whose idPath is only asked for withPath.
+    virtual const TranslationBuffer::Entry& entry(bool withPath) = 0;
+    virtual qsizetype segmentCount() const = 0;
+};
+
+class TranslationLoadTools::ListedEntries : public EntrySource
+{
+public:
+    explicit ListedEntries(const QList<TranslationBuffer::Entry>& entries)
+        : m_entries(entries)
+    {
+    }
+    bool next() override { return ++m_index < m_entries.size(); }
+    int pathIndex() const override { return m_entries.at(m_index).pathIndex; }
+    const TranslationBuffer::Entry& entry(bool) override { return m_entries.at(m_index); }
+    qsizetype segmentCount() const override { return m_entries.at(m_index).idPath.size(); }
+
+private:
+    const QList<TranslationBuffer::Entry>& m_entries;
+    qsizetype m_index = -1;
+};
+
+class TranslationLoadTools::PackedEntries : public EntrySource
+{
+public:
+    PackedEntries(const TranslationBuffer::UrlRecord& record, bool withNotes)
+        : m_reader(record.packedEntries, record.packedParameters, record.package, withNotes)
+        , m_indexes(record.stowedPathIndexes)
+    {
+    }
+    // The stowed places count only when there is one for every entry.
+    bool usable() const { return m_reader.count() == m_indexes.size(); }
+    bool next() override
+    {
+        ++m_index;
+        return m_reader.next();
+    }
+    int pathIndex() const override { return m_indexes.value(m_index, -1); }
+    const TranslationBuffer::Entry& entry(bool withPath) override { return m_reader.entry(withPath); }
+    qsizetype segmentCount() const override { return m_reader.segmentCount(); }
+
+private:
+    PackedEntryReader m_reader;
+    const QList<int>& m_indexes;
+    qsizetype m_index = -1;
+};
+
 TranslationLoadTools::TranslationLoadTools(const ProjectPtr& project, IErrorReporter* errorReporter,
                                            TranslationFileStore* fileStore)
     : m_project(project)
@@ -580,9 +635,15 @@ bool TranslationLoadTools::validateTranslationIds()
     // Every language's file names the same IDs: each is checked once, and
     // the entries are walked only to report the ones that fail.
     const QList<QStringList>& distinct = m_buffer->distinctIdPaths();
+    const std::vector<bool> unchecked = m_buffer->uncheckedIdPaths();
     QHash<QStringList, IdCheckResult> invalid;
-    for (const QStringList& path : distinct) {
+    m_lastCheckedIds = 0;
+    for (qsizetype i = 0; i < distinct.size(); ++i) {
         WorkPulse::beat();
+        if (!unchecked[size_t(i)])
+            continue;
+        ++m_lastCheckedIds;
+        const QStringList& path = distinct.at(i);
         if (!m_project->hasValidIdSyntax(path))
             invalid.insert(path, m_project->validateTranslationId(path));
     }
@@ -591,7 +652,11 @@ bool TranslationLoadTools::validateTranslationIds()
         m_buffer->unpackEntries();
         return validateTranslationIds();
     }
-    if (invalid.isEmpty() || fallBackToFlatIds(invalid))
+    if (invalid.isEmpty()) {
+        m_buffer->markIdsChecked();
+        return true;
+    }
+    if (fallBackToFlatIds(invalid))
         return true;
 
     const QList<QStringList> paths = m_buffer->allIdPaths();
@@ -817,11 +882,22 @@ bool TranslationLoadTools::loadTranslationFile(const QString& urlPath, bool clea
 {
     BulkOperation operation(m_project->undoStack(), QStringLiteral("load translations"), true);
 
-    // A stowed read gets its entries back for the time of its merge.
-    m_buffer->unpackEntries(urlPath);
     const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
     if (!record)
         return false;
+    // A stowed read is merged from its packed form, reading only the paths
+    // of IDs no earlier file of the step gave; failing that, it gets its
+    // entries back for the time of its merge.
+    std::unique_ptr<PackedEntries> packedSource;
+    if (record->stowed && !m_conceptByPathIndex.empty()) {
+        packedSource = std::make_unique<PackedEntries>(*record, takesConceptNotes(record->language));
+        if (!packedSource->usable())
+            packedSource.reset();
+    }
+    if (!packedSource) {
+        m_buffer->unpackEntries(urlPath);
+        record = m_buffer->urlRecord(urlPath);
+    }
 
     if (clearFirst) {
         if (PackageNode* packageNode = m_project->folderNode()->childPackage(record->package))
@@ -840,7 +916,9 @@ bool TranslationLoadTools::loadTranslationFile(const QString& urlPath, bool clea
         std::vector<const ConceptNode*>*& concepts;
         ~EndCollecting() { concepts = nullptr; }
     } endCollecting{m_appliedConcepts};
-    const bool applied = applyEntries(record->language, record->entries);
+    ListedEntries listed(record->entries);
+    EntrySource& source = packedSource ? static_cast<EntrySource&>(*packedSource) : listed;
+    const bool applied = applyEntriesFrom(record->language, source);
     if (m_appliedConcepts) {
         std::sort(written.concepts.begin(), written.concepts.end());
         written.concepts.erase(std::unique(written.concepts.begin(), written.concepts.end()), written.concepts.end());
@@ -1154,10 +1232,15 @@ QHash<const ConceptNode*, size_t> TranslationLoadTools::translationListDigests()
     digests.reserve(concepts.size());
     for (const ConceptNode* concept : concepts) {
         WorkPulse::beat();
-        const PropertyListT<Translation>* translations = concept->translationsProperty();
+        // Twice for every translation of the project, so neither a checked
+        // cast nor a copy of its strings.
+        const PropertyList* translations = concept->translationsProperty();
         size_t digest = size_t(translations->count());
-        for (int i = 0; i < translations->count(); ++i)
-            digest = qHashMulti(digest, translations->at(i)->language(), translations->at(i)->pluralForm());
+        for (int i = 0; i < translations->count(); ++i) {
+            const Translation* translation = translationAt(translations, i);
+            digest = qHashMulti(digest, translation->languageProperty()->valueRef(),
+                                translation->pluralFormProperty()->valueRef());
+        }
         digests.insert(concept, digest);
     }
     return digests;
@@ -1180,6 +1263,12 @@ void TranslationLoadTools::removeEmptyConcepts(const QList<ConceptNode*>& concep
 
 bool TranslationLoadTools::applyEntries(const QString& language, const QList<TranslationBuffer::Entry>& entries)
 {
+    ListedEntries source(entries);
+    return applyEntriesFrom(language, source);
+}
+
+bool TranslationLoadTools::applyEntriesFrom(const QString& language, EntrySource& source)
+{
     const bool nested = hasNestedKeys();
     const QString delimiter = m_project->frameworkInfo()->delimiter();
     TreeManipulator manipulator(m_project.data());
@@ -1193,12 +1282,13 @@ bool TranslationLoadTools::applyEntries(const QString& language, const QList<Tra
 
     m_sortCounter = 0;
     const qsizetype knownPaths = qsizetype(m_conceptByPathIndex.size());
-    for (const TranslationBuffer::Entry& entry : entries) {
+    while (source.next()) {
         WorkPulse::beat();
         // Every language names the same IDs: the concept found for the first
         // entry of a path serves the others without building the path again.
-        const int pathIndex = entry.pathIndex < knownPaths ? entry.pathIndex : -1;
+        const int pathIndex = source.pathIndex() < knownPaths ? source.pathIndex() : -1;
         ConceptNode* concept = pathIndex >= 0 ? m_conceptByPathIndex[size_t(pathIndex)] : nullptr;
+        const TranslationBuffer::Entry& entry = source.entry(!concept);
         if (!concept) {
             const QStringList treePath = nested ? entry.fullIdPath() : entry.flatIdPath(delimiter);
             concept = pending.find(treePath);
@@ -1230,7 +1320,7 @@ bool TranslationLoadTools::applyEntries(const QString& language, const QList<Tra
         }
         if (m_appliedConcepts) {
             m_appliedConcepts->push_back(concept);
-            if (!nested && entry.idPath.size() > 1)
+            if (!nested && source.segmentCount() > 1)
                 m_appliedPathsAreTreePaths = false;
         }
         Translation* translation = translationOf(concept, language, entry.pluralForm);
@@ -1260,13 +1350,17 @@ void TranslationLoadTools::applyEntry(ConceptNode* concept, Translation* transla
     translation->setSortId(m_sortCounter++);
     translation->setSourceChanged(entry.sourceChanged, QStringLiteral("set change flag"));
 
-    const QString language = translation->language();
+    if (takesConceptNotes(translation->languageProperty()->valueRef()))
+        applyConceptData(concept, entry);
+}
+
+bool TranslationLoadTools::takesConceptNotes(const QString& language) const
+{
     // With gettext the source texts are the IDs, so the notes of the first
     // translated language are the only ones a project gets.
     const bool gettextNotes = m_project->frameworkProperty()->value() == QLatin1String("gettext") &&
         language == m_firstLanguageCode;
-    if (m_project->isPrimaryLanguage(language) || gettextNotes)
-        applyConceptData(concept, entry);
+    return m_project->isPrimaryLanguage(language) || gettextNotes;
 }
 
 void TranslationLoadTools::applyConceptData(ConceptNode* concept, const TranslationBuffer::Entry& entry)

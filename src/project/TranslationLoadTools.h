@@ -89,6 +89,9 @@ public:
     // tree and no check, and one warning per file names the file, the line
     // of the first and how many there are.
     bool validateTranslationIds();
+    // How many distinct IDs the last validateTranslationIds checked: reused
+    // reads that passed before are not checked again.
+    int lastCheckedIds() const { return m_lastCheckedIds; }
     // Merges the buffered source texts; reports a conflict (code 3) and
     // gives false.
     bool checkSourceTexts();
@@ -156,6 +159,16 @@ public:
 
 private:
     Q_DISABLE_COPY_MOVE(TranslationLoadTools)
+
+    // Where applyEntries takes its entries from: a list, or a stowed read's
+    // packed form, whose ID paths are only read for IDs the merge has not
+    // found yet.
+    class EntrySource;
+    class ListedEntries;
+    class PackedEntries;
+    bool applyEntriesFrom(const QString& language, EntrySource& source);
+    // Whether applyEntry gives the concepts the notes of this language.
+    bool takesConceptNotes(const QString& language) const;
 
     bool hasNestedKeys() const;
     // The switch of validateTranslationIds to the list fallback format, when
@@ -239,4 +252,5 @@ private:
     int m_progressTotal = 0;
     int m_lastReusedUrls = 0;
     int m_lastMergedUrls = 0;
+    int m_lastCheckedIds = 0;
 };

@@ -1461,6 +1461,91 @@ TEST_F(ProjectControllerTest, AReloadChecksTheChangedFilesNewIdsAgainstTheKeptRe
     EXPECT_FALSE(reporter.errors.isEmpty()) << "the conflict was reported";
 }
 
+// The checks before a merge pass over the IDs of the files a reload read
+// again; a kept read whose IDs passed them is not checked twice, and one
+// that failed them, or had blank IDs set aside, is checked each time.
+TEST_F(ProjectControllerTest, AReloadChecksOnlyTheIdsOfTheFilesItReadAgain)
+{
+    const QString enFile = path(QStringLiteral("en/translation.json"));
+    const QString deFile = path(QStringLiteral("de/translation.json"));
+    TestSupport::writeBytes(enFile, "{\n  \"greeting\": \"Hello\",\n  \"menu\": {\n    \"open\": \"Open\"\n  }\n}\n");
+    TestSupport::writeBytes(deFile, "{\n  \"greeting\": \"Hallo\",\n  \"menu\": {\n    \"open\": \"Auf\"\n  }\n}\n");
+    ASSERT_TRUE(controller->newProject(QStringLiteral("i18next")));
+    ASSERT_TRUE(controller->addTranslationFiles(QStringLiteral("main"), {en, de}, {enFile, deFile}))
+        << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))));
+    RecordingReporter fullReporter;
+    ProjectController full(&fullReporter);
+    full.setReusesFileReads(false);
+    ASSERT_TRUE(full.openProject(path(QStringLiteral("project.verba"))));
+    ASSERT_TRUE(controller->reloadTranslationFiles());
+    ASSERT_TRUE(full.reloadTranslationFiles());
+
+    const struct
+    {
+        const char* name;
+        QByteArray german;
+        // Whether the reload reports an error.
+        bool reports;
+        int checked;
+    } steps[] = {
+        {"nothing changed", QByteArray(), false, 0},
+        {"a new ID", "{\n  \"greeting\": \"Servus\",\n  \"menu\": {\n    \"open\": \"Auf\",\n    \"close\": \"Zu\"\n  }\n}\n",
+         false, 3},
+        // A blank segment no tree can hold: the project goes flat, and says so.
+        {"an ID made invalid", "{\n  \"greeting\": \"Servus\",\n  \"menu\": {\n    \"\": \"Auf\"\n  }\n}\n", true, -1},
+        {"the flat read unchanged", QByteArray(), false, -1},
+        {"and then kept", QByteArray(), false, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        reporter.errors.clear();
+        fullReporter.errors.clear();
+        if (!step.german.isNull())
+            TestSupport::writeBytes(deFile, step.german);
+        EXPECT_TRUE(controller->reloadTranslationFiles());
+        EXPECT_TRUE(full.reloadTranslationFiles());
+        if (step.checked >= 0) {
+            EXPECT_EQ(controller->lastLoadCheckedIds(), step.checked);
+        }
+        EXPECT_EQ(reporter.messages(), fullReporter.messages());
+        EXPECT_EQ(reporter.errors.isEmpty(), !step.reports) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(modelDump(controller->project()), modelDump(full.project()));
+    }
+}
+
+TEST_F(ProjectControllerTest, AReloadStillSetsAsideTheBlankIdsOfAKeptRead)
+{
+    const QString deFile = path(QStringLiteral("de-DE.po"));
+    const QString enFile = path(QStringLiteral("en-US.po"));
+    TestSupport::writeBytes(deFile, poWithPlural("de-DE", "\nmsgid \"greeting\"\nmsgstr \"Hallo\"\n"
+                                                          "\nmsgid \" \"\nmsgstr \"Leer\"\n"));
+    TestSupport::writeBytes(enFile, poWithPlural("en-US", "\nmsgid \"greeting\"\nmsgstr \"Hello\"\n"));
+    ASSERT_TRUE(controller->newProject(QStringLiteral("gettext")));
+    ASSERT_TRUE(controller->addTranslationFiles(QStringLiteral("main"), {de, en}, {deFile, enFile}))
+        << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))));
+    RecordingReporter fullReporter;
+    ProjectController full(&fullReporter);
+    full.setReusesFileReads(false);
+    ASSERT_TRUE(full.openProject(path(QStringLiteral("project.verba"))));
+    for (const char* round : {"the first reload", "a reload of the kept reads"}) {
+        SCOPED_TRACE(round);
+        reporter.warnings.clear();
+        fullReporter.warnings.clear();
+        ASSERT_TRUE(controller->reloadTranslationFiles()) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(full.reloadTranslationFiles());
+        // A kept read knows no line of the entries (the full read does).
+        for (const RecordingReporter* recording : {&reporter, &fullReporter}) {
+            ASSERT_EQ(recording->warnings.size(), 1);
+            EXPECT_TRUE(recording->warnings.first().contains(QStringLiteral("entries with an empty ID set aside: 1")))
+                << recording->warnings.first().toStdString();
+        }
+        EXPECT_EQ(modelDump(controller->project()), modelDump(full.project()));
+    }
+    EXPECT_EQ(controller->lastLoadReusedUrls(), 2);
+}
+
 namespace {
 
 // One file of one language, opened by a controller of its own.
