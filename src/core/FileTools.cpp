@@ -2,6 +2,7 @@
 
 #include "core/DirectoryScanner.h"
 #include "core/Error.h"
+#include "core/FileStat.h"
 #include "core/WorkPulse.h"
 
 #include <QDir>
@@ -11,11 +12,16 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace FileTools {
 
 namespace {
+
+thread_local ReplaceCheck* t_replaceCheck = nullptr;
+WriteFault s_writeFault;
 
 QString tr(const char* text)
 {
@@ -89,6 +95,44 @@ QByteArray readOpened(QFile& file, const QString& path, bool textMode, bool beat
     return bytes;
 }
 
+// Why a write stopped short. A device that took part of a write sets no
+// error (its errorString is "Unknown error"), so the reason is the errno of
+// the write that took nothing more, with how much was written.
+QString shortWriteReason(const QFileDevice& file, int error, qint64 written, qint64 total)
+{
+    QString reason;
+    if (error != 0)
+        reason = QString::fromLocal8Bit(std::strerror(error));
+    else if (file.error() != QFileDevice::NoError)
+        reason = file.errorString();
+    //: %1 and %2 are numbers of bytes
+    const QString count = tr("%1 of %2 bytes written").arg(qMax<qint64>(written, 0)).arg(total);
+    //: %1 is the system's reason, %2 how many bytes were written
+    return reason.isEmpty() ? count : tr("%1 (%2)").arg(reason, count);
+}
+
+// Writes size bytes at data, after writtenBefore of total; throws the
+// write error of path when the device takes less.
+void writeAll(QFileDevice& file, const QString& path, const char* data, qint64 size, qint64 writtenBefore,
+              qint64 total)
+{
+    qint64 allowed = size;
+    int faultError = 0;
+    bool faulted = false;
+    if (s_writeFault) {
+        qint64 limit = 0;
+        if (s_writeFault(path, limit, faultError)) {
+            faulted = limit < writtenBefore + size;
+            allowed = qBound<qint64>(0, limit - writtenBefore, size);
+        }
+    }
+    errno = 0;
+    const qint64 written = allowed > 0 ? file.write(data, allowed) : 0;
+    const int error = faulted ? faultError : errno;
+    if (faulted || written != size || file.error() != QFileDevice::NoError)
+        throwWriteError(path, shortWriteReason(file, error, writtenBefore + qMax<qint64>(written, 0), total));
+}
+
 // Unbuffered, so write() reports what reached the file: through a buffer a
 // short write at flush time (disk full, file-size limit) can go unnoticed and a
 // save file would commit a truncated copy.
@@ -96,11 +140,40 @@ void writeOpened(QFileDevice& file, const QString& path, const QByteArray& bytes
 {
     if (!file.open(mode | QIODevice::Unbuffered))
         throwWriteError(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || file.error() != QFileDevice::NoError)
-        throwWriteError(path, file.errorString());
+    writeAll(file, path, bytes.constData(), bytes.size(), 0, bytes.size());
 }
 
 } // namespace
+
+void setWriteFaultForTesting(WriteFault fault)
+{
+    s_writeFault = std::move(fault);
+}
+
+ReplaceCheck::ReplaceCheck(Check check, Replaced replaced)
+    : m_check(std::move(check))
+    , m_replaced(std::move(replaced))
+    , m_outer(t_replaceCheck)
+{
+    t_replaceCheck = this;
+}
+
+ReplaceCheck::~ReplaceCheck()
+{
+    t_replaceCheck = m_outer;
+}
+
+void runReplaceCheck(const QString& path)
+{
+    if (t_replaceCheck && t_replaceCheck->m_check)
+        t_replaceCheck->m_check(path);
+}
+
+void runReplaced(const QString& path, const QList<QByteArrayView>& pieces)
+{
+    if (t_replaceCheck && t_replaceCheck->m_replaced)
+        t_replaceCheck->m_replaced(path, FileStat::digest(pieces));
+}
 
 QByteArray readFile(const QString& path, bool textMode)
 {
@@ -135,8 +208,10 @@ void writeFileAtomic(const QString& path, const QByteArray& bytes, bool textMode
     if (textMode)
         mode |= QIODevice::Text;
     writeOpened(file, path, bytes, mode);
+    runReplaceCheck(path);
     if (!file.commit())
         throwWriteError(path, file.errorString());
+    runReplaced(path, {QByteArrayView(bytes)});
 }
 
 void writeFileAtomic(const QString& path, const QList<QByteArrayView>& pieces)
@@ -145,18 +220,24 @@ void writeFileAtomic(const QString& path, const QList<QByteArrayView>& pieces)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throwWriteError(path, file.errorString());
+    qint64 total = 0;
+    for (const QByteArrayView piece : pieces)
+        total += piece.size();
     // In slices, so that a window waiting for a large file keeps its pulse.
     constexpr qsizetype sliceSize = qsizetype(1) << 20;
+    qint64 written = 0;
     for (const QByteArrayView piece : pieces) {
         for (qsizetype at = 0; at < piece.size(); at += sliceSize) {
             WorkPulse::beat();
             const qsizetype size = std::min(sliceSize, piece.size() - at);
-            if (file.write(piece.data() + at, size) != size || file.error() != QFileDevice::NoError)
-                throwWriteError(path, file.errorString());
+            writeAll(file, path, piece.data() + at, size, written, total);
+            written += size;
         }
     }
+    runReplaceCheck(path);
     if (!file.commit())
         throwWriteError(path, file.errorString());
+    runReplaced(path, pieces);
 }
 
 void copyFile(const QString& sourcePath, const QString& destinationPath)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Stateless file functions. Paths use "/" separators; failures of reading,
 // writing and deleting throw Error (no file name, line -1) with a translated
 // message in the context "FileTools".
@@ -32,12 +34,49 @@ QByteArray readFileBeating(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes, bool textMode = false);
 
 // Writes through QSaveFile: the target is replaced only when every byte was
-// written, so a failure leaves the old file as it was. Text mode writes the
+// written, so a failure leaves the old file as it was. A write the device
+// takes only part of throws "Failed to write %1: %2" with the system's
+// reason and how many bytes of how many were written. Text mode writes the
 // platform's line ends (translation files); project files stay binary.
 void writeFileAtomic(const QString& path, const QByteArray& bytes, bool textMode = false);
 // The same for bytes in pieces, written one after the other in binary: a
 // large file of which little changed is written without joining it first.
 void writeFileAtomic(const QString& path, const QList<QByteArrayView>& pieces);
+
+// For tests: makes writeFile and writeFileAtomic fail as a full disk or a
+// file-size limit would. fault(path, bytes, error) returns true for a write
+// to path that must stop after bytes bytes, then fail with errno error (0:
+// none, as a short write that sets none). An empty fault writes normally.
+using WriteFault = std::function<bool(const QString& path, qint64& bytes, int& error)>;
+void setWriteFaultForTesting(WriteFault fault);
+
+// While one lives, writeFileAtomic calls check(path) after every byte is in
+// the new file and right before that file replaces the one at path; a check
+// that throws keeps the old file as it was and the exception passes on. A
+// save uses it to refuse a file another program changed while it ran: only
+// the rename of the commit is left after the check. After the replace,
+// replaced (when given) hears the path and the FileStat::digest of the bytes
+// written, so the caller can stamp them without reading the file back (by
+// then another program may have written it). Scopes nest; the innermost one
+// is heard, only on the thread that made it.
+class ReplaceCheck
+{
+public:
+    using Check = std::function<void(const QString& path)>;
+    using Replaced = std::function<void(const QString& path, const QByteArray& digest)>;
+    explicit ReplaceCheck(Check check, Replaced replaced = {});
+    ~ReplaceCheck();
+
+private:
+    ReplaceCheck(const ReplaceCheck&) = delete;
+    ReplaceCheck& operator=(const ReplaceCheck&) = delete;
+
+    friend void runReplaceCheck(const QString& path);
+    friend void runReplaced(const QString& path, const QList<QByteArrayView>& pieces);
+    Check m_check;
+    Replaced m_replaced;
+    ReplaceCheck* m_outer;
+};
 
 void copyFile(const QString& sourcePath, const QString& destinationPath);
 void copyDirectory(const QString& sourceFolder, const QString& destinationFolder);

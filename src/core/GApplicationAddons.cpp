@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QNetworkProxyFactory>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -69,6 +70,14 @@ void setupProcessEnvironment()
     log->addIgnoredMessage(QStringLiteral("Failed to load libssl/libcrypto."));
     qInstallMessageHandler(logMessageHandler);
     registerBuiltInResources();
+    ignoreFileSizeSignal();
+}
+
+void ignoreFileSizeSignal()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 QDir resourcesDirectory()

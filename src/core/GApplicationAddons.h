@@ -53,8 +53,14 @@ GApplicationAddons* applicationAddons();
 
 // The first thing main does, before the application object exists: the GUI
 // toolkit's environment, the scaling policy, the image size limit, the log's
-// masks and Qt's message handler, and the built-in resources.
+// masks and Qt's message handler, the built-in resources, and
+// ignoreFileSizeSignal.
 void setupProcessEnvironment();
+// A write over the process's file-size limit then fails with "File too
+// large" like any other failed write, instead of the signal ending the
+// program in the middle of a save. Does nothing where there is no such
+// signal.
+void ignoreFileSizeSignal();
 
 // The last thing main does, once the application object has gone and with
 // it every window, settings store and file the program writes: ends the

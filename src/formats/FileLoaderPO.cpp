@@ -29,6 +29,7 @@
 #include <QJSEngine>
 #include <QPair>
 #include <QPromise>
+#include <QRegularExpression>
 #include <QThread>
 #include <QThreadPool>
 #include <QVariantHash>
@@ -649,6 +650,10 @@ void FileLoaderPO::loadTranslationFile(const QString& path, const QString& forma
     if (parsed.error)
         std::rethrow_exception(parsed.error);
     PoCatalog catalog = std::move(parsed.catalog);
+    if (catalog.header().isEmpty())
+        m_readHeaders.remove(path);
+    else
+        m_readHeaders.insert(path, catalog.header());
     m_recordPath = path;
     m_record = std::move(parsed.record);
     for (const VerbaWarning& warning : std::as_const(parsed.warnings))
@@ -858,7 +863,24 @@ void FileLoaderPO::saveTranslationFile(const QSharedPointer<Project>& project, c
 {
     dropRecord();
     const QString path = project->translationFilePath(language, node);
-    mergeAndWrite(path, buildEntries(collectTranslationFileEntries(node, project, language)), errorReporter);
+    const QList<BuiltMessage> built = buildMessages(collectTranslationFileEntries(node, project, language));
+    // A file written whole carries the comments the editor shows as the
+    // entries' extracted comments; a file that is there keeps its own.
+    const bool whole = !QFileInfo::exists(path);
+    QList<PoEntry> entries;
+    entries.reserve(built.size());
+    for (const BuiltMessage& message : built) {
+        PoEntry entry = message.toEntry();
+        if (whole && message.concept) {
+            const QString comment = message.concept->comment();
+            if (!comment.isEmpty()) {
+                for (const QString& line : comment.split(QLatin1Char('\n')))
+                    entry.addExtractedComment(line);
+            }
+        }
+        entries.append(std::move(entry));
+    }
+    mergeAndWrite(path, entries, errorReporter, language);
 }
 
 void FileLoaderPO::saveTranslationFileAsRead(const QSharedPointer<Project>& project, const QString& language,
@@ -875,7 +897,7 @@ void FileLoaderPO::saveTranslationFileAsRead(const QSharedPointer<Project>& proj
     entries.reserve(built.size());
     for (const BuiltMessage& message : built)
         entries.append(message.toEntry());
-    mergeAndWrite(path, entries, errorReporter);
+    mergeAndWrite(path, entries, errorReporter, language);
 }
 
 void FileLoaderPO::saveEditedIdsAsRead(const QSharedPointer<Project>& project, const QString& language,
@@ -994,7 +1016,8 @@ void FileLoaderPO::dropRecord()
 }
 
 
-void FileLoaderPO::mergeAndWrite(const QString& path, const QList<PoEntry>& built, IErrorReporter* errorReporter) const
+void FileLoaderPO::mergeAndWrite(const QString& path, const QList<PoEntry>& built, IErrorReporter* errorReporter,
+                                 const QString& language) const
 {
     PoCatalog catalog;
     QList<VerbaWarning> warnings;
@@ -1012,7 +1035,13 @@ void FileLoaderPO::mergeAndWrite(const QString& path, const QList<PoEntry>& buil
 
     if (!exists && built.isEmpty())
         return;
+    if (!exists) {
+        const auto read = m_readHeaders.constFind(path);
+        catalog.header() = read != m_readHeaders.constEnd() ? read.value() : PoHeader::forNewFile(language, QString());
+    }
     mergeEntries(catalog, built, path);
+    if (!exists)
+        fillPluralForms(catalog);
 
     if (errorReporter) {
         for (const VerbaWarning& warning : warnings)
@@ -1040,6 +1069,22 @@ void FileLoaderPO::mergeAndWrite(const QString& path, const QList<PoEntry>& buil
     if (exists && out == fileBytes)
         return;
     FileTools::writeFileAtomic(path, out, false);
+}
+
+void FileLoaderPO::fillPluralForms(PoCatalog& catalog)
+{
+    static const QRegularExpression count(QStringLiteral("nplurals\\s*=\\s*(\\d+)"));
+    const QRegularExpressionMatch match = count.match(catalog.header().field(QStringLiteral("Plural-Forms")));
+    const qsizetype forms = match.hasMatch() ? match.captured(1).toLongLong() : 0;
+    for (qsizetype i = 0; i < catalog.entryCount(); ++i) {
+        PoEntry& entry = catalog.entry(i);
+        if (!entry.isPlural() || entry.msgstrs().size() >= forms)
+            continue;
+        QStringList msgstrs = entry.msgstrs();
+        while (msgstrs.size() < forms)
+            msgstrs << QString(QLatin1String(""));
+        entry.setMsgstrs(msgstrs);
+    }
 }
 
 void FileLoaderPO::mergeEntries(PoCatalog& catalog, const QList<PoEntry>& built, const QString& path) const
@@ -1221,6 +1266,7 @@ QList<FileLoaderPO::BuiltMessage> FileLoaderPO::buildMessages(const QList<Transl
                 message.msgidPlural = pluralId;
                 message.msgctxt = context;
                 message.fuzzy = translation->isSourceChanged();
+                message.concept = fileEntry.conceptNode;
                 found = positions.insert(key, built.size());
                 built.append(std::move(message));
             }

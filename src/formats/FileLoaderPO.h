@@ -100,6 +100,9 @@ public:
         QString msgctxt;
         QStringList msgstrs;
         bool fuzzy = false;
+        // The ID of the group's first text; its comment is the entry's
+        // extracted comment in a file written whole.
+        const ConceptNode* concept = nullptr;
 
         bool isPlural() const { return !msgidPlural.isNull(); }
         PoEntry toEntry() const;
@@ -120,12 +123,19 @@ private:
     // Throws VerbaError code 9 ("file:line: ...") where a text would define a
     // message a second time in the other plural shape.
     void mergeEntries(PoCatalog& catalog, const QList<PoEntry>& built, const QString& path) const;
+    // Gives every plural entry of a catalog written whole as many msgstr
+    // forms as its header's Plural-Forms counts ("" for those no text
+    // fills): msgfmt refuses a plural entry with fewer.
+    static void fillPluralForms(PoCatalog& catalog);
     // The entry an obsolete block holds; an empty one when it holds none.
     static PoEntry obsoleteEntry(const QStringList& block);
 
     // Reads the file, merges built into it and writes it when that changes
-    // its bytes.
-    void mergeAndWrite(const QString& path, const QList<PoEntry>& built, IErrorReporter* errorReporter) const;
+    // its bytes. A file that is not there is written whole as a catalog
+    // msgfmt takes: with the header its last load read (else
+    // PoHeader::forNewFile for language) before the entries.
+    void mergeAndWrite(const QString& path, const QList<PoEntry>& built, IErrorReporter* errorReporter,
+                       const QString& language) const;
     // Forgets the record of the last load or save.
     void dropRecord();
     // Writes the entries of the messages of built that differ from record
@@ -168,6 +178,9 @@ private:
     int m_freeing = 0;
     QString m_recordPath;
     std::shared_ptr<const IFileReadRecord> m_record;
+    // The header entry each file's last load read, by path: a file deleted
+    // since is written again with it.
+    QHash<QString, PoHeader> m_readHeaders;
     // What the last load parsed, until takeReadStat.
     QString m_readStatPath;
     FileStat m_readStat;

@@ -1,5 +1,6 @@
 #include "formats/PoHeader.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 PoHeader::PoHeader(const PoEntry& entry)
@@ -111,4 +112,55 @@ void PoHeader::rebuildText()
         text += QLatin1Char('\n');
     }
     setMsgstrs(QStringList{text});
+}
+
+QString PoHeader::pluralFormsOf(const QString& language)
+{
+    // The gettext manual, "Plural forms" (Additional functions for plural
+    // forms), by language family.
+    static const QHash<QString, QString> forms = [] {
+        QHash<QString, QString> table;
+        const auto add = [&table](const char* codes, const char* rule) {
+            for (const QString& code : QString::fromLatin1(codes).split(QLatin1Char(' ')))
+                table.insert(code, QString::fromLatin1(rule));
+        };
+        add("ja ko vi zh th id ms lo km my ka", "nplurals=1; plural=0;");
+        add("en de nl sv da nb nn no fo es pt it el bg fi et he eo hu tr ca gl eu af sq az ur hi bn ta te ml mr kn "
+            "gu pa sw et is fy lb",
+            "nplurals=2; plural=n != 1;");
+        add("fr pt_br oc", "nplurals=2; plural=n>1;");
+        add("lv", "nplurals=3; plural=n%10==1 && n%100!=11 ? 0 : n != 0 ? 1 : 2;");
+        add("ga", "nplurals=3; plural=n==1 ? 0 : n==2 ? 1 : 2;");
+        add("ro", "nplurals=3; plural=n==1 ? 0 : (n==0 || (n%100 > 0 && n%100 < 20)) ? 1 : 2;");
+        add("lt", "nplurals=3; plural=n%10==1 && n%100!=11 ? 0 : n%10>=2 && (n%100<10 || n%100>=20) ? 1 : 2;");
+        add("ru uk be sr hr bs",
+            "nplurals=3; plural=n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2;");
+        add("cs sk", "nplurals=3; plural=(n==1) ? 0 : (n>=2 && n<=4) ? 1 : 2;");
+        add("pl", "nplurals=3; plural=n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2;");
+        add("sl", "nplurals=4; plural=n%100==1 ? 0 : n%100==2 ? 1 : n%100==3 || n%100==4 ? 2 : 3;");
+        add("ar",
+            "nplurals=6; plural=n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5;");
+        return table;
+    }();
+    QString code = language.trimmed().toLower();
+    code.replace(QLatin1Char('-'), QLatin1Char('_'));
+    if (const auto found = forms.constFind(code); found != forms.constEnd())
+        return found.value();
+    return forms.value(code.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('@'), 0, 0));
+}
+
+PoHeader PoHeader::forNewFile(const QString& language, const QString& charset)
+{
+    PoHeader header;
+    header.setMsgid(QString(QLatin1String("")));
+    header.setField(QStringLiteral("MIME-Version"), QStringLiteral("1.0"));
+    header.setCharset(charset.isEmpty() ? QStringLiteral("UTF-8") : charset);
+    header.setField(QStringLiteral("Content-Transfer-Encoding"), QStringLiteral("8bit"));
+    QString code = language.trimmed();
+    code.replace(QLatin1Char('-'), QLatin1Char('_'));
+    header.setField(QStringLiteral("Language"), code);
+    const QString plural = pluralFormsOf(language);
+    header.setField(QStringLiteral("Plural-Forms"), plural.isEmpty() ? QStringLiteral("nplurals=2; plural=n != 1;")
+                                                                    : plural);
+    return header;
 }

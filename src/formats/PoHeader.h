@@ -37,6 +37,18 @@ public:
     // value is dropped.
     void setCharset(const QString& name);
 
+    // The header of a file the project writes whole with nothing of an
+    // earlier one to keep: MIME-Version, Content-Type with charset,
+    // Content-Transfer-Encoding, Language (language, a code such as "pt-BR",
+    // written "pt_BR") and the language's Plural-Forms. msgfmt refuses
+    // msgstr[1] without Plural-Forms, so a language it does not know gets
+    // the two forms of English.
+    static PoHeader forNewFile(const QString& language, const QString& charset);
+    // "nplurals=N; plural=EXPR;" for the language (the gettext manual's
+    // table of plural forms, by code with or without its region); empty for
+    // a language it does not name.
+    static QString pluralFormsOf(const QString& language);
+
     bool isEmpty() const { return PoEntry::isEmpty() && m_lines.isEmpty(); }
     void clear();
 

@@ -1,6 +1,8 @@
 #include "project/ProjectController.h"
 
 #include "core/Error.h"
+#include "core/FileStat.h"
+#include "core/FileTools.h"
 #include "core/GLogServer.h"
 #include "core/GLogStream.h"
 #include "core/Metrics.h"
@@ -787,7 +789,9 @@ ProjectController::ChangedFiles ProjectController::changedFilesToSave(const QStr
     if (m_saveTools->projectFileChangedOnDisk(absolutePath))
         changed.projectFile = absolutePath;
     m_saveTools->setUnreadablePaths(m_loadTools->unreadablePaths());
-    changed.translationFiles = m_saveTools->changedOnDisk();
+    const QStringList files = m_saveTools->changedOnDisk(&changed.unreadableFiles);
+    for (const QString& file : files)
+        (QFileInfo::exists(file) ? changed.translationFiles : changed.deletedFiles) << file;
     return changed;
 }
 
@@ -797,6 +801,7 @@ bool ProjectController::saveAs(const QString& path, const SaveConsent& consent)
     m_lastSaveWroteProjectFile = false;
     // The save's errors and the word on what to do next are one report.
     const DeferredReports deferred(m_errorReporter);
+    bool projectFileRefused = false;
     try {
         // Before anything is written, the folder of a demo's files included.
         m_saveTools->setLeftAlonePaths({});
@@ -811,13 +816,38 @@ bool ProjectController::saveAs(const QString& path, const SaveConsent& consent)
             else if (!consent.overwrite.contains(file))
                 refused << file;
         }
-        if (!refused.isEmpty()) {
+        QStringList refusedDeleted;
+        for (const QString& file : changed.deletedFiles) {
+            if (!consent.overwrite.contains(file))
+                refusedDeleted << file;
+        }
+        if (!changed.unreadableFiles.isEmpty()) {
+            m_lastSaveFailure = SaveFailure::TranslationFiles;
+            for (const auto& [file, reason] : changed.unreadableFiles) {
+                //: %1 is the system's reason
+                m_errorReporter->reportError(
+                    VerbaError(16,
+                               tr("This file could not be read to check whether another program changed it: %1. "
+                                  "Nothing was saved.")
+                                   .arg(reason),
+                               file, -1));
+            }
+            return false;
+        }
+        if (!refused.isEmpty() || !refusedDeleted.isEmpty()) {
             m_lastSaveFailure = SaveFailure::ChangedOnDisk;
             for (const QString& file : std::as_const(refused)) {
                 m_errorReporter->reportError(
                     VerbaError(16,
                                tr("Another program changed this file since the project last read or saved it. "
                                   "Nothing was saved, so that change is not lost."),
+                               file, -1));
+            }
+            for (const QString& file : std::as_const(refusedDeleted)) {
+                m_errorReporter->reportError(
+                    VerbaError(16,
+                               tr("This file was deleted since the project last read or saved it. Nothing was "
+                                  "saved, so it is not written again unasked."),
                                file, -1));
             }
             return false;
@@ -832,26 +862,30 @@ bool ProjectController::saveAs(const QString& path, const SaveConsent& consent)
         m_saveTools->setUnreadablePaths(m_loadTools->unreadablePaths());
         m_saveTools->setSourceTextPaths(m_loadTools->readFromLanguageFiles());
         m_saveTools->setLeftAlonePaths(reloaded);
+        m_saveTools->setOverwritePaths(consent.overwrite);
         // The translation files first: a project file written beside files
         // that all failed would record a save that did not happen.
         bool saved = m_saveTools->saveTranslationFiles();
         m_saveTools->setLeftAlonePaths({});
+        m_saveTools->setOverwritePaths({});
+        const QStringList refusedWhileSaving = m_saveTools->lastSaveRefusedFiles();
+        for (const QString& file : refusedWhileSaving) {
+            m_errorReporter->reportError(VerbaError(
+                16,
+                QFileInfo::exists(file)
+                    ? tr("Another program changed this file while the project was being saved. It was not "
+                         "written, so that change is not lost; the other files were saved.")
+                    : tr("This file was deleted while the project was being saved. It was not written again; "
+                         "the other files were saved."),
+                file, -1));
+        }
         if (!saved) {
-            m_lastSaveFailure = SaveFailure::TranslationFiles;
-            // Asking for writable files fits only files the user may not
-            // write; a full disk or a broken one needs its own reason.
-            if (m_saveTools->lastSaveFailedOnlyOnUnwritableFiles()) {
-                m_errorReporter->reportWarning(VerbaWarning(
-                    tr("Save As moves only the project file: the translation files stay where they are, so another "
-                       "project file name does not help. Your changes are kept in memory; make the translation "
-                       "files writable and save again, or discard the changes.")));
-            } else {
-                //: %1 is why the first translation file could not be written
-                m_errorReporter->reportWarning(VerbaWarning(
-                    tr("Save As moves only the project file: the translation files stay where they are, so another "
-                       "project file name does not help. Your changes are kept in memory. The translation files "
-                       "could not be written: %1. Save again once that is solved, or discard the changes.")
-                        .arg(m_saveTools->lastSaveFirstFailure())));
+            m_lastSaveFailure =
+                refusedWhileSaving.isEmpty() ? SaveFailure::TranslationFiles : SaveFailure::ChangedOnDisk;
+            if (!m_saveTools->lastSaveFirstFailure().isEmpty()) {
+                // Only refused files need no reason: the question comes next.
+                const bool saveAsElsewhere = previousName != GFileName(absolutePath);
+                m_errorReporter->reportWarning(VerbaWarning(translationFailureText(saveAsElsewhere)));
             }
             if (m_saveTools->lastSaveWroteNothing()) {
                 if (m_project->filenameProperty()->value() != previousName)
@@ -864,9 +898,32 @@ bool ProjectController::saveAs(const QString& path, const SaveConsent& consent)
         // The files left alone are read again now that the others hold the
         // project's texts, which the reload therefore keeps; the project
         // file then holds what the reload brought.
-        if (saved && !reloaded.isEmpty() && !reloadTranslationFiles())
+        if (saved && !reloaded.isEmpty() && !reloadTranslationFiles()) {
             saved = false;
-        saveProjectFile(absolutePath);
+            m_lastSaveFailure = SaveFailure::ReloadFailed;
+        }
+        {
+            // The project file too is compared with what this project last
+            // read or wrote of it right before it is replaced.
+            FileStat writtenStat;
+            QByteArray writtenDigest;
+            const FileTools::ReplaceCheck check(
+                [&](const QString& written) {
+                    if (QFileInfo(written).absoluteFilePath() != absolutePath
+                        || consent.overwrite.contains(absolutePath)
+                        || !m_saveTools->projectFileChangedOnDisk(absolutePath))
+                        return;
+                    projectFileRefused = true;
+                    throw Error(tr("Another program changed the project file while the project was being saved."));
+                },
+                [&](const QString& written, const QByteArray& digest) {
+                    if (QFileInfo(written).absoluteFilePath() != absolutePath)
+                        return;
+                    writtenStat = FileStat::of(written);
+                    writtenDigest = digest;
+                });
+            saveProjectFile(absolutePath, &writtenStat, &writtenDigest);
+        }
         m_lastSaveWroteProjectFile = true;
         if (saved && m_saveTools->lastSaveKeptUnsavedTexts()) {
             // Texts of a file that did not read are in no file: the project
@@ -880,14 +937,68 @@ bool ProjectController::saveAs(const QString& path, const SaveConsent& consent)
             markSaved();
         return saved;
     } catch (const Error& error) {
+        if (projectFileRefused) {
+            m_lastSaveFailure = SaveFailure::ChangedOnDisk;
+            m_errorReporter->reportError(
+                VerbaError(16,
+                           tr("Another program changed this file while the project was being saved. It was not "
+                              "written, so that change is not lost."),
+                           QFileInfo(path).absoluteFilePath(), -1));
+            return false;
+        }
         // The project file is what another name could help with, unless the
         // translation files failed before it: then the word above holds, and
         // no Save As is offered that could not help.
-        if (m_lastSaveFailure != SaveFailure::TranslationFiles)
+        if (m_lastSaveFailure == SaveFailure::None)
             m_lastSaveFailure = SaveFailure::ProjectFile;
         m_errorReporter->reportError(VerbaError(error));
         return false;
     }
+}
+
+namespace {
+
+// At most ten paths, then how many more.
+QString pathList(const QStringList& paths)
+{
+    constexpr qsizetype shown = 10;
+    if (paths.isEmpty())
+        return ProjectController::tr("none");
+    QStringList names;
+    for (qsizetype i = 0; i < paths.size() && i < shown; ++i)
+        names << QDir::toNativeSeparators(paths.at(i));
+    QString text = names.join(QStringLiteral(", "));
+    if (paths.size() > shown)
+        //: %n is a number of files
+        text += QLatin1Char(' ') + ProjectController::tr("and %n more", nullptr, int(paths.size() - shown));
+    return text;
+}
+
+} // namespace
+
+QString ProjectController::translationFailureText(bool saveAsElsewhere) const
+{
+    QString text;
+    if (saveAsElsewhere) {
+        text = tr("Save As moves only the project file: the translation files stay where they are, so another "
+                  "project file name does not help. ");
+    }
+    // Asking for writable files fits only files the user may not write; a
+    // full disk or a broken one needs its own reason.
+    if (m_saveTools->lastSaveFailedOnlyOnUnwritableFiles()) {
+        text += tr("Your changes are kept in memory and the project stays unsaved; make the translation files "
+                   "writable and save again, or discard the changes.");
+    } else {
+        //: %1 is why the first translation file could not be written
+        text += tr("Your changes are kept in memory and the project stays unsaved. Not every translation file "
+                   "could be written: %1. Save again once that is solved, or discard the changes.")
+                    .arg(m_saveTools->lastSaveFirstFailure());
+    }
+    //: %1 is a list of files
+    text += QLatin1String("\n\n") + tr("Written: %1").arg(pathList(m_saveTools->lastSaveWrittenFiles()));
+    //: %1 is a list of files
+    text += QLatin1Char('\n') + tr("Not written: %1").arg(pathList(m_saveTools->lastSaveUnwrittenFiles()));
+    return text;
 }
 
 void ProjectController::writeProjectFile(const QString& path)
@@ -899,10 +1010,17 @@ void ProjectController::writeProjectFile(const QString& path)
     DataModelWriter(m_project.data()).save();
 }
 
-void ProjectController::saveProjectFile(const QString& path)
+void ProjectController::saveProjectFile(const QString& path, const FileStat* writtenStat, const QByteArray* written)
 {
+    const auto stampWritten = [&] {
+        return written && writtenStat && !written->isEmpty()
+                   ? TranslationFileStore::stampOfRead(*writtenStat, *written)
+                   : TranslationFileStore::stampFile(path);
+    };
     if (m_project->writeFormat() == int(ProjectWriteFormat::Ptf)) {
         writeProjectFileAsText(path);
+        if (written && !written->isEmpty())
+            m_saveTools->noteProjectFile(path, stampWritten());
         return;
     }
     ProjectEditTracker* tracker = m_saveTools->editTracker();
@@ -911,8 +1029,9 @@ void ProjectController::saveProjectFile(const QString& path)
     if (tracker->projectFileIsCurrent(path))
         return;
     DataModelWriter(m_project.data()).save();
-    tracker->markProjectFileSaved(path);
-    noteProjectFileWritten(path);
+    const TranslationFileStore::FileStamp stamp = stampWritten();
+    tracker->markProjectFileSaved(path, stamp);
+    m_saveTools->noteProjectFile(path, stamp);
 }
 
 void ProjectController::noteProjectFileWritten(const QString& path)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QObject>
+#include <QPair>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,7 @@ class Project;
 class ProjectTools;
 class TranslationFileCandidates;
 class TranslationFileStore;
+struct FileStat;
 class TranslationLoadTools;
 class TranslationSaveTools;
 class XrefDatabase;
@@ -115,18 +117,29 @@ public:
     // file (when path is the one it was opened from or saved to) and the
     // translation files. Only the reads and writes of the project count;
     // rememberTranslationFileStates does not.
+    // A translation file the project read that is gone now is among
+    // deletedFiles, not translationFiles: it can be written again, not
+    // reloaded.
     struct ChangedFiles
     {
         QString projectFile;
         QStringList translationFiles;
-        bool isEmpty() const { return projectFile.isEmpty() && translationFiles.isEmpty(); }
+        QStringList deletedFiles;
+        // Files the check could not read, with the system's reason: nobody
+        // knows whether they changed, so a save refuses them; no question
+        // can help.
+        QList<QPair<QString, QString>> unreadableFiles;
+        bool isEmpty() const
+        {
+            return projectFile.isEmpty() && translationFiles.isEmpty() && deletedFiles.isEmpty();
+        }
     };
     ChangedFiles changedFilesToSave(const QString& path) const;
     // What saveAs may do with the files changedFilesToSave names, by path.
     struct SaveConsent
     {
         // Written with what the project holds all the same (the project file
-        // too).
+        // too; a deleted file is written again).
         QStringList overwrite;
         // Translation files left as they are while the others are written,
         // then read again with every file: what they hold replaces the
@@ -141,11 +154,17 @@ public:
     // written either and the project keeps its previous file name.
     // A file changed on disk that consent does not name stops the save
     // before anything is written: each one is reported, naming it, and the
-    // result is false with SaveFailure::ChangedOnDisk.
+    // result is false with SaveFailure::ChangedOnDisk. Each file is compared
+    // again right before it is replaced: one another program changed while
+    // the save ran is not written, the others are, and the save ends the
+    // same way (the project stays unsaved; changedFilesToSave names it).
     bool saveAs(const QString& path, const SaveConsent& consent = SaveConsent());
     // What failed in the last saveAs. Translation files stay where their
-    // URLs point, so for them another project file name is no help.
-    enum class SaveFailure { None, ProjectFile, TranslationFiles, ChangedOnDisk };
+    // URLs point, so for them another project file name is no help; nor for
+    // a file changed on disk, nor for a file the user chose to reload that
+    // did not read (ReloadFailed: its loader reported it, with its line).
+    // Only ProjectFile is a failure another name can mend.
+    enum class SaveFailure { None, ProjectFile, TranslationFiles, ChangedOnDisk, ReloadFailed };
     SaveFailure lastSaveFailure() const { return m_lastSaveFailure; }
     // Whether the last saveAs wrote the project file.
     bool lastSaveWroteProjectFile() const { return m_lastSaveWroteProjectFile; }
@@ -271,7 +290,15 @@ private:
     void mergeTranslations(bool reload);
     // Writes the project file unless it already holds what a write would
     // put there.
-    void saveProjectFile(const QString& path);
+    // written, when not empty after the write, is the FileStat::digest of
+    // the bytes written, and writtenStat the file's state right after: the
+    // file is stamped by them, not read back, so a write by another program
+    // just after counts as a change.
+    void saveProjectFile(const QString& path, const FileStat* writtenStat = nullptr,
+                         const QByteArray* written = nullptr);
+    // The word after translation files failed: why, what was and was not
+    // written, and (saveAsElsewhere) why another name does not help.
+    QString translationFailureText(bool saveAsElsewhere) const;
     // Notes in the save tools what the last load step read of each file
     // (before its buffer is cleared), and each missing one as missing.
     void noteFileReads(const QStringList& paths);

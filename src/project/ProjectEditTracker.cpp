@@ -188,7 +188,12 @@ void ProjectEditTracker::markFilesSaved()
 
 void ProjectEditTracker::markProjectFileSaved(const QString& path)
 {
-    m_projectFileStamp = TranslationFileStore::stampFile(path);
+    markProjectFileSaved(path, TranslationFileStore::stampFile(path));
+}
+
+void ProjectEditTracker::markProjectFileSaved(const QString& path, const TranslationFileStore::FileStamp& stamp)
+{
+    m_projectFileStamp = stamp;
     m_projectFileChanged = m_projectFileStamp.size < 0;
     m_projectFilePath = m_projectFileChanged ? QString() : path;
     updateRegistration();

@@ -69,7 +69,10 @@ public:
     void markFilesSaved();
     // The same for the project file, which now has the bytes a write of the
     // project gives at path.
+    // stamp, when given, is that of the bytes written (the file is not read
+    // back).
     void markProjectFileSaved(const QString& path);
+    void markProjectFileSaved(const QString& path, const TranslationFileStore::FileStamp& stamp);
 
     // While set, the project file passes over changes of the translation
     // lists of IDs: for a merge, which removes plural forms and makes them

@@ -294,7 +294,7 @@ TranslationFileStore::FileStamp TranslationFileStore::stampOfRead(const FileStat
     return stamp;
 }
 
-bool TranslationFileStore::holdsStampedBytes(const QString& path, const FileStamp& stamp)
+bool TranslationFileStore::holdsStampedBytes(const QString& path, const FileStamp& stamp, QString* readError)
 {
     if (stamp.size < 0)
         return false;
@@ -311,10 +311,23 @@ bool TranslationFileStore::holdsStampedBytes(const QString& path, const FileStam
     if (timesVouch && now.modifiedMs == stamp.modifiedMs && now.changedMs == stamp.changedMs)
         return true;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (readError)
+            *readError = file.errorString();
+        return false;
+    }
+    if (file.isSequential())
         return false;
     const QByteArray hash = FileStat::digest(file, now.size);
+    if (hash.isEmpty() && readError && file.error() != QFileDevice::NoError)
+        *readError = file.errorString();
     return !hash.isEmpty() && hash == stamp.hash;
+}
+
+bool TranslationFileStore::checkStampedBytes(const QString& path, const FileStamp& stamp, QString& readError)
+{
+    readError.clear();
+    return holdsStampedBytes(path, stamp, &readError);
 }
 
 bool TranslationFileStore::isUnchanged(const QString& path, const FileStamp& stamp)

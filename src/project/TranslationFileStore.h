@@ -141,6 +141,11 @@ public:
     static bool isUnchanged(const QString& path, const FileStamp& stamp);
     static bool hasStampedBytes(const QString& path, const FileStamp& stamp);
     static bool keepsStampedBytes(const QString& path, const FileStamp& stamp);
+    // The same rule for a check that must tell a file it cannot read from a
+    // changed one: readError is the system's reason (and the result false)
+    // when the file had to be read and could not be opened or read; empty
+    // otherwise.
+    static bool checkStampedBytes(const QString& path, const FileStamp& stamp, QString& readError);
 
     // The packed form of entries, and the entries back (their package is
     // the URL's, not stored). exact, when given, tells whether unpacking
@@ -181,7 +186,7 @@ public:
     const FileStamp* fileStamp(const QString& path) const;
 
 private:
-    static bool holdsStampedBytes(const QString& path, const FileStamp& stamp);
+    static bool holdsStampedBytes(const QString& path, const FileStamp& stamp, QString* readError = nullptr);
 
     QHash<QString, UrlRead> m_reads;
     QHash<QString, FileStamp> m_files;

@@ -1,6 +1,7 @@
 #include "project/TranslationSaveTools.h"
 
 #include "core/FileStat.h"
+#include "core/FileTools.h"
 #include "core/GLogServer.h"
 #include "core/GLogStream.h"
 #include "model/CollectNodesVisitor.h"
@@ -60,6 +61,12 @@ bool TranslationSaveTools::saveTranslationFiles()
     m_unwritableUnits = 0;
     m_firstFailure.clear();
     m_keptUnsavedTexts = false;
+    m_refusedPaths.clear();
+    m_writtenPaths.clear();
+    m_unwrittenPaths.clear();
+    // Every replace of a file, by whichever loader, is checked at its last
+    // moment: another program may write while the save runs.
+    const FileTools::ReplaceCheck replaceCheck([this](const QString& path) { checkBeforeReplace(path); });
     bool allSaved = true;
     const QStringList languages = m_project->languageCodes(0);
     for (const QString& language : languages) {
@@ -99,17 +106,67 @@ void TranslationSaveTools::noteProjectFile(const QString& path, const Translatio
     m_projectFileStamp.readRecord.reset();
 }
 
-bool TranslationSaveTools::changedSince(const QString& path, const TranslationFileStore::FileStamp* seen)
+bool TranslationSaveTools::changedSince(const QString& path, const TranslationFileStore::FileStamp* seen,
+                                        bool deletionCounts, QString* readError)
 {
-    if (!seen || !QFileInfo(path).isFile())
+    if (!seen)
+        return false;
+    const QFileInfo file(path);
+    // Gone since it was read: writing it again would bring back a file
+    // someone removed.
+    if (!file.exists())
+        return deletionCounts && seen->size >= 0;
+    if (!file.isFile())
         return false;
     // Missing when it was seen: another program made it since.
     if (seen->size < 0)
         return true;
-    return !TranslationFileStore::isUnchanged(path, *seen);
+    QString error;
+    if (TranslationFileStore::checkStampedBytes(path, *seen, error))
+        return false;
+    if (!error.isEmpty()) {
+        if (readError)
+            *readError = error;
+        return false;
+    }
+    return true;
 }
 
-QStringList TranslationSaveTools::changedOnDisk() const
+const TranslationFileStore::FileStamp* TranslationSaveTools::seenStamp(const QString& path) const
+{
+    const auto seen = m_seenStamps.constFind(path);
+    if (seen != m_seenStamps.constEnd())
+        return &seen.value();
+    // A language folder that was missing at the read: its URL path is noted,
+    // not the files a save writes into it.
+    static const TranslationFileStore::FileStamp missing{};
+    for (QString folder = QFileInfo(path).path(); !folder.isEmpty() && folder != QLatin1String(".");) {
+        const auto noted = m_seenStamps.constFind(folder);
+        if (noted != m_seenStamps.constEnd())
+            return noted->size < 0 ? &missing : nullptr;
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    return nullptr;
+}
+
+bool TranslationSaveTools::wouldWriteFile(const QString& language, FolderNode* folder, const QString& path) const
+{
+    if (isUnreadable(path) || isLeftAlone(path))
+        return false;
+    // Writing it would only copy what the language files hold.
+    if (const auto read = m_sourceTextPaths.constFind(path);
+        read != m_sourceTextPaths.constEnd() && !QFileInfo::exists(path)
+        && TranslationLoadTools::sourceTextDigest(folder, language) == read.value())
+        return false;
+    // Nothing edited and the bytes as they were: a save would find nothing
+    // to change.
+    return !(m_fileStore && !m_editTracker->isEdited(language, folder) && holdsBaselineBytes(path));
+}
+
+QStringList TranslationSaveTools::changedOnDisk(QList<QPair<QString, QString>>* unreadable) const
 {
     QStringList changed;
     if (m_seenStamps.isEmpty())
@@ -124,28 +181,51 @@ QStringList TranslationSaveTools::changedOnDisk() const
             auto* folder = dynamic_cast<FolderNode*>(unit);
             if (!folder)
                 continue;
-            QString path;
-            try {
-                path = m_project->translationFilePath(language, folder);
-            } catch (const Error&) {
-                // The save reports it, and writes nothing there.
+            const QString path = translationFilePathOrEmpty(language, folder);
+            // Without a path the save reports it, and writes nothing there.
+            if (path.isEmpty() || changed.contains(path))
                 continue;
-            }
-            const auto seen = m_seenStamps.constFind(path);
-            // As saveLanguage passes them over.
-            if (seen == m_seenStamps.constEnd() || isUnreadable(path) || isLeftAlone(path) || changed.contains(path)
-                || (m_fileStore && !m_editTracker->isEdited(language, folder) && holdsBaselineBytes(path)))
+            const TranslationFileStore::FileStamp* seen = seenStamp(path);
+            if (!seen || !wouldWriteFile(language, folder, path))
                 continue;
-            if (changedSince(path, &seen.value()))
+            QString readError;
+            if (changedSince(path, seen, true, &readError))
                 changed.append(path);
+            else if (!readError.isEmpty() && unreadable)
+                unreadable->append({path, readError});
         }
     }
     return changed;
 }
 
+void TranslationSaveTools::checkBeforeReplace(const QString& path)
+{
+    if (m_overwritePaths.contains(path))
+        return;
+    QString readError;
+    if (!changedSince(path, seenStamp(path), true, &readError)) {
+        if (readError.isEmpty())
+            return;
+        // Not knowing is no licence to write over it; nor is it another
+        // program's change.
+        //: %1 is the path of a translation file, %2 the system's reason
+        throw Error(tr("Could not read %1 to check whether another program changed it: %2. It was not written.")
+                        .arg(QDir::toNativeSeparators(path), readError));
+    }
+    m_refusedPaths.append(path);
+    if (!QFileInfo::exists(path)) {
+        //: %1 is the path of a translation file
+        throw Error(tr("Another program deleted %1 while the project was being saved; it was not written again.")
+                        .arg(QDir::toNativeSeparators(path)));
+    }
+    //: %1 is the path of a translation file
+    throw Error(tr("Another program changed %1 while the project was being saved; it was not written.")
+                    .arg(QDir::toNativeSeparators(path)));
+}
+
 bool TranslationSaveTools::projectFileChangedOnDisk(const QString& path) const
 {
-    return !path.isEmpty() && path == m_projectFilePath && changedSince(path, &m_projectFileStamp);
+    return !path.isEmpty() && path == m_projectFilePath && changedSince(path, &m_projectFileStamp, false);
 }
 
 bool TranslationSaveTools::isLeftAlone(const QString& path) const
@@ -226,16 +306,15 @@ bool TranslationSaveTools::isUnwritableTarget(const QString& path)
 bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QString& language)
 {
     const QSharedPointer<IFileLoader> loader = m_project->fileLoader();
+    bool allWritten = true;
     for (TreeNode* unit : units) {
         // In file mode 1 an ID directly below a package belongs to no file.
         auto* folder = dynamic_cast<FolderNode*>(unit);
         if (!folder)
             continue;
         const bool tracked = m_fileStore != nullptr;
-        const bool needsPath = !m_unreadablePaths.isEmpty() || m_fileStore || !m_leftAlonePaths.isEmpty()
-                               || !m_sourceTextPaths.isEmpty();
-        const QString path = needsPath ? m_project->translationFilePath(language, folder) : QString();
-        if (!m_unreadablePaths.isEmpty()) {
+        const QString path = translationFilePathOrEmpty(language, folder);
+        if (!wouldWriteFile(language, folder, path)) {
             if (isUnreadable(path)) {
                 const bool keptTexts = holdsTexts(folder, language);
                 m_keptUnsavedTexts = m_keptUnsavedTexts || keptTexts;
@@ -254,20 +333,9 @@ bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QSt
                            "saved, so nothing it holds is lost. Repair it and reload the translation files.")
                             .arg(QDir::toNativeSeparators(path))));
                 }
-                continue;
             }
+            continue;
         }
-        if (isLeftAlone(path))
-            continue;
-        // Writing it would only copy what the language files hold.
-        if (const auto read = m_sourceTextPaths.constFind(path);
-            read != m_sourceTextPaths.constEnd() && !QFileInfo::exists(path)
-            && TranslationLoadTools::sourceTextDigest(folder, language) == read.value())
-            continue;
-        // Nothing edited and the bytes as they were: a save would find
-        // nothing to change.
-        if (tracked && !m_editTracker->isEdited(language, folder) && holdsBaselineBytes(path))
-            continue;
         // A record of the bytes the file has: kept by the last save that
         // wrote or checked it, or by the last load.
         const auto saved = m_savedStamps.constFind(path);
@@ -289,6 +357,7 @@ bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QSt
         const bool byIds = record && (stamp != loaded || saved == m_savedStamps.constEnd()
                                       || stamp->modifiedMs >= saved->modifiedMs)
                            && m_editTracker->editedIds(language, folder, editedIds);
+        const qsizetype refusedBefore = m_refusedPaths.size();
         try {
             if (byIds)
                 loader->saveEditedIdsAsRead(m_project, language, folder, m_errorReporter, *record, editedIds);
@@ -297,6 +366,7 @@ bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QSt
             else
                 loader->saveTranslationFile(m_project, language, folder, m_errorReporter);
             ++m_writtenUnits;
+            m_writtenPaths.append(path);
             if (tracked) {
                 // Bytes the loader wrote are stamped by their digest, not
                 // read back; bytes a save left alone keep their stamp.
@@ -316,17 +386,33 @@ bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QSt
                 noteFileState(path, written);
             }
         } catch (const Error& error) {
+            // Refused at the replace: the other program's bytes stay, and the
+            // rest of the language is still written.
+            if (m_refusedPaths.size() > refusedBefore) {
+                allWritten = false;
+                m_unwrittenPaths.append(path);
+                continue;
+            }
             ++m_failedUnits;
+            m_unwrittenPaths.append(path);
+            // The language stops here: its files still to come are not
+            // written either.
+            for (qsizetype next = units.indexOf(unit) + 1; next < units.size(); ++next) {
+                auto* nextFolder = dynamic_cast<FolderNode*>(units.at(next));
+                const QString nextPath = nextFolder ? translationFilePathOrEmpty(language, nextFolder) : QString();
+                if (!nextPath.isEmpty() && wouldWriteFile(language, nextFolder, nextPath))
+                    m_unwrittenPaths.append(nextPath);
+            }
             if (m_firstFailure.isEmpty())
                 m_firstFailure = error.message();
-            if (isUnwritableTarget(path.isEmpty() ? translationFilePathOrEmpty(language, folder) : path))
+            if (isUnwritableTarget(path))
                 ++m_unwritableUnits;
             if (m_errorReporter)
                 m_errorReporter->reportError(VerbaError(error));
             return false;
         }
     }
-    return true;
+    return allWritten;
 }
 
 void TranslationSaveTools::removeStaleFiles()

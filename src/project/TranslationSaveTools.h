@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
@@ -67,22 +68,47 @@ public:
     void noteProjectFile(const QString& path, const TranslationFileStore::FileStamp& stamp);
     // The translation files saveTranslationFiles would write over although
     // another program changed them since the noted read or write, in the
-    // order it writes them. A file without a note, or one gone since, is
-    // not among them: it holds nothing of another program's to lose.
-    QStringList changedOnDisk() const;
+    // order it writes them; a file deleted since is among them (no file is
+    // there now). A file without a note, or one missing when noted, that is
+    // still missing, holds nothing of another program's to lose.
+    // A file the check could not read is not among them: unreadable, when
+    // given, gets its path and the system's reason.
+    QStringList changedOnDisk(QList<QPair<QString, QString>>* unreadable = nullptr) const;
     // Whether the project file at path changed so since its noted read or
     // write; false for another path.
     bool projectFileChangedOnDisk(const QString& path) const;
     // Files the next saveTranslationFiles leaves as they are, without a
     // word: they are read again after it.
     void setLeftAlonePaths(const QStringList& paths) { m_leftAlonePaths = paths; }
+    // Files the next saveTranslationFiles writes although another program
+    // changed them: the user said so.
+    void setOverwritePaths(const QStringList& paths) { m_overwritePaths = paths; }
+    // The one rule for whether saveTranslationFiles writes the file at path
+    // (translationFilePath of language and folder) or passes it over: the
+    // changes-on-disk check asks it too, so that it names exactly the files
+    // a save would put the project's texts into. Passed over are a file
+    // that did not read, one left alone, a source-language file that would
+    // only copy what the language files hold and, with a file store, one not
+    // edited in the language that still has its baseline bytes. That last
+    // test stats the file, and reads it whole only where its times do not
+    // vouch for the bytes; none of the others touches the disk.
+    bool wouldWriteFile(const QString& language, FolderNode* folder, const QString& path) const;
     // True when every language was written completely. A failing language
     // does not stop the others; the reports of the whole save are shown
     // together.
     bool saveTranslationFiles();
     // Whether the last saveTranslationFiles failed at every file it tried to
     // write: then the save changed nothing on disk.
-    bool lastSaveWroteNothing() const { return m_failedUnits > 0 && m_writtenUnits == 0; }
+    bool lastSaveWroteNothing() const
+    {
+        return m_failedUnits + m_refusedPaths.size() > 0 && m_writtenUnits == 0;
+    }
+    // The files the last saveTranslationFiles did not write because another
+    // program changed them while it ran (compared with the noted read or
+    // write right before each replace), in the order it came to them. They
+    // are neither reported nor counted as failures: the caller asks or
+    // reports.
+    const QStringList& lastSaveRefusedFiles() const { return m_refusedPaths; }
     // Whether every file the last saveTranslationFiles failed at is one the
     // user may not write (the file or its folder); false when none failed or
     // another cause (a full disk, say) stopped one.
@@ -93,6 +119,11 @@ public:
     // The reason the first failing file of the last save gave; empty when
     // none failed.
     const QString& lastSaveFirstFailure() const { return m_firstFailure; }
+    // The files the last saveTranslationFiles wrote (or found to hold what
+    // it would write), and those it meant to write and did not: failed,
+    // refused, or left after a failure in their language. In save order.
+    const QStringList& lastSaveWrittenFiles() const { return m_writtenPaths; }
+    const QStringList& lastSaveUnwrittenFiles() const { return m_unwrittenPaths; }
     // Whether the last saveTranslationFiles left out a file that did not read
     // while the project holds texts or flags for it (given since, by typing,
     // an import or a pre-translation): they are in no file, so the project
@@ -114,8 +145,20 @@ private:
     bool skipsSourceLanguage() const;
     bool isUnreadable(const QString& path) const;
     bool isLeftAlone(const QString& path) const;
-    // Whether the file is there with other bytes than seen (null: never seen).
-    static bool changedSince(const QString& path, const TranslationFileStore::FileStamp* seen);
+    // Whether the file is there with other bytes than seen (null: never
+    // seen), or, when deletionCounts, gone although it was there when seen.
+    // A file that had to be read to tell and could not be is not taken for
+    // changed: readError, when given, gets the system's reason.
+    static bool changedSince(const QString& path, const TranslationFileStore::FileStamp* seen,
+                             bool deletionCounts = true, QString* readError = nullptr);
+    // The noted state of path; for a file with no note of its own below a
+    // language folder noted missing, the state of a missing file (another
+    // program that makes the folder makes its files). Null: nothing noted.
+    const TranslationFileStore::FileStamp* seenStamp(const QString& path) const;
+    // Run by writeFileAtomic right before the file at path is replaced:
+    // refuses (throws) when another program changed it since the noted read
+    // or write and the user did not say to overwrite it.
+    void checkBeforeReplace(const QString& path);
     // Whether the file still has the bytes of the baseline the edit tracker
     // counts from: those its load stamped, or those the last save left.
     bool holdsBaselineBytes(const QString& path) const;
@@ -141,6 +184,10 @@ private:
     QString m_projectFilePath;
     TranslationFileStore::FileStamp m_projectFileStamp;
     QStringList m_leftAlonePaths;
+    QStringList m_overwritePaths;
+    QStringList m_refusedPaths;
+    QStringList m_writtenPaths;
+    QStringList m_unwrittenPaths;
     int m_writtenUnits = 0;
     int m_failedUnits = 0;
     int m_unwritableUnits = 0;

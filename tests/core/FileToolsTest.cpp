@@ -1,6 +1,7 @@
 #include "core/FileTools.h"
 
 #include "core/Error.h"
+#include "core/GApplicationAddons.h"
 #include "core/WorkPulse.h"
 #include "support/TestSupport.h"
 
@@ -11,11 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using TestSupport::readBytes;
 using TestSupport::writeBytes;
@@ -84,8 +88,86 @@ TEST(FileTools, FailedAtomicWriteKeepsTheOldFile)
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Failed to write %1: ").arg(path))) << text.toStdString();
+    EXPECT_EQ(text, QStringLiteral("Failed to write %1: File too large (16 of 4096 bytes written)").arg(path));
     EXPECT_EQ(readBytes(path), QByteArray("old"));
+}
+
+// The start-up's own handling, in a child process under a file-size limit:
+// the write over it fails with its reason, and the program goes on.
+TEST(FileTools, WriteOverTheFileSizeLimitFailsAfterStartUp)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.po"));
+    writeBytes(path, "old");
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(channel[0]);
+        ignoreFileSizeSignal();
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const QByteArray text = errorText([&] { FileTools::writeFileAtomic(path, QByteArray(100000, 'x')); }).toUtf8();
+        const bool sent = write(channel[1], text.constData(), size_t(text.size())) == text.size();
+        _exit(sent ? 0 : 1);
+    }
+    close(channel[1]);
+    QByteArray text;
+    char buffer[512];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, got);
+    close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(QString::fromUtf8(text),
+              QStringLiteral("Failed to write %1: File too large (4096 of 100000 bytes written)").arg(path));
+    EXPECT_EQ(readBytes(path), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("big.po")});
+}
+
+// A device that takes part of a write, in each write road: the message
+// gives the system's reason where there is one and how much was written.
+TEST(FileTools, ShortWriteSaysWhyAndHowMuchWasWritten)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char* name;
+        int error;
+        qint64 bytes;
+        QString reason;
+    } cases[] = {
+        {"full disk", ENOSPC, 3, QStringLiteral("No space left on device (3 of 10 bytes written)")},
+        {"no reason", 0, 3, QStringLiteral("3 of 10 bytes written")},
+        {"refused outright", ENOSPC, 0, QStringLiteral("No space left on device (0 of 10 bytes written)")},
+    };
+    const QString path = dir.filePath(QStringLiteral("file.po"));
+    const std::function<void()> roads[] = {
+        [&] { FileTools::writeFileAtomic(path, "0123456789"); },
+        [&] { FileTools::writeFileAtomic(path, QList<QByteArrayView>{"01234", "56789"}); },
+        [&] { FileTools::writeFile(path, "0123456789"); },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int road = 0; road < 3; ++road) {
+            SCOPED_TRACE(road);
+            writeBytes(path, "old");
+            FileTools::setWriteFaultForTesting([&c](const QString&, qint64& bytes, int& error) {
+                bytes = c.bytes;
+                error = c.error;
+                return true;
+            });
+            const QString text = errorText(roads[road]);
+            FileTools::setWriteFaultForTesting({});
+            EXPECT_EQ(text, QStringLiteral("Failed to write %1: %2").arg(path, c.reason));
+            if (road < 2) {
+                EXPECT_EQ(readBytes(path), QByteArray("old"));
+            }
+        }
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("file.po")});
 }
 
 TEST(FileTools, AtomicWriteToAFolderPathFailsAndLeavesTheFolder)

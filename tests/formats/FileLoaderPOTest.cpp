@@ -487,13 +487,19 @@ TEST_F(FileLoaderPOTest, SaveMergesIntoTheExistingFile)
     EXPECT_TRUE(reporter.warnings.isEmpty());
 }
 
-TEST_F(FileLoaderPOTest, SaveWithoutFileStartsFromEmptyCatalog)
+// msgfmt refuses msgstr[1] without Plural-Forms: a file written whole gets a
+// header with the language's.
+TEST_F(FileLoaderPOTest, SaveWithoutFileWritesACatalogWithAHeader)
 {
     const QString path = QDir(files.path()).filePath(QStringLiteral("new/de.po"));
     const ProjectPtr project = makeProject(path);
     addText(QStringLiteral("%d file | %d files @ctx"), QStringLiteral("eine"));
     addText(QStringLiteral("%d file | %d files @ctx"), QStringLiteral("viele"), QStringLiteral("plural"));
-    EXPECT_EQ(save(project, path), QByteArray("msgctxt \"ctx\"\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\n"
+    EXPECT_EQ(save(project, path), QByteArray("msgid \"\"\nmsgstr \"\"\n\"MIME-Version: 1.0\\n\"\n"
+                                              "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                              "\"Content-Transfer-Encoding: 8bit\\n\"\n\"Language: de\\n\"\n"
+                                              "\"Plural-Forms: nplurals=2; plural=n != 1;\\n\"\n\n"
+                                              "msgctxt \"ctx\"\nmsgid \"%d file\"\nmsgid_plural \"%d files\"\n"
                                               "msgstr[0] \"eine\"\nmsgstr[1] \"viele\"\n"));
 }
 

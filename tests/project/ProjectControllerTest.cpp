@@ -797,12 +797,16 @@ TEST_F(ProjectControllerTest, SaveWhoseTranslationFilesAllFailLeavesTheProjectFi
         EXPECT_FALSE(controller->lastSaveWroteProjectFile());
         EXPECT_FALSE(reporter.errors.isEmpty());
         ASSERT_EQ(reporter.warnings.size(), 1);
-        EXPECT_TRUE(reporter.warnings.first().startsWith(QStringLiteral("Save As moves only the project file")))
+        // Only a save under another name is told why that name cannot help.
+        EXPECT_EQ(reporter.warnings.first().startsWith(QStringLiteral("Save As moves only the project file")),
+                  target != projectFile)
             << reporter.warnings.first().toStdString();
         // Writable files would not help: the warning names what failed.
         EXPECT_FALSE(reporter.warnings.first().contains(QStringLiteral("make the translation files writable")))
             << reporter.warnings.first().toStdString();
-        EXPECT_TRUE(reporter.warnings.first().contains(QStringLiteral("could not be written: ")))
+        EXPECT_TRUE(reporter.warnings.first().contains(QStringLiteral("could be written: ")))
+            << reporter.warnings.first().toStdString();
+        EXPECT_TRUE(reporter.warnings.first().contains(QStringLiteral("Written: none\n")))
             << reporter.warnings.first().toStdString();
         EXPECT_EQ(TestSupport::readBytes(projectFile), projectBytes);
         EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("elsewhere/other.verba"))));

@@ -750,16 +750,20 @@ bool MainWindow::saveFile(const QString& path)
         // True keeps the base class from asking for another name.
         return true;
     }
-    ProjectController::SaveConsent consent;
-    if (!m_projectUiActions->askAboutChangedFiles(path, consent)) {
-        m_saveCancelled = true;
-        return false;
-    }
     bool saved = false;
-    {
+    // A file another program changed while the save ran was not written:
+    // the same question again, for it, until the user answers Cancel or the
+    // save no longer finds one.
+    do {
+        ProjectController::SaveConsent consent;
+        if (!m_projectUiActions->askAboutChangedFiles(path, consent)) {
+            m_saveCancelled = true;
+            return false;
+        }
         const ProjectWorkProgress progress(this, m_projectController, ProjectWorkProgress::Kind::Save);
         saved = m_projectController->saveAs(path, consent);
-    }
+    } while (!saved && m_projectController->lastSaveFailure() == ProjectController::SaveFailure::ChangedOnDisk
+             && !m_projectController->changedFilesToSave(path).isEmpty());
     if (saved)
         m_projectUiActions->reportUsageEvent(QStringLiteral("vx saved project"));
     return saved;
@@ -767,7 +771,7 @@ bool MainWindow::saveFile(const QString& path)
 
 bool MainWindow::anotherNameCouldHelp() const
 {
-    return m_projectController->lastSaveFailure() != ProjectController::SaveFailure::TranslationFiles;
+    return m_projectController->lastSaveFailure() == ProjectController::SaveFailure::ProjectFile;
 }
 
 bool MainWindow::documentWrittenDespiteFailure() const

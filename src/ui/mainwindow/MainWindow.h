@@ -52,8 +52,9 @@ public:
     bool openCancelled() const override;
     bool saveFile(const QString& path) override;
     bool isModified() const override;
-    // The translation files stay where their URLs point: when they failed,
-    // another project file name is no help.
+    // Only a failed project file can be mended by another name: translation
+    // files stay where their URLs point, and a file changed on disk or one
+    // that did not reload is no matter of the project file's name.
     bool anotherNameCouldHelp() const override;
     bool documentWrittenDespiteFailure() const override;
     // Files changed on disk since the project read or wrote them are asked

@@ -384,6 +384,22 @@ bool ProjectUiActions::askAboutChangedFiles(const QString& path, ProjectControll
         else
             return false;
     }
+    if (!changed.deletedFiles.isEmpty()) {
+        const QPointer<QMessageBox> box = GMessageBox::create(GMessageBox::Question);
+        GMessageBox::setButtons(box, QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
+        box->button(QMessageBox::Save)->setText(tr("Write it again"));
+        box->setEscapeButton(QMessageBox::Cancel);
+        //: %1 is a list of file paths, one a line.
+        GMessageBox::setTexts(box, tr("Translation files deleted"),
+                              tr("These translation files were deleted since the project read or saved them:\n%1\n\n"
+                                 "Write them again with the project's texts? The other files are saved either way.")
+                                  .arg(fileList(changed.deletedFiles)));
+        const int answer = GMessageBox::exec(box);
+        delete box;
+        if (answer != QMessageBox::Save)
+            return false;
+        agreed.overwrite << changed.deletedFiles;
+    }
     if (!changed.projectFile.isEmpty()) {
         const QPointer<QMessageBox> box = GMessageBox::create(GMessageBox::Question);
         GMessageBox::setButtons(box, QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);

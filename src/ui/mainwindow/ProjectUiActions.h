@@ -57,8 +57,8 @@ public slots:
 public:
     // Before a save to path: when files it would write changed on disk since
     // the project last read or wrote them, asks about them, naming them:
-    // the translation files (overwrite, reload or cancel), then the project
-    // file (overwrite or cancel). False when the user cancelled; consent
+    // the translation files (overwrite, reload or cancel), those deleted
+    // (write again or cancel), then the project file (overwrite or cancel). False when the user cancelled; consent
     // then holds nothing. Asks nothing and gives true when no file changed.
     bool askAboutChangedFiles(const QString& path, ProjectController::SaveConsent& consent);
     // Explains a missing source or second language and offers the language

@@ -402,7 +402,10 @@ TEST_F(MainWindowLifecycleTest, UnwritableTranslationFilesOfferNoSaveAsButDiscar
     window->save();
     EXPECT_FALSE(answerer.classNames().contains(QStringLiteral("QFileDialog"))) << answerer.classNames().join(QLatin1Char(' ')).toStdString();
     ASSERT_FALSE(errors.showings.isEmpty());
-    EXPECT_TRUE(errors.showings.last().text.contains(QStringLiteral("Save As moves only the project file")))
+    // A plain save was asked for: the word names the files, not Save As.
+    EXPECT_FALSE(errors.showings.last().text.contains(QStringLiteral("Save As")))
+        << errors.showings.last().text.toStdString();
+    EXPECT_TRUE(errors.showings.last().text.contains(QStringLiteral("Not written: ")))
         << errors.showings.last().text.toStdString();
 
     window->close();
