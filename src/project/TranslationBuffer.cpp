@@ -281,6 +281,7 @@ bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString
                     TranslationFileStore::unpack(read->sourceEntries, read->sourceParameters, package);
                 m_current->reused = true;
                 m_current->packedEntries = read->entries;
+                m_current->blankIdLines = read->blankIdLines;
                 m_current = nullptr;
                 if (m_errorReporter) {
                     for (const VerbaWarning& warning : read->warnings)
@@ -368,6 +369,7 @@ bool TranslationBuffer::loadTranslationUrl(const QString& package, const QString
             read.entries = TranslationFileStore::pack(m_current->entries, read.parameters, &m_current->packedExactly);
             read.sourceEntries = TranslationFileStore::pack(m_current->sourceEntries, read.sourceParameters);
             read.warnings = m_capturedWarnings;
+            read.blankIdLines = m_current->blankIdLines;
             read.fileFormat = m_capturedFormat;
             read.proposedSourceLanguage = m_capturedProposal;
             read.sourceLanguageAfter = m_sourceLanguage;

@@ -109,6 +109,10 @@ public:
         QList<QList<ConceptParameter>> parameters;
         QList<QList<ConceptParameter>> sourceParameters;
         QList<VerbaWarning> warnings;
+        // The first line of a blank-ID entry in each file, by file name: the
+        // packed entries carry no lines, and the note that sets such entries
+        // aside names it.
+        QHash<QString, int> blankIdLines;
         // The format variant the loaders reported (empty when none did).
         QString fileFormat;
         QString proposedSourceLanguage;

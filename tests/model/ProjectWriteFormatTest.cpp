@@ -29,12 +29,18 @@ TEST(ProjectWriteFormat, DefaultFollowsThePresenceOfTheVariable)
     for (int value : seen)
         EXPECT_EQ(value, expected);
 
-    // The environment is read once per process.
+    // The environment is read once per process. The variable is put back
+    // as it was: later tests of the process read it to know what to expect.
+    const QByteArray value = qgetenv("VX_WRITE_PTF");
     if (present)
         qunsetenv("VX_WRITE_PTF");
     else
         qputenv("VX_WRITE_PTF", "1");
     EXPECT_EQ(int(defaultProjectWriteFormat()), expected);
+    if (present)
+        qputenv("VX_WRITE_PTF", value);
+    else
+        qunsetenv("VX_WRITE_PTF");
 
     const QString warning = QStringLiteral("ProjectWriteFormat: VX_WRITE_PTF is set (presence counts, any value "
                                            "\u2014 even \"0\" \u2014 unset it to write XML); writing PTF");

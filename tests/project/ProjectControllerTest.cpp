@@ -1533,16 +1533,19 @@ TEST_F(ProjectControllerTest, AReloadStillSetsAsideTheBlankIdsOfAKeptRead)
     ProjectController full(&fullReporter);
     full.setReusesFileReads(false);
     ASSERT_TRUE(full.openProject(path(QStringLiteral("project.verba"))));
+    const QByteArray deBytes = TestSupport::readBytes(deFile);
+    const qsizetype blankLine = deBytes.left(deBytes.indexOf("msgid \" \"")).count('\n') + 1;
     for (const char* round : {"the first reload", "a reload of the kept reads"}) {
         SCOPED_TRACE(round);
         reporter.warnings.clear();
         fullReporter.warnings.clear();
         ASSERT_TRUE(controller->reloadTranslationFiles()) << reporter.messages().join(QLatin1Char('\n')).toStdString();
         ASSERT_TRUE(full.reloadTranslationFiles());
-        // A kept read knows no line of the entries (the full read does).
+        // A kept read names the line of the entry as the full read does.
         for (const RecordingReporter* recording : {&reporter, &fullReporter}) {
             ASSERT_EQ(recording->warnings.size(), 1);
-            EXPECT_TRUE(recording->warnings.first().contains(QStringLiteral("entries with an empty ID set aside: 1")))
+            EXPECT_TRUE(recording->warnings.first().contains(QStringLiteral("de-DE.po:%1: entries with an empty ID set aside: 1")
+                                                                 .arg(blankLine)))
                 << recording->warnings.first().toStdString();
         }
         EXPECT_EQ(modelDump(controller->project()), modelDump(full.project()));
