@@ -66,7 +66,10 @@ QStringList buttonTexts(const TranslationEditorTitleBar& bar)
 bool onNextModal(const std::function<void()>& open, const std::function<void(QWidget*)>& check)
 {
     bool seen = false;
-    QTimer::singleShot(0, [&] {
+    // Tied to a context of this call: where open() runs no event loop, the
+    // timer must not fire in a later test's loop with these references gone.
+    QObject context;
+    QTimer::singleShot(0, &context, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         seen = modal != nullptr;
         if (modal) {
@@ -478,10 +481,12 @@ TEST(TranslationEditorPane, ASelectionChangedDuringTheSearchRebuildIsRespected)
     w.select(60);
     w.pane->quickSearch()->showSearch(QStringLiteral("Ziel 55"));
     int warnings = 0;
-    QTimer::singleShot(0, [&] {
+    // Both timers go with the pane: left pending, they would select in a
+    // window that is gone and close the next test's dialog.
+    QTimer::singleShot(0, w.pane, [&] {
         w.select(2);
         // Closes the warning a stale position would raise.
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, w.pane, [&] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 ++warnings;
                 modal->close();
