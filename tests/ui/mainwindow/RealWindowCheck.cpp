@@ -67,16 +67,34 @@ QStringList bodyLines(const QByteArray& file)
     return lines.mid(blank);
 }
 
-// The example opened from a copy in dir, its window active.
-MainWindow* openDemo(const QString& folder)
+// The program's application object, ready for a session of windows: the
+// first test of the process waits for the launch step, which shows an empty
+// window first; a later one finds the windows of the test before gone, and
+// the application forgets that ended session as a new start would.
+GApplication* sessionApplication()
 {
-    TestSupport::copyDirectory(TestSupport::sourcePath(QStringLiteral("examples/demo")), folder);
     auto* application = qobject_cast<GApplication*>(QCoreApplication::instance());
     EXPECT_TRUE(application);
     if (!application)
         return nullptr;
-    // The launch step runs first and shows its empty window.
-    EXPECT_TRUE(QTest::qWaitFor([application] { return !application->windows().isEmpty(); }, 10000));
+    static bool launched = false;
+    if (!launched) {
+        EXPECT_TRUE(QTest::qWaitFor([application] { return !application->windows().isEmpty(); }, 10000));
+        launched = true;
+    } else if (application->windows().isEmpty()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        application->forgetEndedSession();
+    }
+    return application;
+}
+
+// The example opened from a copy in dir, its window active.
+MainWindow* openDemo(const QString& folder)
+{
+    TestSupport::copyDirectory(TestSupport::sourcePath(QStringLiteral("examples/demo")), folder);
+    GApplication* application = sessionApplication();
+    if (!application)
+        return nullptr;
     application->openFile(QDir(folder).filePath(QStringLiteral("demo.verba")));
     MainWindow* window = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -186,10 +204,8 @@ TEST(RealWindow, TypedTranslationIsSavedIntoThePoFile)
     const QString poPath = QDir(folder).filePath(QStringLiteral("po/de-DE.po"));
     const QByteArray original = TestSupport::readBytes(poPath);
 
-    auto* application = qobject_cast<GApplication*>(QCoreApplication::instance());
+    GApplication* application = sessionApplication();
     ASSERT_TRUE(application);
-    // The launch step runs first and shows its empty window.
-    ASSERT_TRUE(QTest::qWaitFor([application] { return !application->windows().isEmpty(); }, 10000));
     application->openFile(QDir(folder).filePath(QStringLiteral("demo.verba")));
     MainWindow* window = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -448,9 +464,8 @@ TEST(RealWindow, DroppedProjectFoldersBecomeProjectsThatSaveAndReopen)
     ASSERT_TRUE(dir.isValid());
     // The launch step's empty window goes first: left open, it would still
     // hold its project and script engine when the leak check runs at exit.
-    auto* application = qobject_cast<GApplication*>(QCoreApplication::instance());
+    GApplication* application = sessionApplication();
     ASSERT_TRUE(application);
-    ASSERT_TRUE(QTest::qWaitFor([application] { return !application->windows().isEmpty(); }, 10000));
     // Closing one window may delete other top-level widgets (its dialogs):
     // the windows are taken first and guarded.
     QList<QPointer<MainWindow>> launched;
