@@ -2,8 +2,9 @@
 # Checks that no #include "…" in src/ (nor a test's include of the program)
 # runs up a layer. The folders of src/ below are the layers from the bottom
 # up; a file may include its own folder and those listed before it. The
-# sub-folders of ui/ and of services/ share their parent's rank. Prints every
-# offending line as file:line: text and exits 1 when there is one.
+# sub-folders of ui/, of services/ and of frameworks/ share their parent's
+# rank. Prints every offending line as file:line: text and exits 1 when there
+# is one.
 # Usage: scripts/check-layers.sh [checkout] (default: this one)
 set -euo pipefail
 root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}

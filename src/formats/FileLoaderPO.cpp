@@ -753,7 +753,10 @@ FileLoaderPO::Parsed FileLoaderPO::parse(const QString& path)
             } wait{record};
             bool writtenBack = false;
             try {
-                writtenBack = traits.apply(PoWriter().encodeCatalog(path, catalog)) == fileBytes;
+                // A header after other entries stays there on that road.
+                PoWriter writer;
+                writer.setKeepsHeaderPlace(true);
+                writtenBack = traits.apply(writer.encodeCatalog(path, catalog)) == fileBytes;
             } catch (...) {
                 // A charset the writer cannot use (the save switches it), or
                 // anything else: the record is only a shortcut, the load

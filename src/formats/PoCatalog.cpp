@@ -3,6 +3,8 @@
 void PoCatalog::clear()
 {
     m_header.clear();
+    m_headerEntryPosition = 0;
+    m_headerBlockPosition = 0;
     m_entries.clear();
     m_obsoleteBlocks.clear();
     m_obsoleteLeading.clear();
@@ -11,6 +13,12 @@ void PoCatalog::clear()
     m_trailingLines.clear();
     m_hasTrailingLines = false;
     m_wrapWidth = -1;
+}
+
+void PoCatalog::setHeaderPlace(qsizetype entryPosition, qsizetype blockPosition)
+{
+    m_headerEntryPosition = entryPosition;
+    m_headerBlockPosition = blockPosition;
 }
 
 void PoCatalog::addObsoleteBlock(const QStringList& lines, const QStringList& leadingLines, bool fromFile,
@@ -33,6 +41,8 @@ void PoCatalog::placeTrailingObsoleteBlocksLast()
 void PoCatalog::removeObsoleteBlock(qsizetype index)
 {
     m_obsoleteBlocks.removeAt(index);
+    if (index < m_headerBlockPosition)
+        --m_headerBlockPosition;
     m_obsoleteLeading.removeAt(index);
     m_obsoleteFromFile.removeAt(index);
     m_obsoletePositions.removeAt(index);

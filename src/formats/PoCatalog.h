@@ -22,6 +22,13 @@ public:
     const PoHeader& header() const { return m_header; }
     QString charset() const { return m_header.charset(); }
     void setCharset(const QString& name) { m_header.setCharset(name); }
+    // Where the header stood in its file: before the entry at
+    // headerEntryPosition(), after headerBlockPosition() obsolete blocks
+    // (both 0: first). Gettext tools take a header anywhere in a file; the
+    // writer puts it first unless it keeps this place.
+    void setHeaderPlace(qsizetype entryPosition, qsizetype blockPosition);
+    qsizetype headerEntryPosition() const { return m_headerEntryPosition; }
+    qsizetype headerBlockPosition() const { return m_headerBlockPosition; }
 
     qsizetype entryCount() const { return m_entries.size(); }
     PoEntry& entry(qsizetype index) { return m_entries[index]; }
@@ -61,6 +68,8 @@ public:
 
 private:
     PoHeader m_header;
+    qsizetype m_headerEntryPosition = 0;
+    qsizetype m_headerBlockPosition = 0;
     QList<PoEntry> m_entries;
     QList<QStringList> m_obsoleteBlocks;
     QList<QStringList> m_obsoleteLeading;

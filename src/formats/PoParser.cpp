@@ -280,12 +280,15 @@ bool PoParser::parseInPieces(const QByteArray& bytes, const QString& encoding)
     m_invalidEscapeLine = 0;
     for (const auto& piece : pieces) {
         PoCatalog& catalog = piece->m_catalog;
-        // A header entry after the first is dropped.
-        if (m_catalog.header().isEmpty() && !catalog.header().isEmpty())
-            m_catalog.header() = catalog.header();
         // A piece's blocks after its last entry stand before the next
         // piece's first one; only the last piece's stay after every entry.
         const qsizetype before = m_catalog.entryCount();
+        // A header entry after the first is dropped.
+        if (m_catalog.header().isEmpty() && !catalog.header().isEmpty()) {
+            m_catalog.header() = catalog.header();
+            m_catalog.setHeaderPlace(before + catalog.headerEntryPosition(),
+                                     m_catalog.obsoleteBlockCount() + catalog.headerBlockPosition());
+        }
         const bool last = &piece == &pieces.back();
         for (qsizetype i = 0; i < catalog.obsoleteBlockCount(); ++i) {
             const qsizetype position = catalog.obsoleteBlockPosition(i);
@@ -633,8 +636,10 @@ bool PoParser::finishEntry(const PoEntry& entry)
         return true;
     }
     // A second header entry is dropped.
-    if (m_catalog.header().isEmpty())
+    if (m_catalog.header().isEmpty()) {
         m_catalog.header() = PoHeader(entry);
+        m_catalog.setHeaderPlace(m_catalog.entryCount(), m_catalog.obsoleteBlockCount());
+    }
     return !m_firstPass;
 }
 

@@ -288,20 +288,39 @@ void PoWriter::writeCatalogTo(LineSink& sink, const PoCatalog& catalog)
     };
     qsizetype groupEnd = 0;
     bool formatGroup = false;
-    if (!catalog.header().isEmpty()) {
-        const PoHeader& header = catalog.header();
+    const PoHeader& header = catalog.header();
+    // A header in its place is written from its lines like any entry read;
+    // one that shares its line with the entry after it goes first.
+    const qsizetype headerEntry = catalog.headerEntryPosition();
+    const qsizetype headerBlock = catalog.headerBlockPosition();
+    bool headerInPlace = m_keepsHeaderPlace && !header.isEmpty() && (headerEntry > 0 || headerBlock > 0)
+        && !(headerEntry < count && entries.at(headerEntry).sharesFirstLine());
+    if (!header.isEmpty() && !headerInPlace) {
         if (count > 0 && entries.at(0).sharesFirstLine()) {
             groupEnd = groupEndFrom(0);
             formatGroup = header.sourceLines().isEmpty() || anyChanged(0, groupEnd);
         }
-        separate(header.isFromFile(), header.leadingLines());
+        // A header brought to the front leaves its blank lines behind, and
+        // what stood first is set apart from it by one.
+        separate(header.isFromFile() && headerEntry == 0 && headerBlock == 0, header.leadingLines());
         writeEntryTo(sink, header, width, !formatGroup);
     }
     // Obsolete blocks stand where they stood among the entries: moving them
     // all to the end would rewrite much of a file for one changed text.
     const qsizetype blockCount = catalog.obsoleteBlockCount();
     qsizetype block = 0;
-    auto writeBlock = [&](qsizetype i) {
+    // Once the entries and blocks before its place are written.
+    auto writeHeaderInPlace = [&](qsizetype i) {
+        if (headerInPlace && i >= headerEntry && block >= headerBlock) {
+            separate(header.isFromFile(), header.leadingLines());
+            writeEntryTo(sink, header, width);
+            headerInPlace = false;
+        }
+    };
+    // The next block, before the entry at entry.
+    auto writeBlock = [&](qsizetype entry) {
+        writeHeaderInPlace(entry);
+        const qsizetype i = block++;
         separate(catalog.isObsoleteBlockFromFile(i), catalog.obsoleteLeadingLines(i));
         sink.lines(catalog.obsoleteBlock(i));
     };
@@ -309,7 +328,8 @@ void PoWriter::writeCatalogTo(LineSink& sink, const PoCatalog& catalog)
         WorkPulse::beat();
         while (block < blockCount && catalog.obsoleteBlockPosition(block) >= 0
                && catalog.obsoleteBlockPosition(block) <= i)
-            writeBlock(block++);
+            writeBlock(i);
+        writeHeaderInPlace(i);
         const PoEntry& entry = entries.at(i);
         if (i >= groupEnd) {
             groupEnd = groupEndFrom(i + 1);
@@ -327,7 +347,8 @@ void PoWriter::writeCatalogTo(LineSink& sink, const PoCatalog& catalog)
         }
     }
     while (block < blockCount)
-        writeBlock(block++);
+        writeBlock(count);
+    writeHeaderInPlace(count);
     const QStringList& trailing = catalog.trailingLines();
     const bool trailingText = std::any_of(trailing.cbegin(), trailing.cend(),
                                           [](const QString& line) { return !line.trimmed().isEmpty(); });

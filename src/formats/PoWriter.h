@@ -40,6 +40,13 @@ public:
     // without a final line feed.
     QByteArray encodeUtf8Entry(const PoEntry& entry, int width);
 
+    // Whether the header is written where the catalog read it
+    // (PoCatalog::headerEntryPosition()) rather than first. A save writes it
+    // first; the check that a file reads back byte for byte keeps its place,
+    // so that edits of other entries can be written into the file as it
+    // stands. Off by default.
+    void setKeepsHeaderPlace(bool keeps) { m_keepsHeaderPlace = keeps; }
+
     // The lines of the whole file, which end with an empty line unless the
     // catalog is empty.
     QStringList writeCatalog(const PoCatalog& catalog);
@@ -73,5 +80,6 @@ private:
     // Worked out once per entry from m_flags.
     PoFormatDirectives::Language m_language = PoFormatDirectives::Language::None;
     bool m_noWrap = false;
+    bool m_keepsHeaderPlace = false;
     QStringList m_lines;
 };

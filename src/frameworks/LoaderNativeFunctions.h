@@ -1,9 +1,9 @@
 #pragma once
 
-#include "frameworks/JsonLayoutDocument.h"
 #include "frameworks/PropertiesDocument.h"
 #include "frameworks/YamlBlockDocument.h"
 #include "frameworks/YamlFileRecord.h"
+#include "frameworks/json/JsonLayoutDocument.h"
 
 #include <QJSValue>
 #include <QList>

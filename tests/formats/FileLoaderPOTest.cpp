@@ -923,3 +923,58 @@ TEST_F(FileLoaderPOTest, OneEditChangesOnlyTheEditedEntry)
         }
     }
 }
+
+// A header that is not the file's first entry stays where it stands when
+// another entry is edited, and the entries around it keep their order; the
+// whole-file save writes the header first. msgcat and msgfmt take both.
+TEST_F(FileLoaderPOTest, AHeaderAfterOtherEntriesStaysWhereItStands)
+{
+    const QByteArray header = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+    const QByteArray a = "msgid \"a\"\nmsgstr \"A\"\n";
+    const QByteArray b = "#: b.c:2\nmsgid \"b\"\nmsgstr \"B\"\n";
+    const QByteArray obsolete = "#~ msgid \"old\"\n#~ msgstr \"alt\"\n";
+    const QByteArray older = "#~ msgid \"older\"\n#~ msgstr \"alt2\"\n";
+    const struct {
+        const char* name;
+        QByteArray file;
+        QByteArray wholeFile; // before the edit
+    } cases[] = {
+        {"header second", a + "\n" + header + "\n" + b, header + "\n" + a + "\n" + b},
+        {"header last", a + "\n" + b + "\n" + header, header + "\n" + a + "\n" + b},
+        {"header after obsolete entries", a + "\n" + obsolete + "\n" + header + "\n" + b,
+         header + "\n" + a + "\n" + obsolete + "\n" + b},
+        {"header between obsolete entries", obsolete + "\n" + header + "\n" + older + "\n" + a + "\n" + b,
+         header + "\n" + obsolete + "\n" + older + "\n" + a + "\n" + b},
+    };
+    for (const auto& c : cases) {
+        for (const bool fromRecord : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (fromRecord ? " edited entries" : " whole file"));
+            load(c.file);
+            const std::shared_ptr<const IFileReadRecord> record =
+                loader.takeFileReadRecord(QDir(files.path()).filePath(QStringLiteral("load.po")));
+            ASSERT_TRUE(record);
+            const QString path = write(QStringLiteral("de.po"), c.file);
+            const ProjectPtr project = makeProject(path);
+            addText(QStringLiteral("a"), QStringLiteral("A"));
+            Translation* edited = addText(QStringLiteral("b"), QStringLiteral("B"));
+            edited->setText(QStringLiteral("Bee"), QString());
+            QByteArray expected = fromRecord ? c.file : c.wholeFile;
+            expected.replace("msgstr \"B\"", "msgstr \"Bee\"");
+            if (fromRecord)
+                loader.saveEditedIdsAsRead(project, QStringLiteral("de"), package, &reporter, *record,
+                                           {findConcept(QStringLiteral("b"))});
+            else
+                loader.saveTranslationFile(project, QStringLiteral("de"), package, &reporter);
+            const QByteArray saved = TestSupport::readBytes(path);
+            EXPECT_EQ(saved, expected);
+            for (const QStringList& command : {QStringList{QStringLiteral("msgcat"), QStringLiteral("-o"), QStringLiteral("/dev/null"), path},
+                                               QStringList{QStringLiteral("msgfmt"), QStringLiteral("-c"), QStringLiteral("-o"), QStringLiteral("/dev/null"), path}}) {
+                QProcess tool;
+                tool.start(command.first(), command.mid(1));
+                if (!tool.waitForFinished(30000))
+                    continue;
+                EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+            }
+        }
+    }
+}

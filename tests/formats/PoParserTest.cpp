@@ -54,7 +54,8 @@ QStringList describeParse(const QByteArray& bytes, qsizetype pieceBytes)
     QStringList lines;
     try {
         const PoCatalog& catalog = parser.parseData(bytes, fileName);
-        lines << describe(catalog.header()) << catalog.header().fieldNames().join(QLatin1Char('|'));
+        lines << describe(catalog.header()) << catalog.header().fieldNames().join(QLatin1Char('|'))
+              << QStringLiteral("header at %1 %2").arg(catalog.headerEntryPosition()).arg(catalog.headerBlockPosition());
         for (const PoEntry& entry : catalog.entries())
             lines << describe(entry);
         for (qsizetype i = 0; i < catalog.obsoleteBlockCount(); ++i)
@@ -306,6 +307,9 @@ TEST(PoParser, ReadsInPiecesWhatOnePassReads)
     QByteArray twoErrors = pieces;
     twoErrors.insert(twoErrors.indexOf("# comment 31"), "msgfoo \"b\"\n");
     twoErrors.insert(twoErrors.indexOf("# comment 17"), "msgstr[0] \"a\"\n\n");
+    // The header among the messages and obsolete blocks.
+    QByteArray headerInside = QByteArray(pieces).mid(header("UTF-8").size());
+    headerInside.insert(headerInside.indexOf("#~ msgid \"old 19\""), header("UTF-8"));
 
     struct Case {
         const char* name;
@@ -313,6 +317,7 @@ TEST(PoParser, ReadsInPiecesWhatOnePassReads)
     } cases[] = {
         {"messages of every kind", pieces},
         {"a second header entry", pieces + header("UTF-8") + "msgid \"z\"\nmsgstr \"y\"\n"},
+        {"a header among the messages", headerInside},
         {"trailing comments and empty lines", pieces + "# the end\n\n\n"},
         {"invalid bytes and escapes", invalid},
         {"ISO-8859-1", latin1},

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringDecoder>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
@@ -33,6 +34,14 @@ using TextModuleSupport::runTool;
 using TextModuleSupport::ToolResult;
 
 namespace {
+
+// The text of UTF-8 bytes with a leading U+FEFF kept, where QString::fromUtf8
+// takes it off as a byte-order mark.
+QString textOfUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
 
 // A file of a language, named relative to the project folder.
 struct LanguageFile
@@ -1074,26 +1083,37 @@ TEST_F(ControllerProjects, YamlKeyGivenTwiceReadsAsRubyReadsIt)
 
 // Characters a text shows as nothing, or that a reader might take for a mark
 // of the file, at the start, in the middle and at the end of values nobody
-// edits: an edit beside them (the edited-entries road) and the loader's
-// whole save of the file both keep every one.
+// edits: the project's texts hold them, on the native and the script road
+// of the formats that have both, and an edit beside them (the
+// edited-entries road) and the loader's whole save of the file both keep
+// every one. A UTF-8 signature at the start of the file is no part of the
+// first key or value, and stays.
 TEST_F(ControllerProjects, UneditedValuesKeepEveryCharacter)
 {
+    struct NativeReaders
+    {
+        ~NativeReaders() { LoaderNativeFunctions::setReadersEnabled(true); }
+    } restore;
     struct Character
     {
         const char* name;
         QString text;
         bool xml; // allowed in XML and PO texts (NUL is not)
+        bool signature = false; // the file starts with a UTF-8 signature instead
     };
     const Character characters[] = {{"U+FEFF", QStringLiteral("\uFEFF"), true},
                                      {"U+200B", QStringLiteral("\u200B"), true},
                                      {"U+00A0", QStringLiteral("\u00A0"), true},
-                                     {"NUL", QString(QChar(0)), false}};
+                                     {"NUL", QString(QChar(0)), false},
+                                     {"the file's UTF-8 signature", QString(), true, true}};
     struct Format
     {
         const char* framework;
         const char* sourceName;
         const char* name;
         bool xml;
+        bool scriptRoad; // read and written natively or by the module's script
+        bool signature;  // a file may start with a UTF-8 signature (gettext refuses one)
         // The file of values, in the order s, m, e, edit.
         std::function<QByteArray(const QStringList&, bool source)> file;
         // A value as the file spells it.
@@ -1102,7 +1122,7 @@ TEST_F(ControllerProjects, UneditedValuesKeepEveryCharacter)
     const auto utf8 = [](const QString& text) { return text.toUtf8(); };
     const QStringList ids = p({"s", "m", "e", "edit"});
     const Format formats[] = {
-        {"generic-json", "en.json", "de.json", false,
+        {"generic-json", "en.json", "de.json", false, true, true,
          [&](const QStringList& values, bool) {
              QByteArray out = "{\n";
              for (int i = 0; i < ids.size(); ++i)
@@ -1110,7 +1130,7 @@ TEST_F(ControllerProjects, UneditedValuesKeepEveryCharacter)
              return out + "}\n";
          },
          [](const QString& text) { return text.toUtf8().replace('\0', "\\u0000"); }},
-        {"prop-files", "messages_en.properties", "messages_de.properties", false,
+        {"prop-files", "messages_en.properties", "messages_de.properties", false, true, true,
          [&](const QStringList& values, bool) {
              QByteArray out;
              for (int i = 0; i < ids.size(); ++i)
@@ -1124,7 +1144,7 @@ TEST_F(ControllerProjects, UneditedValuesKeepEveryCharacter)
                                                                : QByteArray("\\u") + QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
              return out;
          }},
-        {"resx", "Strings.resx", "Strings.de.resx", true,
+        {"resx", "Strings.resx", "Strings.de.resx", true, false, true,
          [&](const QStringList& values, bool) {
              QByteArray out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n";
              for (int i = 0; i < ids.size(); ++i)
@@ -1133,7 +1153,7 @@ TEST_F(ControllerProjects, UneditedValuesKeepEveryCharacter)
              return out + "</root>\n";
          },
          utf8},
-        {"gettext", "en.po", "de.po", true,
+        {"gettext", "en.po", "de.po", true, false, false,
          [&](const QStringList& values, bool) {
              QByteArray out = "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
              for (int i = 0; i < ids.size(); ++i)
@@ -1141,7 +1161,7 @@ TEST_F(ControllerProjects, UneditedValuesKeepEveryCharacter)
              return out;
          },
          utf8},
-        {"xliff", "messages.en.xlf", "messages.de.xlf", true,
+        {"xliff", "messages.en.xlf", "messages.de.xlf", true, false, true,
          [&](const QStringList& values, bool source) {
              QByteArray out = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                          "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
@@ -1160,38 +1180,48 @@ TEST_F(ControllerProjects, UneditedValuesKeepEveryCharacter)
     };
     for (const Format& format : formats) {
         for (const Character& character : characters) {
-            if (format.xml && !character.xml)
+            if ((format.xml && !character.xml) || (character.signature && !format.signature))
                 continue;
-            SCOPED_TRACE(std::string(format.framework) + " " + character.name);
-            const QString c = character.text;
-            const QStringList texts = {c + QStringLiteral("abc"), QStringLiteral("ab") + c + QStringLiteral("c"),
-                                       QStringLiteral("abc") + c, QStringLiteral("old")};
-            QStringList spelled;
-            for (const QString& text : texts)
-                spelled << QString::fromUtf8(format.spelled(text));
-            const QByteArray german = format.file(spelled, false);
-            const QStringList english = {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("E"), QStringLiteral("Old")};
-            ASSERT_TRUE(create(QString::fromUtf8(format.framework),
-                               {{"en-US", format.sourceName, format.file(english, true)}, {"de-DE", format.name, german}},
-                               QByteArray(format.framework) != "gettext"))
-                << qPrintable(reporter.messages().join(QLatin1Char('\n')));
-            ASSERT_TRUE(save());
-            EXPECT_EQ(TestSupport::readBytes(file(format.name)), german);
+            for (const bool native : format.scriptRoad ? QList<bool>{true, false} : QList<bool>{true}) {
+                SCOPED_TRACE(std::string(format.framework) + " " + character.name + (native ? "" : " script road"));
+                LoaderNativeFunctions::setReadersEnabled(native);
+                const QString c = character.text;
+                const QStringList texts = {c + QStringLiteral("abc"), QStringLiteral("ab") + c + QStringLiteral("c"),
+                                           QStringLiteral("abc") + c, QStringLiteral("old")};
+                QStringList spelled;
+                for (const QString& text : texts)
+                    spelled << textOfUtf8(format.spelled(text));
+                const QByteArray signature = character.signature ? "\xEF\xBB\xBF" : "";
+                const QByteArray german = signature + format.file(spelled, false);
+                const QStringList english = {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("E"), QStringLiteral("Old")};
+                ASSERT_TRUE(create(QString::fromUtf8(format.framework),
+                                   {{"en-US", format.sourceName, format.file(english, true)}, {"de-DE", format.name, german}},
+                                   QByteArray(format.framework) != "gettext"))
+                    << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+                for (int i = 0; i < 3; ++i) {
+                    ASSERT_TRUE(translation({ids.at(i)}, de)) << "no ID " << ids.at(i).toStdString();
+                    EXPECT_EQ(translation({ids.at(i)}, de)->text(), texts.at(i))
+                        << "the project's text of " << ids.at(i).toStdString();
+                }
+                ASSERT_TRUE(save());
+                EXPECT_EQ(TestSupport::readBytes(file(format.name)), german);
 
-            ASSERT_TRUE(translation({QStringLiteral("edit")}, de));
-            translation({QStringLiteral("edit")}, de)->setText(QStringLiteral("neu"), QStringLiteral("set translation text"));
-            ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
-            QStringList edited = spelled;
-            edited.last() = QStringLiteral("neu");
-            const QByteArray expected = format.file(edited, false);
-            EXPECT_EQ(TestSupport::readBytes(file(format.name)), expected) << "on the edited-entries road";
+                ASSERT_TRUE(translation({QStringLiteral("edit")}, de));
+                translation({QStringLiteral("edit")}, de)->setText(QStringLiteral("neu"), QStringLiteral("set translation text"));
+                ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+                QStringList edited = spelled;
+                edited.last() = QStringLiteral("neu");
+                const QByteArray expected = signature + format.file(edited, false);
+                EXPECT_EQ(TestSupport::readBytes(file(format.name)), expected) << "on the edited-entries road";
 
-            TestSupport::writeBytes(file(format.name), german);
-            ControllerTestSupport::RecordingReporter saveReporter;
-            controller.project()->fileLoader()->saveTranslationFile(
-                controller.project(), de, controller.project()->folderNode()->childPackage(QStringLiteral("main")), &saveReporter);
-            EXPECT_EQ(TestSupport::readBytes(file(format.name)), expected) << "on the whole-file road";
-            EXPECT_EQ(saveReporter.messages(), QStringList());
+                TestSupport::writeBytes(file(format.name), german);
+                ControllerTestSupport::RecordingReporter saveReporter;
+                controller.project()->fileLoader()->saveTranslationFile(
+                    controller.project(), de, controller.project()->folderNode()->childPackage(QStringLiteral("main")),
+                    &saveReporter);
+                EXPECT_EQ(TestSupport::readBytes(file(format.name)), expected) << "on the whole-file road";
+                EXPECT_EQ(saveReporter.messages(), QStringList());
+            }
         }
     }
 }

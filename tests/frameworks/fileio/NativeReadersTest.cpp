@@ -8,9 +8,9 @@
 #include "JsonModuleSupport.h"
 #include "TextModuleSupport.h"
 
-#include "frameworks/JsonLayoutDocument.h"
 #include "frameworks/LoaderNativeFunctions.h"
 #include "frameworks/YamlBlockDocument.h"
+#include "frameworks/json/JsonLayoutDocument.h"
 #include "support/LogCapture.h"
 
 #include <QJsonArray>
