@@ -88,10 +88,13 @@ QString resolvedPath(const QString& path)
 // "messages.en.xlf"), or left out where the source file names none
 // (Angular's "messages.xlf"); in a folder named after the language, the
 // same name in the source language's folder. Where the path names its
-// language nowhere (one file, "strings.xlf"), the name with the source
+// language nowhere ("strings.xlf"): the file itself where it is the only file
+// of its package, since its "source" texts are the source language's and a
+// save writes them there; beside other files the name with the source
 // language before its extension ("strings.en.xlf"); empty for Angular, whose
 // file without a code is the source file itself.
-QString sourceFileBeside(const QString& path, const QString& language, const QString& source, bool unnamedSource)
+QString sourceFileBeside(const QString& path, const QString& language, const QString& source, bool unnamedSource,
+                         bool soleFile)
 {
     const LanguageCatalog catalog;
     const QFileInfo info(path);
@@ -113,6 +116,8 @@ QString sourceFileBeside(const QString& path, const QString& language, const QSt
         return folder.filePath(catalog.spellingLike(source, {folderName}) + QLatin1Char('/') + info.fileName());
     if (unnamedSource || parts.size() < 2)
         return QString();
+    if (soleFile)
+        return path;
     // Spelled bare where the bare code names the language, as most apps' files are.
     parts.insert(parts.size() - 1, catalog.spellingLike(source, {source.section(QLatin1Char('-'), 0, 0)}));
     return info.dir().filePath(parts.join(QLatin1Char('.')));
@@ -704,9 +709,15 @@ void ProjectController::setSourceLanguageNow(const QStringList& paths, const QSt
             if (!m_project->findTranslationUrl(paths.at(i), &package))
                 continue;
             const TranslationUrl* url = m_project->translationUrl(package, code);
-            const QString sourcePath = sourceFileBeside(paths.at(i), languages.value(i), code, angular);
-            if ((url && !url->path().isEmpty()) || sourcePath.isEmpty() || QFileInfo::exists(sourcePath)
-                || m_project->findTranslationUrl(sourcePath))
+            int packageFiles = 0;
+            const PropertyListT<TranslationUrl>* urls = m_project->translationPackage(package)->translationUrls();
+            for (int u = 0; u < urls->count(); ++u)
+                packageFiles += urls->at(u)->path().isEmpty() ? 0 : 1;
+            const QString sourcePath =
+                sourceFileBeside(paths.at(i), languages.value(i), code, angular, packageFiles == 1);
+            const bool shared = sourcePath == paths.at(i);
+            if ((url && !url->path().isEmpty()) || sourcePath.isEmpty()
+                || (!shared && (QFileInfo::exists(sourcePath) || m_project->findTranslationUrl(sourcePath))))
                 continue;
             m_packageTools->assignTranslationUrl(package, code, sourcePath);
         }

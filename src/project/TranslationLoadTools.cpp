@@ -383,17 +383,26 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
             hold(packageName, language);
             continue;
         }
+        // The source language's texts of a file it shares come from the same file.
+        const bool sharedSource = m_project->sourceFileSharer(packageName) == language;
+        const QString sourceLanguage = m_project->primaryLanguageProperty()->value();
         if (!QFileInfo::exists(path)) {
             // Decided once every file is read: whether the others deliver
             // what the project holds.
             missing.append({packageName, language, path});
+            if (sharedSource)
+                hold(packageName, sourceLanguage);
             continue;
         }
         m_reportedMissing.remove(path);
         m_readFromLanguageFiles.remove(path);
-        if (!m_buffer->loadTranslationUrl(packageName, language, path)) {
+        if (!m_buffer->loadTranslationUrl(packageName, language, path)
+            || (sharedSource
+                && !m_buffer->loadTranslationUrl(packageName, sourceLanguage, sharedSourceKey(path), {path}))) {
             // A half-written file must not remove what it held from the tree.
             hold(packageName, language);
+            if (sharedSource)
+                hold(packageName, sourceLanguage);
             const QString reason = m_buffer->lastReadError();
             m_unreadable.insert(path, reason.isEmpty() ? tr("The file could not be read.") : reason);
             allRead = false;
@@ -610,6 +619,26 @@ bool TranslationLoadTools::projectHoldsDataFor(const QString& package, const QSt
         }
     }
     return false;
+}
+
+namespace {
+
+QString sharedSourceSuffix()
+{
+    // A NUL ends no file path, so the key never names a file.
+    return QStringLiteral("%1source").arg(QChar(0));
+}
+
+} // namespace
+
+QString TranslationLoadTools::sharedSourceKey(const QString& path)
+{
+    return path + sharedSourceSuffix();
+}
+
+bool TranslationLoadTools::isSharedSourceKey(const QString& urlPath)
+{
+    return urlPath.endsWith(sharedSourceSuffix());
 }
 
 QString TranslationLoadTools::demoPathPrefix()
@@ -833,7 +862,8 @@ bool TranslationLoadTools::loadTranslations(bool reload)
         if (skipped.contains(urlPath)) {
             const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
             if (TranslationUrl* url = m_project->translationUrl(record->package, record->language)) {
-                url->setPath(urlPath);
+                if (!isSharedSourceKey(urlPath))
+                    url->setPath(urlPath);
                 url->recordFileState();
             }
         } else if (!loadTranslationFile(urlPath, !reload)) {
@@ -905,7 +935,7 @@ bool TranslationLoadTools::loadTranslationFile(const QString& urlPath, bool clea
     }
 
     TranslationUrl* url = m_project->translationUrl(record->package, record->language);
-    if (url)
+    if (url && !isSharedSourceKey(urlPath))
         url->setPath(urlPath);
     // With a file store a later reload may skip this read; it then needs the
     // concepts the entries went to.
