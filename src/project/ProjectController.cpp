@@ -25,6 +25,7 @@
 #include "model/VerbaWarning.h"
 #include "project/DataModelReader.h"
 #include "project/DeferredReports.h"
+#include "project/GlobalSettings.h"
 #include "project/ItemSelectionModel.h"
 #include "project/LanguageTools.h"
 #include "project/PackageLanguageTools.h"
@@ -877,6 +878,7 @@ bool ProjectController::saveAs(const QString& path, const SaveConsent& consent)
         // The translation files first: a project file written beside files
         // that all failed would record a save that did not happen.
         bool saved = m_saveTools->saveTranslationFiles();
+        rememberUnwrittenFiles();
         m_saveTools->setLeftAlonePaths({});
         m_saveTools->setOverwritePaths({});
         const QStringList refusedWhileSaving = m_saveTools->lastSaveRefusedFiles();
@@ -1089,6 +1091,37 @@ void ProjectController::markSaved()
     rememberTranslationFileStates(true);
     m_project->updatePackageFileNames();
     m_project->undoStack()->setClean();
+}
+
+void ProjectController::rememberUnwrittenFiles()
+{
+    // In language folders a URL names a folder, which a save makes anyway.
+    if (!m_project->frameworkInfo() || m_project->frameworkInfo()->fileMode() == 1)
+        return;
+    GlobalSettings settings;
+    const QStringList before = settings.unwrittenTranslationFiles();
+    QStringList unwritten = before;
+    const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
+    for (int p = 0; p < packages->count(); ++p) {
+        const TranslationPackage* package = packages->at(p);
+        PackageNode* node = m_project->folderNode()->childPackage(package->name());
+        const PropertyListT<TranslationUrl>* urls = package->translationUrls();
+        for (int u = 0; u < urls->count(); ++u) {
+            const QString path = urls->at(u)->path();
+            if (path.isEmpty() || path.startsWith(s_demoPrefix))
+                continue;
+            const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+            // A language with texts whose file is missing failed to save: an
+            // open should say it is missing.
+            const bool left = !QFileInfo::exists(file) && node
+                              && !TranslationSaveTools::holdsTexts(node, urls->at(u)->language());
+            unwritten.removeAll(file);
+            if (left)
+                unwritten.append(file);
+        }
+    }
+    if (unwritten != before)
+        settings.setUnwrittenTranslationFiles(unwritten);
 }
 
 void ProjectController::rememberTranslationFileStates(bool afterSave)

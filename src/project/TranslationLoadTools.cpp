@@ -24,6 +24,7 @@
 #include "model/TreeVisitors.h"
 #include "model/VerbaError.h"
 #include "model/VerbaWarning.h"
+#include "project/GlobalSettings.h"
 #include "project/PackedReads.h"
 #include "project/ProjectUpgrades.h"
 #include "project/TranslationFileStore.h"
@@ -451,10 +452,13 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
             if (!m_buffer->loadTranslationUrl(file.package, file.language, file.path))
                 allRead = false;
             // A language added since the project was opened has no file
-            // until it has texts; one the project named at open had a file,
-            // and an empty language must not look like a translated one
-            // that lost nothing.
-            if (warn && m_pathsAtOpen.contains(file.path)) {
+            // until it has texts, nor has one a save left unwritten for
+            // that; any other the project named at open had a file, and an
+            // empty language must not look like a translated one that lost
+            // nothing.
+            if (warn && m_pathsAtOpen.contains(file.path)
+                && !GlobalSettings().unwrittenTranslationFiles().contains(
+                    QDir::cleanPath(QFileInfo(file.path).absoluteFilePath()))) {
                 //: %1 is a language code
                 m_errorReporter->reportWarning(VerbaWarning(
                     tr("The translation file is missing, so %1 shows as empty; the file is written once the "
