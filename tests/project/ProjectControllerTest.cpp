@@ -2139,6 +2139,46 @@ TEST_F(ProjectControllerTest, SingleXliffFileWithoutACodeSavesEveryLanguage)
     EXPECT_EQ(reopenedText("farewell", en), QStringLiteral("Goodbye"));
 }
 
+// A language added to the one file's project gets a file of its own, built
+// from the units of that file without the other language's targets.
+TEST_F(ProjectControllerTest, SingleXliffFileGivesANewLanguageItsUnitsWithoutTheOtherTargets)
+{
+    const QString fr = QStringLiteral("fr-FR");
+    const QString dePath = path(QStringLiteral("translations/strings.xlf"));
+    const QString frPath = path(QStringLiteral("translations/strings.fr.xlf"));
+    QByteArray german = xliffLanguageFile("de", {{"greeting", "Hello", "Hallo"}, {"farewell", "Bye", "Tschüss"}});
+    german.replace("<target>Hallo</target>", "<target state=\"final\">Hallo</target>");
+    TestSupport::writeBytes(dePath, german);
+    const ProjectPtr project = controller->newProject(QStringLiteral("xliff"));
+    TranslationFileCandidates candidates(project);
+    candidates.addFiles({dePath});
+    ASSERT_TRUE(controller->addTranslationFiles(QStringLiteral("main"), {de}, {dePath}));
+    controller->setSourceLanguage({dePath}, {de}, candidates);
+    ASSERT_TRUE(controller->addLanguage(fr));
+    ASSERT_TRUE(controller->setTranslationFile(QStringLiteral("main"), fr, frPath));
+    concept(p({"main", "greeting"}))->translation(fr, QString())->setText(QStringLiteral("Bonjour"),
+                                                                          QStringLiteral("change translation"));
+    ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))))
+        << reporter.messages().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(TestSupport::readBytes(dePath), german);
+    EXPECT_EQ(XmlLoaderTestSupport::schemaErrors(frPath, QStringLiteral("xliff-core-1.2-strict.xsd")), QString());
+    QDomDocument written;
+    ASSERT_TRUE(written.setContent(TestSupport::readBytes(frPath)));
+    EXPECT_EQ(written.documentElement().firstChildElement(QStringLiteral("file")).attribute(QStringLiteral("target-language")),
+              QStringLiteral("fr")) << "spelled as the other file spells its language";
+    QStringList units;
+    const QDomNodeList elements = written.elementsByTagName(QStringLiteral("trans-unit"));
+    for (int i = 0; i < elements.size(); ++i) {
+        const QDomElement unit = elements.at(i).toElement();
+        const QDomElement target = unit.firstChildElement(QStringLiteral("target"));
+        units << unit.attribute(QStringLiteral("id")) + QLatin1Char('|')
+                     + unit.firstChildElement(QStringLiteral("source")).text() + QLatin1Char('|') + target.text()
+                     + QLatin1Char('|') + target.attribute(QStringLiteral("state"));
+    }
+    EXPECT_EQ(units, QStringList{QStringLiteral("greeting|Hello|Bonjour|")}) << "a new file holds what is translated";
+}
+
 // Beside another file the source language keeps a file of its own: the one
 // that is there, or one named like the language file.
 TEST_F(ProjectControllerTest, XliffSourceLanguageBesideOtherFilesKeepsAFileOfItsOwn)
