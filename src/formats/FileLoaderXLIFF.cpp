@@ -331,6 +331,19 @@ bool FileLoaderXLIFF::unitsHoldTargets() const
     return !m_unitOrder.isEmpty();
 }
 
+bool FileLoaderXLIFF::keepsKeysInSource(const QString& language) const
+{
+    if (!unitsHoldTargets())
+        return false;
+    // Targets of another declared language are that language's texts: a
+    // language file that is the source language's too gives its sources.
+    const QString declared = m_document.documentElement()
+                                 .firstChildElement(name(u"file"))
+                                 .attribute(QStringLiteral("target-language"))
+                                 .trimmed();
+    return declared.isEmpty() || LanguageCatalog().namesLanguage(declared, language);
+}
+
 QString FileLoaderXLIFF::noteDescription(const QDomElement& unit) const
 {
     const QDomNodeList notes = unit.elementsByTagName(name(u"note"));
@@ -388,7 +401,7 @@ void FileLoaderXLIFF::loadTranslationFile(const QString& path, const QString& fo
     // units hold them: Symfony keeps the app's keys in "source" and every
     // language's text, the source language's too, in "target".
     const bool sourceTexts =
-        target->isSourceLanguage() && (target->readsLanguageFilesForSource() || !unitsHoldTargets());
+        target->isSourceLanguage() && (target->readsLanguageFilesForSource() || !keepsKeysInSource(target->language()));
     const QString textElement = sourceTexts ? name(u"source") : name(u"target");
     // File order, so the texts' sort keys do not change from run to run; each
     // ID once, at the unit that counts (the later of two with one ID).
@@ -413,6 +426,11 @@ void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project
     const QString sourcePath =
         m_sourceLanguage.isEmpty() ? QString() : project->translationFilePath(m_sourceLanguage, node);
     const QString targetPath = project->translationFilePath(language, node);
+    // The source texts stand in another language's file, whose save writes
+    // them; its targets are that language's, not keys' texts.
+    m_sourceInLanguageFile = !project->sourceFileSharer(node->treePath().value(0)).isEmpty();
+    if (language == m_sourceLanguage && m_sourceInLanguageFile)
+        return;
 
     if (QFileInfo::exists(targetPath)) {
         saveIntoExistingFile(project, node, targetPath, sourcePath);
@@ -451,7 +469,14 @@ void FileLoaderXLIFF::saveTranslationFile(const QSharedPointer<Project>& project
         resetToTemplate();
     } else {
         parseFile(sourcePath);
-        m_keysInSource = unitsHoldTargets();
+        m_keysInSource = !m_sourceInLanguageFile && keepsKeysInSource(m_sourceLanguage);
+        if (m_sourceInLanguageFile) {
+            for (QDomElement unit : std::as_const(m_unitOrder)) {
+                for (QDomElement target = unit.firstChildElement(name(u"target")); !target.isNull();
+                     target = unit.firstChildElement(name(u"target")))
+                    unit.removeChild(target);
+            }
+        }
     }
     updateDocument(node);
     const QByteArray bytes =
@@ -490,7 +515,7 @@ void FileLoaderXLIFF::saveIntoExistingFile(const QSharedPointer<Project>& projec
     const bool isSourceFile = m_language == m_sourceLanguage;
     // A source file whose units hold targets keeps the app's keys in
     // "source": an edit of its language goes to "target" like any other.
-    m_keysInSource = isSourceFile && unitsHoldTargets();
+    m_keysInSource = isSourceFile && keepsKeysInSource(m_language);
     const QString textName = isSourceFile && !m_keysInSource ? name(u"source") : name(u"target");
     const QDomNodeList domUnits = m_document.elementsByTagName(name(u"trans-unit"));
     const QList<int> mapUnits = map.elementsNamed(name(u"trans-unit"));
@@ -509,21 +534,43 @@ void FileLoaderXLIFF::saveIntoExistingFile(const QSharedPointer<Project>& projec
     // A unit the file has shows the project's text, also one the user
     // cleared; the entries to write decide only which units are new.
     const QList<TranslationFileEntry> entries = collectTranslationFileEntries(node, project, m_language);
+    QSet<const ConceptNode*> addedConcepts;
     for (const TranslationFileEntry& entry : entries) {
-        if (!unitIndex.contains(entry.conceptNode->translationId(2)))
+        if (!unitIndex.contains(entry.conceptNode->translationId(2))) {
+            added << &entry;
+            addedConcepts.insert(entry.conceptNode);
+        }
+    }
+    // One file of a language and the source language (its URL names this
+    // file too): an edit of a source text goes to "source", in the same
+    // write, and an ID with only a source text is a unit of this file too.
+    const bool holdsSourceTexts = !isSourceFile && path == sourcePath && !m_sourceLanguage.isEmpty();
+    const QList<TranslationFileEntry> sourceEntries = holdsSourceTexts
+                                                          ? collectTranslationFileEntries(node, project, m_sourceLanguage)
+                                                          : QList<TranslationFileEntry>();
+    for (const TranslationFileEntry& entry : sourceEntries) {
+        if (!unitIndex.contains(entry.conceptNode->translationId(2)) && !addedConcepts.contains(entry.conceptNode))
             added << &entry;
     }
     const QList<ConceptNode*> concepts = CollectNodesVisitor::collectConceptNodes(node);
     for (ConceptNode* concept : concepts) {
         const QString id = concept->translationId(2);
-        const QString text = textOf(concept, m_language);
         const auto found = unitIndex.constFind(id);
         if (found == unitIndex.constEnd())
             continue;
-        const QDomElement domText = domUnits.at(found.value()).toElement().firstChildElement(textName);
+        const int unit = mapUnits.at(found.value());
+        const QDomElement domUnit = domUnits.at(found.value()).toElement();
+        if (holdsSourceTexts) {
+            const QString sourceText = textOf(concept, m_sourceLanguage);
+            const int sourceElement = map.firstChild(unit, name(u"source"));
+            if (sourceElement >= 0
+                && XmlLoaderSupport::contentToString(domUnit.firstChildElement(name(u"source"))) != sourceText)
+                XmlLoaderSupport::replaceContent(map, sourceElement, xmlContentFor(sourceText), edits);
+        }
+        const QString text = textOf(concept, m_language);
+        const QDomElement domText = domUnit.firstChildElement(textName);
         if (domText.isNull() ? text.isEmpty() : XmlLoaderSupport::contentToString(domText) == text)
             continue;
-        const int unit = mapUnits.at(found.value());
         const int textElement = map.firstChild(unit, textName);
         if (textElement >= 0) {
             const XmlSourceMap::Element& element = map.element(textElement);
@@ -597,7 +644,7 @@ void FileLoaderXLIFF::addUnits(const XmlSourceMap& map, int body, const QList<co
     }
     const bool isSourceFile = m_language == m_sourceLanguage;
     // Where the source file keeps keys in "source", a built unit does too.
-    bool keysInSource = isSourceFile ? m_keysInSource : !sourceUnits.isEmpty();
+    bool keysInSource = isSourceFile ? m_keysInSource : !m_sourceInLanguageFile && !sourceUnits.isEmpty();
     if (!isSourceFile) {
         for (auto unit = sourceUnits.cbegin(); unit != sourceUnits.cend() && keysInSource; ++unit)
             keysInSource = unit.key().isEmpty() || sourceMap.firstChild(unit.value(), name(u"target")) >= 0;
@@ -615,7 +662,9 @@ void FileLoaderXLIFF::addUnits(const XmlSourceMap& map, int body, const QList<co
     QString inserted;
     for (const TranslationFileEntry* entry : added) {
         const QString id = entry->conceptNode->translationId(2);
-        const QString text = xmlContentFor(entry->translation->text());
+        // A source text of a file that holds them beside this language's.
+        const bool sourceOnly = entry->translation->language() != m_language;
+        const QString text = xmlContentFor(sourceOnly ? QString() : entry->translation->text());
         const QString sourceText = xmlContentFor(textOf(entry->conceptNode, m_sourceLanguage));
         QString unitText;
         const auto found = sourceUnits.constFind(id);
@@ -661,7 +710,7 @@ void FileLoaderXLIFF::addUnits(const XmlSourceMap& map, int body, const QList<co
                 return QLatin1Char('<') + name(localName) + QLatin1Char('>') + content + QLatin1String("</")
                        + name(localName) + QLatin1Char('>');
             };
-            const bool withTarget = !isSourceFile || keysInSource;
+            const bool withTarget = (!isSourceFile || keysInSource) && !sourceOnly;
             const QString unitSource = keysInSource ? xmlContentFor(id) : isSourceFile ? text : sourceText;
             unitText = QLatin1Char('<') + name(u"trans-unit") + QStringLiteral(" id=\"") + xmlAttributeValue(id)
                        + QStringLiteral("\">") + inner + element(u"source", unitSource)

@@ -20,8 +20,9 @@ struct TranslationFileEntry;
 // The built-in loader of the frameworks "xliff" and "ng-xliff": one XLIFF 1.2
 // file per language. The source language's file gives the "source" texts,
 // every other file its "target" texts; where every unit of the source
-// language's file holds a "target" (Symfony's keys in "source"), that "target" is the
-// source text, and its "source" is never written from an edit. A file that
+// language's file holds a "target" (Symfony's keys in "source") and the file
+// declares no other target language, that "target" is the source text, and
+// its "source" is never written from an edit. A file that
 // exists is edited in place: its units keep their attributes, children and
 // order, an edited text replaces only its "target" (or, in a source file
 // without targets, "source") and turns a state into "translated", a unit new
@@ -31,7 +32,10 @@ struct TranslationFileEntry;
 // disk, declaring its language as the project's other files spell theirs.
 // Every language's file repeats the source texts, so loading one as the
 // source language's gives its "source" texts; a new source file is built
-// from the first existing language file, without its targets. Inspection
+// from the first existing language file, without its targets. Where the
+// source language's URL names another language's file (one file holds both,
+// Project::sourceFileSharer), that file's "source" texts are the source
+// language's, and that language's save writes their edits there. Inspection
 // tells the files' "source-language".
 // An ID given to two units is a load warning; the later unit counts.
 // Elements are matched by their local name under the prefix that the
@@ -79,6 +83,10 @@ private:
     QString name(QStringView localName) const;
     // Whether every unit of the parsed file holds a "target".
     bool unitsHoldTargets() const;
+    // Whether the parsed file, as the file of language (the source
+    // language), keeps keys in "source" and its texts in "target": every unit
+    // holds a target, and the file declares no other target language.
+    bool keepsKeysInSource(const QString& language) const;
     QString noteDescription(const QDomElement& unit) const;
     void updateDocument(FolderNode* node);
     void updateTransUnit(ConceptNode* concept);
@@ -105,6 +113,9 @@ private:
     // The source-language file of the save keeps keys in "source" and its
     // texts in "target".
     bool m_keysInSource = false;
+    // The source language's URL of the saved package names another
+    // language's file (Project::sourceFileSharer).
+    bool m_sourceInLanguageFile = false;
 
     FolderNode* m_savedNode = nullptr;
 };

@@ -376,11 +376,17 @@ TranslationUrl* Project::findTranslationUrl(const QString& path, QString* packag
 {
     for (int i = 0; i < m_translationPackages->count(); ++i) {
         const TranslationPackage* package = m_translationPackages->at(i);
-        if (TranslationUrl* url = package->findTranslationUrlByPath(path)) {
-            if (packageName)
-                *packageName = package->name();
-            return url;
+        TranslationUrl* url = package->findTranslationUrlByPath(path);
+        if (!url)
+            continue;
+        if (isPrimaryLanguage(url->language())) {
+            const QString sharer = sourceFileSharer(package->name());
+            if (!sharer.isEmpty())
+                url = package->translationUrl(sharer);
         }
+        if (packageName)
+            *packageName = package->name();
+        return url;
     }
     return nullptr;
 }
@@ -389,14 +395,31 @@ QStringList Project::translationFilePaths() const
 {
     QStringList paths;
     for (int i = 0; i < m_translationPackages->count(); ++i) {
-        const PropertyListT<TranslationUrl>* urls = m_translationPackages->at(i)->translationUrls();
+        const TranslationPackage* package = m_translationPackages->at(i);
+        const PropertyListT<TranslationUrl>* urls = package->translationUrls();
+        const bool sharedSource = !sourceFileSharer(package->name()).isEmpty();
         for (int j = 0; j < urls->count(); ++j) {
             const QString path = urls->at(j)->path();
-            if (!path.isEmpty())
+            if (!path.isEmpty() && !(sharedSource && isPrimaryLanguage(urls->at(j)->language())))
                 paths.append(path);
         }
     }
     return paths;
+}
+
+QString Project::sourceFileSharer(const QString& packageName) const
+{
+    const TranslationPackage* package = translationPackage(packageName);
+    const TranslationUrl* source = package ? package->translationUrl(m_primaryLanguage->value()) : nullptr;
+    if (!source || source->path().isEmpty() || !frameworkInfo() || frameworkInfo()->fileMode() == 1)
+        return QString();
+    const PropertyListT<TranslationUrl>* urls = package->translationUrls();
+    for (int i = 0; i < urls->count(); ++i) {
+        const TranslationUrl* url = urls->at(i);
+        if (url != source && url->path() == source->path())
+            return url->language();
+    }
+    return QString();
 }
 
 QString Project::translationFilePath(const QString& language, const TreeNode* node) const

@@ -177,10 +177,17 @@ public:
     TranslationPackage* translationPackage(const QString& name) const;
     TranslationUrl* translationUrl(const QString& packageName, const QString& language) const;
     // The first URL, packages and URLs in list order, whose path equals path;
-    // stores its package's name in packageName when both are given.
+    // stores its package's name in packageName when both are given. Of a file
+    // the source language shares (sourceFileSharer), the other language's URL.
     TranslationUrl* findTranslationUrl(const QString& path, QString* packageName = nullptr) const;
-    // Every non-empty URL path, duplicates kept.
+    // Every non-empty URL path, duplicates kept; a file the source language
+    // shares counts once, as the other language's.
     QStringList translationFilePaths() const;
+    // The language of the package whose file the source language's URL also
+    // names: one XLIFF file holds both, the source texts in "source" beside
+    // that language's in "target". That language's read and save serve both;
+    // empty where the source language has a file of its own, or none.
+    QString sourceFileSharer(const QString& packageName) const;
     // Where the texts of the language of a package node (file mode 0) or file
     // node (file mode 1) are saved: the URL path, in file mode 1 followed by
     // "/", the file node's name, "." and the default extension; empty when the

@@ -111,6 +111,17 @@ void GlobalSettings::setExportComments(bool enabled)
     setValue(QStringLiteral("exportComments"), enabled);
 }
 
+QStringList GlobalSettings::unwrittenTranslationFiles() const
+{
+    return value(QStringLiteral("unwrittenTranslationFiles"), QStringList()).toStringList();
+}
+
+void GlobalSettings::setUnwrittenTranslationFiles(const QStringList& paths)
+{
+    constexpr qsizetype kept = 200;
+    setValue(QStringLiteral("unwrittenTranslationFiles"), paths.mid(qMax<qsizetype>(0, paths.size() - kept)));
+}
+
 QString GlobalSettings::lastAddLanguagePath() const
 {
     return value(QStringLiteral("lastAddLanguagePath"), documentsFolder()).toString();

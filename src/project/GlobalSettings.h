@@ -41,6 +41,12 @@ public:
     bool exportComments() const;
     void setExportComments(bool enabled);
 
+    // Absolute paths of translation files that a save left unwritten since
+    // their language had no texts there yet, oldest first, at most 200: an
+    // open that finds one missing has nothing to warn about.
+    QStringList unwrittenTranslationFiles() const;
+    void setUnwrittenTranslationFiles(const QStringList& paths);
+
     // The documents folder when nothing is stored.
     QString lastAddLanguagePath() const;
     void setLastAddLanguagePath(const QString& folder);

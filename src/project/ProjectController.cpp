@@ -25,6 +25,7 @@
 #include "model/VerbaWarning.h"
 #include "project/DataModelReader.h"
 #include "project/DeferredReports.h"
+#include "project/GlobalSettings.h"
 #include "project/ItemSelectionModel.h"
 #include "project/LanguageTools.h"
 #include "project/PackageLanguageTools.h"
@@ -88,10 +89,13 @@ QString resolvedPath(const QString& path)
 // "messages.en.xlf"), or left out where the source file names none
 // (Angular's "messages.xlf"); in a folder named after the language, the
 // same name in the source language's folder. Where the path names its
-// language nowhere (one file, "strings.xlf"), the name with the source
+// language nowhere ("strings.xlf"): the file itself where it is the only file
+// of its package, since its "source" texts are the source language's and a
+// save writes them there; beside other files the name with the source
 // language before its extension ("strings.en.xlf"); empty for Angular, whose
 // file without a code is the source file itself.
-QString sourceFileBeside(const QString& path, const QString& language, const QString& source, bool unnamedSource)
+QString sourceFileBeside(const QString& path, const QString& language, const QString& source, bool unnamedSource,
+                         bool soleFile)
 {
     const LanguageCatalog catalog;
     const QFileInfo info(path);
@@ -113,6 +117,8 @@ QString sourceFileBeside(const QString& path, const QString& language, const QSt
         return folder.filePath(catalog.spellingLike(source, {folderName}) + QLatin1Char('/') + info.fileName());
     if (unnamedSource || parts.size() < 2)
         return QString();
+    if (soleFile)
+        return path;
     // Spelled bare where the bare code names the language, as most apps' files are.
     parts.insert(parts.size() - 1, catalog.spellingLike(source, {source.section(QLatin1Char('-'), 0, 0)}));
     return info.dir().filePath(parts.join(QLatin1Char('.')));
@@ -704,9 +710,15 @@ void ProjectController::setSourceLanguageNow(const QStringList& paths, const QSt
             if (!m_project->findTranslationUrl(paths.at(i), &package))
                 continue;
             const TranslationUrl* url = m_project->translationUrl(package, code);
-            const QString sourcePath = sourceFileBeside(paths.at(i), languages.value(i), code, angular);
-            if ((url && !url->path().isEmpty()) || sourcePath.isEmpty() || QFileInfo::exists(sourcePath)
-                || m_project->findTranslationUrl(sourcePath))
+            int packageFiles = 0;
+            const PropertyListT<TranslationUrl>* urls = m_project->translationPackage(package)->translationUrls();
+            for (int u = 0; u < urls->count(); ++u)
+                packageFiles += urls->at(u)->path().isEmpty() ? 0 : 1;
+            const QString sourcePath =
+                sourceFileBeside(paths.at(i), languages.value(i), code, angular, packageFiles == 1);
+            const bool shared = sourcePath == paths.at(i);
+            if ((url && !url->path().isEmpty()) || sourcePath.isEmpty()
+                || (!shared && (QFileInfo::exists(sourcePath) || m_project->findTranslationUrl(sourcePath))))
                 continue;
             m_packageTools->assignTranslationUrl(package, code, sourcePath);
         }
@@ -866,6 +878,7 @@ bool ProjectController::saveAs(const QString& path, const SaveConsent& consent)
         // The translation files first: a project file written beside files
         // that all failed would record a save that did not happen.
         bool saved = m_saveTools->saveTranslationFiles();
+        rememberUnwrittenFiles();
         m_saveTools->setLeftAlonePaths({});
         m_saveTools->setOverwritePaths({});
         const QStringList refusedWhileSaving = m_saveTools->lastSaveRefusedFiles();
@@ -1078,6 +1091,37 @@ void ProjectController::markSaved()
     rememberTranslationFileStates(true);
     m_project->updatePackageFileNames();
     m_project->undoStack()->setClean();
+}
+
+void ProjectController::rememberUnwrittenFiles()
+{
+    // In language folders a URL names a folder, which a save makes anyway.
+    if (!m_project->frameworkInfo() || m_project->frameworkInfo()->fileMode() == 1)
+        return;
+    GlobalSettings settings;
+    const QStringList before = settings.unwrittenTranslationFiles();
+    QStringList unwritten = before;
+    const PropertyListT<TranslationPackage>* packages = m_project->translationPackages();
+    for (int p = 0; p < packages->count(); ++p) {
+        const TranslationPackage* package = packages->at(p);
+        PackageNode* node = m_project->folderNode()->childPackage(package->name());
+        const PropertyListT<TranslationUrl>* urls = package->translationUrls();
+        for (int u = 0; u < urls->count(); ++u) {
+            const QString path = urls->at(u)->path();
+            if (path.isEmpty() || path.startsWith(s_demoPrefix))
+                continue;
+            const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+            // A language with texts whose file is missing failed to save: an
+            // open should say it is missing.
+            const bool left = !QFileInfo::exists(file) && node
+                              && !TranslationSaveTools::holdsTexts(node, urls->at(u)->language());
+            unwritten.removeAll(file);
+            if (left)
+                unwritten.append(file);
+        }
+    }
+    if (unwritten != before)
+        settings.setUnwrittenTranslationFiles(unwritten);
 }
 
 void ProjectController::rememberTranslationFileStates(bool afterSave)

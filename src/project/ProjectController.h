@@ -256,6 +256,10 @@ public:
                                bool selectedOnly);
 
 private:
+    // Notes in the settings which files the save just left unwritten for
+    // lack of texts (GlobalSettings::unwrittenTranslationFiles), and forgets
+    // those that exist now.
+    void rememberUnwrittenFiles();
     void attachProject();
     // The tool objects for the current project.
     void attachTools();

@@ -24,6 +24,7 @@
 #include "model/TreeVisitors.h"
 #include "model/VerbaError.h"
 #include "model/VerbaWarning.h"
+#include "project/GlobalSettings.h"
 #include "project/PackedReads.h"
 #include "project/ProjectUpgrades.h"
 #include "project/TranslationFileStore.h"
@@ -383,17 +384,26 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
             hold(packageName, language);
             continue;
         }
+        // The source language's texts of a file it shares come from the same file.
+        const bool sharedSource = m_project->sourceFileSharer(packageName) == language;
+        const QString sourceLanguage = m_project->primaryLanguageProperty()->value();
         if (!QFileInfo::exists(path)) {
             // Decided once every file is read: whether the others deliver
             // what the project holds.
             missing.append({packageName, language, path});
+            if (sharedSource)
+                hold(packageName, sourceLanguage);
             continue;
         }
         m_reportedMissing.remove(path);
         m_readFromLanguageFiles.remove(path);
-        if (!m_buffer->loadTranslationUrl(packageName, language, path)) {
+        if (!m_buffer->loadTranslationUrl(packageName, language, path)
+            || (sharedSource
+                && !m_buffer->loadTranslationUrl(packageName, sourceLanguage, sharedSourceKey(path), {path}))) {
             // A half-written file must not remove what it held from the tree.
             hold(packageName, language);
+            if (sharedSource)
+                hold(packageName, sourceLanguage);
             const QString reason = m_buffer->lastReadError();
             m_unreadable.insert(path, reason.isEmpty() ? tr("The file could not be read.") : reason);
             allRead = false;
@@ -442,10 +452,13 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
             if (!m_buffer->loadTranslationUrl(file.package, file.language, file.path))
                 allRead = false;
             // A language added since the project was opened has no file
-            // until it has texts; one the project named at open had a file,
-            // and an empty language must not look like a translated one
-            // that lost nothing.
-            if (warn && m_pathsAtOpen.contains(file.path)) {
+            // until it has texts, nor has one a save left unwritten for
+            // that; any other the project named at open had a file, and an
+            // empty language must not look like a translated one that lost
+            // nothing.
+            if (warn && m_pathsAtOpen.contains(file.path)
+                && !GlobalSettings().unwrittenTranslationFiles().contains(
+                    QDir::cleanPath(QFileInfo(file.path).absoluteFilePath()))) {
                 //: %1 is a language code
                 m_errorReporter->reportWarning(VerbaWarning(
                     tr("The translation file is missing, so %1 shows as empty; the file is written once the "
@@ -610,6 +623,26 @@ bool TranslationLoadTools::projectHoldsDataFor(const QString& package, const QSt
         }
     }
     return false;
+}
+
+namespace {
+
+QString sharedSourceSuffix()
+{
+    // A NUL ends no file path, so the key never names a file.
+    return QStringLiteral("%1source").arg(QChar(0));
+}
+
+} // namespace
+
+QString TranslationLoadTools::sharedSourceKey(const QString& path)
+{
+    return path + sharedSourceSuffix();
+}
+
+bool TranslationLoadTools::isSharedSourceKey(const QString& urlPath)
+{
+    return urlPath.endsWith(sharedSourceSuffix());
 }
 
 QString TranslationLoadTools::demoPathPrefix()
@@ -833,7 +866,8 @@ bool TranslationLoadTools::loadTranslations(bool reload)
         if (skipped.contains(urlPath)) {
             const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
             if (TranslationUrl* url = m_project->translationUrl(record->package, record->language)) {
-                url->setPath(urlPath);
+                if (!isSharedSourceKey(urlPath))
+                    url->setPath(urlPath);
                 url->recordFileState();
             }
         } else if (!loadTranslationFile(urlPath, !reload)) {
@@ -905,7 +939,7 @@ bool TranslationLoadTools::loadTranslationFile(const QString& urlPath, bool clea
     }
 
     TranslationUrl* url = m_project->translationUrl(record->package, record->language);
-    if (url)
+    if (url && !isSharedSourceKey(urlPath))
         url->setPath(urlPath);
     // With a file store a later reload may skip this read; it then needs the
     // concepts the entries went to.

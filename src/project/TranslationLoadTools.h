@@ -141,6 +141,11 @@ public:
     // The placeholder prefix of a template project's paths: such files never
     // exist on disk, and are held without a warning.
     static QString demoPathPrefix();
+    // The buffer's key of the source language's read of a file it shares
+    // with another language (Project::sourceFileSharer): the buffer keys
+    // reads by URL path, and that path is the other language's.
+    static QString sharedSourceKey(const QString& path);
+    static bool isSharedSourceKey(const QString& urlPath);
 
     // Per concept of the tree, a hash of the language and plural form of each
     // of its translations in their order: all the project file keeps of a

@@ -152,9 +152,15 @@ const TranslationFileStore::FileStamp* TranslationSaveTools::seenStamp(const QSt
     return nullptr;
 }
 
+bool TranslationSaveTools::sharesFileOfOtherLanguage(const QString& language, const FolderNode* folder) const
+{
+    return m_project->isPrimaryLanguage(language) && !m_project->sourceFileSharer(folder->treePath().value(0)).isEmpty();
+}
+
 bool TranslationSaveTools::wouldWriteFile(const QString& language, FolderNode* folder, const QString& path) const
 {
-    if (isUnreadable(path) || isLeftAlone(path))
+    // The other language's save writes the source texts into that file too.
+    if (isUnreadable(path) || isLeftAlone(path) || sharesFileOfOtherLanguage(language, folder))
         return false;
     // Writing it would only copy what the language files hold.
     if (const auto read = m_sourceTextPaths.constFind(path);
@@ -314,6 +320,8 @@ bool TranslationSaveTools::saveLanguage(const QList<TreeNode*>& units, const QSt
             continue;
         const bool tracked = m_fileStore != nullptr;
         const QString path = translationFilePathOrEmpty(language, folder);
+        if (sharesFileOfOtherLanguage(language, folder))
+            continue;
         if (!wouldWriteFile(language, folder, path)) {
             if (isUnreadable(path)) {
                 const bool keptTexts = holdsTexts(folder, language);

@@ -88,11 +88,19 @@ public:
     // changes-on-disk check asks it too, so that it names exactly the files
     // a save would put the project's texts into. Passed over are a file
     // that did not read, one left alone, a source-language file that would
-    // only copy what the language files hold and, with a file store, one not
-    // edited in the language that still has its baseline bytes. That last
-    // test stats the file, and reads it whole only where its times do not
-    // vouch for the bytes; none of the others touches the disk.
+    // only copy what the language files hold, the source language's share
+    // of another language's file (that language's save writes it) and, with
+    // a file store, one not edited in the language that still has its
+    // baseline bytes. That last test stats the file, and reads it whole
+    // only where its times do not vouch for the bytes; none of the others
+    // touches the disk.
     bool wouldWriteFile(const QString& language, FolderNode* folder, const QString& path) const;
+    // Whether a concept below the unit has a text or an approved flag in the
+    // language.
+    static bool holdsTexts(TreeNode* unit, const QString& language);
+    // Whether language is the source language and its URL in the folder's
+    // package names another language's file (Project::sourceFileSharer).
+    bool sharesFileOfOtherLanguage(const QString& language, const FolderNode* folder) const;
     // True when every language was written completely. A failing language
     // does not stop the others; the reports of the whole save are shown
     // together.
@@ -162,9 +170,6 @@ private:
     // Whether the file still has the bytes of the baseline the edit tracker
     // counts from: those its load stamped, or those the last save left.
     bool holdsBaselineBytes(const QString& path) const;
-    // Whether a concept below the unit has a text or an approved flag in the
-    // language.
-    static bool holdsTexts(TreeNode* unit, const QString& language);
     // The file's path, or empty when the project cannot name it.
     QString translationFilePathOrEmpty(const QString& language, FolderNode* folder) const;
     // Whether the user may not write the file at path or into its folder.

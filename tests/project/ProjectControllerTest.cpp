@@ -19,9 +19,11 @@
 #include "support/SettingsSandbox.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QUndoStack>
 
@@ -2081,12 +2083,11 @@ TEST_F(ProjectControllerTest, XliffSourceTextsComeFromTheLanguageFilesUntilOneIs
 }
 
 // One XLIFF file whose name holds no language: its source language joins the
-// project with a file named like it, read from its "source" texts, so every
-// language saves.
+// project with that same file, whose "source" texts are its texts, so every
+// language saves there, in one file.
 TEST_F(ProjectControllerTest, SingleXliffFileWithoutACodeSavesEveryLanguage)
 {
     const QString dePath = path(QStringLiteral("translations/strings.xlf"));
-    const QString enPath = path(QStringLiteral("translations/strings.en.xlf"));
     TestSupport::writeBytes(dePath, xliffLanguageFile("de", {{"greeting", "Hello", "Hallo"}, {"farewell", "Bye", "Tschüss"}}));
     const QByteArray german = TestSupport::readBytes(dePath);
 
@@ -2097,26 +2098,155 @@ TEST_F(ProjectControllerTest, SingleXliffFileWithoutACodeSavesEveryLanguage)
     controller->setSourceLanguage({dePath}, {de}, candidates);
     EXPECT_EQ(project->primaryLanguageProperty()->value(), en);
     ASSERT_TRUE(project->translationUrl(QStringLiteral("main"), en));
-    EXPECT_EQ(project->translationUrl(QStringLiteral("main"), en)->path(), enPath);
+    EXPECT_EQ(project->translationUrl(QStringLiteral("main"), en)->path(), dePath);
     EXPECT_FALSE(controller->hasTranslationUrlsWithoutPath()) << "the window's save refuses otherwise";
     EXPECT_EQ(text(concept(p({"main", "greeting"})), en), QStringLiteral("Hello"));
+    EXPECT_EQ(text(concept(p({"main", "greeting"})), de), QStringLiteral("Hallo"));
     EXPECT_TRUE(reporter.warnings.isEmpty()) << reporter.warnings.join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))))
+        << reporter.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(TestSupport::readBytes(dePath), german) << "nothing was edited";
 
     concept(p({"main", "greeting"}))->translation(de, QString())->setText(QStringLiteral("Hallo!"),
                                                                           QStringLiteral("change translation"));
-    ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))))
-        << reporter.messages().join(QLatin1Char('\n')).toStdString();
-    QByteArray expectedGerman = german;
-    expectedGerman.replace("<target>Hallo</target>", "<target>Hallo!</target>");
-    EXPECT_EQ(TestSupport::readBytes(dePath), expectedGerman);
-    EXPECT_FALSE(QFileInfo::exists(enPath)) << "no source text was edited";
-
     concept(p({"main", "farewell"}))->translation(en, QString())->setText(QStringLiteral("Goodbye"),
                                                                           QStringLiteral("change translation"));
     ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))))
         << reporter.messages().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(TestSupport::readBytes(dePath), expectedGerman);
-    ASSERT_TRUE(QFileInfo::exists(enPath));
-    EXPECT_EQ(XmlLoaderTestSupport::schemaErrors(enPath, QStringLiteral("xliff-core-1.2-strict.xsd")), QString());
+    QByteArray expected = german;
+    expected.replace("<target>Hallo</target>", "<target>Hallo!</target>");
+    expected.replace("<source>Bye</source>", "<source>Goodbye</source>");
+    EXPECT_EQ(TestSupport::readBytes(dePath), expected);
+    EXPECT_EQ(QDir(path(QStringLiteral("translations"))).entryList(QDir::Files), QStringList{QStringLiteral("strings.xlf")})
+        << "the source language needs no file of its own";
+    EXPECT_EQ(XmlLoaderTestSupport::schemaErrors(dePath, QStringLiteral("xliff-core-1.2-strict.xsd")), QString());
     EXPECT_TRUE(reporter.errors.isEmpty()) << reporter.messages().join(QLatin1Char('\n')).toStdString();
+
+    RecordingReporter openedReporter;
+    ProjectController reopened(&openedReporter);
+    ASSERT_TRUE(reopened.openProject(path(QStringLiteral("project.verba"))));
+    const auto reopenedText = [&](const char* id, const QString& language) {
+        return text(dynamic_cast<ConceptNode*>(reopened.project()->nodeAtPath(p({"main", id}))), language);
+    };
+    EXPECT_EQ(reopenedText("farewell", en), QStringLiteral("Goodbye"));
+    EXPECT_EQ(reopenedText("farewell", de), QStringLiteral("Tschüss"));
+    EXPECT_EQ(reopenedText("greeting", de), QStringLiteral("Hallo!"));
+    EXPECT_TRUE(openedReporter.warnings.isEmpty()) << openedReporter.warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(reopened.hasUnsavedChanges());
+
+    // Without German the file is English's alone: its targets are no English texts.
+    reopened.removeLanguage(de);
+    EXPECT_TRUE(reopened.reloadTranslationFiles());
+    EXPECT_EQ(reopenedText("greeting", en), QStringLiteral("Hello"));
+    EXPECT_EQ(reopenedText("farewell", en), QStringLiteral("Goodbye"));
+}
+
+// A language added to the one file's project gets a file of its own, built
+// from the units of that file without the other language's targets.
+TEST_F(ProjectControllerTest, SingleXliffFileGivesANewLanguageItsUnitsWithoutTheOtherTargets)
+{
+    const QString fr = QStringLiteral("fr-FR");
+    const QString dePath = path(QStringLiteral("translations/strings.xlf"));
+    const QString frPath = path(QStringLiteral("translations/strings.fr.xlf"));
+    QByteArray german = xliffLanguageFile("de", {{"greeting", "Hello", "Hallo"}, {"farewell", "Bye", "Tschüss"}});
+    german.replace("<target>Hallo</target>", "<target state=\"final\">Hallo</target>");
+    TestSupport::writeBytes(dePath, german);
+    const ProjectPtr project = controller->newProject(QStringLiteral("xliff"));
+    TranslationFileCandidates candidates(project);
+    candidates.addFiles({dePath});
+    ASSERT_TRUE(controller->addTranslationFiles(QStringLiteral("main"), {de}, {dePath}));
+    controller->setSourceLanguage({dePath}, {de}, candidates);
+    ASSERT_TRUE(controller->addLanguage(fr));
+    ASSERT_TRUE(controller->setTranslationFile(QStringLiteral("main"), fr, frPath));
+    concept(p({"main", "greeting"}))->translation(fr, QString())->setText(QStringLiteral("Bonjour"),
+                                                                          QStringLiteral("change translation"));
+    ASSERT_TRUE(controller->saveAs(path(QStringLiteral("project.verba"))))
+        << reporter.messages().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(TestSupport::readBytes(dePath), german);
+    EXPECT_EQ(XmlLoaderTestSupport::schemaErrors(frPath, QStringLiteral("xliff-core-1.2-strict.xsd")), QString());
+    QDomDocument written;
+    ASSERT_TRUE(written.setContent(TestSupport::readBytes(frPath)));
+    EXPECT_EQ(written.documentElement().firstChildElement(QStringLiteral("file")).attribute(QStringLiteral("target-language")),
+              QStringLiteral("fr")) << "spelled as the other file spells its language";
+    QStringList units;
+    const QDomNodeList elements = written.elementsByTagName(QStringLiteral("trans-unit"));
+    for (int i = 0; i < elements.size(); ++i) {
+        const QDomElement unit = elements.at(i).toElement();
+        const QDomElement target = unit.firstChildElement(QStringLiteral("target"));
+        units << unit.attribute(QStringLiteral("id")) + QLatin1Char('|')
+                     + unit.firstChildElement(QStringLiteral("source")).text() + QLatin1Char('|') + target.text()
+                     + QLatin1Char('|') + target.attribute(QStringLiteral("state"));
+    }
+    EXPECT_EQ(units, QStringList{QStringLiteral("greeting|Hello|Bonjour|")}) << "a new file holds what is translated";
+}
+
+// Beside another file the source language keeps a file of its own: the one
+// that is there, or one named like the language file.
+TEST_F(ProjectControllerTest, XliffSourceLanguageBesideOtherFilesKeepsAFileOfItsOwn)
+{
+    const QByteArray englishFile = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                   "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" version=\"1.2\">\n"
+                                   "  <file source-language=\"en\" datatype=\"plaintext\" original=\"file.ext\">\n"
+                                   "    <body>\n"
+                                   "      <trans-unit id=\"greeting\">\n        <source>Hello</source>\n      </trans-unit>\n"
+                                   "      <trans-unit id=\"farewell\">\n        <source>Bye</source>\n      </trans-unit>\n"
+                                   "    </body>\n  </file>\n</xliff>\n";
+    const QByteArray germanFile = xliffLanguageFile("de", {{"greeting", "Hello", "Hallo"}, {"farewell", "Bye", "Tschüss"}});
+    const QByteArray frenchFile = xliffLanguageFile("fr", {{"greeting", "Hello", "Bonjour"}, {"farewell", "Bye", "Salut"}});
+    struct File
+    {
+        const char* name;
+        QString language;
+        QByteArray bytes;
+    };
+    const QString fr = QStringLiteral("fr-FR");
+    const struct
+    {
+        const char* name;
+        QList<File> files;
+        const char* sourceFile;
+    } shapes[] = {
+        {"a code in the name, beside the source file",
+         {{"strings.de.xlf", de, germanFile}, {"strings.en.xlf", en, englishFile}},
+         "strings.en.xlf"},
+        {"two files without a code", {{"strings.xlf", de, germanFile}, {"other.xlf", fr, frenchFile}}, "strings.en.xlf"},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        QTemporaryDir folder;
+        QStringList paths;
+        QStringList languages;
+        for (const File& file : shape.files) {
+            paths << folder.filePath(QString::fromUtf8(file.name));
+            languages << file.language;
+            TestSupport::writeBytes(paths.last(), file.bytes);
+        }
+        RecordingReporter shapeReporter;
+        ProjectController owner(&shapeReporter);
+        const ProjectPtr project = owner.newProject(QStringLiteral("xliff"));
+        TranslationFileCandidates candidates(project);
+        candidates.addFiles(paths);
+        ASSERT_TRUE(owner.addTranslationFiles(QStringLiteral("main"), languages, paths));
+        owner.setSourceLanguage(paths, languages, candidates);
+        ASSERT_EQ(project->primaryLanguageProperty()->value(), en);
+        const QString sourcePath = folder.filePath(QString::fromUtf8(shape.sourceFile));
+        ASSERT_TRUE(project->translationUrl(QStringLiteral("main"), en));
+        EXPECT_EQ(project->translationUrl(QStringLiteral("main"), en)->path(), sourcePath);
+        auto* farewell = dynamic_cast<ConceptNode*>(project->nodeAtPath(p({"main", "farewell"})));
+        ASSERT_TRUE(farewell);
+        EXPECT_EQ(text(farewell, en), QStringLiteral("Bye"));
+
+        farewell->translation(en, QString())->setText(QStringLiteral("Goodbye"), QStringLiteral("change translation"));
+        ASSERT_TRUE(owner.saveAs(folder.filePath(QStringLiteral("project.verba"))))
+            << shapeReporter.messages().join(QLatin1Char('\n')).toStdString();
+        for (const File& file : shape.files) {
+            if (qstrcmp(file.name, shape.sourceFile) != 0) {
+                EXPECT_EQ(TestSupport::readBytes(folder.filePath(QString::fromUtf8(file.name))), file.bytes) << file.name;
+            }
+        }
+        EXPECT_TRUE(TestSupport::readBytes(sourcePath).contains("<source>Goodbye</source>"));
+        EXPECT_EQ(XmlLoaderTestSupport::schemaErrors(sourcePath, QStringLiteral("xliff-core-1.2-strict.xsd")), QString());
+    }
 }

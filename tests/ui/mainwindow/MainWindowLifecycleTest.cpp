@@ -455,6 +455,68 @@ TEST_F(MainWindowLifecycleTest, AMissingTranslationFileIsReportedOnceWithItsLink
     EXPECT_EQ(errors.showings.size(), 1) << errors.showings.last().text.toStdString();
 }
 
+// A language with no texts yet has no file, and the next open says nothing
+// of it; a file another program deleted is still reported.
+TEST_F(MainWindowLifecycleTest, ALanguageNotWrittenYetOpensWithoutAWarning)
+{
+    const QDir folder(dir.filePath(QStringLiteral("app")));
+    const auto xliffFile = [](const char* targetLanguage, const char* target) {
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+               "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" version=\"1.2\">\n"
+               "  <file source-language=\"en\""
+               + (targetLanguage ? " target-language=\"" + QByteArray(targetLanguage) + "\"" : QByteArray())
+               + " datatype=\"plaintext\" original=\"app\">\n    <body>\n"
+                 "      <trans-unit id=\"save\">\n        <source>Save</source>\n"
+               + (target ? "        <target>" + QByteArray(target) + "</target>\n" : QByteArray())
+               + "      </trans-unit>\n    </body>\n  </file>\n</xliff>\n";
+    };
+    const QString english = folder.filePath(QStringLiteral("messages.en.xlf"));
+    const QString german = folder.filePath(QStringLiteral("messages.de.xlf"));
+    const QString serbian = folder.filePath(QStringLiteral("messages.sr.xlf"));
+    TestSupport::writeBytes(english, xliffFile(nullptr, nullptr));
+    TestSupport::writeBytes(german, xliffFile("de", "Speichern"));
+    installProject(QStringLiteral("xliff"));
+    ProjectController* controller = window->controller();
+    ASSERT_TRUE(controller->addTranslationFiles(QStringLiteral("main"), {QStringLiteral("de-DE"), QStringLiteral("en-US")},
+                                                {german, english}));
+    controller->changeSourceLanguage(QStringLiteral("en-US"), false);
+    ASSERT_TRUE(controller->addLanguage(QStringLiteral("sr-Latn-RS")));
+    ASSERT_TRUE(controller->setTranslationFile(QStringLiteral("main"), QStringLiteral("sr-Latn-RS"), serbian));
+    const QString path = folder.filePath(QStringLiteral("app.verba"));
+    window->setFilePath(path);
+    {
+        ModalAnswerer answerer;
+        window->save();
+        EXPECT_TRUE(answerer.seen().isEmpty()) << answerer.classNames().join(QLatin1Char(' ')).toStdString();
+    }
+    ASSERT_FALSE(window->isModified());
+    ASSERT_TRUE(QFileInfo::exists(path));
+    ASSERT_FALSE(QFileInfo::exists(serbian)) << "a language without texts gets no file";
+
+    const auto reopen = [&] {
+        window->project()->undoStack()->setClean();
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window = new MainWindow;
+        window->show();
+        ErrorDialogRecorder errors;
+        EXPECT_TRUE(window->openFile(path));
+        QCoreApplication::processEvents();
+        QStringList texts;
+        for (const ErrorDialogRecorder::Showing& showing : errors.showings)
+            texts << showing.text;
+        return texts;
+    };
+    const QStringList quiet = reopen();
+    EXPECT_TRUE(quiet.isEmpty()) << quiet.join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_TRUE(QFile::remove(german));
+    const QStringList warned = reopen();
+    ASSERT_EQ(warned.size(), 1) << warned.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(warned.first().contains(QStringLiteral("messages.de.xlf"))) << warned.first().toStdString();
+    EXPECT_FALSE(warned.first().contains(QStringLiteral("messages.sr.xlf"))) << warned.first().toStdString();
+}
+
 // The window lets its controller and its own reference go first, so its
 // views hold the project's last references when it goes: the nodes then
 // leave the selection and the focus while the views are destroyed.

@@ -651,12 +651,12 @@ TEST(RealWindow, DroppedProjectFoldersBecomeProjectsThatSaveAndReopen)
          false,
          "save",
          {{"de-DE", "Speichern"}, {"en-US", "Save"}}},
-        // Its source language joins with a file named like it, read from its sources.
+        // Its source language joins with the same file, whose sources are its texts.
         {"xliff-single",
          "xliff",
          {{".../strings.xlf", "de-DE"}},
          {"de-DE", "en-US"},
-         {{"de-DE", "strings.xlf"}, {"en-US", "strings.en.xlf"}},
+         {{"de-DE", "strings.xlf"}, {"en-US", "strings.xlf"}},
          "en-US",
          false,
          "save",
@@ -763,6 +763,35 @@ TEST(RealWindow, DroppedProjectFoldersBecomeProjectsThatSaveAndReopen)
             EXPECT_EQ(TestSupport::readBytes(german), germanBefore);
             EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("translations/messages.en.xlf"))))
                 << "no source text was edited";
+        }
+        if (QByteArray(c.folder) == "xliff-single") {
+            // An English text is written into the units' sources of the one file.
+            const QString single = QDir(folder).filePath(QStringLiteral("strings.xlf"));
+            const QByteArray before = TestSupport::readBytes(single);
+            ConceptNode* open = conceptNamed(project, QStringLiteral("open"));
+            ASSERT_TRUE(open);
+            window->controller()->selectionModel()->setSelection({open});
+            QCoreApplication::processEvents();
+            EditSingleTranslationWidget* english = nullptr;
+            for (EditConceptTranslationsWidget* block : window->translationEditor()->conceptWidgets()) {
+                for (EditSingleTranslationWidget* row : block->rows()) {
+                    if (row->translation() && row->translation()->language() == QLatin1String("en-US"))
+                        english = row;
+                }
+            }
+            ASSERT_TRUE(english);
+            QTest::mouseClick(english->textEdit()->viewport(), Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([english] { return english->textEdit()->hasFocus(); }));
+            QTest::keyClick(english->textEdit(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(english->textEdit(), QStringLiteral("Open file"));
+            QTest::keyClick(english->textEdit(), Qt::Key_S, Qt::ControlModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isModified(); }, 5000));
+            QTest::qWait(50);
+            window->grab().save(TestSupport::buildPath(QStringLiteral("real-window-xliff-single-english-edit.png")));
+            QByteArray expected = before;
+            expected.replace("<source>Open</source>", "<source>Open file</source>");
+            EXPECT_EQ(TestSupport::readBytes(single), expected);
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("strings.xlf")});
         }
         if (QByteArray(c.folder) == "laravel") {
             // A language added in the program: its folder as Laravel names it,
