@@ -414,6 +414,11 @@ TEST_F(SaveSafetyTest, AFailedSaveListsAtMostTenFilesOfEach)
 // that reason is reported, not a change by another program.
 TEST_F(SaveSafetyTest, ACheckThatCannotReadAFileSaysWhy)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers test whether memory is readable through a pipe: with
+    // every descriptor taken, each check of an object's type fails.
+    GTEST_SKIP() << "the sanitizer's own checks need free descriptors";
+#endif
     makeGreetingProject();
     concept(p({"main", "greeting"}))->translations(de).first()->setText(QStringLiteral("Servus"), QString());
     // The same bytes again: the times no longer vouch, so the check reads.
