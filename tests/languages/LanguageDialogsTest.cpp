@@ -410,7 +410,7 @@ TEST(InstallDictionaryDialog, TitleShowsACustomCodeAsText)
     EXPECT_EQ(title->text(),
               QStringLiteral("<b>Install spellchecker dictionary for language \"x-&lt;i&gt;klingon&lt;/i&gt;\"</b>"));
     auto* download = dialog.findChild<QLabel*>(QStringLiteral("downloadLabel"));
-    QTRY_COMPARE_WITH_TIMEOUT(download->text(), QStringLiteral("Download failed!"), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download->text() == QStringLiteral("Download failed!"); }, 5000)) << download->text().toStdString();
 }
 
 TEST(InstallDictionaryDialog, AStalledOrDroppedDownloadShowsTheFailure)
@@ -436,7 +436,7 @@ TEST(InstallDictionaryDialog, AStalledOrDroppedDownloadShowsTheFailure)
         server.route("GET", url.path().toUtf8(), QList<HttpAnswer>{c.answer});
         InstallDictionaryDialog dialog(nullptr, QStringLiteral("de-DE"));
         auto* download = dialog.findChild<QLabel*>(QStringLiteral("downloadLabel"));
-        QTRY_COMPARE_WITH_TIMEOUT(download->text(), QStringLiteral("Download failed!"), 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return download->text() == QStringLiteral("Download failed!"); }, 5000)) << download->text().toStdString();
         EXPECT_FALSE(server.received.isEmpty()) << "the stand-in was asked";
         EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("installButton"))->isEnabled());
         EXPECT_TRUE(dialog.findChild<QPushButton*>(QStringLiteral("cancelButton"))->isEnabled());

@@ -296,7 +296,7 @@ TEST(XdgDesktopPlatform, TheTextEditorIsTheDefaultApplicationForPlainText)
     {
         XdgDesktopPlatform desktop;
         EXPECT_EQ(desktop.associatedExecutable(QStringLiteral("js")), QString()) << "not known before xdg-mime answers";
-        QTRY_VERIFY_WITH_TIMEOUT(desktop.isTextEditorKnown(), 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.isTextEditorKnown(); }, 10000));
         EXPECT_EQ(desktop.textEditorCommand(),
                   QStringList({QStringLiteral("true"), QStringLiteral("--line"), QStringLiteral("%f")}));
         EXPECT_EQ(desktop.associatedExecutable(QStringLiteral("js")),
@@ -318,7 +318,7 @@ TEST(XdgDesktopPlatform, TheTextEditorIsTheDefaultApplicationForPlainText)
         // xdg-mime is asked once per platform object.
         XdgDesktopPlatform desktop;
         desktop.textEditorCommand();
-        QTRY_VERIFY_WITH_TIMEOUT(desktop.isTextEditorKnown(), 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.isTextEditorKnown(); }, 10000));
         EXPECT_EQ(desktop.associatedExecutable(QStringLiteral("js")), QString());
         EXPECT_FALSE(desktop.openInTextEditor(QStringLiteral("/w/a.js"))) << "no text editor to start";
     }
@@ -350,7 +350,7 @@ TEST(XdgDesktopPlatform, OpeningInTheEditorNeverWaitsForXdgMime)
         StartRecordingXdg desktop;
         EXPECT_TRUE(desktop.openInTextEditor(QStringLiteral("/w/a.js")));
         EXPECT_TRUE(desktop.openInTextEditor(QStringLiteral("/w/b.js")));
-        QTRY_COMPARE_WITH_TIMEOUT(xdgMime.starts().size(), 1, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return xdgMime.starts().size() == 1; }, 5000)) << xdgMime.starts().size();
         // Both calls are back while it still runs, and it was asked once.
         EXPECT_TRUE(xdgMime.running(xdgMime.starts().first()));
         EXPECT_FALSE(desktop.isTextEditorKnown());
@@ -362,7 +362,7 @@ TEST(XdgDesktopPlatform, OpeningInTheEditorNeverWaitsForXdgMime)
         StartRecordingXdg desktop;
         EXPECT_TRUE(desktop.openInTextEditor(QStringLiteral("/w/a.js")));
         EXPECT_TRUE(desktop.openInTextEditor(QStringLiteral("/w/b.js")));
-        QTRY_VERIFY_WITH_TIMEOUT(desktop.isTextEditorKnown(), 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.isTextEditorKnown(); }, 10000));
         const QString program = QStandardPaths::findExecutable(QStringLiteral("true"));
         EXPECT_EQ(desktop.started, (QList<QStringList>{{program, QStringLiteral("--line"), QStringLiteral("/w/a.js")},
                                                        {program, QStringLiteral("--line"), QStringLiteral("/w/b.js")}}));

@@ -380,10 +380,11 @@ TEST(PreferencesDialog, AccountCreditsFromTheService)
         auto* info = child<QLabel>(dialog, "quotaInfoLabel");
         auto* purchase = child<QPushButton>(dialog, "increaseQuotaButton");
         ASSERT_TRUE(f.service.waitForRequests(1));
-        if (c.percent >= 0)
-            QTRY_COMPARE_WITH_TIMEOUT(info->text(), c.text, 5000);
-        else
+        if (c.percent >= 0) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return info->text() == c.text; }, 5000)) << info->text().toStdString();
+        } else {
             QTest::qWait(100);
+        }
         EXPECT_EQ(info->text(), c.text);
         EXPECT_EQ(!bar->isHidden(), c.percent >= 0);
         if (c.percent >= 0) {

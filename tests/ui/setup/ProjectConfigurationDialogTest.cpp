@@ -422,7 +422,7 @@ TEST(ProjectConfigurationDialog, ContextLengthAgainstTheAccountLimit)
     ProjectConfigurationDialog dialog(nullptr, f.project);
     QLabel* length = label(dialog, "contextLengthLabel");
     auto* context = dialog.findChild<QPlainTextEdit*>(QStringLiteral("contextEdit"));
-    QTRY_COMPARE_WITH_TIMEOUT(length->text(), QStringLiteral("0 / 1000"), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return length->text() == QStringLiteral("0 / 1000"); }, 5000)) << length->text().toStdString();
     const struct
     {
         int characters;

@@ -178,7 +178,7 @@ TEST_F(GPopupIconTest, LeavingClosesAtOnceWithoutButtonsAndAfterADelayWithThem)
     ASSERT_TRUE(open());
     leave(icon);
     EXPECT_EQ(icon->hideDelay(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!icon->popup(), 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !icon->popup(); }, 1000));
 
     icon->setWarning(QStringLiteral("w"), QStringLiteral("a warning"));
     GValidatingPopup* popup = open();
@@ -192,7 +192,7 @@ TEST_F(GPopupIconTest, LeavingClosesAtOnceWithoutButtonsAndAfterADelayWithThem)
     EXPECT_EQ(icon->popup(), popup);
 
     leave(popup);
-    QTRY_VERIFY_WITH_TIMEOUT(!icon->popup(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !icon->popup(); }, 2000));
 }
 
 // The push button's click reaches refilterValidationList, which closes the
