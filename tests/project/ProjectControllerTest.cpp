@@ -1628,19 +1628,19 @@ void saveFixture(const QString& file, const QByteArray& bytes, bool reusesReads,
         changed[letter] = changed.at(letter) == 'q' ? 'z' : 'q';
         TestSupport::writeBytes(file, changed);
         setModificationTime(file, written);
-    } else {
-        for (ConceptNode* concept : CollectNodesVisitor::collectConceptNodes(controller.project()->folderNode())) {
-            Translation* translation = concept->translations(de).value(0);
-            if (!translation)
-                continue;
-            QString text = translation->text();
-            if (text.isEmpty())
-                text = QStringLiteral("x");
-            else
-                text[0] = text.at(0) == QLatin1Char('x') ? QLatin1Char('y') : QLatin1Char('x');
-            translation->setText(text, QStringLiteral("change translation"));
-            break;
-        }
+    }
+    // An edit: an unedited file is not the save's to write.
+    for (ConceptNode* concept : CollectNodesVisitor::collectConceptNodes(controller.project()->folderNode())) {
+        Translation* translation = concept->translations(de).value(0);
+        if (!translation)
+            continue;
+        QString text = translation->text();
+        if (text.isEmpty())
+            text = QStringLiteral("x");
+        else
+            text[0] = text.at(0) == QLatin1Char('x') ? QLatin1Char('y') : QLatin1Char('x');
+        translation->setText(text, QStringLiteral("change translation"));
+        break;
     }
     // The save asks before it writes over the other tool's change; the
     // user's answer here is to write the project's texts into it.
@@ -1666,7 +1666,8 @@ void saveFixture(const QString& file, const QByteArray& bytes, bool reusesReads,
 // A save from what the load kept of a file writes what reading it again
 // writes: nothing for an unedited file, the same bytes after an edit and
 // after a second edit saved from what the first save kept, and a file
-// changed behind the project's back (same size, same time) is read.
+// changed behind the project's back (same size, same time) before an edit is
+// read, not saved from the stale record.
 TEST_F(ProjectControllerTest, SavingFromTheLoadsRecordWritesWhatReadingTheFileWrites)
 {
     QStringList fixtures;

@@ -59,8 +59,10 @@ protected:
 } // namespace
 
 // Another program writes a file at one beat of the save, each beat in turn:
-// at no beat is its change lost, and a save that did not see it in time to
-// refuse the file has replaced the file before it, so the next save names it.
+// at no beat is its change lost. A save that did not see it in time to
+// refuse the file has replaced the file before it: the next save names the
+// project file, and leaves a translation file, which then holds no edit of
+// the project's, as the other program left it.
 TEST_F(SaveSafetyTest, AFileChangedWhileTheSaveRunsIsNeverOverwritten)
 {
     makeGreetingProject();
@@ -113,6 +115,15 @@ TEST_F(SaveSafetyTest, AFileChangedWhileTheSaveRunsIsNeverOverwritten)
                                         QStringLiteral("Nothing was saved"));
             EXPECT_EQ(TestSupport::readBytes(germanFile()).contains("msgstr \"Servus\""), !seenBefore);
             const ProjectController::ChangedFiles changed = opened->changedFilesToSave(projectFile());
+            if (savedResult && c.file != projectFile()) {
+                // Written before the change came: the project holds nothing
+                // for it that the file lacked, so the next save leaves the
+                // other program's bytes alone without a question.
+                EXPECT_TRUE(changed.translationFiles.isEmpty());
+                EXPECT_TRUE(opened->saveAs(projectFile()));
+                EXPECT_EQ(TestSupport::readBytes(c.file), c.outside) << "the next save keeps the change";
+                continue;
+            }
             const QString named = c.file == projectFile() ? changed.projectFile : changed.translationFiles.value(0);
             EXPECT_EQ(QFileInfo(named).absoluteFilePath(), QFileInfo(c.file).absoluteFilePath())
                 << "the next save asks about it";
