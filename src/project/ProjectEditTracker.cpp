@@ -78,6 +78,12 @@ void ProjectEditTracker::propertyChanged(Property* property)
     // Outside the tree nothing is saved until it is put back.
     if (top != m_project.data())
         return;
+    // A save under another name: the translation files keep their absolute
+    // paths and their texts, only the project file's relative paths move.
+    if (property == m_project->filenameProperty()) {
+        markProjectFileChanged();
+        return;
+    }
     if (!package || !belowPackage) {
         forgetBaseline();
         return;

@@ -167,9 +167,17 @@ bool TranslationSaveTools::wouldWriteFile(const QString& language, FolderNode* f
         read != m_sourceTextPaths.constEnd() && !QFileInfo::exists(path)
         && TranslationLoadTools::sourceTextDigest(folder, language) == read.value())
         return false;
-    // Nothing edited and the bytes as they were: a save would find nothing
-    // to change.
-    return !(m_fileStore && !m_editTracker->isEdited(language, folder) && holdsBaselineBytes(path));
+    // Nothing edited since the file last held the project's texts: nothing
+    // to write, and nothing to read to tell. Bytes another program put there
+    // since are its own and stay. A file gone since (or something else in
+    // its place) is still written, after the question, or the texts it held
+    // would be in no file.
+    // The file a language shares with the source language holds the source
+    // texts too: an edit of either is an edit of the file.
+    const bool edited = m_editTracker->isEdited(language, folder)
+                        || (m_project->sourceFileSharer(folder->treePath().value(0)) == language
+                            && m_editTracker->isEdited(m_project->primaryLanguageProperty()->value(), folder));
+    return !(m_fileStore && !edited && QFileInfo(path).isFile());
 }
 
 QStringList TranslationSaveTools::changedOnDisk(QList<QPair<QString, QString>>* unreadable) const
@@ -237,15 +245,6 @@ bool TranslationSaveTools::projectFileChangedOnDisk(const QString& path) const
 bool TranslationSaveTools::isLeftAlone(const QString& path) const
 {
     return !m_leftAlonePaths.isEmpty() && m_leftAlonePaths.contains(path);
-}
-
-bool TranslationSaveTools::holdsBaselineBytes(const QString& path) const
-{
-    const auto saved = m_savedStamps.constFind(path);
-    if (saved != m_savedStamps.constEnd() && TranslationFileStore::keepsStampedBytes(path, saved.value()))
-        return true;
-    const TranslationFileStore::FileStamp* stamp = m_fileStore->fileStamp(path);
-    return stamp && TranslationFileStore::keepsStampedBytes(path, *stamp);
 }
 
 bool TranslationSaveTools::isUnreadable(const QString& path) const

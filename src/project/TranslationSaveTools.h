@@ -48,9 +48,8 @@ public:
     void setFileStore(const TranslationFileStore* store) { m_fileStore = store; }
     // What was edited since every file last held the project's texts; the
     // controller sets its baselines. With a file store, a file of a unit not
-    // edited in the language, still with the bytes of its last load or of
-    // the last save that wrote or checked it, is neither built, read nor
-    // written.
+    // edited in the language since its last load or the last save that wrote
+    // or checked it is neither built, read nor written.
     ProjectEditTracker* editTracker() const { return m_editTracker.get(); }
     // The record of what the project last read or wrote of each file: the
     // controller notes the stamp of each read (taken before the read), a
@@ -90,10 +89,11 @@ public:
     // that did not read, one left alone, a source-language file that would
     // only copy what the language files hold, the source language's share
     // of another language's file (that language's save writes it) and, with
-    // a file store, one not edited in the language that still has its
-    // baseline bytes. That last test stats the file, and reads it whole
-    // only where its times do not vouch for the bytes; none of the others
-    // touches the disk.
+    // a file store, one not edited in the language since it last held the
+    // project's texts, which is neither read nor written whatever another
+    // program did to it since (only a file deleted since is not passed
+    // over). None of the tests opens a file; the last one asks whether it is
+    // there.
     bool wouldWriteFile(const QString& language, FolderNode* folder, const QString& path) const;
     // Whether a concept below the unit has a text or an approved flag in the
     // language.
@@ -167,9 +167,6 @@ private:
     // refuses (throws) when another program changed it since the noted read
     // or write and the user did not say to overwrite it.
     void checkBeforeReplace(const QString& path);
-    // Whether the file still has the bytes of the baseline the edit tracker
-    // counts from: those its load stamped, or those the last save left.
-    bool holdsBaselineBytes(const QString& path) const;
     // The file's path, or empty when the project cannot name it.
     QString translationFilePathOrEmpty(const QString& language, FolderNode* folder) const;
     // Whether the user may not write the file at path or into its folder.

@@ -1633,19 +1633,19 @@ void saveFixture(const QString& file, const QByteArray& bytes, bool reusesReads,
         changed[letter] = changed.at(letter) == 'q' ? 'z' : 'q';
         TestSupport::writeBytes(file, changed);
         setModificationTime(file, written);
-    } else {
-        for (ConceptNode* concept : CollectNodesVisitor::collectConceptNodes(controller.project()->folderNode())) {
-            Translation* translation = concept->translations(de).value(0);
-            if (!translation)
-                continue;
-            QString text = translation->text();
-            if (text.isEmpty())
-                text = QStringLiteral("x");
-            else
-                text[0] = text.at(0) == QLatin1Char('x') ? QLatin1Char('y') : QLatin1Char('x');
-            translation->setText(text, QStringLiteral("change translation"));
-            break;
-        }
+    }
+    // An edit: an unedited file is not the save's to write.
+    for (ConceptNode* concept : CollectNodesVisitor::collectConceptNodes(controller.project()->folderNode())) {
+        Translation* translation = concept->translations(de).value(0);
+        if (!translation)
+            continue;
+        QString text = translation->text();
+        if (text.isEmpty())
+            text = QStringLiteral("x");
+        else
+            text[0] = text.at(0) == QLatin1Char('x') ? QLatin1Char('y') : QLatin1Char('x');
+        translation->setText(text, QStringLiteral("change translation"));
+        break;
     }
     // The save asks before it writes over the other tool's change; the
     // user's answer here is to write the project's texts into it.
@@ -1671,7 +1671,8 @@ void saveFixture(const QString& file, const QByteArray& bytes, bool reusesReads,
 // A save from what the load kept of a file writes what reading it again
 // writes: nothing for an unedited file, the same bytes after an edit and
 // after a second edit saved from what the first save kept, and a file
-// changed behind the project's back (same size, same time) is read.
+// changed behind the project's back (same size, same time) before an edit is
+// read, not saved from the stale record.
 TEST_F(ProjectControllerTest, SavingFromTheLoadsRecordWritesWhatReadingTheFileWrites)
 {
     QStringList fixtures;
@@ -2135,10 +2136,19 @@ TEST_F(ProjectControllerTest, SingleXliffFileWithoutACodeSavesEveryLanguage)
     EXPECT_TRUE(openedReporter.warnings.isEmpty()) << openedReporter.warnings.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(reopened.hasUnsavedChanges());
 
+    // An edit of English alone is an edit of the shared file.
+    dynamic_cast<ConceptNode*>(reopened.project()->nodeAtPath(p({"main", "greeting"})))
+        ->translation(en, QString())
+        ->setText(QStringLiteral("Hello there"), QStringLiteral("change translation"));
+    ASSERT_TRUE(reopened.saveAs(path(QStringLiteral("project.verba"))))
+        << openedReporter.messages().join(QLatin1Char('\n')).toStdString();
+    expected.replace("<source>Hello</source>", "<source>Hello there</source>");
+    EXPECT_EQ(TestSupport::readBytes(dePath), expected);
+
     // Without German the file is English's alone: its targets are no English texts.
     reopened.removeLanguage(de);
     EXPECT_TRUE(reopened.reloadTranslationFiles());
-    EXPECT_EQ(reopenedText("greeting", en), QStringLiteral("Hello"));
+    EXPECT_EQ(reopenedText("greeting", en), QStringLiteral("Hello there"));
     EXPECT_EQ(reopenedText("farewell", en), QStringLiteral("Goodbye"));
 }
 

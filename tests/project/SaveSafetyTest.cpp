@@ -59,8 +59,10 @@ protected:
 } // namespace
 
 // Another program writes a file at one beat of the save, each beat in turn:
-// at no beat is its change lost, and a save that did not see it in time to
-// refuse the file has replaced the file before it, so the next save names it.
+// at no beat is its change lost. A save that did not see it in time to
+// refuse the file has replaced the file before it: the next save names the
+// project file, and leaves a translation file, which then holds no edit of
+// the project's, as the other program left it.
 TEST_F(SaveSafetyTest, AFileChangedWhileTheSaveRunsIsNeverOverwritten)
 {
     makeGreetingProject();
@@ -113,6 +115,15 @@ TEST_F(SaveSafetyTest, AFileChangedWhileTheSaveRunsIsNeverOverwritten)
                                         QStringLiteral("Nothing was saved"));
             EXPECT_EQ(TestSupport::readBytes(germanFile()).contains("msgstr \"Servus\""), !seenBefore);
             const ProjectController::ChangedFiles changed = opened->changedFilesToSave(projectFile());
+            if (savedResult && c.file != projectFile()) {
+                // Written before the change came: the project holds nothing
+                // for it that the file lacked, so the next save leaves the
+                // other program's bytes alone without a question.
+                EXPECT_TRUE(changed.translationFiles.isEmpty());
+                EXPECT_TRUE(opened->saveAs(projectFile()));
+                EXPECT_EQ(TestSupport::readBytes(c.file), c.outside) << "the next save keeps the change";
+                continue;
+            }
             const QString named = c.file == projectFile() ? changed.projectFile : changed.translationFiles.value(0);
             EXPECT_EQ(QFileInfo(named).absoluteFilePath(), QFileInfo(c.file).absoluteFilePath())
                 << "the next save asks about it";
@@ -449,4 +460,78 @@ TEST_F(SaveSafetyTest, ACheckThatCannotReadAFileSaysWhy)
     }
     EXPECT_TRUE(controller->hasUnsavedChanges());
     EXPECT_TRUE(controller->saveAs(projectFile())) << "a save once descriptors are free writes";
+}
+
+// The check before the save reads the file; by its replace the file cannot
+// be read (its permissions taken away, or no descriptor left to open it):
+// the save says it could not read it and why, never that another program
+// changed it, and leaves it as it was.
+TEST_F(SaveSafetyTest, AFileUnreadableAtItsReplaceSaysWhy)
+{
+    makeGreetingProject();
+    const QByteArray german = TestSupport::readBytes(germanFile());
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    QList<int> held;
+    const auto release = [&] {
+        for (const int fd : std::as_const(held))
+            close(fd);
+        held.clear();
+        setrlimit(RLIMIT_NOFILE, &old);
+        QFile::setPermissions(germanFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    const struct
+    {
+        const char* name;
+        const char* reason;
+        std::function<void()> makeUnreadable;
+    } cases[] = {
+        {"no permission", "Permission denied",
+         [&] { QFile::setPermissions(germanFile(), QFileDevice::Permissions()); }},
+        {"no descriptor", "Too many open files",
+         [&] {
+             rlimit low = old;
+             low.rlim_cur = std::min<rlim_t>(old.rlim_cur, 512);
+             setrlimit(RLIMIT_NOFILE, &low);
+             for (int fd = dup(0); fd >= 0; fd = dup(0))
+                 held << fd;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.name == std::string("no permission") && geteuid() == 0)
+            continue; // permissions do not bind root
+        concept(p({"main", "greeting"}))->translations(de).first()->setText(QStringLiteral("Servus"), QString());
+        ASSERT_TRUE(controller->changedFilesToSave(projectFile()).translationFiles.isEmpty());
+        reporter.errors.clear();
+        bool madeUnreadable = false;
+        FileTools::setWriteFaultForTesting([&](const QString& path, qint64&, int&) {
+            if (!madeUnreadable && path.endsWith(QStringLiteral("de-DE.po"))) {
+                c.makeUnreadable();
+                madeUnreadable = true;
+            }
+            return false;
+        });
+        const bool saved = controller->saveAs(projectFile());
+        FileTools::setWriteFaultForTesting({});
+        release();
+        ASSERT_TRUE(madeUnreadable);
+
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(controller->lastSaveFailure(), ProjectController::SaveFailure::TranslationFiles);
+        ASSERT_FALSE(reporter.errors.isEmpty());
+        const QString message = reporter.errors.first().formattedMessage();
+        EXPECT_TRUE(message.contains(germanFile())) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
+        for (const VerbaError& error : std::as_const(reporter.errors))
+            EXPECT_FALSE(error.formattedMessage().contains(QStringLiteral("Another program")))
+                << error.formattedMessage().toStdString();
+        EXPECT_EQ(TestSupport::readBytes(germanFile()), german);
+        EXPECT_TRUE(controller->hasUnsavedChanges());
+        EXPECT_TRUE(controller->changedFilesToSave(projectFile()).translationFiles.isEmpty())
+            << "readable again, the file is as the project read it";
+    }
+    // Readable again, the save writes.
+    EXPECT_TRUE(controller->saveAs(projectFile()));
+    EXPECT_TRUE(TestSupport::readBytes(germanFile()).contains("msgstr \"Servus\""));
 }

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringDecoder>
@@ -28,6 +29,9 @@
 
 #include <algorithm>
 #include <functional>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using TextModuleSupport::nodePackagesInstalled;
 using TextModuleSupport::runTool;
@@ -92,6 +96,42 @@ protected:
     QTemporaryDir dir;
     ControllerTestSupport::RecordingReporter reporter;
     ProjectController controller{&reporter};
+};
+
+// The watched files that were opened, by this process or another, while
+// it lives, as the kernel reports opens (inotify); a stat opens nothing.
+class OpenWatch
+{
+public:
+    explicit OpenWatch(const QStringList& paths)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(m_fd, 0);
+        for (const QString& path : paths)
+            m_paths.insert(inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN), path);
+    }
+    ~OpenWatch() { close(m_fd); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    QStringList opened() const
+    {
+        QStringList names;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t size = 0; (size = read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (const char* at = buffer; at < buffer + size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                names << m_paths.value(event->wd);
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        names.removeDuplicates();
+        return names;
+    }
+
+private:
+    int m_fd;
+    QHash<int, QString> m_paths;
 };
 
 QStringList p(std::initializer_list<const char*> names)
@@ -238,6 +278,62 @@ TEST_F(ControllerProjects, UneditedSaveKeepsEveryFile)
             SCOPED_TRACE(written.name);
             EXPECT_EQ(TestSupport::readBytes(file(written.name)), written.bytes);
         }
+    }
+}
+
+// A save opens only the files it writes, and writes only those whose texts
+// were edited since the read: a save without edits, under the project's name
+// or another one, opens no translation file and leaves each as it was; an
+// edit of a German text opens and writes the German file alone.
+TEST_F(ControllerProjects, ASaveOpensOnlyTheFilesItWrites)
+{
+    struct Case {
+        const char* name;
+        const char* framework;
+        QList<LanguageFile> files; // English, then German with "Hallo" as the text of "greeting"
+    };
+    const Case cases[] = {
+        {"gettext", "gettext",
+         {{"en-US", "en.po", "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                             "msgid \"greeting\"\nmsgstr \"Hello\"\n"},
+          {"de-DE", "de.po", "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                             "msgid \"greeting\"\nmsgstr \"Hallo\"\n"}}},
+        {"json", "generic-json", {{"en-US", "en.json", s_jsonEn}, {"de-DE", "de.json", s_jsonDe}}},
+        {"arb", "arb",
+         {{"en-US", "app_en.arb", "{\n  \"@@locale\": \"en\",\n  \"greeting\": \"Hello\",\n  \"@greeting\": {\n"
+                                  "    \"description\": \"On the start page\"\n  }\n}\n"},
+          {"de-DE", "app_de.arb", "{\n  \"@@locale\": \"de\",\n  \"greeting\": \"Hallo\"\n}\n"}}},
+        {"properties", "prop-files",
+         {{"en-US", "m_en.properties", "# app\ngreeting=Hello\n"}, {"de-DE", "m_de.properties", "greeting=Hallo\n"}}},
+    };
+    const QString projectFile = dir.filePath(QStringLiteral("project.verba"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(create(QString::fromUtf8(c.framework), c.files)) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+        ASSERT_TRUE(controller.openProject(projectFile));
+        QStringList paths;
+        for (const LanguageFile& f : c.files)
+            paths << file(f.name);
+
+        for (const QString& target : {dir.filePath(QStringLiteral("copy.verba")), projectFile}) {
+            SCOPED_TRACE(target.toStdString());
+            OpenWatch watch(paths);
+            EXPECT_TRUE(controller.saveAs(target)) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+            EXPECT_EQ(watch.opened(), QStringList());
+            for (const LanguageFile& f : c.files)
+                EXPECT_EQ(TestSupport::readBytes(file(f.name)), f.bytes) << f.name;
+        }
+
+        ASSERT_TRUE(translation(p({"greeting"}), de));
+        translation(p({"greeting"}), de)->setText(QStringLiteral("Servus"), QStringLiteral("set translation text"));
+        {
+            OpenWatch watch({paths.first()});
+            EXPECT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
+            EXPECT_EQ(watch.opened(), QStringList());
+        }
+        EXPECT_EQ(TestSupport::readBytes(paths.first()), c.files.first().bytes);
+        EXPECT_EQ(TestSupport::readBytes(paths.last()), QByteArray(c.files.last().bytes).replace("Hallo", "Servus"));
     }
 }
 
@@ -781,8 +877,8 @@ TEST_F(ControllerProjects, OneEditChangesOnlyTheEditedValue)
         // Opened again, with nothing changed since.
         ASSERT_TRUE(save());
         ASSERT_TRUE(controller.openProject(dir.filePath(QStringLiteral("project.verba"))));
-        ASSERT_TRUE(translation(c.edited, de));
-        translation(c.edited, de)->setText(QStringLiteral("neu"), QStringLiteral("set translation text"));
+        ASSERT_TRUE(translation(p({"greeting"}), de));
+        translation(p({"greeting"}), de)->setText(QStringLiteral("neu"), QStringLiteral("set translation text"));
         ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
         QByteArray expected = c.bytes;
         expected.replace(c.before, "\"neu\"");
@@ -826,7 +922,8 @@ TEST_F(ControllerProjects, OneEditChangesOnlyTheEditedValue)
 // file touched (same bytes, a later time) is no change, to the save's check
 // and to the question of changes on disk; the next edit is written over the
 // bytes the first one wrote; another program's change of the same size
-// after it is seen by both. The files hold letters of two and four UTF-8
+// after it is seen by both (by the save's check once the file has an edit
+// to write). The files hold letters of two and four UTF-8
 // bytes before the edited value, a byte-order mark or CRLF line ends.
 TEST_F(ControllerProjects, SavedFileIsRecordedAsItsBytesRead)
 {
@@ -887,8 +984,12 @@ TEST_F(ControllerProjects, SavedFileIsRecordedAsItsBytesRead)
         }
         TestSupport::writeBytes(german, QByteArray(expected).replace("neuer", "fremd"));
         ASSERT_TRUE(touch(german));
-        EXPECT_EQ(controller.changedFilesToSave(projectFile).translationFiles, QStringList{german});
         EXPECT_TRUE(controller.translationFilesChangedOnDisk());
+        // Unedited, the file is not the save's to write; once edited, the
+        // save's check names it.
+        EXPECT_EQ(controller.changedFilesToSave(projectFile).translationFiles, QStringList());
+        translation(id, de)->setText(QStringLiteral("neu"), QStringLiteral("set translation text"));
+        EXPECT_EQ(controller.changedFilesToSave(projectFile).translationFiles, QStringList{german});
     }
 }
 

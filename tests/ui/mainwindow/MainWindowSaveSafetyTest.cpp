@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include "core/FileTools.h"
 #include "model/ConceptNode.h"
 #include "model/Translation.h"
 #include "project/GlobalSettings.h"
@@ -9,11 +10,17 @@
 #include "ui/mainwindow/TranslationEditor.h"
 #include "widgets/ResizingTextEdit.h"
 
+#include <QProcess>
+
+#include <functional>
+
 
 using namespace WindowTestSupport;
 
 // Ctrl+S while another program has broken a file the window
 // would write: the window asks, then ends the save plainly.
+// Waits are ASSERT_TRUE(QTest::qWaitFor(...)): a QTRY_ macro that times out
+// returns from a GoogleTest body without failing it.
 class MainWindowSaveSafetyTest : public WindowTest
 {
 protected:
@@ -29,12 +36,18 @@ protected:
     QString germanFile() const { return folder() + QStringLiteral("/po/de-DE.po"); }
 
     // The example opened fresh, with "!" typed at the end of the German
-    // "Welcome".
-    void openDemoAndType()
+    // "Welcome"; beforeTyping runs between the open and the typing.
+    void openDemoAndType(const std::function<void()>& beforeTyping = {})
     {
         QDir(folder()).removeRecursively();
         TestSupport::copyDirectory(TestSupport::sourcePath(QStringLiteral("examples/demo")), folder());
-        ASSERT_TRUE(window->openFile(QDir(folder()).filePath(QStringLiteral("demo.verba"))));
+        const QString projectFile = QDir(folder()).filePath(QStringLiteral("demo.verba"));
+        ASSERT_TRUE(window->openFile(projectFile));
+        // As the application's open does: a window without a path saves
+        // through the file dialog.
+        window->setFilePath(projectFile);
+        if (beforeTyping)
+            beforeTyping();
         auto* welcome = dynamic_cast<ConceptNode*>(
             window->project()->nodeAtPath({QStringLiteral("demo"), QStringLiteral("Welcome")}));
         ASSERT_TRUE(welcome);
@@ -85,11 +98,154 @@ TEST_F(MainWindowSaveSafetyTest, AFailedReloadShowsItsErrorAndNoSaveAs)
             dialog->reject();
     });
     pressSave();
-    QTRY_VERIFY_WITH_TIMEOUT(!errors.showings.isEmpty(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.showings.isEmpty(); }, 5000));
     QTest::qWait(50);
     EXPECT_EQ(errors.showings.size(), 1);
     EXPECT_TRUE(errors.showings.first().text.contains(QStringLiteral("de-DE.po"))) << errors.showings.first().text.toStdString();
     EXPECT_FALSE(answerer.classNames().contains(QStringLiteral("QFileDialog")))
         << answerer.classNames().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(TestSupport::readBytes(germanFile()), broken);
+}
+
+namespace {
+
+// What msgfmt --check says of a file; empty when it accepts it.
+QString msgfmtErrors(const QString& path)
+{
+    QProcess msgfmt;
+    msgfmt.setProcessChannelMode(QProcess::MergedChannels);
+    msgfmt.start(QStringLiteral("msgfmt"), {QStringLiteral("--check"), QStringLiteral("-o"), QStringLiteral("/dev/null"), path});
+    if (!msgfmt.waitForFinished(60000))
+        return QStringLiteral("msgfmt did not run");
+    return msgfmt.exitCode() == 0 ? QString() : QString::fromUtf8(msgfmt.readAll());
+}
+
+// Hears every write to a file while it lives, as the file tools' test seam.
+struct WriteHook
+{
+    explicit WriteHook(FileTools::WriteFault hook) { FileTools::setWriteFaultForTesting(std::move(hook)); }
+    ~WriteHook() { FileTools::setWriteFaultForTesting({}); }
+};
+
+} // namespace
+
+// Another program deleted the German file after the open; the user types and
+// presses Ctrl+S. The one question names the file as deleted: "Write it
+// again" writes a catalog gettext takes and saves the project, Cancel writes
+// nothing and leaves the project unsaved.
+TEST_F(MainWindowSaveSafetyTest, ADeletedFileIsAskedAboutAndEachAnswerHolds)
+{
+    const struct
+    {
+        const char* name;
+        QMessageBox::StandardButton answer;
+        bool writtenAgain;
+    } cases[] = {
+        {"write it again", QMessageBox::Save, true},
+        {"cancel", QMessageBox::Cancel, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray projectBytes;
+        QByteArray englishBytes;
+        openDemoAndType([&] {
+            projectBytes = TestSupport::readBytes(folder() + QStringLiteral("/demo.verba"));
+            englishBytes = TestSupport::readBytes(folder() + QStringLiteral("/po/en-US.po"));
+            ASSERT_TRUE(QFile::remove(germanFile()));
+        });
+        ModalAnswerer answerer([&c](QWidget* modal) { clickButton(modal, c.answer); });
+        pressSave();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return c.writtenAgain ? !window->isModified() : !answerer.seen().isEmpty(); }, 5000));
+        QTest::qWait(50);
+        ASSERT_EQ(answerer.seen().size(), 1) << "the question, and no other window: "
+                                             << answerer.classNames().join(QLatin1Char(' ')).toStdString() << " "
+                                             << answerer.seen().value(0).text.toStdString();
+        EXPECT_EQ(answerer.seen().first().text, QStringLiteral("Translation files deleted"));
+        EXPECT_TRUE(answerer.seen().first().informativeText.contains(QDir::toNativeSeparators(germanFile()) + QLatin1Char('\n')))
+            << answerer.seen().first().informativeText.toStdString();
+        EXPECT_EQ(answerer.seen().first().defaultButton, QMessageBox::Cancel);
+
+        EXPECT_EQ(QFileInfo::exists(germanFile()), c.writtenAgain);
+        EXPECT_EQ(window->isModified(), !c.writtenAgain);
+        if (c.writtenAgain) {
+            const QByteArray written = TestSupport::readBytes(germanFile());
+            EXPECT_EQ(msgfmtErrors(germanFile()), QString()) << written.constData();
+            EXPECT_TRUE(written.contains("msgstr \"Willkommen!\"")) << written.constData();
+        } else {
+            EXPECT_EQ(TestSupport::readBytes(folder() + QStringLiteral("/demo.verba")), projectBytes);
+            EXPECT_EQ(TestSupport::readBytes(folder() + QStringLiteral("/po/en-US.po")), englishBytes);
+        }
+        window->project()->undoStack()->setClean();
+    }
+}
+
+// Another program rewrites the German file while Ctrl+S writes it, after the
+// question before the save found nothing: that file is not written, the
+// error says so, and the window asks again for it. Overwrite puts the
+// project's texts in it, Reload keeps the other program's bytes and drops
+// the edit, Cancel leaves both and the project unsaved.
+TEST_F(MainWindowSaveSafetyTest, AFileChangedWhileSavingIsAskedAboutAgain)
+{
+    const struct
+    {
+        const char* name;
+        QMessageBox::StandardButton answer;
+        bool outsideChangeKept;
+        bool editKept;
+    } cases[] = {
+        {"overwrite", QMessageBox::Save, false, true},
+        {"reload", QMessageBox::Discard, true, false},
+        {"cancel", QMessageBox::Cancel, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openDemoAndType();
+        QByteArray outside = TestSupport::readBytes(germanFile());
+        ASSERT_TRUE(outside.contains("msgstr \"Ihre Dateien werden geladen"));
+        outside.replace("msgstr \"Ihre Dateien werden geladen", "msgstr \"Dateien werden geladen");
+        // The other program writes once, while the save writes the new bytes
+        // of that file beside it.
+        int outsideWrites = 0;
+        const WriteHook hook([&](const QString& path, qint64&, int&) {
+            if (QFileInfo(path).absoluteFilePath() == QFileInfo(germanFile()).absoluteFilePath() && outsideWrites++ == 0)
+                TestSupport::writeBytes(germanFile(), outside);
+            return false;
+        });
+        ErrorDialogRecorder errors;
+        // The error dialogs are the recorder's to close.
+        QStringList boxes;
+        QString named;
+        ModalAnswerer answerer([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box)
+                return;
+            boxes << box->text();
+            named = box->informativeText();
+            clickButton(modal, c.answer);
+        });
+        pressSave();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty() && !QApplication::activeModalWidget(); }, 5000));
+        QTest::qWait(50);
+
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("Translation files changed on disk")}) << "asked once, again";
+        EXPECT_TRUE(named.contains(QDir::toNativeSeparators(germanFile()) + QLatin1Char('\n'))) << named.toStdString();
+        ASSERT_EQ(errors.showings.size(), 1);
+        EXPECT_TRUE(errors.showings.first().text.contains(QStringLiteral("while the project was being saved")))
+            << errors.showings.first().text.toStdString();
+
+        const QByteArray now = TestSupport::readBytes(germanFile());
+        EXPECT_EQ(now.contains("msgstr \"Dateien werden geladen"), c.outsideChangeKept) << now.constData();
+        if (c.outsideChangeKept) {
+            EXPECT_EQ(now, outside);
+        }
+        EXPECT_EQ(now.contains("msgstr \"Willkommen!\""), !c.outsideChangeKept);
+        auto* welcome = dynamic_cast<ConceptNode*>(
+            window->project()->nodeAtPath({QStringLiteral("demo"), QStringLiteral("Welcome")}));
+        ASSERT_TRUE(welcome);
+        EXPECT_EQ(welcome->translationText(QString(), QStringLiteral("de-DE")),
+                  c.editKept ? QStringLiteral("Willkommen!") : QStringLiteral("Willkommen"));
+        EXPECT_EQ(window->isModified(), c.answer == QMessageBox::Cancel);
+        window->project()->undoStack()->setClean();
+    }
 }
