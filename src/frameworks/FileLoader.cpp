@@ -8,7 +8,7 @@
 #include "frameworks/PropertiesDocument.h"
 #include "frameworks/TextEncodingChoice.h"
 #include "frameworks/TranslationImporterObject.h"
-#include "frameworks/YamlFileRecord.h"
+#include "frameworks/yaml/YamlFileRecord.h"
 #include "model/ConceptNode.h"
 #include "model/ConceptParameters.h"
 #include "model/EditorConfiguration.h"

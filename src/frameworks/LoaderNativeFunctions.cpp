@@ -2,6 +2,7 @@
 
 #include "frameworks/PhpArrayReader.h"
 #include "frameworks/TranslationImporterObject.h"
+#include "frameworks/yaml/YamlWholeFileWriter.h"
 
 #include <QJSEngine>
 
@@ -189,7 +190,7 @@ QJSValue LoaderNativeFunctions::saveYaml(const QString& existing, bool rails, co
     YamlBlockDocument document;
     if (!document.read(existing) || (rails && !holdsOneLocale(document)))
         return QJSValue(QJSValue::NullValue);
-    YamlBlockDocument::SaveOptions options;
+    YamlWholeFileWriter::Options options;
     options.rails = rails;
     options.format = format;
     options.language = language;
@@ -203,7 +204,7 @@ QJSValue LoaderNativeFunctions::saveYaml(const QString& existing, bool rails, co
             return std::nullopt;
         return toStringList(categories);
     };
-    const std::optional<QString> saved = document.save(m_idPaths, m_texts, options);
+    const std::optional<QString> saved = YamlWholeFileWriter::save(document, m_idPaths, m_texts, options);
     if (!saved)
         return QJSValue(QJSValue::NullValue);
     ++s_filesTaken;

@@ -2,8 +2,8 @@
 
 #include "frameworks/JsonLayoutDocument.h"
 #include "frameworks/PropertiesDocument.h"
-#include "frameworks/YamlBlockDocument.h"
-#include "frameworks/YamlFileRecord.h"
+#include "frameworks/yaml/YamlBlockDocument.h"
+#include "frameworks/yaml/YamlFileRecord.h"
 
 #include <QJSValue>
 #include <QList>

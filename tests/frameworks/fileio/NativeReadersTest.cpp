@@ -10,7 +10,7 @@
 
 #include "frameworks/JsonLayoutDocument.h"
 #include "frameworks/LoaderNativeFunctions.h"
-#include "frameworks/YamlBlockDocument.h"
+#include "frameworks/yaml/YamlBlockDocument.h"
 #include "support/LogCapture.h"
 
 #include <QJsonArray>

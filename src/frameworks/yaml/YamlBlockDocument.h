@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 // The YAML files most projects have, read and written without the script
@@ -55,30 +54,12 @@ public:
         int aliasOf = -1;      // the entry an alias as its value names
     };
 
-    // The header of a block scalar ("|", ">-", "|2+"...).
-    struct BlockHeader
-    {
-        bool folded = false;
-        QChar chomping;      // '-', '+' or none
-        int indentation = 0; // the indentation indicator, 0 for none
-    };
-    static std::optional<BlockHeader> blockHeader(const QString& value);
-    // What the reader takes: a plain scalar that reads as its own text; a
-    // text holding characters it leaves to the script; the quoted scalar at
-    // from (end receives the index after its closing quote).
-    static bool readsAsPlainText(const QString& plain);
-    // ... as the plain value of a block map or list, which may also start
-    // with punctuation ("-1", "<b>").
-    static bool readsAsPlainValue(const QString& plain);
-    static bool holdsRefusedCharacters(const QString& text);
-    static std::optional<QString> quotedScalarAt(const QString& text, qsizetype from, qsizetype* end);
-
     // What read() does with a key a map gives twice. Ruby reads such a file
     // with the last value in the first key's place, and so do the modules'
     // script reader and read() with LastWins: find() then gives the last
     // occurrence, the one an edit in place writes to, while entries() still
-    // holds the earlier ones. save() (the modules' writer) rewrites such a
-    // file whole, so it takes no document read that way.
+    // holds the earlier ones. YamlWholeFileWriter rewrites such a file
+    // whole, so it takes no document read that way.
     enum class KeysGivenTwice { Decline, LastWins };
 
     // False, leaving the document empty, when text is outside the subset.
@@ -129,24 +110,12 @@ public:
     int indent() const { return m_indent; }
     bool indentlessSequences() const { return m_indentlessSequences; }
 
-    // What a save gets from the module: the IDs (nested keys or one key
-    // with the delimiter, as the format says) and their texts.
-    struct SaveOptions
-    {
-        bool rails = false;
-        QString format;
-        QString language;
-        // How the module's writer spells a new key and a new or changed
-        // text (its lines, the further ones indented by indent).
-        std::function<QString(const QString&)> spellKey;
-        std::function<QStringList(const QString&, int)> spellValue;
-        // The plural categories of a language; nullopt for one unknown.
-        std::function<std::optional<QStringList>(const QString&)> pluralCategories;
-    };
-    // The saved file, or nullopt where the save takes the modules' general
-    // writer (list indexes it cannot write as items, a file left with no texts).
-    std::optional<QString> save(const QList<QStringList>& idPaths, const QStringList& texts,
-                                const SaveOptions& options) const;
+    // The lines up to a first "---" (none without one), the comment and
+    // blank lines after the last entry, and whether the text ends in a line
+    // feed: what a whole-file write keeps around the entries.
+    const QStringList& header() const { return m_header; }
+    const QStringList& trailer() const { return m_trailer; }
+    bool finalNewline() const { return m_finalNewline; }
 
     // The ID path of the keys down to a text, in a format ("nested", "flat",
     // "plain").
