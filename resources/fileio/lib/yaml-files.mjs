@@ -552,9 +552,18 @@ export function scanYaml(text) {
         const name = entry.path[entry.path.length - 1];
         const key = frame.path.length === 0 ? name : frame.key + pathSeparator + name;
         entry.pathKey = key;
-        // A map may merge several maps, each with a "<<" key of its own.
-        if (scan.entries.has(key) && !(entry.merge && scan.entries.get(key).merge))
-            failed = true;
+        const given = scan.entries.get(key);
+        if (given !== undefined && !(entry.merge && given.merge)) {
+            // A key given twice: Ruby and the loader read its last value in
+            // the first one's place, so the last one's lines are those a
+            // write keeps. A merge key or a block below the first is more
+            // than the scan follows.
+            if (entry.merge || given.merge || scan.children.has(key))
+                failed = true;
+            scan.entries.set(key, entry);
+            last = entry;
+            return;
+        }
         scan.entries.set(key, entry);
         const parent = frame.key;
         const siblings = scan.children.get(parent);
@@ -774,6 +783,33 @@ export function spellValue(text, indent) {
     return lines;
 }
 
+// What Ruby's reader (Psych, YAML 1.1) makes of a plain scalar, among the
+// kinds an application's code takes (Rails' date and number formats read
+// booleans, integers, floats and symbols): "" for a text and the rest.
+export function rubyKindOf(plain) {
+    if (plain.length > 1 && plain.charAt(0) === ":" && plain.charAt(1) !== " ")
+        return "symbol";
+    if (/^(?:yes|true|on|no|false|off)$/i.test(plain))
+        return "boolean";
+    if (/^[-+]?(?:0b[0-1_,]+|0[0-7_,]+|(?:0|[1-9](?:[0-9]|,[0-9]|_[0-9])*)|0x[0-9a-fA-F_,]+)$/.test(plain))
+        return "integer";
+    if (/[0-9]/.test(plain) && /^[-+]?(?:[0-9][0-9_,]*)?\.[0-9]*(?:[eE][-+][0-9]+)?$/.test(plain))
+        return "float";
+    return "";
+}
+
+// A new text for a value written plain as a boolean, number or symbol,
+// written plain again where it is of the same kind, so the application
+// reads that kind as before (a quoted "false" is a text Ruby takes as
+// true); null otherwise. rest: the value as written after "key:" or "-".
+export function plainOfTheKind(rest, text) {
+    const hash = rest.indexOf(" #");
+    const old = (hash >= 0 ? rest.slice(0, hash) : rest).trim();
+    const kind = rubyKindOf(old);
+    return kind !== "" && /^[-+:.0-9A-Za-z_,]+$/.test(old) && /^[-+:.0-9A-Za-z_,]+$/.test(text)
+        && rubyKindOf(text) === kind ? text : null;
+}
+
 // --- writing ---------------------------------------------------------------
 
 // The texts to save as a tree of keys, in the order they were first given
@@ -949,7 +985,13 @@ export function writeYaml(entries, existing, existingValue, existingScan) {
             out.push(prefix + (node.empty === "seq" ? " []" : " {}"));
             return;
         }
-        const lines = spellValue(node.text === null ? "" : node.text, indent);
+        const text = node.text === null ? "" : node.text;
+        const plain = entry && entry.cont.length === 0 ? plainOfTheKind(entry.rest, text) : null;
+        if (plain !== null) {
+            out.push(prefix + " " + plain);
+            return;
+        }
+        const lines = spellValue(text, indent);
         out.push(prefix + " " + lines[0]);
         for (let i = 1; i < lines.length; ++i)
             out.push(lines[i] === "" ? "" : spaces(col) + lines[i]);

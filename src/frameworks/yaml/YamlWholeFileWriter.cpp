@@ -1,8 +1,10 @@
 #include "frameworks/yaml/YamlWholeFileWriter.h"
 
 #include "frameworks/yaml/YamlScalarReading.h"
+#include "frameworks/yaml/YamlScalarSpelling.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -29,6 +31,23 @@ bool opens(const YamlBlockDocument::Entry& entry)
         return false;
     const QString value = entry.rest.trimmed();
     return value.isEmpty() || value.startsWith(QLatin1Char('#'));
+}
+
+// A new text for a value written plain as a boolean, number or symbol,
+// written plain again where it is of the same kind, so the application
+// reads that kind as before (a quoted "false" is a text Ruby takes as
+// true); rest is the value as written after "key:" or "-". The modules'
+// writer holds the same rule (plainOfTheKind).
+std::optional<QString> plainOfTheKind(const QString& rest, const QString& text)
+{
+    static const QRegularExpression simple(QStringLiteral("^[-+:.0-9A-Za-z_,]+$"));
+    const qsizetype hash = rest.indexOf(QLatin1String(" #"));
+    const QString old = (hash >= 0 ? rest.left(hash) : rest).trimmed();
+    const YamlScalarSpelling::RubyKind kind = YamlScalarSpelling::rubyKindOf(old);
+    if (kind == YamlScalarSpelling::RubyKind::Other || !simple.match(old).hasMatch()
+        || !simple.match(text).hasMatch() || YamlScalarSpelling::rubyKindOf(text) != kind)
+        return std::nullopt;
+    return text;
 }
 
 bool isPluralCategory(const QString& name)
@@ -312,6 +331,12 @@ std::optional<QString> YamlWholeFileWriter::save(const YamlBlockDocument& docume
             out << prefix + entry->rest;
             out += entry->cont;
             return;
+        }
+        if (entry && entry->cont.isEmpty()) {
+            if (const std::optional<QString> plain = plainOfTheKind(entry->rest, text)) {
+                out << prefix + QLatin1Char(' ') + *plain;
+                return;
+            }
         }
         const QStringList lines = options.spellValue(text, indent);
         out << prefix + QLatin1Char(' ') + lines.value(0);
