@@ -12,6 +12,7 @@ namespace {
 
 bool s_readersEnabled = true;
 int s_filesTaken = 0;
+int s_filesRefused = 0;
 QMap<QString, int> s_yamlDeclines;
 
 bool holdsOneLocale(const YamlBlockDocument& document)
@@ -49,6 +50,11 @@ void LoaderNativeFunctions::setReadersEnabled(bool enabled)
 int LoaderNativeFunctions::filesTaken()
 {
     return s_filesTaken;
+}
+
+int LoaderNativeFunctions::filesRefused()
+{
+    return s_filesRefused;
 }
 
 QMap<QString, int> LoaderNativeFunctions::yamlDeclines()
@@ -134,8 +140,11 @@ QVariantMap LoaderNativeFunctions::readYaml(const QString& text, bool rails)
         m_yamlDecline = QStringLiteral("a top level other than one locale holding a map");
     }
     m_rails = rails;
-    if (!m_yamlRead)
-        return {{QStringLiteral("ok"), false}};
+    if (!m_yamlRead) {
+        if (m_yaml.expansionLine() > 0)
+            ++s_filesRefused;
+        return {{QStringLiteral("ok"), false}, {QStringLiteral("expansionLine"), m_yaml.expansionLine()}};
+    }
     ++s_filesTaken;
     QStringList base;
     if (rails)

@@ -253,14 +253,18 @@ export function checkExpansion(value, text) {
             for (let i = 1; i < frames.length; ++i)
                 keys.push(frames[i].key);
             keys.push(key);
-            throw fileError("Aliases and merge keys expand the file to more than " + limit
-                + " entries, the most a file of " + text.split("\n").length + " lines may hold; it is not read",
-                expansionLine(text, keys));
+            throw expansionError(text, expansionLine(text, keys));
         }
         const child = frame.value[key];
         if (child !== null && typeof child === "object")
             frames.push({ value: child, names: Object.keys(child), next: 0, key: key });
     }
+}
+
+// The error of a file whose aliases expand it past entryLimit, at a line.
+export function expansionError(text, line) {
+    return fileError("Aliases and merge keys expand the file to more than " + entryLimit(text)
+        + " entries, the most a file of " + text.split("\n").length + " lines may hold; it is not read", line);
 }
 
 // The 1-based line of the deepest of keys' entries that the file writes

@@ -74,6 +74,11 @@ bool YamlBlockDocument::add(Entry entry, const QStringList& parent)
     const auto existing = m_byPath.constFind(entryKey);
     m_addFailure = "a key given twice in one map";
     if (existing != m_byPath.constEnd()) {
+        // What it would drop of the copies counted is not known.
+        if (m_counting) {
+            m_addFailure = "more entries from aliases or merge keys than the file writes out";
+            return false;
+        }
         // A key of the map's own takes the place of one a merge key gave it,
         // and of one given before where the last value wins.
         if (entry.copied)
@@ -103,16 +108,34 @@ bool YamlBlockDocument::add(Entry entry, const QStringList& parent)
     m_entries.append(std::move(entry));
     if (!copied)
         return true;
-    // Checked on every copy, so an alias fan stops here, not after filling
-    // memory. Copies that a key of the map's own drops again still count: a
-    // file near the bound that way is the script reader's to settle.
+    // Checked on every copy: past the bound copyTree() makes no more copies
+    // but counts them, so an alias fan does not fill memory. Copies that a
+    // key of the map's own drops again still count: a file near the bound
+    // that way is declined all the same, for the script reader to settle.
     ++m_copiedEntries;
     // A fan below the bound still takes a moment: the window repaints. No
     // cancel here, whose throw would unwind through the script engine.
     if (m_copiedEntries % 1024 == 0)
         WorkPulse::beatWithoutCancel();
     m_addFailure = "more entries from aliases or merge keys than the file writes out";
-    return m_entries.size() <= aliasFreeEntries() || m_copiedEntries <= m_entries.size() - m_copiedEntries;
+    if (m_entries.size() > aliasFreeEntries() && m_copiedEntries > m_entries.size() - m_copiedEntries)
+        m_counting = true;
+    return true;
+}
+
+qsizetype YamlBlockDocument::subtreeSize(int index)
+{
+    const auto known = m_subtreeSizes.constFind(index);
+    if (known != m_subtreeSizes.constEnd())
+        return *known;
+    qsizetype size = 1;
+    if (m_entries.at(index).nested) {
+        const QStringList path = m_entries.at(index).path;
+        for (const QString& name : childKeys(path))
+            size += subtreeSize(find(path + QStringList{name}));
+    }
+    m_subtreeSizes.insert(index, size);
+    return size;
 }
 
 qsizetype YamlBlockDocument::entryLimit(const QString& text)
@@ -140,6 +163,16 @@ void YamlBlockDocument::dropCopied(const QStringList& path)
 
 bool YamlBlockDocument::copyTree(int source, const QStringList& target)
 {
+    if (m_counting) {
+        // The entries of the map's own (but merge keys) and the copies, as
+        // the script reader counts the entries of the value it loaded.
+        m_countedCopies += subtreeSize(source);
+        if (m_expansionLine == 0 && m_byPath.size() - m_mergeKeys + m_countedCopies > m_limit)
+            m_expansionLine = m_readingLine + 1;
+        if ((m_countedCopies & 0x3ff) == 0)
+            WorkPulse::beatWithoutCancel();
+        return true;
+    }
     const Entry& from = m_entries.at(source);
     const QStringList fromPath = from.path;
     Entry copy;
@@ -179,12 +212,18 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
         m_indentlessSequences = false;
         m_keyGivenTwice = KeyGivenTwice();
         m_keyRepeated = false;
+        m_counting = false;
+        m_countedCopies = 0;
+        m_mergeKeys = 0;
+        m_subtreeSizes.clear();
+        m_expansionLine = 0;
         return false;
     };
     refuse("");
     m_lastWins = keysGivenTwice == KeysGivenTwice::LastWins;
     m_finalNewline = true;
     m_copiedEntries = 0;
+    m_limit = entryLimit(text);
     if (isRefused(text))
         return refuse("a character the subset leaves to the script (a tab, a carriage return, a control character)");
 
@@ -212,6 +251,7 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
     bool header = false;
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QString& line = lines.at(n);
+        m_readingLine = int(n);
         int col = 0;
         while (col < line.size() && line.at(col) == QLatin1Char(' '))
             ++col;
@@ -531,6 +571,12 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
             const auto before = m_byPath.constFind(mergeKey);
             if (before != m_byPath.constEnd() && m_entries.at(*before).keyPart.trimmed() != QLatin1String("<<"))
                 return refuse("a merge key beside a quoted \"<<\" key");
+            // What a merge past the bound would copy depends on the keys
+            // the map has.
+            if (m_counting)
+                return refuse("more entries from aliases or merge keys than the file writes out");
+            if (before == m_byPath.constEnd())
+                ++m_mergeKeys;
             m_byPath.insert(mergeKey, last);
             m_entries.append(std::move(entry));
             m_mergeSources[pathKey(frame.path)] += merged;
@@ -551,8 +597,12 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
         }
         if (!add(std::move(entry), frame.path))
             return refuseAdded();
-        if (!anchor.isEmpty())
+        if (!anchor.isEmpty()) {
+            // Its copies would hold what was counted below it, not made.
+            if (m_counting)
+                return refuse("more entries from aliases or merge keys than the file writes out");
             m_anchors.insert(anchor, last);
+        }
         if (aliasOf >= 0 && m_entries.at(aliasOf).nested) {
             const QStringList source = m_entries.at(aliasOf).path;
             if (!m_entries.at(aliasOf).sequence)
@@ -578,6 +628,12 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
     }
     if (m_entries.isEmpty())
         return refuse("no entries");
+    if (m_counting) {
+        const int verdict = m_expansionLine;
+        refuse("more entries from aliases or merge keys than the file writes out");
+        m_expansionLine = verdict;
+        return false;
+    }
     m_declineReason.clear();
     m_trailer = pending;
     return true;

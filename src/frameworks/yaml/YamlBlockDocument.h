@@ -80,15 +80,23 @@ public:
     // 256 KB fan of one small map hundreds of thousands. read() counts as
     // it goes (the entries written so far against those copied so far, the
     // copies a key of the map's own replaces again included) and declines
-    // as soon as the copies pass, leaving the verdict to the modules' script
-    // reader, which refuses a file whose entries pass entryLimit(text) with
-    // the file's error. A document read() took never holds more entries
+    // once the copies pass. The modules' script reader refuses a file whose
+    // entries pass entryLimit(text) with the file's error; expansionLine()
+    // gives that verdict where read() can tell it, before any script read. A document read() took never holds more entries
     // than entryLimit() of its text.
     static constexpr qsizetype aliasFreeEntries() { return 10000; }
     // Twice the most entries text can write out itself (a line holds an
     // item, its key and a flow collection's first item, the collection one
     // more for each comma), or aliasFreeEntries() where that is more.
     static qsizetype entryLimit(const QString& text);
+    // After a read() that declined at the alias bound: the 1-based line of
+    // the alias through which the file's entries pass entryLimit(text), so
+    // the file is refused as the modules' script reader refuses it, without
+    // its read there; 0 where that reader is left to settle the file. Past
+    // the bound read() copies nothing more but counts what the rest of the
+    // file's aliases would copy; a merge key, an anchor or a key given twice
+    // there leaves the verdict to the script reader.
+    int expansionLine() const { return m_expansionLine; }
 
     const QList<Entry>& entries() const { return m_entries; }
     // The top-level keys in file order.
@@ -130,6 +138,8 @@ private:
     // takes its place.
     void dropCopied(const QStringList& path);
     void collectLeaves(const QStringList& path, QList<int>* result) const;
+    // The entries a copy of what stands at index would add (itself included).
+    qsizetype subtreeSize(int index);
 
     QList<Entry> m_entries;
     QHash<QString, int> m_byPath;
@@ -137,6 +147,14 @@ private:
     QHash<QString, int> m_anchors;
     QHash<QString, QList<int>> m_mergeSources;
     qsizetype m_copiedEntries = 0; // entries made by aliases and merge keys
+    // Past the alias bound: the copies counted, not made, and what counts.
+    bool m_counting = false;
+    qsizetype m_countedCopies = 0;
+    qsizetype m_mergeKeys = 0; // entries of m_byPath that the script reader does not count
+    qsizetype m_limit = 0;
+    QHash<int, qsizetype> m_subtreeSizes;
+    int m_readingLine = 0;
+    int m_expansionLine = 0;
     QSet<QString> m_objectOrdered; // maps whose keys come in a script object's order
     QStringList m_header;
     QStringList m_trailer;
