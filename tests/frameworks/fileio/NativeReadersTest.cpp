@@ -1053,6 +1053,8 @@ TEST(NativeReaders, YamlSavesAsTheScriptWriterSaves)
     const char* aliasedLists = "de:\n  l: &l\n  - x\n  m: *l\n  t: !!str 1\n  f: &f [u, w]\n  g: *f\n";
     const char* punctuation = "de:\n  a: <b>fett</b>\n  b: (optional)\n  l:\n  - /x\n";
     const char* keysGivenTwice = "de:\n  a: x\n  # c\n  b: y\n  a: z\n  m:\n    k: 1\n  m:\n    n: 2\n";
+    // Ruby reads these as numbers and booleans whose text is ours.
+    const char* kinds = "de:\n  n:\n    p: 3\n    s: false\n    r: 0.5\n  l:\n  - 7\n";
     const SaveCase cases[] = {
         {"unedited", real, {}},
         {"one text", real, {"msg/plain=Neu"}},
@@ -1103,6 +1105,10 @@ TEST(NativeReaders, YamlSavesAsTheScriptWriterSaves)
         // file as it is until a text of it changes.
         {"keys given twice", keysGivenTwice, {}, Road::Script},
         {"keys given twice edited", keysGivenTwice, {"b=neu"}, Road::Script},
+        // An edit to a text of the kind Ruby read stays plain; of another
+        // kind it is quoted.
+        {"kinds edited", kinds, {"n/p=4", "n/s=true", "l/0=8"}},
+        {"kinds edited to other kinds", kinds, {"n/p=4.5", "n/s=ja", "n/r=1"}},
     };
     const Module module{QStringLiteral("rails-yaml"), QStringLiteral("de.yml"), QString(), QString()};
     QTemporaryDir folder;
