@@ -482,7 +482,8 @@ function readsAsItself(plain) {
 // readsAsItself takes them, single-quoted ones, and double-quoted ones
 // without escapes, each alone on the line.
 function lexicalScalar(written) {
-    const text = written.trim();
+    // Blanks only: a no-break space after a plain text is part of it.
+    const text = written.replace(/^[ \t]+|[ \t]+$/g, "");
     const first = text.charAt(0);
     if (first === "'") {
         const inner = text.slice(1, text.length - 1);
@@ -517,6 +518,34 @@ function keyValue(raw) {
     }
     keyCache.set(raw, key);
     return key;
+}
+
+// The index of the line on which a quoted value that starts on line n
+// (rest: what follows its key or dash) closes: n for one that closes there
+// or is no quoted text, -1 for one left open.
+function quotedEnd(lines, n, rest) {
+    const value = valueText(rest);
+    const quote = value.charAt(0);
+    if (quote !== "'" && quote !== "\"")
+        return n;
+    let line = n;
+    let i = rest.indexOf(quote) + 1;
+    let text = rest;
+    for (;;) {
+        for (; i < text.length; ++i) {
+            const c = text.charAt(i);
+            if (quote === "\"" && c === "\\")
+                ++i;
+            else if (c === quote && quote === "'" && text.charAt(i + 1) === "'")
+                ++i;
+            else if (c === quote)
+                return line;
+        }
+        if (++line >= lines.length)
+            return -1;
+        text = lines[line];
+        i = 0;
+    }
 }
 
 function emptyScan() {
@@ -677,6 +706,16 @@ export function scanYaml(text) {
                 continue;
             }
         }
+        // A line of blanks past a literal or folded text's indentation is a
+        // line of that text, its last one too.
+        if (last !== null && last.kind === "block" && /^ *$/.test(line) && pending.every(isBlank)) {
+            const first = last.cont.find(function (further) { return !isBlank(further); });
+            if (first !== undefined && line.length > leadingSpaces(first)) {
+                last.cont = last.cont.concat(pending, [line]);
+                pending = [];
+                continue;
+            }
+        }
         if (isBlank(line) || isComment(line)) {
             pending.push(line);
             continue;
@@ -730,6 +769,17 @@ export function scanYaml(text) {
         const leading = pending;
         pending = [];
         handle(frame, col, body, n, leading);
+        // A quoted text over lines goes on to its closing quote, whatever
+        // the further lines hold and wherever they start.
+        if (!failed && last !== null && last.line === n) {
+            const end = quotedEnd(lines, n, last.rest);
+            if (end < 0)
+                failed = true;
+            else if (end > n) {
+                last.cont = lines.slice(n + 1, end + 1);
+                n = end;
+            }
+        }
     }
 
     if (failed) {

@@ -1109,6 +1109,10 @@ TEST(NativeReaders, YamlSavesAsTheScriptWriterSaves)
         // kind it is quoted.
         {"kinds edited", kinds, {"n/p=4", "n/s=true", "l/0=8"}},
         {"kinds edited to other kinds", kinds, {"n/p=4.5", "n/s=ja", "n/r=1"}},
+        // The script writer follows these as the native reader reads them.
+        {"a quoted text over lines at its key's column", "de:\n  d: \"eins\n  zwei\n#drei\"\n  x: y\n", {"x=z"}},
+        {"a no-break space after a plain text", "de:\n  a: Spree\xc2\xa0\n  b: x\n", {"b=y"}},
+        {"a block's last line of blanks", "de:\n  e: |\n    x\n     \n  f: y\n", {"f=z"}},
     };
     const Module module{QStringLiteral("rails-yaml"), QStringLiteral("de.yml"), QString(), QString()};
     QTemporaryDir folder;
