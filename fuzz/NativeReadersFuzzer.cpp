@@ -17,7 +17,7 @@
 #include "formats/FileLoaderFactory.h"
 #include "frameworks/LoaderNativeFunctions.h"
 #include "frameworks/TranslationImporterObject.h"
-#include "frameworks/YamlBlockDocument.h"
+#include "frameworks/yaml/YamlBlockDocument.h"
 #include "model/IErrorReporter.h"
 #include "model/VerbaError.h"
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Checks that no #include "…" in src/ (nor a test's include of the program)
 # runs up a layer. The folders of src/ below are the layers from the bottom
-# up; a file may include its own folder and those listed before it. The
-# sub-folders of ui/, of services/ and of frameworks/ share their parent's
-# rank. Prints every offending line as file:line: text and exits 1 when there
-# is one.
+# up; a file may include its own folder and those listed before it. A
+# sub-folder (frameworks/json/, frameworks/yaml/, ui/idtree/, services/help/...)
+# shares its parent's rank. Prints every offending line as file:line: text
+# and exits 1 when there is one.
 # Usage: scripts/check-layers.sh [checkout] (default: this one)
 set -euo pipefail
 root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}

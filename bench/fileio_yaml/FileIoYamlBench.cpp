@@ -28,6 +28,12 @@
 // letter changed in one German text (OneEditSave.h), beside ruby's round
 // trip of the German file.
 //
+// --fan times instead the refusal of alias fans (a map of 11 texts and
+// aliases to it, as many as fill 256 KB and 1 MB) on the native road, where
+// the native reader's count refuses them, beside the script road's refusal
+// in the same run.
+//
+//   bench_fileio_yaml --fan
 //   bench_fileio_yaml [--real] [--anchors] [--shapes] [--script] [keys...]   (default 10000 50000 200000)
 //   bench_fileio_yaml --one-edit [--script] [keys...]                        (default 12500 50000 200000)
 
@@ -257,6 +263,53 @@ int runOneEditForm(const QList<int>& sizes, const QTemporaryDir& dir, const QStr
     return 0;
 }
 
+// The milliseconds the load of path takes to fail, the median of three.
+double refusalMs(const QSharedPointer<IFileLoader>& loader, const QString& path)
+{
+    std::vector<double> runs;
+    for (int round = 0; round < 3; ++round) {
+        CountingConsumer consumer;
+        TranslationImporterObject importer(&consumer);
+        importer.setFilePath(path);
+        importer.setLanguage(QStringLiteral("de"), true);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            loader->loadTranslationFile(path, QStringLiteral("nested"), &importer, QString());
+            return -1;
+        } catch (const Error&) {
+            runs.push_back(BenchTiming::elapsedMs(timer));
+        }
+    }
+    return BenchTiming::median(runs);
+}
+
+int runFanForm(const QTemporaryDir& dir)
+{
+    const QSharedPointer<IFileLoader> loader = createFileLoader(QStringLiteral("rails-yaml"));
+    std::printf("Alias fans refused through rails-yaml, medians of 3\n%10s %10s %12s %12s\n", "bytes", "aliases",
+                "native ms", "script ms");
+    for (const int aliases : {21010, 82000}) {
+        QByteArray fan = "de:\n  base: &b\n";
+        for (int i = 0; i < 11; ++i)
+            fan += "    k" + QByteArray::number(i) + ": Text " + QByteArray::number(i) + "\n";
+        for (int i = 0; i < aliases; ++i)
+            fan += "  a" + QByteArray::number(i) + ": *b\n";
+        const QString path = dir.filePath(QStringLiteral("fan.yml"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(fan) != fan.size())
+            return 1;
+        file.close();
+        LoaderNativeFunctions::setReadersEnabled(true);
+        const double native = refusalMs(loader, path);
+        LoaderNativeFunctions::setReadersEnabled(false);
+        const double script = refusalMs(loader, path);
+        LoaderNativeFunctions::setReadersEnabled(true);
+        std::printf("%10lld %10d %12.0f %12.0f\n", static_cast<long long>(fan.size()), aliases, native, script);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -281,6 +334,8 @@ int main(int argc, char** argv)
             shapes = true;
         } else if (QByteArray(argv[i]) == "--one-edit") {
             oneEdit = true;
+        } else if (QByteArray(argv[i]) == "--fan") {
+            return runFanForm(dir);
         } else if (QByteArray(argv[i]) == "--script") {
             LoaderNativeFunctions::setReadersEnabled(false);
         } else {

@@ -2,6 +2,7 @@
 
 #include "frameworks/PhpArrayReader.h"
 #include "frameworks/TranslationImporterObject.h"
+#include "frameworks/yaml/YamlWholeFileWriter.h"
 
 #include <QJSEngine>
 
@@ -11,6 +12,7 @@ namespace {
 
 bool s_readersEnabled = true;
 int s_filesTaken = 0;
+int s_filesRefused = 0;
 QMap<QString, int> s_yamlDeclines;
 
 bool holdsOneLocale(const YamlBlockDocument& document)
@@ -48,6 +50,11 @@ void LoaderNativeFunctions::setReadersEnabled(bool enabled)
 int LoaderNativeFunctions::filesTaken()
 {
     return s_filesTaken;
+}
+
+int LoaderNativeFunctions::filesRefused()
+{
+    return s_filesRefused;
 }
 
 QMap<QString, int> LoaderNativeFunctions::yamlDeclines()
@@ -133,8 +140,11 @@ QVariantMap LoaderNativeFunctions::readYaml(const QString& text, bool rails)
         m_yamlDecline = QStringLiteral("a top level other than one locale holding a map");
     }
     m_rails = rails;
-    if (!m_yamlRead)
-        return {{QStringLiteral("ok"), false}};
+    if (!m_yamlRead) {
+        if (m_yaml.expansionLine() > 0)
+            ++s_filesRefused;
+        return {{QStringLiteral("ok"), false}, {QStringLiteral("expansionLine"), m_yaml.expansionLine()}};
+    }
     ++s_filesTaken;
     QStringList base;
     if (rails)
@@ -189,7 +199,7 @@ QJSValue LoaderNativeFunctions::saveYaml(const QString& existing, bool rails, co
     YamlBlockDocument document;
     if (!document.read(existing) || (rails && !holdsOneLocale(document)))
         return QJSValue(QJSValue::NullValue);
-    YamlBlockDocument::SaveOptions options;
+    YamlWholeFileWriter::Options options;
     options.rails = rails;
     options.format = format;
     options.language = language;
@@ -203,7 +213,7 @@ QJSValue LoaderNativeFunctions::saveYaml(const QString& existing, bool rails, co
             return std::nullopt;
         return toStringList(categories);
     };
-    const std::optional<QString> saved = document.save(m_idPaths, m_texts, options);
+    const std::optional<QString> saved = YamlWholeFileWriter::save(document, m_idPaths, m_texts, options);
     if (!saved)
         return QJSValue(QJSValue::NullValue);
     ++s_filesTaken;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "frameworks/PropertiesDocument.h"
-#include "frameworks/YamlBlockDocument.h"
-#include "frameworks/YamlFileRecord.h"
 #include "frameworks/json/JsonLayoutDocument.h"
+#include "frameworks/yaml/YamlBlockDocument.h"
+#include "frameworks/yaml/YamlFileRecord.h"
 
 #include <QJSValue>
 #include <QList>
@@ -42,6 +42,9 @@ public:
     static void setReadersEnabled(bool enabled);
     // How many files a native reader or writer took so far (process-wide).
     static int filesTaken();
+    // How many files the YAML reader refused for their aliases so far, each
+    // before any script read of it (process-wide).
+    static int filesRefused();
     // How many loaded files the YAML reader declined so far, by reason
     // (process-wide): the files that took a YAML module's script road. The
     // loader counts each file once (countYamlDecline), however often its

@@ -253,14 +253,18 @@ export function checkExpansion(value, text) {
             for (let i = 1; i < frames.length; ++i)
                 keys.push(frames[i].key);
             keys.push(key);
-            throw fileError("Aliases and merge keys expand the file to more than " + limit
-                + " entries, the most a file of " + text.split("\n").length + " lines may hold; it is not read",
-                expansionLine(text, keys));
+            throw expansionError(text, expansionLine(text, keys));
         }
         const child = frame.value[key];
         if (child !== null && typeof child === "object")
             frames.push({ value: child, names: Object.keys(child), next: 0, key: key });
     }
+}
+
+// The error of a file whose aliases expand it past entryLimit, at a line.
+export function expansionError(text, line) {
+    return fileError("Aliases and merge keys expand the file to more than " + entryLimit(text)
+        + " entries, the most a file of " + text.split("\n").length + " lines may hold; it is not read", line);
 }
 
 // The 1-based line of the deepest of keys' entries that the file writes
@@ -478,7 +482,8 @@ function readsAsItself(plain) {
 // readsAsItself takes them, single-quoted ones, and double-quoted ones
 // without escapes, each alone on the line.
 function lexicalScalar(written) {
-    const text = written.trim();
+    // Blanks only: a no-break space after a plain text is part of it.
+    const text = written.replace(/^[ \t]+|[ \t]+$/g, "");
     const first = text.charAt(0);
     if (first === "'") {
         const inner = text.slice(1, text.length - 1);
@@ -513,6 +518,34 @@ function keyValue(raw) {
     }
     keyCache.set(raw, key);
     return key;
+}
+
+// The index of the line on which a quoted value that starts on line n
+// (rest: what follows its key or dash) closes: n for one that closes there
+// or is no quoted text, -1 for one left open.
+function quotedEnd(lines, n, rest) {
+    const value = valueText(rest);
+    const quote = value.charAt(0);
+    if (quote !== "'" && quote !== "\"")
+        return n;
+    let line = n;
+    let i = rest.indexOf(quote) + 1;
+    let text = rest;
+    for (;;) {
+        for (; i < text.length; ++i) {
+            const c = text.charAt(i);
+            if (quote === "\"" && c === "\\")
+                ++i;
+            else if (c === quote && quote === "'" && text.charAt(i + 1) === "'")
+                ++i;
+            else if (c === quote)
+                return line;
+        }
+        if (++line >= lines.length)
+            return -1;
+        text = lines[line];
+        i = 0;
+    }
 }
 
 function emptyScan() {
@@ -552,9 +585,18 @@ export function scanYaml(text) {
         const name = entry.path[entry.path.length - 1];
         const key = frame.path.length === 0 ? name : frame.key + pathSeparator + name;
         entry.pathKey = key;
-        // A map may merge several maps, each with a "<<" key of its own.
-        if (scan.entries.has(key) && !(entry.merge && scan.entries.get(key).merge))
-            failed = true;
+        const given = scan.entries.get(key);
+        if (given !== undefined && !(entry.merge && given.merge)) {
+            // A key given twice: Ruby and the loader read its last value in
+            // the first one's place, so the last one's lines are those a
+            // write keeps. A merge key or a block below the first is more
+            // than the scan follows.
+            if (entry.merge || given.merge || scan.children.has(key))
+                failed = true;
+            scan.entries.set(key, entry);
+            last = entry;
+            return;
+        }
         scan.entries.set(key, entry);
         const parent = frame.key;
         const siblings = scan.children.get(parent);
@@ -664,6 +706,16 @@ export function scanYaml(text) {
                 continue;
             }
         }
+        // A line of blanks past a literal or folded text's indentation is a
+        // line of that text, its last one too.
+        if (last !== null && last.kind === "block" && /^ *$/.test(line) && pending.every(isBlank)) {
+            const first = last.cont.find(function (further) { return !isBlank(further); });
+            if (first !== undefined && line.length > leadingSpaces(first)) {
+                last.cont = last.cont.concat(pending, [line]);
+                pending = [];
+                continue;
+            }
+        }
         if (isBlank(line) || isComment(line)) {
             pending.push(line);
             continue;
@@ -717,6 +769,17 @@ export function scanYaml(text) {
         const leading = pending;
         pending = [];
         handle(frame, col, body, n, leading);
+        // A quoted text over lines goes on to its closing quote, whatever
+        // the further lines hold and wherever they start.
+        if (!failed && last !== null && last.line === n) {
+            const end = quotedEnd(lines, n, last.rest);
+            if (end < 0)
+                failed = true;
+            else if (end > n) {
+                last.cont = lines.slice(n + 1, end + 1);
+                n = end;
+            }
+        }
     }
 
     if (failed) {
@@ -772,6 +835,33 @@ export function spellValue(text, indent) {
     if (lines.length === 1 && needsQuotesForRuby(lines[0]))
         return [singleQuoted(text)];
     return lines;
+}
+
+// What Ruby's reader (Psych, YAML 1.1) makes of a plain scalar, among the
+// kinds an application's code takes (Rails' date and number formats read
+// booleans, integers, floats and symbols): "" for a text and the rest.
+export function rubyKindOf(plain) {
+    if (plain.length > 1 && plain.charAt(0) === ":" && plain.charAt(1) !== " ")
+        return "symbol";
+    if (/^(?:yes|true|on|no|false|off)$/i.test(plain))
+        return "boolean";
+    if (/^[-+]?(?:0b[0-1_,]+|0[0-7_,]+|(?:0|[1-9](?:[0-9]|,[0-9]|_[0-9])*)|0x[0-9a-fA-F_,]+)$/.test(plain))
+        return "integer";
+    if (/[0-9]/.test(plain) && /^[-+]?(?:[0-9][0-9_,]*)?\.[0-9]*(?:[eE][-+][0-9]+)?$/.test(plain))
+        return "float";
+    return "";
+}
+
+// A new text for a value written plain as a boolean, number or symbol,
+// written plain again where it is of the same kind, so the application
+// reads that kind as before (a quoted "false" is a text Ruby takes as
+// true); null otherwise. rest: the value as written after "key:" or "-".
+export function plainOfTheKind(rest, text) {
+    const hash = rest.indexOf(" #");
+    const old = (hash >= 0 ? rest.slice(0, hash) : rest).trim();
+    const kind = rubyKindOf(old);
+    return kind !== "" && /^[-+:.0-9A-Za-z_,]+$/.test(old) && /^[-+:.0-9A-Za-z_,]+$/.test(text)
+        && rubyKindOf(text) === kind ? text : null;
 }
 
 // --- writing ---------------------------------------------------------------
@@ -949,7 +1039,13 @@ export function writeYaml(entries, existing, existingValue, existingScan) {
             out.push(prefix + (node.empty === "seq" ? " []" : " {}"));
             return;
         }
-        const lines = spellValue(node.text === null ? "" : node.text, indent);
+        const text = node.text === null ? "" : node.text;
+        const plain = entry && entry.cont.length === 0 ? plainOfTheKind(entry.rest, text) : null;
+        if (plain !== null) {
+            out.push(prefix + " " + plain);
+            return;
+        }
+        const lines = spellValue(text, indent);
         out.push(prefix + " " + lines[0]);
         for (let i = 1; i < lines.length; ++i)
             out.push(lines[i] === "" ? "" : spaces(col) + lines[i]);

@@ -10,8 +10,8 @@ import { detectFormatOfKeys } from "./json-frameworks.mjs";
 import { KeyMap } from "./json.mjs";
 import { withKeptEntries } from "./kept-entries.mjs";
 import { allPluralCategories, pluralCategories } from "./plural-categories.mjs";
-import { checkExpansion, isMap, leavesOf, loadYaml, mapKeys, pathKey, scanYaml, spellKey, spellValue, valueAt,
-         writeYaml } from "./yaml-files.mjs";
+import { checkExpansion, expansionError, isMap, leavesOf, loadYaml, mapKeys, pathKey, scanYaml, spellKey,
+         spellValue, valueAt, writeYaml } from "./yaml-files.mjs";
 
 const delimiter = ".";
 
@@ -43,6 +43,10 @@ function readNative(text, rails) {
     if (native === null)
         return null;
     const read = native.readYaml(text, rails);
+    // Its verdict on an alias fan spares the script's read of it, which
+    // would copy what the aliases name before its count could refuse it.
+    if (!read.ok && read.expansionLine > 0)
+        throw expansionError(text, read.expansionLine);
     return read.ok ? read : null;
 }
 

@@ -9,8 +9,8 @@
 #include "TextModuleSupport.h"
 
 #include "frameworks/LoaderNativeFunctions.h"
-#include "frameworks/YamlBlockDocument.h"
 #include "frameworks/json/JsonLayoutDocument.h"
+#include "frameworks/yaml/YamlBlockDocument.h"
 #include "support/LogCapture.h"
 
 #include <QJsonArray>
@@ -581,11 +581,16 @@ TEST(NativeReaders, YamlAliasFanIsRefusedOnBothRoads)
 // an alias, while a map of defaults merged into fifty screens reads natively.
 TEST(NativeReaders, YamlAliasFanIsBoundedByTheFile)
 {
-    QByteArray fan = "de:\n  base: &b\n";
-    for (int i = 0; i < 11; ++i)
-        fan += "    k" + QByteArray::number(i) + ": Text " + QByteArray::number(i) + "\n";
-    for (int i = 0; i < 21010; ++i)
-        fan += "  a" + QByteArray::number(i) + ": *b\n";
+    // A map of texts and aliases to it, then tail.
+    auto fanOf = [](int texts, int aliases, const QByteArray& tail) {
+        QByteArray fan = "de:\n  base: &b\n";
+        for (int i = 0; i < texts; ++i)
+            fan += "    k" + QByteArray::number(i) + ": Text " + QByteArray::number(i) + "\n";
+        for (int i = 0; i < aliases; ++i)
+            fan += "  a" + QByteArray::number(i) + ": *b\n";
+        return fan + tail;
+    };
+    const QByteArray fan = fanOf(11, 21010, QByteArray());
     ASSERT_GT(fan.size(), 256 * 1000);
     YamlBlockDocument document;
     EXPECT_FALSE(document.read(QString::fromUtf8(fan)));
@@ -601,6 +606,7 @@ TEST(NativeReaders, YamlAliasFanIsBoundedByTheFile)
     }
     ASSERT_TRUE(document.read(QString::fromUtf8(screens)));
     EXPECT_EQ(document.leaves().size(), 30 + 50 * 35);
+    EXPECT_EQ(document.expansionLine(), 0);
 
     SourceModules modules;
     const Module module{QStringLiteral("rails-yaml"), QStringLiteral("de.yml"), QString(), QString()};
@@ -611,28 +617,64 @@ TEST(NativeReaders, YamlAliasFanIsBoundedByTheFile)
     EXPECT_EQ(readLines(module, path).count(QLatin1Char('\n')) + 1, 30 + 50 * 35);
     checkRoad(Road::Native, LoaderNativeFunctions::filesTaken() - before);
 
-    TestSupport::writeBytes(path, fan);
-    const QList<QByteArray> lines = fan.split('\n');
-    const QString expected = QStringLiteral("Failed to import translation file: Aliases and merge keys expand the "
-                                            "file to more than %1 entries, the most a file of %2 lines may hold; it "
-                                            "is not read")
-                                 .arg(YamlBlockDocument::entryLimit(QString::fromUtf8(fan)))
-                                 .arg(lines.size());
-    for (const bool native : {true, false}) {
-        SCOPED_TRACE(native ? "native road" : "script road");
-        LoaderNativeFunctions::setReadersEnabled(native);
-        ModuleProject project = makeProject(module, path);
-        try {
-            project.load(path);
-            ADD_FAILURE() << "the fan was read";
-        } catch (const Error& error) {
-            EXPECT_EQ(error.message(), expected);
-            EXPECT_EQ(error.fileName(), path);
-            ASSERT_GT(error.line(), 14);
-            ASSERT_LE(error.line(), lines.size());
-            EXPECT_TRUE(lines.at(error.line() - 1).endsWith(": *b")) << lines.at(error.line() - 1).constData();
+    // Past the bound the native reader counts what the rest of the file's
+    // aliases would copy: where that passes the file's limit its verdict
+    // refuses the file before any script read; where the rest holds what
+    // it cannot count, or the count stays within the limit, the script
+    // reader settles it.
+    struct Verdict
+    {
+        const char* name;
+        QByteArray text;
+        bool native;  // the native reader gives the verdict
+        bool refused; // the file is refused
+        int texts;    // else: the texts it reads as
+    };
+    const Verdict verdicts[] = {
+        {"a fan of 21,010 aliases", fan, true, true, 0},
+        {"a fan of a map of two within the limit", fanOf(2, 4000, QByteArray()), false, false, 2 + 4000 * 2},
+        {"a merge key past the bound", fanOf(11, 21010, "  m:\n    <<: *b\n"), false, true, 0},
+        {"a key given twice past the bound", fanOf(11, 21010, "  a0: x\n"), false, true, 0},
+    };
+    for (const Verdict& v : verdicts) {
+        SCOPED_TRACE(v.name);
+        const QList<QByteArray> lines = v.text.split('\n');
+        EXPECT_FALSE(document.read(QString::fromUtf8(v.text), YamlBlockDocument::KeysGivenTwice::LastWins));
+        if (v.native) {
+            ASSERT_GT(document.expansionLine(), 14);
+            EXPECT_TRUE(lines.at(document.expansionLine() - 1).endsWith(": *b"));
+        } else {
+            EXPECT_EQ(document.expansionLine(), 0);
         }
-        LoaderNativeFunctions::setReadersEnabled(true);
+        TestSupport::writeBytes(path, v.text);
+        const QString expected = QStringLiteral("Failed to import translation file: Aliases and merge keys expand the "
+                                                "file to more than %1 entries, the most a file of %2 lines may hold; "
+                                                "it is not read")
+                                     .arg(YamlBlockDocument::entryLimit(QString::fromUtf8(v.text)))
+                                     .arg(lines.size());
+        // The script road alone, too, where the native reader decides.
+        for (const bool native : v.native ? std::vector<bool>{true, false} : std::vector<bool>{true}) {
+            SCOPED_TRACE(native ? "native road" : "script road");
+            LoaderNativeFunctions::setReadersEnabled(native);
+            const int refusedBefore = LoaderNativeFunctions::filesRefused();
+            ModuleProject project = makeProject(module, path);
+            try {
+                const LoadResult result = project.load(path);
+                EXPECT_FALSE(v.refused) << "the file was read";
+                EXPECT_EQ(result.texts.size(), v.texts);
+            } catch (const Error& error) {
+                EXPECT_TRUE(v.refused) << error.message().toStdString();
+                EXPECT_EQ(error.message(), expected);
+                EXPECT_EQ(error.fileName(), path);
+                EXPECT_GT(error.line(), 14);
+                EXPECT_LE(error.line(), lines.size());
+                if (error.line() > 0 && error.line() <= lines.size()) {
+                    EXPECT_TRUE(lines.at(error.line() - 1).endsWith(": *b")) << lines.at(error.line() - 1).constData();
+                }
+            }
+            EXPECT_EQ(LoaderNativeFunctions::filesRefused() > refusedBefore, native && v.native);
+            LoaderNativeFunctions::setReadersEnabled(true);
+        }
     }
 }
 
@@ -1011,6 +1053,8 @@ TEST(NativeReaders, YamlSavesAsTheScriptWriterSaves)
     const char* aliasedLists = "de:\n  l: &l\n  - x\n  m: *l\n  t: !!str 1\n  f: &f [u, w]\n  g: *f\n";
     const char* punctuation = "de:\n  a: <b>fett</b>\n  b: (optional)\n  l:\n  - /x\n";
     const char* keysGivenTwice = "de:\n  a: x\n  # c\n  b: y\n  a: z\n  m:\n    k: 1\n  m:\n    n: 2\n";
+    // Ruby reads these as numbers and booleans whose text is ours.
+    const char* kinds = "de:\n  n:\n    p: 3\n    s: false\n    r: 0.5\n  l:\n  - 7\n";
     const SaveCase cases[] = {
         {"unedited", real, {}},
         {"one text", real, {"msg/plain=Neu"}},
@@ -1061,6 +1105,14 @@ TEST(NativeReaders, YamlSavesAsTheScriptWriterSaves)
         // file as it is until a text of it changes.
         {"keys given twice", keysGivenTwice, {}, Road::Script},
         {"keys given twice edited", keysGivenTwice, {"b=neu"}, Road::Script},
+        // An edit to a text of the kind Ruby read stays plain; of another
+        // kind it is quoted.
+        {"kinds edited", kinds, {"n/p=4", "n/s=true", "l/0=8"}},
+        {"kinds edited to other kinds", kinds, {"n/p=4.5", "n/s=ja", "n/r=1"}},
+        // The script writer follows these as the native reader reads them.
+        {"a quoted text over lines at its key's column", "de:\n  d: \"eins\n  zwei\n#drei\"\n  x: y\n", {"x=z"}},
+        {"a no-break space after a plain text", "de:\n  a: Spree\xc2\xa0\n  b: x\n", {"b=y"}},
+        {"a block's last line of blanks", "de:\n  e: |\n    x\n     \n  f: y\n", {"f=z"}},
     };
     const Module module{QStringLiteral("rails-yaml"), QStringLiteral("de.yml"), QString(), QString()};
     QTemporaryDir folder;

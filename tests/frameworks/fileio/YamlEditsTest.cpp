@@ -374,6 +374,92 @@ TEST(YamlEdits, ValuesKeepTheKindRubyReads)
     }
 }
 
+// A file written whole (a key given twice removed, a new item of a list)
+// keeps what Ruby reads of every value: symbols, integers, floats, booleans
+// and nil stay plain, an edit of one to a text of its kind stays plain, and
+// undone, the file reads as before; a text that would read as another kind
+// stays quoted.
+TEST(YamlEdits, WholeFileWriteKeepsTheKindsRubyReads)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        std::vector<const char*> edits; // as EditCase's
+        const char* expected;
+        std::vector<const char*> undo;
+        // What Ruby must read after the undo: the text with the change
+        // that is not undone.
+        const char* reference;
+    };
+    const char* const kinds = "de:\n  # dates\n  date:\n    order:\n    - :year\n    - :month\n  number:\n"
+                              "    precision: 3\n    significant: false\n    rate: 0.5\n    unit: :cm\n"
+                              "    nothing: ~\n    empty:\n    quoted: 'true'\n\n  placeholder: 01\n";
+    const QByteArray twice = QByteArray(kinds) + "  title: A\n  title: B\n  other: x\n";
+    const QByteArray twiceEdited = "de:\n  # dates\n  date:\n    order:\n    - :year\n    - :month\n  number:\n"
+                                   "    precision: 4\n    significant: true\n    rate: 1.5\n    unit: :mm\n"
+                                   "    nothing: ~\n    empty:\n    quoted: 'true'\n\n  placeholder: 02\n  other: z\n";
+    const QByteArray twiceRemoved = QByteArray(kinds) + "  other: z\n";
+    const QByteArray list = QByteArray(kinds) + "  other: x\n";
+    const QByteArray listEdited = "de:\n  # dates\n  date:\n    order:\n    - :year\n    - :month\n    - ':day'\n"
+                                  "  number:\n    precision: 4\n    significant: true\n    rate: 1.5\n    unit: :mm\n"
+                                  "    nothing: ~\n    empty:\n    quoted: 'true'\n\n  placeholder: 02\n  other: x\n";
+    const QByteArray listAdded = "de:\n  # dates\n  date:\n    order:\n    - :year\n    - :month\n    - ':day'\n"
+                                 "  number:\n    precision: 3\n    significant: false\n    rate: 0.5\n    unit: :cm\n"
+                                 "    nothing: ~\n    empty:\n    quoted: 'true'\n\n  placeholder: 01\n  other: x\n";
+    const std::vector<const char*> kindEdits = {"number/precision=4", "number/significant=true", "number/rate=1.5",
+                                                "number/unit=:mm", "placeholder=02"};
+    const std::vector<const char*> kindUndo = {"number/precision=3", "number/significant=false", "number/rate=0.5",
+                                               "number/unit=:cm", "placeholder=01"};
+    auto with = [](std::vector<const char*> edits, const char* more) {
+        edits.push_back(more);
+        return edits;
+    };
+    // A key given twice goes to the modules' script writer; the new item to
+    // the native whole-file writer.
+    const Case cases[] = {
+        {"a key given twice removed", twice.constData(), with(with(kindEdits, "-title"), "other=z"),
+         twiceEdited.constData(), kindUndo, twiceRemoved.constData()},
+        {"a new item of a list", list.constData(), with(kindEdits, "date/order/2=:day"), listEdited.constData(),
+         kindUndo, listAdded.constData()},
+    };
+    SourceModules modules;
+    QTemporaryDir folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QStringLiteral("de.yml"));
+        TestSupport::writeBytes(path, c.text);
+        ModuleProject project(QStringLiteral("rails-yaml"), QStringLiteral("de"), path);
+        project.load(path);
+        auto saveWith = [&](const std::vector<const char*>& edits) {
+            std::shared_ptr<const IFileReadRecord> record = project.loader()->takeFileReadRecord(path);
+            ASSERT_TRUE(record);
+            for (const char* edit : edits) {
+                const QString line = QString::fromUtf8(edit);
+                if (line.startsWith(QLatin1Char('-'))) {
+                    project.removeId(line.mid(1).split(QLatin1Char('/')));
+                } else {
+                    const qsizetype equals = line.indexOf(QLatin1Char('='));
+                    project.setText(line.left(equals).split(QLatin1Char('/')), line.mid(equals + 1));
+                }
+            }
+            RecordingReporter reporter;
+            project.loader()->saveTranslationFileAsRead(project.project(), QStringLiteral("de"), project.root(),
+                                                        &reporter, *record);
+            EXPECT_EQ(reporter.errors, QStringList());
+        };
+        saveWith(c.edits);
+        EXPECT_EQ(TestSupport::readBytes(path), QByteArray(c.expected));
+        saveWith(c.undo);
+        const QString reference = folder.filePath(QStringLiteral("reference.yml"));
+        TestSupport::writeBytes(reference, c.reference);
+        const QByteArray undone = rubyInspect(path);
+        if (!undone.isEmpty()) {
+            EXPECT_EQ(undone, rubyInspect(reference));
+        }
+    }
+}
+
 // A text changed and set back leaves the file's bytes as they were, before
 // a save and after one: a plain text, a block whose last line holds only
 // blanks, a text holding a line separator.
@@ -524,3 +610,4 @@ TEST(YamlEdits, FlatKeysEditInPlace)
     };
     checkEdits(QStringLiteral("generic-yaml"), false, cases, int(std::size(cases)));
 }
+

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frameworks/YamlBlockDocument.h"
+#include "frameworks/yaml/YamlBlockDocument.h"
 
 #include <QFuture>
 #include <QList>
@@ -75,6 +75,8 @@ public:
     QList<QStringView> piecesOver(const YamlFileRecord& before) const;
 
 private:
+    friend class YamlInPlaceWriter;
+
     // The keys below the top ("" where the top level is no one-locale map
     // in a Rails file).
     std::optional<QStringList> base() const;

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 // The YAML files most projects have, read and written without the script
@@ -55,30 +54,12 @@ public:
         int aliasOf = -1;      // the entry an alias as its value names
     };
 
-    // The header of a block scalar ("|", ">-", "|2+"...).
-    struct BlockHeader
-    {
-        bool folded = false;
-        QChar chomping;      // '-', '+' or none
-        int indentation = 0; // the indentation indicator, 0 for none
-    };
-    static std::optional<BlockHeader> blockHeader(const QString& value);
-    // What the reader takes: a plain scalar that reads as its own text; a
-    // text holding characters it leaves to the script; the quoted scalar at
-    // from (end receives the index after its closing quote).
-    static bool readsAsPlainText(const QString& plain);
-    // ... as the plain value of a block map or list, which may also start
-    // with punctuation ("-1", "<b>").
-    static bool readsAsPlainValue(const QString& plain);
-    static bool holdsRefusedCharacters(const QString& text);
-    static std::optional<QString> quotedScalarAt(const QString& text, qsizetype from, qsizetype* end);
-
     // What read() does with a key a map gives twice. Ruby reads such a file
     // with the last value in the first key's place, and so do the modules'
     // script reader and read() with LastWins: find() then gives the last
     // occurrence, the one an edit in place writes to, while entries() still
-    // holds the earlier ones. save() (the modules' writer) rewrites such a
-    // file whole, so it takes no document read that way.
+    // holds the earlier ones. YamlWholeFileWriter rewrites such a file
+    // whole, so it takes no document read that way.
     enum class KeysGivenTwice { Decline, LastWins };
 
     // False, leaving the document empty, when text is outside the subset.
@@ -99,15 +80,23 @@ public:
     // 256 KB fan of one small map hundreds of thousands. read() counts as
     // it goes (the entries written so far against those copied so far, the
     // copies a key of the map's own replaces again included) and declines
-    // as soon as the copies pass, leaving the verdict to the modules' script
-    // reader, which refuses a file whose entries pass entryLimit(text) with
-    // the file's error. A document read() took never holds more entries
+    // once the copies pass. The modules' script reader refuses a file whose
+    // entries pass entryLimit(text) with the file's error; expansionLine()
+    // gives that verdict where read() can tell it, before any script read. A document read() took never holds more entries
     // than entryLimit() of its text.
     static constexpr qsizetype aliasFreeEntries() { return 10000; }
     // Twice the most entries text can write out itself (a line holds an
     // item, its key and a flow collection's first item, the collection one
     // more for each comma), or aliasFreeEntries() where that is more.
     static qsizetype entryLimit(const QString& text);
+    // After a read() that declined at the alias bound: the 1-based line of
+    // the alias through which the file's entries pass entryLimit(text), so
+    // the file is refused as the modules' script reader refuses it, without
+    // its read there; 0 where that reader is left to settle the file. Past
+    // the bound read() copies nothing more but counts what the rest of the
+    // file's aliases would copy; a merge key, an anchor or a key given twice
+    // there leaves the verdict to the script reader.
+    int expansionLine() const { return m_expansionLine; }
 
     const QList<Entry>& entries() const { return m_entries; }
     // The top-level keys in file order.
@@ -129,24 +118,12 @@ public:
     int indent() const { return m_indent; }
     bool indentlessSequences() const { return m_indentlessSequences; }
 
-    // What a save gets from the module: the IDs (nested keys or one key
-    // with the delimiter, as the format says) and their texts.
-    struct SaveOptions
-    {
-        bool rails = false;
-        QString format;
-        QString language;
-        // How the module's writer spells a new key and a new or changed
-        // text (its lines, the further ones indented by indent).
-        std::function<QString(const QString&)> spellKey;
-        std::function<QStringList(const QString&, int)> spellValue;
-        // The plural categories of a language; nullopt for one unknown.
-        std::function<std::optional<QStringList>(const QString&)> pluralCategories;
-    };
-    // The saved file, or nullopt where the save takes the modules' general
-    // writer (list indexes it cannot write as items, a file left with no texts).
-    std::optional<QString> save(const QList<QStringList>& idPaths, const QStringList& texts,
-                                const SaveOptions& options) const;
+    // The lines up to a first "---" (none without one), the comment and
+    // blank lines after the last entry, and whether the text ends in a line
+    // feed: what a whole-file write keeps around the entries.
+    const QStringList& header() const { return m_header; }
+    const QStringList& trailer() const { return m_trailer; }
+    bool finalNewline() const { return m_finalNewline; }
 
     // The ID path of the keys down to a text, in a format ("nested", "flat",
     // "plain").
@@ -161,6 +138,8 @@ private:
     // takes its place.
     void dropCopied(const QStringList& path);
     void collectLeaves(const QStringList& path, QList<int>* result) const;
+    // The entries a copy of what stands at index would add (itself included).
+    qsizetype subtreeSize(int index);
 
     QList<Entry> m_entries;
     QHash<QString, int> m_byPath;
@@ -168,6 +147,14 @@ private:
     QHash<QString, int> m_anchors;
     QHash<QString, QList<int>> m_mergeSources;
     qsizetype m_copiedEntries = 0; // entries made by aliases and merge keys
+    // Past the alias bound: the copies counted, not made, and what counts.
+    bool m_counting = false;
+    qsizetype m_countedCopies = 0;
+    qsizetype m_mergeKeys = 0; // entries of m_byPath that the script reader does not count
+    qsizetype m_limit = 0;
+    QHash<int, qsizetype> m_subtreeSizes;
+    int m_readingLine = 0;
+    int m_expansionLine = 0;
     QSet<QString> m_objectOrdered; // maps whose keys come in a script object's order
     QStringList m_header;
     QStringList m_trailer;
