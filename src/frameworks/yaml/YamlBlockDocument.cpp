@@ -161,16 +161,22 @@ void YamlBlockDocument::dropCopied(const QStringList& path)
     m_byPath.remove(key);
 }
 
+void YamlBlockDocument::countCopies(qsizetype copies)
+{
+    // The entries of the map's own (but merge keys) and the copies, as the
+    // script reader counts the entries of the value it loaded.
+    const qsizetype before = m_countedCopies;
+    m_countedCopies += copies;
+    if (m_expansionLine == 0 && m_byPath.size() - m_mergeKeys + m_countedCopies > m_limit)
+        m_expansionLine = m_readingLine + 1;
+    if ((before >> 10) != (m_countedCopies >> 10))
+        WorkPulse::beatWithoutCancel();
+}
+
 bool YamlBlockDocument::copyTree(int source, const QStringList& target)
 {
     if (m_counting) {
-        // The entries of the map's own (but merge keys) and the copies, as
-        // the script reader counts the entries of the value it loaded.
-        m_countedCopies += subtreeSize(source);
-        if (m_expansionLine == 0 && m_byPath.size() - m_mergeKeys + m_countedCopies > m_limit)
-            m_expansionLine = m_readingLine + 1;
-        if ((m_countedCopies & 0x3ff) == 0)
-            WorkPulse::beatWithoutCancel();
+        countCopies(subtreeSize(source));
         return true;
     }
     const Entry& from = m_entries.at(source);
@@ -603,7 +609,11 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
                 return refuse("more entries from aliases or merge keys than the file writes out");
             m_anchors.insert(anchor, last);
         }
-        if (aliasOf >= 0 && m_entries.at(aliasOf).nested) {
+        if (aliasOf >= 0 && m_entries.at(aliasOf).nested && m_counting) {
+            // Past the bound only the count matters: what the alias's
+            // children hold, the alias itself not counted.
+            countCopies(subtreeSize(aliasOf) - 1);
+        } else if (aliasOf >= 0 && m_entries.at(aliasOf).nested) {
             const QStringList source = m_entries.at(aliasOf).path;
             if (!m_entries.at(aliasOf).sequence)
                 m_objectOrdered.insert(pathKey(path));

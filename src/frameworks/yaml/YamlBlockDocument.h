@@ -133,6 +133,9 @@ private:
     bool add(Entry entry, const QStringList& parent);
     // Adds a copy of what stands at source (a collection or a text) at
     // target; false where a key of target's map is given twice.
+    // Counts copies an alias would make once past the bound, and notes the
+    // line that crossed it.
+    void countCopies(qsizetype copies);
     bool copyTree(int source, const QStringList& target);
     // Drops what a merge key put at path, before a key of the map's own
     // takes its place.
