@@ -413,6 +413,8 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
         releaseFreeMemory();
     }
 
+    completeTree();
+
     // Loaded as empty, a missing file would take every ID only it held with
     // it, and the next save would make that final.
     if (!missing.isEmpty())
@@ -463,6 +465,15 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
     m_packed->settle(!m_held.isEmpty());
     warnAboutPluralShapes();
     return allRead;
+}
+
+void TranslationLoadTools::completeTree()
+{
+    if (!m_treeCompletion)
+        return;
+    const std::function<void()> completion = std::move(m_treeCompletion);
+    m_treeCompletion = nullptr;
+    completion();
 }
 
 size_t TranslationLoadTools::sourceTextDigest(TreeNode* unit, const QString& language)

@@ -67,6 +67,12 @@ public:
     // missing file of the source language whose texts the other languages'
     // files hold (see sourceTextFiles) is read from those, without a warning.
     bool readTranslationFiles(const QStringList& paths);
+    // Work that makes the tree whole (see StoredTranslations), run once by
+    // the next readTranslationFiles after its files are read and before
+    // anything looks at the tree, or by completeTree, whichever comes first.
+    // What it throws passes through.
+    void setTreeCompletion(std::function<void()> completion) { m_treeCompletion = std::move(completion); }
+    void completeTree();
     // The translation URL paths whose files failed to read in the last step
     // that read them, until they read again: held by the merge, and not to
     // be saved, since the project holds none of what they contain. The
@@ -248,6 +254,7 @@ private:
     // Package name to the languages whose merge this step skips.
     QHash<QString, QSet<QString>> m_skipped;
     ProgressCallback m_progress;
+    std::function<void()> m_treeCompletion;
     int m_progressDone = 0;
     int m_progressTotal = 0;
     int m_lastReusedUrls = 0;
