@@ -206,7 +206,7 @@ ProjectPtr ProjectController::openProject(const QString& path)
             // large project would make a command per text).
             const UndoRecordingSuspension suspension(m_project->undoStack());
             if (stored) {
-                m_loadTools->setTreeCompletion([this, stored, validate] {
+                m_loadTools->setTreeCompletion([this, stored, validate](const QSet<QPair<QString, QString>>& replaced) {
                     // What the project file holds: no change of it.
                     ProjectEditTracker* tracker = m_saveTools->editTracker();
                     tracker->setPassesOverTranslationLists(true);
@@ -214,7 +214,10 @@ ProjectPtr ProjectController::openProject(const QString& path)
                         ProjectEditTracker* tracker;
                         ~Restore() { tracker->setPassesOverTranslationLists(false); }
                     } restore{tracker};
-                    stored->putBack();
+                    // Plural forms the merge would remove at once are not
+                    // built; its check of the lists counts them as stored.
+                    stored->putBack(replaced);
+                    m_loadTools->setListDigestsAsStored(stored->listDigestsAsStored());
                     validate();
                 });
             }

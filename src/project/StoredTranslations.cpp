@@ -40,32 +40,82 @@ void StoredTranslations::putBackLast(PropertyList* list)
         --begin;
     if (begin == m_entries.size())
         return;
-    putBackRange(begin, m_entries.size());
+    putBackRange(begin, m_entries.size(), {});
     m_entries.resize(begin);
 }
 
-void StoredTranslations::putBackRange(size_t begin, size_t end)
+void StoredTranslations::putBackRange(size_t begin, size_t end, const QSet<QPair<QString, QString>>& replaced)
 {
+    PropertyList* list = nullptr;
+    // Whether the current list may leave plural forms out: it holds nothing
+    // but what is put back here, and its package's forms are replaced.
+    QString package;
+    bool listHoldsOthers = false;
+    const Translation* previous = nullptr;
     for (size_t i = begin; i < end; ++i) {
         if (i % 1024 == 0)
             WorkPulse::beat();
         const Entry& entry = m_entries[i];
+        if (entry.list != list) {
+            list = entry.list;
+            previous = nullptr;
+            listHoldsOthers = list->count() > 0;
+            const auto* concept = dynamic_cast<const ConceptNode*>(list->parent());
+            package = concept && !replaced.isEmpty() ? concept->treePath().value(0) : QString();
+        }
+        // Sorted lists keep the order read within a language, so a form
+        // after a translation of its language lands after that one.
+        const bool followsItsLanguage = previous && m_entries[i - 1].language == entry.language;
+        if (followsItsLanguage && !listHoldsOthers && !m_texts.at(entry.pluralForm).isEmpty()
+            && replaced.contains(qMakePair(package, m_texts.at(entry.language)))) {
+            if (m_listsWithSkips.empty() || m_listsWithSkips.back().first != list)
+                m_listsWithSkips.emplace_back(list, m_skipped.size());
+            m_skipped.push_back({previous, entry.language, entry.pluralForm});
+            continue;
+        }
         auto* translation = new Translation(m_project);
         translation->languageProperty()->setValue(m_texts.at(entry.language));
         translation->pluralFormProperty()->setValue(m_texts.at(entry.pluralForm));
         translation->approvedProperty()->setValue(entry.approved);
         entry.list->add(QSharedPointer<Property>(translation));
+        previous = translation;
     }
 }
 
-void StoredTranslations::putBack()
+void StoredTranslations::computeDigestsAsStored()
+{
+    for (size_t l = 0; l < m_listsWithSkips.size(); ++l) {
+        WorkPulse::beat();
+        PropertyList* list = m_listsWithSkips[l].first;
+        const size_t begin = m_listsWithSkips[l].second;
+        const size_t end = l + 1 < m_listsWithSkips.size() ? m_listsWithSkips[l + 1].second : m_skipped.size();
+        size_t digest = size_t(list->count()) + (end - begin);
+        for (int i = 0; i < list->count(); ++i) {
+            const auto* translation = static_cast<const Translation*>(list->at(i));
+            digest = translationListDigestStep(digest, translation->languageProperty()->valueRef(),
+                                               translation->pluralFormProperty()->valueRef());
+            for (size_t k = begin; k < end; ++k) {
+                if (m_skipped[k].after == translation)
+                    digest = translationListDigestStep(digest, m_texts.at(m_skipped[k].language),
+                                                       m_texts.at(m_skipped[k].pluralForm));
+            }
+        }
+        if (const auto* concept = dynamic_cast<const ConceptNode*>(list->parent()))
+            m_digestsAsStored.insert(concept, digest);
+    }
+    m_skipped = std::vector<Skipped>();
+    m_listsWithSkips = std::vector<std::pair<PropertyList*, size_t>>();
+}
+
+void StoredTranslations::putBack(const QSet<QPair<QString, QString>>& replaced)
 {
     ChangeManager* changes = ChangeManager::instance();
     changes->startBulkOperation();
     try {
-        putBackRange(0, m_entries.size());
+        putBackRange(0, m_entries.size(), replaced);
         m_entries = std::vector<Entry>();
         addLeftOutTranslations(m_project);
+        computeDigestsAsStored();
     } catch (...) {
         changes->finishBulkOperation();
         throw;
