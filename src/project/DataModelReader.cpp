@@ -401,6 +401,7 @@ void DataModelReader::loadProjectContent(const QString& path, ProjectWriteFormat
     ChangeManager* changes = ChangeManager::instance();
     changes->startBulkOperation();
     m_storedTranslations.reset();
+    m_reusedTranslation.reset();
     if (format == ProjectWriteFormat::Xml && m_setsAsideTranslations)
         m_storedTranslations = std::make_unique<StoredTranslations>(m_project);
     try {
@@ -408,10 +409,13 @@ void DataModelReader::loadProjectContent(const QString& path, ProjectWriteFormat
         // Set aside, they come with the stored ones.
         if (format == ProjectWriteFormat::Xml && !m_storedTranslations)
             StoredTranslations::addLeftOutTranslations(m_project);
+        // Belongs to the project, which a failed read lets go.
+        m_reusedTranslation.reset();
         BeatingTreePathVisitor paths(m_project->folderNode());
         m_project->folderNode()->accept(&paths);
     } catch (...) {
         m_storedTranslations.reset();
+        m_reusedTranslation.reset();
         changes->finishBulkOperation();
         throw;
     }
@@ -443,8 +447,11 @@ Property* DataModelReader::createListElement(const QString& tag, PropertyList* l
         return new PackageNode(m_project);
     if (tag == QLatin1String("language"))
         return new Language(m_project);
-    if (tag == QLatin1String("translation"))
+    if (tag == QLatin1String("translation")) {
+        if (m_reusedTranslation)
+            return m_reusedTranslation.release();
         return new Translation(m_project);
+    }
     if (tag == QLatin1String("translation_package"))
         return new TranslationPackage(m_project);
     if (tag == QLatin1String("translation_url"))
@@ -456,14 +463,14 @@ Property* DataModelReader::createListElement(const QString& tag, PropertyList* l
     throw Error(tr("Unknown list element '%1'").arg(excerpt(tag)));
 }
 
-bool DataModelReader::keepsAside(PropertyList* list, const Property* item)
+bool DataModelReader::keepsAside(PropertyList* list, std::unique_ptr<Property>& item)
 {
     if (!m_storedTranslations)
         return false;
     // Only what the writer stores is noted; anything else a file holds (a
     // text written by hand, an item of another kind) keeps its place after
     // the translations noted before it.
-    const auto* translation = dynamic_cast<const Translation*>(item);
+    auto* translation = dynamic_cast<Translation*>(item.get());
     if (!translation || !translation->textProperty()->valueRef().isEmpty() || translation->isSourceChanged()
         || translation->sortId() != Translation::noSortId) {
         m_storedTranslations->putBackLast(list);
@@ -471,6 +478,11 @@ bool DataModelReader::keepsAside(PropertyList* list, const Property* item)
     }
     m_storedTranslations->add(list, translation->languageProperty()->valueRef(),
                               translation->pluralFormProperty()->valueRef(), translation->isApproved());
+    // Only these three were read into it; the rest holds its defaults.
+    translation->languageProperty()->setValue(QString());
+    translation->pluralFormProperty()->setValue(QString());
+    translation->approvedProperty()->setValue(false);
+    m_reusedTranslation = std::move(item);
     return true;
 }
 

@@ -94,7 +94,7 @@ public:
 
     Property* createListElement(const QString& tag, PropertyList* list) override;
     PropertyEnumElement enumElement(PropertyDescriptionEnum* description, const QString& key) override;
-    bool keepsAside(PropertyList* list, const Property* item) override;
+    bool keepsAside(PropertyList* list, std::unique_ptr<Property>& item) override;
 
 private:
     QSharedPointer<Project> readFileContent(const QString& path);
@@ -115,4 +115,7 @@ private:
     bool m_prefetchesTranslationFiles = false;
     bool m_setsAsideTranslations = false;
     std::unique_ptr<StoredTranslations> m_storedTranslations;
+    // A translation item kept aside, given out again by the next
+    // createListElement: a large project file holds one per plural form.
+    std::unique_ptr<Property> m_reusedTranslation;
 };

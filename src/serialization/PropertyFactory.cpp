@@ -8,7 +8,7 @@ bool PropertyFactory::acceptsListElement(const QString& tag)
     return true;
 }
 
-bool PropertyFactory::keepsAside(PropertyList* list, const Property* item)
+bool PropertyFactory::keepsAside(PropertyList* list, std::unique_ptr<Property>& item)
 {
     Q_UNUSED(list);
     Q_UNUSED(item);
