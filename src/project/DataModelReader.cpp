@@ -19,6 +19,7 @@
 #include "model/TranslationPackage.h"
 #include "model/UpdateFullNameVisitor.h"
 #include "project/ProjectUpgrades.h"
+#include "project/StoredTranslations.h"
 #include "project/TranslationLoadTools.h"
 #include "property/ChangeManager.h"
 #include "property/PropertyDescriptionEnum.h"
@@ -66,29 +67,6 @@ QString payloadExcerpt(const QString& text)
     if (text.size() <= maxLength)
         return text;
     return text.left(maxLength) + QChar(0x2026);
-}
-
-// The writer leaves out a translation that holds nothing but its language;
-// every ID has one per project language. Added raw, inside the bulk
-// operation of the read, as the read adds the others.
-void addLeftOutTranslations(Project* project)
-{
-    const QStringList languages = project->languageCodes(1);
-    for (ConceptNode* concept : CollectNodesVisitor::collectConceptNodes(project->folderNode())) {
-        WorkPulse::beat();
-        PropertyListT<Translation>* translations = concept->translationsProperty();
-        QStringList present;
-        present.reserve(translations->count());
-        for (int i = 0; i < translations->count(); ++i)
-            present << translations->at(i)->language();
-        for (const QString& language : languages) {
-            if (present.contains(language))
-                continue;
-            auto* created = new Translation(project);
-            created->languageProperty()->setValue(language);
-            translations->add(static_cast<Property*>(created));
-        }
-    }
 }
 
 // The tree paths of a read tree, beating between nodes: a project file may
@@ -330,6 +308,7 @@ QSharedPointer<Project> DataModelReader::readStreamed(const QByteArray& bytes, c
         // The document path reads the file again and fails with the message
         // and line a malformed or refused file has always given.
         m_project = nullptr;
+        m_storedTranslations.reset();
         return {};
     }
 }
@@ -421,13 +400,22 @@ void DataModelReader::loadProjectContent(const QString& path, ProjectWriteFormat
 {
     ChangeManager* changes = ChangeManager::instance();
     changes->startBulkOperation();
+    m_storedTranslations.reset();
+    m_reusedTranslation.reset();
+    if (format == ProjectWriteFormat::Xml && m_setsAsideTranslations)
+        m_storedTranslations = std::make_unique<StoredTranslations>(m_project);
     try {
         read();
-        if (format == ProjectWriteFormat::Xml)
-            addLeftOutTranslations(m_project);
+        // Set aside, they come with the stored ones.
+        if (format == ProjectWriteFormat::Xml && !m_storedTranslations)
+            StoredTranslations::addLeftOutTranslations(m_project);
+        // Belongs to the project, which a failed read lets go.
+        m_reusedTranslation.reset();
         BeatingTreePathVisitor paths(m_project->folderNode());
         m_project->folderNode()->accept(&paths);
     } catch (...) {
+        m_storedTranslations.reset();
+        m_reusedTranslation.reset();
         changes->finishBulkOperation();
         throw;
     }
@@ -440,8 +428,11 @@ void DataModelReader::loadProjectContent(const QString& path, ProjectWriteFormat
 
 Property* DataModelReader::createListElement(const QString& tag, PropertyList* list)
 {
-    if (tag == QLatin1String("concept_node"))
+    if (tag == QLatin1String("concept_node")) {
+        if (m_storedTranslations)
+            m_storedTranslations->noteConcept();
         return new ConceptNode(m_project);
+    }
     if (tag == QLatin1String("folder_node")) {
         // In a language-dir framework the first level below the root names
         // the translation files; older files stored those as plain folders.
@@ -456,8 +447,11 @@ Property* DataModelReader::createListElement(const QString& tag, PropertyList* l
         return new PackageNode(m_project);
     if (tag == QLatin1String("language"))
         return new Language(m_project);
-    if (tag == QLatin1String("translation"))
+    if (tag == QLatin1String("translation")) {
+        if (m_reusedTranslation)
+            return m_reusedTranslation.release();
         return new Translation(m_project);
+    }
     if (tag == QLatin1String("translation_package"))
         return new TranslationPackage(m_project);
     if (tag == QLatin1String("translation_url"))
@@ -467,6 +461,37 @@ Property* DataModelReader::createListElement(const QString& tag, PropertyList* l
     if (tag == QLatin1String("copy_template"))
         return new PropertyString(m_project, QString());
     throw Error(tr("Unknown list element '%1'").arg(excerpt(tag)));
+}
+
+bool DataModelReader::keepsAside(PropertyList* list, std::unique_ptr<Property>& item)
+{
+    if (!m_storedTranslations)
+        return false;
+    // Only what the writer stores is noted; anything else a file holds (a
+    // text written by hand, an item of another kind) keeps its place after
+    // the translations noted before it.
+    auto* translation = dynamic_cast<Translation*>(item.get());
+    if (!translation || !translation->textProperty()->valueRef().isEmpty() || translation->isSourceChanged()
+        || translation->sortId() != Translation::noSortId) {
+        m_storedTranslations->putBackLast(list);
+        return false;
+    }
+    m_storedTranslations->add(list, translation->languageProperty()->valueRef(),
+                              translation->pluralFormProperty()->valueRef(), translation->isApproved());
+    // Only these three were read into it; the rest holds its defaults.
+    translation->languageProperty()->setValue(QString());
+    translation->pluralFormProperty()->setValue(QString());
+    translation->approvedProperty()->setValue(false);
+    m_reusedTranslation = std::move(item);
+    return true;
+}
+
+std::unique_ptr<StoredTranslations> DataModelReader::takeStoredTranslations()
+{
+    // A file without IDs, as a new project's, has nothing to put back.
+    if (m_storedTranslations && m_storedTranslations->isEmpty())
+        m_storedTranslations.reset();
+    return std::move(m_storedTranslations);
 }
 
 PropertyEnumElement DataModelReader::enumElement(PropertyDescriptionEnum* description, const QString& key)

@@ -13,9 +13,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class Project;
 class Property;
+class StoredTranslations;
 
 // The bounds a clipboard payload must keep before anything of it is parsed.
 // Project files have no size limit.
@@ -68,6 +70,16 @@ public:
     // may parse them meanwhile (IFileLoader::prefetchTranslationFiles): for
     // a caller that loads them next. Off by default.
     void setPrefetchesTranslationFiles(bool prefetches) { m_prefetchesTranslationFiles = prefetches; }
+    // Whether readFromFile notes the translations an XML file stores in a
+    // StoredTranslations rather than building them, so the tree comes back
+    // without translations until its putBack: for a caller that reads the
+    // translation files first (see StoredTranslations). A translation that
+    // holds a text or position is built, with those before it. Off by
+    // default.
+    void setSetsAsideTranslations(bool setsAside) { m_setsAsideTranslations = setsAside; }
+    // After readFromFile: the translations set aside; null when none were
+    // (the text form, a file without IDs, or setSetsAsideTranslations off).
+    std::unique_ptr<StoredTranslations> takeStoredTranslations();
     // A new, empty project on the loader of createFileLoader; its failures
     // pass unchanged.
     QSharedPointer<Project> createProject(const QString& framework);
@@ -82,6 +94,7 @@ public:
 
     Property* createListElement(const QString& tag, PropertyList* list) override;
     PropertyEnumElement enumElement(PropertyDescriptionEnum* description, const QString& key) override;
+    bool keepsAside(PropertyList* list, std::unique_ptr<Property>& item) override;
 
 private:
     QSharedPointer<Project> readFileContent(const QString& path);
@@ -100,4 +113,9 @@ private:
     ClipboardPayloadLimits m_limits;
     bool m_readAsWritten = false;
     bool m_prefetchesTranslationFiles = false;
+    bool m_setsAsideTranslations = false;
+    std::unique_ptr<StoredTranslations> m_storedTranslations;
+    // A translation item kept aside, given out again by the next
+    // createListElement: a large project file holds one per plural form.
+    std::unique_ptr<Property> m_reusedTranslation;
 };

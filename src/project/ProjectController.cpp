@@ -24,6 +24,7 @@
 #include "model/VerbaError.h"
 #include "model/VerbaWarning.h"
 #include "project/DataModelReader.h"
+#include "project/StoredTranslations.h"
 #include "project/DeferredReports.h"
 #include "project/GlobalSettings.h"
 #include "project/ItemSelectionModel.h"
@@ -181,13 +182,23 @@ ProjectPtr ProjectController::openProject(const QString& path)
         // next save.
         const QString projectPath = QFileInfo(path).absoluteFilePath();
         const TranslationFileStore::FileStamp projectStamp = TranslationFileStore::stampFile(projectPath);
+        // The translations the file stores are built once the translation
+        // files are read: beside their parses they would double the open's
+        // peak.
+        reader.setSetsAsideTranslations(true);
         m_project = reader.readFromFile(path);
+        const std::shared_ptr<StoredTranslations> stored = reader.takeStoredTranslations();
         const quint64 readSerial = Observable::changeSerial();
         m_project->editorConfiguration()->applyFrameworkDefaults(m_project->frameworkInfo());
-        ValidateProjectVisitor validator;
-        validator.validate(m_project);
-        for (const QString& warning : validator.warnings())
-            m_errorReporter->reportWarning(VerbaWarning(warning));
+        const auto validate = [this] {
+            ValidateProjectVisitor validator;
+            validator.validate(m_project);
+            for (const QString& warning : validator.warnings())
+                m_errorReporter->reportWarning(VerbaWarning(warning));
+        };
+        // The translations are part of what is validated.
+        if (!stored)
+            validate();
         attachTools();
         m_saveTools->noteProjectFile(projectPath, projectStamp);
         // A project file this version wrote holds what the project now holds,
@@ -200,10 +211,27 @@ ProjectPtr ProjectController::openProject(const QString& path)
             // the stack is cleared below, so nothing is recorded at all (a
             // large project would make a command per text).
             const UndoRecordingSuspension suspension(m_project->undoStack());
+            if (stored) {
+                m_loadTools->setTreeCompletion([this, stored, validate](const QSet<QPair<QString, QString>>& replaced) {
+                    // What the project file holds: no change of it.
+                    ProjectEditTracker* tracker = m_saveTools->editTracker();
+                    tracker->setPassesOverTranslationLists(true);
+                    struct Restore {
+                        ProjectEditTracker* tracker;
+                        ~Restore() { tracker->setPassesOverTranslationLists(false); }
+                    } restore{tracker};
+                    // Plural forms the merge would remove at once are not
+                    // built; its check of the lists counts them as stored.
+                    stored->putBack(replaced);
+                    m_loadTools->setListDigestsAsStored(stored->listDigestsAsStored());
+                    validate();
+                });
+            }
             // The loaders have reported what went wrong; "none" keeps the
             // error below from being shown a second time. A file that does
             // not read is held, as at a reload: the rest of the project opens.
             loadAllTranslationFiles();
+            m_loadTools->completeTree();
             if (!m_lastLoadMerged)
                 throw Error(QStringLiteral("none"), QString(), -1);
             if (m_project->isTemplateProjectProperty()->value())

@@ -27,6 +27,7 @@
 #include "project/GlobalSettings.h"
 #include "project/PackedReads.h"
 #include "project/ProjectUpgrades.h"
+#include "project/StoredTranslations.h"
 #include "project/TranslationFileStore.h"
 #include "project/TreeConflictHandler.h"
 #include "project/TreeManipulator.h"
@@ -423,6 +424,16 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
         releaseFreeMemory();
     }
 
+    if (m_treeCompletion) {
+        // An open merges every file read with its language cleared first.
+        QSet<QPair<QString, QString>> replaced;
+        for (const QString& urlPath : m_buffer->loadedUrlPaths()) {
+            if (const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath))
+                replaced.insert(qMakePair(record->package, record->language));
+        }
+        completeTree(replaced);
+    }
+
     // Loaded as empty, a missing file would take every ID only it held with
     // it, and the next save would make that final.
     if (!missing.isEmpty())
@@ -476,6 +487,20 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
     m_packed->settle(!m_held.isEmpty());
     warnAboutPluralShapes();
     return allRead;
+}
+
+void TranslationLoadTools::completeTree()
+{
+    completeTree({});
+}
+
+void TranslationLoadTools::completeTree(const QSet<QPair<QString, QString>>& replaced)
+{
+    if (!m_treeCompletion)
+        return;
+    const TreeCompletion completion = std::move(m_treeCompletion);
+    m_treeCompletion = nullptr;
+    completion(replaced);
 }
 
 size_t TranslationLoadTools::sourceTextDigest(TreeNode* unit, const QString& language)
@@ -840,6 +865,8 @@ bool TranslationLoadTools::loadTranslations(bool reload)
         const TranslationBuffer::UrlRecord* record = m_buffer->urlRecord(urlPath);
         m_skipped[record->package].insert(record->language);
     }
+    // From here on the tree's lists are what the merge makes them.
+    m_listDigestsAsStored.clear();
     QList<ConceptNode*> kept;
     if (changesOnly) {
         kept = incremental ? prepareIncrementalReload(packed) : prepareReload();
@@ -988,6 +1015,7 @@ void TranslationLoadTools::clearBuffer()
     m_trackApplied = false;
     m_applied = QSet<const Translation*>();
     m_held.clear();
+    m_listDigestsAsStored.clear();
 }
 
 void TranslationLoadTools::rememberFileStates(const std::function<QByteArray(const QString&)>& knownDigest)
@@ -1266,14 +1294,19 @@ QHash<const ConceptNode*, size_t> TranslationLoadTools::translationListDigests()
     digests.reserve(concepts.size());
     for (const ConceptNode* concept : concepts) {
         WorkPulse::beat();
+        const auto stored = m_listDigestsAsStored.constFind(concept);
+        if (stored != m_listDigestsAsStored.constEnd()) {
+            digests.insert(concept, stored.value());
+            continue;
+        }
         // Twice for every translation of the project, so neither a checked
         // cast nor a copy of its strings.
         const PropertyList* translations = concept->translationsProperty();
         size_t digest = size_t(translations->count());
         for (int i = 0; i < translations->count(); ++i) {
             const Translation* translation = translationAt(translations, i);
-            digest = qHashMulti(digest, translation->languageProperty()->valueRef(),
-                                translation->pluralFormProperty()->valueRef());
+            digest = translationListDigestStep(digest, translation->languageProperty()->valueRef(),
+                                               translation->pluralFormProperty()->valueRef());
         }
         digests.insert(concept, digest);
     }

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
@@ -67,6 +68,19 @@ public:
     // missing file of the source language whose texts the other languages'
     // files hold (see sourceTextFiles) is read from those, without a warning.
     bool readTranslationFiles(const QStringList& paths);
+    // Work that makes the tree whole (see StoredTranslations), run once by
+    // the next readTranslationFiles after its files are read and before
+    // anything looks at the tree, or by completeTree, whichever comes first.
+    // It is given the packages and languages (package name, language code)
+    // whose plural forms an open's merge makes anew: those of the files read,
+    // none from completeTree. What it throws passes through.
+    using TreeCompletion = std::function<void(const QSet<QPair<QString, QString>>& replaced)>;
+    void setTreeCompletion(TreeCompletion completion) { m_treeCompletion = std::move(completion); }
+    void completeTree();
+    // Until the next merge: the digests of translation lists as the project
+    // file stores them, where the tree holds them without the plural forms
+    // the merge makes anew (StoredTranslations::listDigestsAsStored).
+    void setListDigestsAsStored(QHash<const ConceptNode*, size_t> digests) { m_listDigestsAsStored = std::move(digests); }
     // The translation URL paths whose files failed to read in the last step
     // that read them, until they read again: held by the merge, and not to
     // be saved, since the project holds none of what they contain. The
@@ -151,7 +165,8 @@ public:
     // of its translations in their order: all the project file keeps of a
     // translation list but the approvals. A merge removes and makes plural
     // forms anew; comparing the hashes before and after tells whether it
-    // left the lists as they were.
+    // left the lists as they were. Before the merge, a list given in
+    // setListDigestsAsStored counts as stored; the merge drops those.
     QHash<const ConceptNode*, size_t> translationListDigests() const;
 
     // Writes the entries of one language into the tree, creating concepts and
@@ -163,6 +178,7 @@ public:
     void applyConceptData(ConceptNode* concept, const TranslationBuffer::Entry& entry);
 
 private:
+    void completeTree(const QSet<QPair<QString, QString>>& replaced);
     Q_DISABLE_COPY_MOVE(TranslationLoadTools)
 
     // Where applyEntries takes its entries from: a list, or a stowed read's
@@ -253,6 +269,8 @@ private:
     // Package name to the languages whose merge this step skips.
     QHash<QString, QSet<QString>> m_skipped;
     ProgressCallback m_progress;
+    TreeCompletion m_treeCompletion;
+    QHash<const ConceptNode*, size_t> m_listDigestsAsStored;
     int m_progressDone = 0;
     int m_progressTotal = 0;
     int m_lastReusedUrls = 0;

@@ -8,6 +8,13 @@ bool PropertyFactory::acceptsListElement(const QString& tag)
     return true;
 }
 
+bool PropertyFactory::keepsAside(PropertyList* list, std::unique_ptr<Property>& item)
+{
+    Q_UNUSED(list);
+    Q_UNUSED(item);
+    return false;
+}
+
 PropertyPreset* PropertyFactory::createPreset(const QString& presetTypeName)
 {
     Q_UNUSED(presetTypeName);

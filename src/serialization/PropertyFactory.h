@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 class Property;
 class PropertyDescriptionEnum;
 class PropertyList;
@@ -26,6 +28,13 @@ public:
     // False makes the reader skip the element and everything inside it. All
     // elements by default.
     virtual bool acceptsListElement(const QString& tag);
+    // Called for each list item of the XML form once it is read, before it
+    // is added: true when the factory has taken note of what the item holds
+    // and puts it into list itself later, so the reader does not add it; the
+    // factory may then take the item (to reuse it), else the reader drops it.
+    // A reader that fills a large tree can so hold items back until another
+    // step needs them. False (add every item) by default.
+    virtual bool keepsAside(PropertyList* list, std::unique_ptr<Property>& item);
     // The element of the enumeration that a stored key names; may throw.
     virtual PropertyEnumElement enumElement(PropertyDescriptionEnum* description, const QString& key) = 0;
     // A new anonymous preset of that type for a reference stored inline, owned

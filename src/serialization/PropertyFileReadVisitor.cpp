@@ -103,6 +103,8 @@ void PropertyFileReadVisitor::readList(PropertyList* property)
         try {
             std::unique_ptr<Property> item(m_factory->createListElement(tag, property));
             item->accept(this);
+            if (m_factory->keepsAside(property, item))
+                continue;
             // Held by a shared pointer before the add, so a refused add still
             // deletes it exactly once.
             property->add(QSharedPointer<Property>(item.release()));
