@@ -877,8 +877,8 @@ TEST_F(ControllerProjects, OneEditChangesOnlyTheEditedValue)
         // Opened again, with nothing changed since.
         ASSERT_TRUE(save());
         ASSERT_TRUE(controller.openProject(dir.filePath(QStringLiteral("project.verba"))));
-        ASSERT_TRUE(translation(p({"greeting"}), de));
-        translation(p({"greeting"}), de)->setText(QStringLiteral("neu"), QStringLiteral("set translation text"));
+        ASSERT_TRUE(translation(c.edited, de));
+        translation(c.edited, de)->setText(QStringLiteral("neu"), QStringLiteral("set translation text"));
         ASSERT_TRUE(save()) << qPrintable(reporter.messages().join(QLatin1Char('\n')));
         QByteArray expected = c.bytes;
         expected.replace(c.before, "\"neu\"");
