@@ -133,8 +133,10 @@ QString projectPath(const QString& folder)
 }
 
 // The project file names the files and languages only, as after a save: the
-// IDs come from the translation files when the project is opened.
-int setup(const QString& folder, int idCount, const QString& format, bool realistic)
+// IDs come from the translation files when the project is opened. The first
+// languageCount languages get a file (one: a single catalog, whose msgids are
+// the source texts).
+int setup(const QString& folder, int idCount, const QString& format, bool realistic, int languageCount)
 {
     PrintingReporter reporter;
     ProjectController controller(&reporter);
@@ -147,8 +149,8 @@ int setup(const QString& folder, int idCount, const QString& format, bool realis
     auto* package = new TranslationPackage(project.data());
     package->nameProperty()->setValue(QStringLiteral("main"));
     unsigned seed = 1;
-    for (const char* code : languages) {
-        const QString language = QString::fromLatin1(code);
+    for (int index = 0; index < std::clamp(languageCount, 1, int(std::size(languages))); ++index) {
+        const QString language = QString::fromLatin1(languages[index]);
         const QString path = QDir(folder).filePath(language + (isJson(format) ? QStringLiteral(".json")
                                                                                 : QStringLiteral(".po")));
         QFile file(path);
@@ -353,7 +355,8 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments();
     if (arguments.value(1) == QLatin1String("--setup"))
         return setup(arguments.value(2), arguments.value(3).toInt(), arguments.value(4),
-                     arguments.value(5) == QLatin1String("realistic"));
+                     arguments.value(5) == QLatin1String("realistic"),
+                     arguments.size() > 6 ? arguments.value(6).toInt() : int(std::size(languages)));
     if (arguments.value(1) == QLatin1String("--measure"))
         return measure(arguments.value(2));
     if (arguments.value(1) == QLatin1String("--prepare-saved"))
