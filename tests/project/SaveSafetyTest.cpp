@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -181,17 +180,6 @@ TEST_F(SaveSafetyTest, AFileMadeInALanguageFolderMissingAtTheReadIsAskedAbout)
 
 namespace {
 
-// What msgfmt --check says of a file; empty when it accepts it.
-QString msgfmtErrors(const QString& path)
-{
-    QProcess msgfmt;
-    msgfmt.setProcessChannelMode(QProcess::MergedChannels);
-    msgfmt.start(QStringLiteral("msgfmt"), {QStringLiteral("--check"), QStringLiteral("-o"), QStringLiteral("/dev/null"), path});
-    if (!msgfmt.waitForFinished(60000))
-        return QStringLiteral("msgfmt did not run");
-    return msgfmt.exitCode() == 0 ? QString() : QString::fromUtf8(msgfmt.readAll());
-}
-
 const QByteArray s_germanWithPlurals = "# German texts.\n"
                                        "msgid \"\"\n"
                                        "msgstr \"\"\n"
@@ -248,7 +236,7 @@ TEST_F(SaveSafetyTest, ADeletedFileIsRefusedThenWrittenAgainAsACatalog)
     consent.overwrite = changed.deletedFiles;
     ASSERT_TRUE(opened->saveAs(projectFile(), consent)) << openedReporter.messages().join(QLatin1Char('\n')).toStdString();
     const QByteArray written = TestSupport::readBytes(germanFile());
-    EXPECT_EQ(msgfmtErrors(germanFile()), QString()) << written.constData();
+    EXPECT_EQ(TestSupport::msgfmtErrors(germanFile()), QString()) << written.constData();
     for (const char* line : {"\"Project-Id-Version: shop 1.0\\n\"", "\"Content-Type: text/plain; charset=UTF-8\\n\"",
                              "\"Language: de_DE\\n\"", "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"",
                              "#. On the start page\n", "#, fuzzy\nmsgid \"greeting\"\n", "msgstr[1] \"%d Dateien\"\n"}) {
@@ -281,7 +269,7 @@ TEST_F(SaveSafetyTest, ANewLanguagesFileIsACatalogWithItsPluralForms)
         form->setText(QStringLiteral("%d plik\xc3\xb3w"), QStringLiteral("change translation"));
     ASSERT_TRUE(opened->saveAs(projectFile())) << openedReporter.messages().join(QLatin1Char('\n')).toStdString();
     const QByteArray written = TestSupport::readBytes(polishFile);
-    EXPECT_EQ(msgfmtErrors(polishFile), QString()) << written.constData();
+    EXPECT_EQ(TestSupport::msgfmtErrors(polishFile), QString()) << written.constData();
     for (const char* line : {"\"Content-Type: text/plain; charset=UTF-8\\n\"", "\"Language: pl_PL\\n\"",
                              "\"Plural-Forms: nplurals=3; plural=n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || "
                              "n%100>=20) ? 1 : 2;\\n\"",

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,16 @@ void copyDirectory(const QString& source, const QString& target)
         ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
         ASSERT_TRUE(QFile::copy(file, copy)) << file.toStdString();
     }
+}
+
+QString msgfmtErrors(const QString& path)
+{
+    QProcess msgfmt;
+    msgfmt.setProcessChannelMode(QProcess::MergedChannels);
+    msgfmt.start(QStringLiteral("msgfmt"), {QStringLiteral("--check"), QStringLiteral("-o"), QStringLiteral("/dev/null"), path});
+    if (!msgfmt.waitForFinished(60000))
+        return QStringLiteral("msgfmt did not run");
+    return msgfmt.exitCode() == 0 ? QString() : QString::fromUtf8(msgfmt.readAll());
 }
 
 } // namespace TestSupport

@@ -29,6 +29,9 @@ QByteArray readBytes(const QString& path);
 // Copies a folder with everything below it; fails the test on error.
 void copyDirectory(const QString& source, const QString& target);
 
+// What msgfmt --check says of a gettext catalog; empty when it accepts it.
+QString msgfmtErrors(const QString& path);
+
 } // namespace TestSupport
 
 #define VX_DATA(name) ::TestSupport::dataPath(VX_TEST_DATA_DIR, QStringLiteral(name))

@@ -231,6 +231,28 @@ bool onlyComment(const QString& text, qsizetype from)
     return from >= text.size() || text.at(from) == QLatin1Char('#');
 }
 
+namespace {
+
+// What follows an item of a one-line flow collection: a comma, past which
+// *i moves to the next item; the closing bracket, then nothing or a comment;
+// or anything else, which the scans do not take.
+enum class FlowStep { Next, Closed, Refused };
+FlowStep stepAfterFlowItem(const QString& value, qsizetype* i, QChar closing)
+{
+    while (*i < value.size() && value.at(*i) == QLatin1Char(' '))
+        ++*i;
+    if (*i >= value.size())
+        return FlowStep::Refused;
+    if (value.at(*i) == closing)
+        return onlyComment(value, *i + 1) ? FlowStep::Closed : FlowStep::Refused;
+    if (value.at(*i) != QLatin1Char(','))
+        return FlowStep::Refused;
+    ++*i;
+    return FlowStep::Next;
+}
+
+} // namespace
+
 // The text of a one-line scalar (blanks stripped): plain as readsAsItself
 // takes it, a null (its spelling when tagged as a text), single- or
 // double-quoted; each may be followed by a comment.
@@ -301,15 +323,9 @@ std::optional<QStringList> flowItems(const QString& value)
             i = end;
         }
         items << item;
-        while (i < value.size() && value.at(i) == QLatin1Char(' '))
-            ++i;
-        if (i >= value.size())
-            return std::nullopt;
-        if (value.at(i) == QLatin1Char(']'))
-            return onlyComment(value, i + 1) ? std::optional<QStringList>(items) : std::nullopt;
-        if (value.at(i) != QLatin1Char(','))
-            return std::nullopt;
-        ++i;
+        const FlowStep step = stepAfterFlowItem(value, &i, QLatin1Char(']'));
+        if (step != FlowStep::Next)
+            return step == FlowStep::Closed ? std::optional<QStringList>(items) : std::nullopt;
     }
 }
 
@@ -363,16 +379,9 @@ std::optional<QList<std::pair<QString, QString>>> flowPairs(const QString& value
         if (!text)
             return std::nullopt;
         pairs.append({*key, *text});
-        while (i < value.size() && value.at(i) == QLatin1Char(' '))
-            ++i;
-        if (i >= value.size())
-            return std::nullopt;
-        if (value.at(i) == QLatin1Char('}'))
-            return onlyComment(value, i + 1) ? std::optional<QList<std::pair<QString, QString>>>(pairs)
-                                             : std::nullopt;
-        if (value.at(i) != QLatin1Char(','))
-            return std::nullopt;
-        ++i;
+        const FlowStep step = stepAfterFlowItem(value, &i, QLatin1Char('}'));
+        if (step != FlowStep::Next)
+            return step == FlowStep::Closed ? std::optional<QList<std::pair<QString, QString>>>(pairs) : std::nullopt;
     }
 }
 
@@ -588,15 +597,9 @@ std::optional<QStringList> aliasList(const QString& value)
         if (!isAnchorName(names.last()))
             return std::nullopt;
         i = end;
-        while (i < value.size() && value.at(i) == QLatin1Char(' '))
-            ++i;
-        if (i >= value.size())
-            return std::nullopt;
-        if (value.at(i) == QLatin1Char(']'))
-            return onlyComment(value, i + 1) ? std::optional<QStringList>(names) : std::nullopt;
-        if (value.at(i) != QLatin1Char(','))
-            return std::nullopt;
-        ++i;
+        const FlowStep step = stepAfterFlowItem(value, &i, QLatin1Char(']'));
+        if (step != FlowStep::Next)
+            return step == FlowStep::Closed ? std::optional<QStringList>(names) : std::nullopt;
     }
 }
 

@@ -10,7 +10,6 @@
 #include "ui/mainwindow/TranslationEditor.h"
 #include "widgets/ResizingTextEdit.h"
 
-#include <QProcess>
 
 #include <functional>
 
@@ -109,17 +108,6 @@ TEST_F(MainWindowSaveSafetyTest, AFailedReloadShowsItsErrorAndNoSaveAs)
 
 namespace {
 
-// What msgfmt --check says of a file; empty when it accepts it.
-QString msgfmtErrors(const QString& path)
-{
-    QProcess msgfmt;
-    msgfmt.setProcessChannelMode(QProcess::MergedChannels);
-    msgfmt.start(QStringLiteral("msgfmt"), {QStringLiteral("--check"), QStringLiteral("-o"), QStringLiteral("/dev/null"), path});
-    if (!msgfmt.waitForFinished(60000))
-        return QStringLiteral("msgfmt did not run");
-    return msgfmt.exitCode() == 0 ? QString() : QString::fromUtf8(msgfmt.readAll());
-}
-
 // Hears every write to a file while it lives, as the file tools' test seam.
 struct WriteHook
 {
@@ -170,7 +158,7 @@ TEST_F(MainWindowSaveSafetyTest, ADeletedFileIsAskedAboutAndEachAnswerHolds)
         EXPECT_EQ(window->isModified(), !c.writtenAgain);
         if (c.writtenAgain) {
             const QByteArray written = TestSupport::readBytes(germanFile());
-            EXPECT_EQ(msgfmtErrors(germanFile()), QString()) << written.constData();
+            EXPECT_EQ(TestSupport::msgfmtErrors(germanFile()), QString()) << written.constData();
             EXPECT_TRUE(written.contains("msgstr \"Willkommen!\"")) << written.constData();
         } else {
             EXPECT_EQ(TestSupport::readBytes(folder() + QStringLiteral("/demo.verba")), projectBytes);
