@@ -288,6 +288,7 @@ QSharedPointer<Project> DataModelReader::readStreamed(const QByteArray& bytes, c
         const QString baseDirectory = QFileInfo(path).absolutePath();
         if (m_prefetchesTranslationFiles)
             prefetchTranslationFiles(translationFilePathsNearEnd(bytes, baseDirectory));
+        m_contentBytes = bytes.size();
         // Tokenized on a thread of its own while this one builds the tree.
         PropertyFileSourceXmlStream source(&reader, true, bytes);
         PropertyFileReadVisitor visitor(m_project, this);
@@ -402,8 +403,13 @@ void DataModelReader::loadProjectContent(const QString& path, ProjectWriteFormat
     changes->startBulkOperation();
     m_storedTranslations.reset();
     m_reusedTranslation.reset();
-    if (format == ProjectWriteFormat::Xml && m_setsAsideTranslations)
+    if (format == ProjectWriteFormat::Xml && m_setsAsideTranslations) {
         m_storedTranslations = std::make_unique<StoredTranslations>(m_project);
+        // The writer's form of a stored translation takes about a hundred
+        // bytes; growing the list step by step would copy it again and again.
+        constexpr qsizetype bytesPerStoredTranslation = 128;
+        m_storedTranslations->reserve(size_t(m_contentBytes / bytesPerStoredTranslation));
+    }
     try {
         read();
         // Set aside, they come with the stored ones.
@@ -483,6 +489,45 @@ bool DataModelReader::keepsAside(PropertyList* list, std::unique_ptr<Property>& 
     translation->pluralFormProperty()->setValue(QString());
     translation->approvedProperty()->setValue(false);
     m_reusedTranslation = std::move(item);
+    return true;
+}
+
+bool DataModelReader::takesFlatElements(const QString& tag)
+{
+    return m_storedTranslations && tag == QLatin1String("translation");
+}
+
+bool DataModelReader::keepsAsideFlat(PropertyList* list, const PropertyFileSource::FlatFields& fields)
+{
+    // What keepsAside notes of a translation read with these fields alone;
+    // anything else is read as a property, and keepsAside judges it.
+    QByteArrayView language;
+    QByteArrayView pluralForm;
+    bool approved = false;
+    bool seen[3] = {false, false, false};
+    for (const PropertyFileSource::FlatField& field : fields) {
+        int which = -1;
+        if (field.name == QByteArrayView("language"))
+            which = 0;
+        else if (field.name == QByteArrayView("plural_form"))
+            which = 1;
+        else if (field.name == QByteArrayView("approved"))
+            which = 2;
+        if (which < 0 || seen[which])
+            return false;
+        seen[which] = true;
+        if (which == 0) {
+            language = field.text;
+        } else if (which == 1) {
+            pluralForm = field.text;
+        } else if (field.text == QByteArrayView("true")) {
+            approved = true;
+        } else if (field.text != QByteArrayView("false")) {
+            // A flag read as a property is trimmed first.
+            return false;
+        }
+    }
+    m_storedTranslations->add(list, language, pluralForm, approved);
     return true;
 }
 

@@ -95,6 +95,8 @@ public:
     Property* createListElement(const QString& tag, PropertyList* list) override;
     PropertyEnumElement enumElement(PropertyDescriptionEnum* description, const QString& key) override;
     bool keepsAside(PropertyList* list, std::unique_ptr<Property>& item) override;
+    bool takesFlatElements(const QString& tag) override;
+    bool keepsAsideFlat(PropertyList* list, const PropertyFileSource::FlatFields& fields) override;
 
 private:
     QSharedPointer<Project> readFileContent(const QString& path);
@@ -115,6 +117,9 @@ private:
     bool m_prefetchesTranslationFiles = false;
     bool m_setsAsideTranslations = false;
     std::unique_ptr<StoredTranslations> m_storedTranslations;
+    // The size of the file the streamed read reads, for the room noting
+    // its translations takes.
+    qsizetype m_contentBytes = 0;
     // A translation item kept aside, given out again by the next
     // createListElement: a large project file holds one per plural form.
     std::unique_ptr<Property> m_reusedTranslation;

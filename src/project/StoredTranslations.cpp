@@ -28,7 +28,24 @@ quint32 StoredTranslations::idOf(const QString& text)
     return id;
 }
 
+quint32 StoredTranslations::idOf(QByteArrayView utf8)
+{
+    for (const auto& [bytes, id] : m_idsByBytes) {
+        if (bytes == utf8)
+            return id;
+    }
+    const quint32 id = idOf(QString::fromUtf8(utf8));
+    if (m_idsByBytes.size() < maxIdsByBytes)
+        m_idsByBytes.emplace_back(utf8.toByteArray(), id);
+    return id;
+}
+
 void StoredTranslations::add(PropertyList* list, const QString& language, const QString& pluralForm, bool approved)
+{
+    m_entries.push_back({list, idOf(language), idOf(pluralForm), approved});
+}
+
+void StoredTranslations::add(PropertyList* list, QByteArrayView language, QByteArrayView pluralForm, bool approved)
 {
     m_entries.push_back({list, idOf(language), idOf(pluralForm), approved});
 }

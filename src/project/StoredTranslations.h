@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QPair>
 #include <QSet>
@@ -37,9 +39,14 @@ public:
     // Notes one stored translation of list (a concept's translations), in
     // the order read.
     void add(PropertyList* list, const QString& language, const QString& pluralForm, bool approved);
+    // The same from the UTF-8 bytes of the file, without a string for
+    // each translation.
+    void add(PropertyList* list, QByteArrayView language, QByteArrayView pluralForm, bool approved);
     // Notes that the tree read holds an ID, which the left-out translations
     // are given to.
     void noteConcept() { m_holdsConcepts = true; }
+    // Room for that many translations, so that noting them copies none.
+    void reserve(size_t translations) { m_entries.reserve(translations); }
     // No translation noted and no ID read: putBack would change nothing.
     bool isEmpty() const { return m_entries.empty() && !m_holdsConcepts; }
     // Makes the translations noted last for list into its items now: an item
@@ -84,6 +91,7 @@ private:
     };
 
     quint32 idOf(const QString& text);
+    quint32 idOf(QByteArrayView utf8);
     void putBackRange(size_t begin, size_t end, const QSet<QPair<QString, QString>>& replaced);
     void computeDigestsAsStored();
 
@@ -92,6 +100,10 @@ private:
     // a few bytes instead of two strings.
     QHash<QString, quint32> m_ids;
     QStringList m_texts;
+    // The same by the bytes they were read from: a handful, compared in
+    // turn, which costs less than hashing them.
+    static constexpr size_t maxIdsByBytes = 64;
+    std::vector<std::pair<QByteArray, quint32>> m_idsByBytes;
     std::vector<Entry> m_entries;
     bool m_holdsConcepts = false;
     // In the order read; the skips of one list stand together.

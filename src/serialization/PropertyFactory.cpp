@@ -15,6 +15,19 @@ bool PropertyFactory::keepsAside(PropertyList* list, std::unique_ptr<Property>& 
     return false;
 }
 
+bool PropertyFactory::takesFlatElements(const QString& tag)
+{
+    Q_UNUSED(tag);
+    return false;
+}
+
+bool PropertyFactory::keepsAsideFlat(PropertyList* list, const PropertyFileSource::FlatFields& fields)
+{
+    Q_UNUSED(list);
+    Q_UNUSED(fields);
+    return false;
+}
+
 PropertyPreset* PropertyFactory::createPreset(const QString& presetTypeName)
 {
     Q_UNUSED(presetTypeName);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "property/PropertyEnumElement.h"
+#include "serialization/PropertyFileSource.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,6 +36,14 @@ public:
     // A reader that fills a large tree can so hold items back until another
     // step needs them. False (add every item) by default.
     virtual bool keepsAside(PropertyList* list, std::unique_ptr<Property>& item);
+    // Whether keepsAsideFlat may take list items named tag: the reader then
+    // offers it those it finds flat (PropertyFileSource::peekFlatElement).
+    // False by default.
+    virtual bool takesFlatElements(const QString& tag);
+    // keepsAside for a flat item, given its fields without a property read:
+    // true only where the property read from them would have been kept
+    // aside the same way. False by default.
+    virtual bool keepsAsideFlat(PropertyList* list, const PropertyFileSource::FlatFields& fields);
     // The element of the enumeration that a stored key names; may throw.
     virtual PropertyEnumElement enumElement(PropertyDescriptionEnum* description, const QString& key) = 0;
     // A new anonymous preset of that type for a reference stored inline, owned

@@ -94,10 +94,16 @@ void PropertyFileReadVisitor::readStruct(PropertyStruct* property)
 
 void PropertyFileReadVisitor::readList(PropertyList* property)
 {
+    PropertyFileSource::FlatFields fields;
     while (m_source->enterNextChild()) {
         const QString& tag = m_names.name(m_names.idOf(m_source->tagName()));
         if (!m_factory->acceptsListElement(tag)) {
             m_source->leaveElement();
+            continue;
+        }
+        if (m_factory->takesFlatElements(tag) && m_source->peekFlatElement(fields)
+            && m_factory->keepsAsideFlat(property, fields)) {
+            m_source->leaveFlatElement();
             continue;
         }
         try {

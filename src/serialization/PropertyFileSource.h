@@ -2,9 +2,11 @@
 
 #include "serialization/StringPool.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QVarLengthArray>
 
 // The input of a property reader: a cursor over nested elements. One element
 // is current; a stack of open elements records where the walk stands. Every
@@ -32,4 +34,26 @@ public:
     virtual bool enterNextChild() = 0;
     // Closes the innermost open element; its parent, if open, becomes current.
     virtual void leaveElement() = 0;
+
+    // A child of a flat element: its tag name and its text, as UTF-8 bytes
+    // of the document.
+    struct FlatField {
+        QByteArrayView name;
+        QByteArrayView text;
+    };
+    using FlatFields = QVarLengthArray<FlatField, 4>;
+    // When the current element holds nothing but at most maxFlatFields
+    // child elements, each with no more than one piece of text free of
+    // entities, and all of it is at hand, gives those children without
+    // reading them and answers true: leaveFlatElement then leaves it. False
+    // otherwise, and nothing is read. A large project file holds such an
+    // element per translation, which is so read without a property for it.
+    // The bytes stay valid while the source reads. None by default.
+    static constexpr qsizetype maxFlatFields = 4;
+    virtual bool peekFlatElement(FlatFields& fields)
+    {
+        Q_UNUSED(fields);
+        return false;
+    }
+    virtual void leaveFlatElement() {}
 };

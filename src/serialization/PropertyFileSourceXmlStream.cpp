@@ -482,8 +482,11 @@ void PropertyFileSourceXmlStream::readToken()
     }
     // A wait beats only once it has lasted: the thread hands over a block
     // every few hundred microseconds, and beats of the walk are counted by
-    // tokens, the same at every read of a document.
-    const auto waitStart = std::chrono::steady_clock::now();
+    // tokens, the same at every read of a document. The clock is read only
+    // when the block is used up: once per token it was a tenth of the read.
+    std::chrono::steady_clock::time_point waitStart;
+    if (m_next >= m_block.size())
+        waitStart = std::chrono::steady_clock::now();
     while (m_next >= m_block.size()) {
         {
             std::unique_lock<std::mutex> lock(m_ahead->mutex);
@@ -612,6 +615,59 @@ bool PropertyFileSourceXmlStream::enterNextChild()
 void PropertyFileSourceXmlStream::leaveElement()
 {
     closeCurrent(nullptr);
+}
+
+bool PropertyFileSourceXmlStream::peekFlatElement(FlatFields& fields)
+{
+    fields.clear();
+    if (!m_ahead || m_openElements.isEmpty() || m_openElements.size() >= maxXmlDepth)
+        return false;
+    // Tokens of the plain form only: a start tag's name and a text are then
+    // views into the document, and no attribute or entity stands anywhere.
+    bool inField = false;
+    bool fieldHasText = false;
+    for (size_t i = m_next; i < m_block.size(); ++i) {
+        const Token& token = m_block[i];
+        switch (token.type) {
+        case QXmlStreamReader::StartElement:
+            if (inField || token.bytes.isNull() || fields.size() == maxFlatFields)
+                return false;
+            fields.append({token.bytes, QByteArrayView()});
+            inField = true;
+            fieldHasText = false;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (!inField) {
+                m_flatEnd = i + 1;
+                return true;
+            }
+            inField = false;
+            break;
+        case QXmlStreamReader::Characters:
+            // Blanks between the children are no one's text.
+            if (!inField)
+                break;
+            if (fieldHasText || token.bytes.isNull())
+                return false;
+            fields.last().text = token.bytes;
+            fieldHasText = true;
+            break;
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+void PropertyFileSourceXmlStream::leaveFlatElement()
+{
+    // Once for the element, where the walk beats once per token.
+    WorkPulse::beat();
+    m_next = m_flatEnd;
+    m_token = &m_block[m_next - 1];
+    m_openElements.removeLast();
+    if (m_openElements.isEmpty())
+        finishReadAhead();
 }
 
 void PropertyFileSourceXmlStream::closeCurrent(Text* text)

@@ -73,6 +73,11 @@ public:
     QString readPooledText(StringPool& pool) override;
     bool enterNextChild() override;
     void leaveElement() override;
+    // Only where the thread reads the document's bytes, and only from the
+    // block of tokens at hand: an element that straddles two blocks is
+    // read as any other.
+    bool peekFlatElement(FlatFields& fields) override;
+    void leaveFlatElement() override;
 
 private:
     struct OpenElement {
@@ -120,6 +125,8 @@ private:
     std::unique_ptr<ReadAhead> m_ahead;
     std::vector<Token> m_block;
     size_t m_next = 0;
+    // Behind the end tag of the element peekFlatElement gave.
+    size_t m_flatEnd = 0;
     const Token* m_token = nullptr;
     bool m_checkedToEnd = false;
 };

@@ -5,6 +5,8 @@
 
 QString StringPool::fromUtf8(QByteArrayView utf8)
 {
+    if (utf8.size() > maxPooledBytes)
+        return QString::fromUtf8(utf8);
     const size_t hash = qHash(utf8);
     const QUtf8StringView text(utf8.data(), utf8.size());
     for (auto it = m_byBytes.constFind(hash); it != m_byBytes.cend() && it.key() == hash; ++it) {
@@ -20,6 +22,9 @@ QString StringPool::fromUtf8(QByteArrayView utf8)
 
 QString StringPool::pooled(const QString& text)
 {
+    // A UTF-16 unit is at least one byte of UTF-8.
+    if (text.size() > maxPooledBytes)
+        return text;
     auto found = m_texts.constFind(text);
     if (found == m_texts.constEnd())
         found = m_texts.insert(text);

@@ -11,9 +11,13 @@
 // costs no new string; only a new one is decoded and kept.
 //
 // The strings are kept as long as the pool lives; one reader, one thread.
+// Only short values are pooled: a longer one is mostly a name or a text of
+// its own, which a pool would only hash and hold on to.
 class StringPool
 {
 public:
+    static constexpr qsizetype maxPooledBytes = 32;
+
     QString fromUtf8(QByteArrayView utf8);
     QString pooled(const QString& text);
 
