@@ -230,7 +230,7 @@ void TranslationPackage::updateFileNames(const Project* project)
     }
     const TreeNodeList* children = package->children();
     for (int i = 0; i < children->count(); ++i) {
-        const TreeNode* child = children->at(i);
+        const TreeNode* child = children->nodeAt(i);
         if (child->isFile())
             m_fileNames.append(child->name());
     }

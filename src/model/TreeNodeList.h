@@ -14,4 +14,8 @@ public:
 
     // The item's type tag; the list's item tag for an item that is no node.
     QString itemTagOf(Property* item) const override;
+
+    // at() without its checked cast, for the walks over every node of a
+    // large tree: the list takes nodes only (PropertyListT checks each add).
+    TreeNode* nodeAt(int index) const { return static_cast<TreeNode*>(PropertyList::at(index)); }
 };

@@ -246,7 +246,7 @@ QList<ConceptNode*> conceptsBelow(const FolderNode* folder)
         const TreeNodeList* children = parent->children();
         for (int i = 0; i < children->count(); ++i) {
             WorkPulse::beat();
-            TreeNode* child = children->at(i);
+            TreeNode* child = children->nodeAt(i);
             if (child->isConcept())
                 concepts.append(static_cast<ConceptNode*>(child));
             else if (child->isFolder())
@@ -1188,11 +1188,16 @@ void TranslationLoadTools::indexConcepts()
         m_conceptIndex.reserve(m_conceptIndex.size() + children->count());
         for (int i = 0; i < children->count(); ++i) {
             WorkPulse::beat();
-            TreeNode* child = children->at(i);
+            TreeNode* child = children->nodeAt(i);
             path.append(child->name());
-            if (child->isConcept())
-                m_conceptIndex.insert(path, static_cast<ConceptNode*>(child));
-            else if (child->isFolder())
+            if (child->isConcept()) {
+                // The concept's own path, where it is the walked one, is a key
+                // that shares its storage: a copy of the walked path would be
+                // one list more per ID, made when the walk goes on.
+                auto* concept = static_cast<ConceptNode*>(child);
+                const QStringList& own = concept->treePathProperty()->valueRef();
+                m_conceptIndex.insert(own == path ? own : path, concept);
+            } else if (child->isFolder())
                 walk(static_cast<const FolderNode*>(child));
             path.removeLast();
         }
