@@ -282,35 +282,52 @@ QSharedPointer<Project> DataModelReader::readStreamed(const QByteArray& bytes, c
         || (framework == QLatin1String("laravel") && bytes.contains("emptyTranslations")))
         return {};
 
-    try {
-        QSharedPointer<Project> project = createProject(framework);
-        m_project = project.data();
-        const QString baseDirectory = QFileInfo(path).absolutePath();
-        if (m_prefetchesTranslationFiles)
-            prefetchTranslationFiles(translationFilePathsNearEnd(bytes, baseDirectory));
-        m_contentBytes = bytes.size();
-        // Tokenized on a thread of its own while this one builds the tree.
-        PropertyFileSourceXmlStream source(&reader, true, bytes);
-        PropertyFileReadVisitor visitor(m_project, this);
-        loadProjectContent(path, ProjectWriteFormat::Xml, [&] {
-            visitor.read(&source, m_project, baseDirectory);
-            // What follows the document element must still be well-formed.
-            while (!source.checkedToEnd() && !reader.atEnd())
-                reader.readNext();
-            if (reader.hasError())
-                throw Error(reader.errorString());
-        });
-        if (applyProjectVersionUpgrades(writtenBy, project))
-            project->setPendingUpgrade(QStringLiteral("upgrade-arb"));
-        // Only this version's writer is known to put nothing else there.
-        m_readAsWritten = writtenBy == projectApplicationVersion && project->pendingUpgrade().isEmpty();
-        return project;
-    } catch (const Error&) {
-        // The document path reads the file again and fails with the message
-        // and line a malformed or refused file has always given.
-        m_project = nullptr;
-        m_storedTranslations.reset();
-        return {};
+    // A file this version wrote is in the plain form unless a hand changed
+    // it: its tokens come from the start, without a check of the whole file
+    // first, and a file that is not plain after all is read again with it.
+    bool expectsPlain = writtenBy == projectApplicationVersion;
+    while (true) {
+        bool notPlain = false;
+        try {
+            QSharedPointer<Project> project = createProject(framework);
+            m_project = project.data();
+            const QString baseDirectory = QFileInfo(path).absolutePath();
+            if (m_prefetchesTranslationFiles)
+                prefetchTranslationFiles(translationFilePathsNearEnd(bytes, baseDirectory));
+            m_contentBytes = bytes.size();
+            // Tokenized on a thread of its own while this one builds the tree.
+            PropertyFileSourceXmlStream source(&reader, true, bytes, expectsPlain);
+            PropertyFileReadVisitor visitor(m_project, this);
+            loadProjectContent(path, ProjectWriteFormat::Xml, [&] {
+                try {
+                    visitor.read(&source, m_project, baseDirectory);
+                } catch (const Error&) {
+                    // The reader has not moved: the thread read the bytes.
+                    notPlain = source.foundNotPlain();
+                    throw;
+                }
+                // What follows the document element must still be well-formed.
+                while (!source.checkedToEnd() && !reader.atEnd())
+                    reader.readNext();
+                if (reader.hasError())
+                    throw Error(reader.errorString());
+            });
+            if (applyProjectVersionUpgrades(writtenBy, project))
+                project->setPendingUpgrade(QStringLiteral("upgrade-arb"));
+            // Only this version's writer is known to put nothing else there.
+            m_readAsWritten = writtenBy == projectApplicationVersion && project->pendingUpgrade().isEmpty();
+            return project;
+        } catch (const Error&) {
+            m_project = nullptr;
+            m_storedTranslations.reset();
+            if (notPlain && expectsPlain) {
+                expectsPlain = false;
+                continue;
+            }
+            // The document path reads the file again and fails with the
+            // message and line a malformed or refused file has always given.
+            return {};
+        }
     }
 }
 

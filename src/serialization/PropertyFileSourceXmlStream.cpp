@@ -31,6 +31,10 @@ struct PropertyFileSourceXmlStream::ReadAhead {
     bool finished = false;
     // The tokens came from the bytes, which were read to the end.
     bool readsToEnd = false;
+    // Handed over before the check of the whole document (expectsPlain).
+    bool expectsPlain = false;
+    // Those tokens stopped where the document was not plain after all.
+    bool notPlain = false;
     // What the thread threw (running out of memory): thrown on the caller's
     // thread once it has taken the tokens before it. A throw that left the
     // thread would end the program.
@@ -279,7 +283,7 @@ bool scanPlainXml(QByteArrayView content, QByteArrayView rootName, Sink&& sink,
 } // namespace
 
 PropertyFileSourceXmlStream::PropertyFileSourceXmlStream(QXmlStreamReader* reader, bool readsAhead,
-                                                         QByteArrayView document)
+                                                         QByteArrayView document, bool expectsPlain)
     : m_reader(reader)
 {
     open();
@@ -299,9 +303,10 @@ PropertyFileSourceXmlStream::PropertyFileSourceXmlStream(QXmlStreamReader* reade
     }
     m_ahead = std::make_unique<ReadAhead>();
     ReadAhead* ahead = m_ahead.get();
+    ahead->expectsPlain = expectsPlain && !content.isNull();
     ahead->thread = std::thread([reader, ahead, content, rootName] {
         try {
-            readAhead(reader, ahead, content, rootName);
+            readAhead(reader, ahead, content, rootName, ahead->expectsPlain);
         } catch (...) {
             const std::lock_guard<std::mutex> lock(ahead->mutex);
             ahead->error = std::current_exception();
@@ -312,7 +317,7 @@ PropertyFileSourceXmlStream::PropertyFileSourceXmlStream(QXmlStreamReader* reade
 }
 
 void PropertyFileSourceXmlStream::readAhead(QXmlStreamReader* reader, ReadAhead* ahead, QByteArrayView content,
-                                            const QByteArray& rootName)
+                                            const QByteArray& rootName, bool expectsPlain)
 {
     std::vector<Token> block;
     block.reserve(ReadAhead::blockSize);
@@ -330,6 +335,23 @@ void PropertyFileSourceXmlStream::readAhead(QXmlStreamReader* reader, ReadAhead*
         ahead->changed.notify_all();
         return true;
     };
+    if (expectsPlain) {
+        bool handedOverToEnd = false;
+        const bool plain = scanPlainXml<true>(content, rootName, [&](Token&& token) {
+            const bool last = token.type == QXmlStreamReader::EndDocument;
+            block.push_back(std::move(token));
+            if (!handOver(last))
+                return false;
+            handedOverToEnd = last;
+            return true;
+        });
+        const std::lock_guard<std::mutex> lock(ahead->mutex);
+        ahead->notPlain = !plain;
+        ahead->readsToEnd = plain && handedOverToEnd;
+        ahead->finished = true;
+        ahead->changed.notify_all();
+        return;
+    }
     const auto plainSink = [](Token&&) { return true; };
     const bool plain = !content.isNull() && scanPlainXml<false>(content, rootName, plainSink, &ahead->stopping);
     if (ahead->stopping.load()) {
@@ -396,14 +418,18 @@ PropertyFileSourceXmlStream::~PropertyFileSourceXmlStream()
     finishReadAhead();
 }
 
-void PropertyFileSourceXmlStream::finishReadAhead()
+void PropertyFileSourceXmlStream::finishReadAhead(bool atEnd)
 {
     if (!m_ahead)
         return;
     {
         std::unique_lock<std::mutex> lock(m_ahead->mutex);
-        m_ahead->stop = true;
-        m_ahead->stopping.store(true);
+        // What follows the document element is left to check; without that
+        // check the caller would read the whole document again.
+        if (!atEnd || !m_ahead->expectsPlain) {
+            m_ahead->stop = true;
+            m_ahead->stopping.store(true);
+        }
         m_ahead->changed.notify_all();
         // After a cancel or an error the thread may be far from a block's
         // end: the window repaints meanwhile. Never throws: this also runs
@@ -502,6 +528,10 @@ void PropertyFileSourceXmlStream::readToken()
             if (m_ahead->finished) {
                 if (m_ahead->error)
                     std::rethrow_exception(m_ahead->error);
+                if (m_ahead->notPlain) {
+                    m_notPlain = true;
+                    throw Error(QStringLiteral("The document is not in the plain form."), QString(), -1);
+                }
                 throw Error(QStringLiteral("Premature end of document."), QString(), -1);
             }
             m_ahead->changed.wait_for(lock, std::chrono::milliseconds(20));
@@ -601,7 +631,7 @@ bool PropertyFileSourceXmlStream::enterNextChild()
         case QXmlStreamReader::EndElement:
             m_openElements.removeLast();
             if (m_openElements.isEmpty())
-                finishReadAhead();
+                finishReadAhead(true);
             return false;
         case QXmlStreamReader::EndDocument:
         case QXmlStreamReader::Invalid:
@@ -667,7 +697,7 @@ void PropertyFileSourceXmlStream::leaveFlatElement()
     m_token = &m_block[m_next - 1];
     m_openElements.removeLast();
     if (m_openElements.isEmpty())
-        finishReadAhead();
+        finishReadAhead(true);
 }
 
 void PropertyFileSourceXmlStream::closeCurrent(Text* text)
@@ -689,7 +719,7 @@ void PropertyFileSourceXmlStream::closeCurrent(Text* text)
             if (depth-- == 0) {
                 m_openElements.removeLast();
                 if (m_openElements.isEmpty())
-                    finishReadAhead();
+                    finishReadAhead(true);
                 return;
             }
             break;

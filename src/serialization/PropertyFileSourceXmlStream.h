@@ -38,12 +38,23 @@
 // which is several times faster, and leaves the reader where it stood;
 // anything else in the document is left to the reader. Those bytes must
 // outlive the source: names and texts read from them stay views into them.
+//
+// The thread checks the whole document for that form before its first
+// token. With expectsPlain, it hands the tokens over from the start and
+// checks as it goes: where the document turns out not to be plain (or not
+// well-formed), the walk fails with foundNotPlain() true, and the caller
+// reads the document again without expectsPlain. For a file this program
+// wrote, which a hand has rarely touched.
 class PropertyFileSourceXmlStream : public PropertyFileSource
 {
 public:
     explicit PropertyFileSourceXmlStream(QXmlStreamReader* reader, bool readsAhead = false,
-                                         QByteArrayView document = QByteArrayView());
+                                         QByteArrayView document = QByteArrayView(), bool expectsPlain = false);
     ~PropertyFileSourceXmlStream() override;
+
+    // The walk failed because the document is not in the plain form after
+    // all (expectsPlain).
+    bool foundNotPlain() const { return m_notPlain; }
 
     // After the document element was left: the rest of the document was read
     // and is well-formed, so the caller need not read on with the reader
@@ -89,7 +100,7 @@ private:
     // The body of the reading thread; throws what running out of memory
     // throws.
     static void readAhead(QXmlStreamReader* reader, ReadAhead* ahead, QByteArrayView content,
-                          const QByteArray& rootName);
+                          const QByteArray& rootName, bool expectsPlain);
 
     // The text of an element as it is read: a single piece of the
     // document's bytes stays a view until it is asked for.
@@ -108,8 +119,9 @@ private:
     void readToken();
     QXmlStreamReader::TokenType tokenType() const;
     // Ends the reading thread, wherever it stands; the reader is the
-    // caller's again.
-    void finishReadAhead();
+    // caller's again. atEnd: the walk left the document element, and a
+    // thread that checks as it goes finishes its check of what follows.
+    void finishReadAhead(bool atEnd = false);
     // Reads to the end of the current element and closes it; text, when
     // given, collects the text of the element and its descendants.
     void closeCurrent(Text* text);
@@ -129,4 +141,5 @@ private:
     size_t m_flatEnd = 0;
     const Token* m_token = nullptr;
     bool m_checkedToEnd = false;
+    bool m_notPlain = false;
 };

@@ -535,7 +535,10 @@ QStringList dumpWalk(PropertyFileSource& source, int textDepth, int depth = 1)
 
 // The documents the reading thread reads from the bytes itself, and those
 // it leaves to the reader, read as reading in step reads them, up to the
-// walk's failure; only the plain ones are read to the end that way.
+// walk's failure; only the plain ones are read to the end that way. Handed
+// over before the check, a plain document reads the same; any other either
+// reads the same or fails the walk as not plain, for the caller to read it
+// again.
 TEST(PropertyFileSource, ReadingAheadFromTheBytesReadsWhatTheReaderReads)
 {
     struct Case {
@@ -573,13 +576,14 @@ TEST(PropertyFileSource, ReadingAheadFromTheBytesReadsWhatTheReaderReads)
     for (const Case& c : cases) {
         for (const int textDepth : {1, 2, 3}) {
             SCOPED_TRACE(std::string(c.name) + " text at depth " + std::to_string(textDepth));
-            const auto walk = [&](bool readsAhead, bool* checkedToEnd) {
+            const auto walk = [&](bool readsAhead, bool expectsPlain, bool* checkedToEnd, bool* notPlain) {
                 QXmlStreamReader reader(c.xml);
                 QStringList lines;
                 if (!reader.readNextStartElement())
                     return QStringList{QStringLiteral("no element")};
+                PropertyFileSourceXmlStream source(&reader, readsAhead, readsAhead ? QByteArrayView(c.xml) : QByteArrayView(),
+                                                   expectsPlain);
                 try {
-                    PropertyFileSourceXmlStream source(&reader, readsAhead, readsAhead ? QByteArrayView(c.xml) : QByteArrayView());
                     lines = dumpWalk(source, textDepth);
                     if (checkedToEnd)
                         *checkedToEnd = source.checkedToEnd();
@@ -592,12 +596,23 @@ TEST(PropertyFileSource, ReadingAheadFromTheBytesReadsWhatTheReaderReads)
                 } catch (const Error&) {
                     lines << QStringLiteral("failed");
                 }
+                if (notPlain)
+                    *notPlain = source.foundNotPlain();
                 return lines;
             };
             bool checkedToEnd = false;
-            const QStringList inStep = walk(false, nullptr);
-            EXPECT_EQ(walk(true, &checkedToEnd), inStep) << inStep.join(QLatin1Char('|')).toStdString();
+            const QStringList inStep = walk(false, false, nullptr, nullptr);
+            EXPECT_EQ(walk(true, false, &checkedToEnd, nullptr), inStep) << inStep.join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(checkedToEnd, c.plain);
+
+            bool notPlain = false;
+            checkedToEnd = false;
+            const QStringList expectingPlain = walk(true, true, &checkedToEnd, &notPlain);
+            EXPECT_EQ(checkedToEnd, c.plain);
+            if (c.plain || !notPlain) {
+                EXPECT_EQ(expectingPlain, inStep) << inStep.join(QLatin1Char('|')).toStdString();
+            }
+            EXPECT_TRUE(!notPlain || !c.plain);
         }
     }
 }
@@ -653,6 +668,49 @@ TEST(PropertyFileSource, ReadingAheadReadsALargeDocumentAsReadingInStepDoes)
             0);
         PropertyFileSourceXmlStream stream(&reader, true);
         EXPECT_THROW(walk(stream), WorkPulse::Cancelled);
+    }
+
+    // In the plain form, handed over before the check: the same walk, and a
+    // construct outside that form far behind the start fails the walk there
+    // as not plain; a cancel ends the thread wherever it stands.
+    QByteArray plain = "<r>\n";
+    for (int i = 0; i < 40000; ++i)
+        plain += "\t<item>\n\t\t<name>id &amp; " + QByteArray::number(i) + "</name>\n\t\t<empty/>\n\t</item>\n";
+    plain += "</r>\n<!-- after -->\n";
+    QByteArray late = plain;
+    late.insert(late.lastIndexOf("<item>") + 5, " n=\"late\"");
+    for (const QByteArray& xml : {plain, late}) {
+        QStringList expected;
+        {
+            QXmlStreamReader reader(xml);
+            ASSERT_TRUE(reader.readNextStartElement());
+            PropertyFileSourceXmlStream stream(&reader);
+            expected = walk(stream);
+        }
+        QXmlStreamReader reader(xml);
+        ASSERT_TRUE(reader.readNextStartElement());
+        PropertyFileSourceXmlStream stream(&reader, true, xml, true);
+        if (xml == plain) {
+            EXPECT_EQ(walk(stream), expected);
+            EXPECT_TRUE(stream.checkedToEnd());
+        } else {
+            EXPECT_THROW(walk(stream), Error);
+            EXPECT_TRUE(stream.foundNotPlain());
+        }
+    }
+    {
+        QXmlStreamReader reader(plain);
+        ASSERT_TRUE(reader.readNextStartElement());
+        int beats = 0;
+        const WorkPulse cancel(
+            [&] {
+                if (++beats == 1000)
+                    throw WorkPulse::Cancelled();
+            },
+            0);
+        PropertyFileSourceXmlStream stream(&reader, true, plain, true);
+        EXPECT_THROW(walk(stream), WorkPulse::Cancelled);
+        EXPECT_FALSE(stream.foundNotPlain());
     }
 }
 
