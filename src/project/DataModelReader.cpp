@@ -39,6 +39,7 @@
 #include <QVersionNumber>
 #include <QXmlStreamReader>
 
+#include <optional>
 #include <typeinfo>
 
 namespace {
@@ -294,11 +295,10 @@ QSharedPointer<Project> DataModelReader::readStreamed(const QByteArray& bytes, c
             const QString baseDirectory = QFileInfo(path).absolutePath();
             if (m_prefetchesTranslationFiles)
                 prefetchTranslationFiles(translationFilePathsNearEnd(bytes, baseDirectory));
-            m_contentBytes = bytes.size();
             // Tokenized on a thread of its own while this one builds the tree.
             PropertyFileSourceXmlStream source(&reader, true, bytes, expectsPlain);
             PropertyFileReadVisitor visitor(m_project, this);
-            loadProjectContent(path, ProjectWriteFormat::Xml, [&] {
+            loadProjectContent(path, ProjectWriteFormat::Xml, bytes.size(), [&] {
                 try {
                     visitor.read(&source, m_project, baseDirectory);
                 } catch (const Error&) {
@@ -356,7 +356,7 @@ QSharedPointer<Project> DataModelReader::readFromDom(QDomDocument document, cons
     PropertyFileSourceXmlDom source(root);
     PropertyFileReadVisitor visitor(m_project, this);
     const QString baseDirectory = QFileInfo(path).absolutePath();
-    loadProjectContent(path, ProjectWriteFormat::Xml,
+    loadProjectContent(path, ProjectWriteFormat::Xml, 0,
                        [&] { visitor.read(&source, m_project, baseDirectory); });
     // The version-dependent data upgrade only marks the project here; the
     // controller asks the user and saves after opening.
@@ -377,7 +377,7 @@ QSharedPointer<Project> DataModelReader::readFromText(const QByteArray& bytes, c
     source.readHeader(documentType, formatVersion, schema, appVersion);
     PropertyTextReadVisitor visitor(m_project, this);
     const QString baseDirectory = QFileInfo(path).absolutePath();
-    loadProjectContent(path, ProjectWriteFormat::Ptf, [&] { visitor.read(&source, m_project, baseDirectory); });
+    loadProjectContent(path, ProjectWriteFormat::Ptf, 0, [&] { visitor.read(&source, m_project, baseDirectory); });
     return project;
 }
 
@@ -413,7 +413,7 @@ QSharedPointer<Project> DataModelReader::createProject(const QString& framework)
     return project;
 }
 
-void DataModelReader::loadProjectContent(const QString& path, ProjectWriteFormat format,
+void DataModelReader::loadProjectContent(const QString& path, ProjectWriteFormat format, qsizetype bytes,
                                          const std::function<void()>& read)
 {
     ChangeManager* changes = ChangeManager::instance();
@@ -425,7 +425,7 @@ void DataModelReader::loadProjectContent(const QString& path, ProjectWriteFormat
         // The writer's form of a stored translation takes about a hundred
         // bytes; growing the list step by step would copy it again and again.
         constexpr qsizetype bytesPerStoredTranslation = 128;
-        m_storedTranslations->reserve(size_t(m_contentBytes / bytesPerStoredTranslation));
+        m_storedTranslations->reserve(size_t(bytes / bytesPerStoredTranslation));
     }
     try {
         read();
@@ -518,33 +518,24 @@ bool DataModelReader::keepsAsideFlat(PropertyList* list, const PropertyFileSourc
 {
     // What keepsAside notes of a translation read with these fields alone;
     // anything else is read as a property, and keepsAside judges it.
-    QByteArrayView language;
-    QByteArrayView pluralForm;
-    bool approved = false;
-    bool seen[3] = {false, false, false};
+    std::optional<QByteArrayView> language;
+    std::optional<QByteArrayView> pluralForm;
+    std::optional<QByteArrayView> approval;
     for (const PropertyFileSource::FlatField& field : fields) {
-        int which = -1;
-        if (field.name == QByteArrayView("language"))
-            which = 0;
-        else if (field.name == QByteArrayView("plural_form"))
-            which = 1;
-        else if (field.name == QByteArrayView("approved"))
-            which = 2;
-        if (which < 0 || seen[which])
+        std::optional<QByteArrayView>* slot = field.name == QByteArrayView("language")      ? &language
+                                              : field.name == QByteArrayView("plural_form") ? &pluralForm
+                                              : field.name == QByteArrayView("approved")    ? &approval
+                                                                                            : nullptr;
+        if (!slot || slot->has_value())
             return false;
-        seen[which] = true;
-        if (which == 0) {
-            language = field.text;
-        } else if (which == 1) {
-            pluralForm = field.text;
-        } else if (field.text == QByteArrayView("true")) {
-            approved = true;
-        } else if (field.text != QByteArrayView("false")) {
-            // A flag read as a property is trimmed first.
-            return false;
-        }
+        *slot = field.text;
     }
-    m_storedTranslations->add(list, language, pluralForm, approved);
+    // A flag read as a property is trimmed first.
+    if (approval && *approval != QByteArrayView("true") && *approval != QByteArrayView("false"))
+        return false;
+    const bool approved = approval && *approval == QByteArrayView("true");
+    m_storedTranslations->add(list, language.value_or(QByteArrayView()), pluralForm.value_or(QByteArrayView()),
+                              approved);
     return true;
 }
 

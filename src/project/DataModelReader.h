@@ -104,7 +104,10 @@ private:
     QSharedPointer<Project> readFromDom(QDomDocument document, const QString& path);
     QSharedPointer<Project> readFromText(const QByteArray& bytes, const QString& path);
     QString frameworkFromText(const QByteArray& bytes, const QString& path);
-    void loadProjectContent(const QString& path, ProjectWriteFormat format, const std::function<void()>& read);
+    // bytes: the file's size where it is known, for the room its stored
+    // translations take; 0 otherwise.
+    void loadProjectContent(const QString& path, ProjectWriteFormat format, qsizetype bytes,
+                            const std::function<void()>& read);
     void upgradeProjectDocument(QDomDocument document);
     void prefetchTranslationFiles(const QStringList& hinted);
     QList<QSharedPointer<Property>> readPropertyList(Project* project, const QByteArray& bytes);
@@ -117,9 +120,6 @@ private:
     bool m_prefetchesTranslationFiles = false;
     bool m_setsAsideTranslations = false;
     std::unique_ptr<StoredTranslations> m_storedTranslations;
-    // The size of the file the streamed read reads, for the room noting
-    // its translations takes.
-    qsizetype m_contentBytes = 0;
     // A translation item kept aside, given out again by the next
     // createListElement: a large project file holds one per plural form.
     std::unique_ptr<Property> m_reusedTranslation;

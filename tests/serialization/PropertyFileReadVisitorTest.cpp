@@ -656,8 +656,10 @@ TEST(PropertyFileSource, ReadingAheadReadsALargeDocumentAsReadingInStepDoes)
             reader.readNext();
         EXPECT_FALSE(reader.hasError());
     }
-    {
-        QXmlStreamReader reader(xml);
+    // Cancelled at the thousandth beat, the walk ends the thread wherever
+    // it stands.
+    const auto cancelHalfWay = [&walk](const QByteArray& document, bool expectsPlain) {
+        QXmlStreamReader reader(document);
         ASSERT_TRUE(reader.readNextStartElement());
         int beats = 0;
         const WorkPulse cancel(
@@ -666,9 +668,12 @@ TEST(PropertyFileSource, ReadingAheadReadsALargeDocumentAsReadingInStepDoes)
                     throw WorkPulse::Cancelled();
             },
             0);
-        PropertyFileSourceXmlStream stream(&reader, true);
+        PropertyFileSourceXmlStream stream(&reader, true, expectsPlain ? QByteArrayView(document) : QByteArrayView(),
+                                           expectsPlain);
         EXPECT_THROW(walk(stream), WorkPulse::Cancelled);
-    }
+        EXPECT_FALSE(stream.foundNotPlain());
+    };
+    cancelHalfWay(xml, false);
 
     // In the plain form, handed over before the check: the same walk, and a
     // construct outside that form far behind the start fails the walk there
@@ -679,39 +684,28 @@ TEST(PropertyFileSource, ReadingAheadReadsALargeDocumentAsReadingInStepDoes)
     plain += "</r>\n<!-- after -->\n";
     QByteArray late = plain;
     late.insert(late.lastIndexOf("<item>") + 5, " n=\"late\"");
-    for (const QByteArray& xml : {plain, late}) {
-        QStringList expected;
-        {
-            QXmlStreamReader reader(xml);
-            ASSERT_TRUE(reader.readNextStartElement());
-            PropertyFileSourceXmlStream stream(&reader);
-            expected = walk(stream);
-        }
-        QXmlStreamReader reader(xml);
+    QStringList plainInStep;
+    {
+        QXmlStreamReader reader(plain);
         ASSERT_TRUE(reader.readNextStartElement());
-        PropertyFileSourceXmlStream stream(&reader, true, xml, true);
-        if (xml == plain) {
-            EXPECT_EQ(walk(stream), expected);
-            EXPECT_TRUE(stream.checkedToEnd());
-        } else {
-            EXPECT_THROW(walk(stream), Error);
-            EXPECT_TRUE(stream.foundNotPlain());
-        }
+        PropertyFileSourceXmlStream stream(&reader);
+        plainInStep = walk(stream);
     }
     {
         QXmlStreamReader reader(plain);
         ASSERT_TRUE(reader.readNextStartElement());
-        int beats = 0;
-        const WorkPulse cancel(
-            [&] {
-                if (++beats == 1000)
-                    throw WorkPulse::Cancelled();
-            },
-            0);
         PropertyFileSourceXmlStream stream(&reader, true, plain, true);
-        EXPECT_THROW(walk(stream), WorkPulse::Cancelled);
-        EXPECT_FALSE(stream.foundNotPlain());
+        EXPECT_EQ(walk(stream), plainInStep);
+        EXPECT_TRUE(stream.checkedToEnd());
     }
+    {
+        QXmlStreamReader reader(late);
+        ASSERT_TRUE(reader.readNextStartElement());
+        PropertyFileSourceXmlStream stream(&reader, true, late, true);
+        EXPECT_THROW(walk(stream), Error);
+        EXPECT_TRUE(stream.foundNotPlain());
+    }
+    cancelHalfWay(plain, true);
 }
 
 // A value read from the document's bytes is found in the pool by those bytes;
