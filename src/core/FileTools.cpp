@@ -13,8 +13,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace FileTools {
 
@@ -41,6 +46,30 @@ QString tr(const char* text)
 // Small enough that a slice reads in a few milliseconds.
 constexpr qint64 beatingSliceSize = qint64(4) << 20;
 
+// A buffer this large has pages of its own: the C library maps it apart from
+// the heap (its threshold for that grows to 32 MiB at most) and unmaps it
+// when it is freed.
+constexpr qint64 ownPagesFrom = qint64(32) << 20;
+
+// Filling a large buffer faults in one small page after another, which in a
+// virtual machine costs more than the copy; large pages take a fault per two
+// megabytes. Only a hint: where the system has none, nothing changes.
+void adviseLargePages(QByteArray& bytes)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    if (bytes.size() < ownPagesFrom)
+        return;
+    constexpr uintptr_t large = uintptr_t(2) << 20;
+    const auto start = reinterpret_cast<uintptr_t>(bytes.data());
+    const uintptr_t begin = (start + large - 1) & ~(large - 1);
+    const uintptr_t end = (start + uintptr_t(bytes.size())) & ~(large - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(bytes);
+#endif
+}
+
 QByteArray readOpened(QFile& file, const QString& path, bool textMode, bool beating = false)
 {
     // Tested before opening: opening a pipe for reading waits for a writer.
@@ -65,6 +94,7 @@ QByteArray readOpened(QFile& file, const QString& path, bool textMode, bool beat
         // Read into a buffer of the file's size: readAll leaves room to grow,
         // half as much again as a huge file holds.
         bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
+        adviseLargePages(bytes);
         qint64 read = 0;
         if (beating) {
             while (read < size) {
