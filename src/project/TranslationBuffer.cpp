@@ -645,6 +645,8 @@ const QList<QStringList>& TranslationBuffer::distinctIdPaths()
     // The files of the languages mostly list the IDs in one order, so the
     // entry at the same place of the record before usually names the path.
     QHash<QString, QHash<QStringList, int>> seenByPlace;
+    // How far on a stowed record looks for the entry of the record before.
+    constexpr qsizetype placesAhead = 8;
     // A stowed record's paths are compared in their packed bytes, and only
     // a path that is new to the record before is read; no file names there
     // (see stowEntries).
@@ -661,7 +663,10 @@ const QList<QStringList>& TranslationBuffer::distinctIdPaths()
             QList<int>& indexes = record->stowedPathIndexes;
             indexes.resize(qsizetype(currentStowed.size()));
             QHash<QStringList, int>* const seen = &seenByPlace[record->package + QChar(0)];
+            if (seen->isEmpty())
+                seen->reserve(qsizetype(currentStowed.size()));
             const bool samePackage = previousPaths && previousPackage == record->package;
+            qsizetype cursor = 0;
             for (size_t i = 0; i < currentStowed.size(); ++i) {
                 WorkPulse::beat();
                 const QByteArrayView bytes = currentStowed[i];
@@ -674,14 +679,27 @@ const QList<QStringList>& TranslationBuffer::distinctIdPaths()
                     indexes[qsizetype(i)] = previousIndexes->at(qsizetype(i));
                     continue;
                 }
-                const QStringList idPath = TranslationFileStore::idPathOf(bytes);
-                if (previous && qsizetype(i) < previous->size()) {
-                    const Entry& before = previous->at(qsizetype(i));
-                    if (before.idPath == idPath && before.fileName.isEmpty() && before.package == record->package) {
-                        indexes[qsizetype(i)] = before.pathIndex;
+                // After a record that was read again, the same ID stands
+                // where the cursor is, or a few places on where the file
+                // lost or gained an ID or gives it another count of plural
+                // forms; compared in the bytes, without a list of its own.
+                if (previous) {
+                    int index = -1;
+                    const qsizetype last = std::min(previous->size(), cursor + placesAhead);
+                    for (qsizetype k = cursor; k < last && index < 0; ++k) {
+                        const Entry& before = previous->at(k);
+                        if (before.fileName.isEmpty() && before.package == record->package
+                            && TranslationFileStore::idPathIs(bytes, before.idPath)) {
+                            index = before.pathIndex;
+                            cursor = k + 1;
+                        }
+                    }
+                    if (index >= 0) {
+                        indexes[qsizetype(i)] = index;
                         continue;
                     }
                 }
+                const QStringList idPath = TranslationFileStore::idPathOf(bytes);
                 const auto found = seen->constFind(idPath);
                 if (found != seen->constEnd()) {
                     indexes[qsizetype(i)] = found.value();
@@ -714,7 +732,7 @@ const QList<QStringList>& TranslationBuffer::distinctIdPaths()
                 }
             } else if (previousPaths && size_t(i) < previousPaths->size() && entry.fileName.isEmpty()
                        && entry.package == previousPackage
-                       && TranslationFileStore::idPathOf((*previousPaths)[size_t(i)]) == entry.idPath) {
+                       && TranslationFileStore::idPathIs((*previousPaths)[size_t(i)], entry.idPath)) {
                 entry.pathIndex = previousIndexes->at(i);
                 continue;
             }
@@ -759,6 +777,10 @@ const QList<QStringList>& TranslationBuffer::distinctIdPaths()
         }
         m_distinctPaths = paths;
     }
+    // A large project's lookups take long to free; their paths share their
+    // strings with the entries, counted atomically.
+    if (m_distinctPaths.size() > 1000)
+        QThreadPool::globalInstance()->start([freed = std::move(seenByPlace)]() mutable { freed.clear(); });
     m_distinctPathsKnown = true;
     return m_distinctPaths;
 }
@@ -794,9 +816,9 @@ void TranslationBuffer::joinIdPaths(const QString& delimiter)
     }
 }
 
-bool TranslationBuffer::isBlankId(const QStringList& idPath)
+bool TranslationBuffer::isBlankId(const QStringList& idPath, qsizetype from)
 {
-    return std::all_of(idPath.cbegin(), idPath.cend(),
+    return std::all_of(idPath.cbegin() + std::min(from, idPath.size()), idPath.cend(),
                        [](const QString& segment) { return segment.trimmed().isEmpty(); });
 }
 
@@ -812,7 +834,7 @@ QList<TranslationBuffer::SetAside> TranslationBuffer::setAsideBlankIds()
     for (qsizetype i = 0; i < distinct.size() && !any; ++i) {
         const QStringList& path = distinct.at(i);
         any = unchecked[size_t(i)]
-            && (isBlankId(path.mid(1)) || (path.size() > below && isBlankId(path.mid(below))));
+            && (isBlankId(path, 1) || (path.size() > below && isBlankId(path, below)));
     }
     if (!any)
         return {};

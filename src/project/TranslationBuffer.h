@@ -215,7 +215,8 @@ public:
     // line of the first. Records left packed are not looked at: their IDs
     // are in the tree already, so none of them is blank.
     QList<SetAside> setAsideBlankIds();
-    static bool isBlankId(const QStringList& idPath);
+    // Whether the segments from the given one on are blank.
+    static bool isBlankId(const QStringList& idPath, qsizetype from = 0);
 
     // Per path of distinctIdPaths: whether an entry of a record whose IDs
     // are not known to be sound names it. A reused read whose IDs the checks

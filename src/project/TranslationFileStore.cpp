@@ -3,6 +3,7 @@
 #include "core/FileStat.h"
 #include "core/WorkPulse.h"
 
+#include <QAnyStringView>
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QFile>
@@ -510,6 +511,21 @@ QStringList TranslationFileStore::idPathOf(QByteArrayView bytes)
     for (qsizetype i = 0; i < segments && !in.atEnd(); ++i)
         path.append(in.string());
     return path;
+}
+
+bool TranslationFileStore::idPathIs(QByteArrayView bytes, const QStringList& path)
+{
+    Unpacker in(bytes);
+    if (in.size() != path.size())
+        return false;
+    for (const QString& segment : path) {
+        if (in.atEnd())
+            return false;
+        // Byte order marks compare as the text they are, as idPathOf reads them.
+        if (!QAnyStringView::equal(QUtf8StringView(in.bytes()), segment))
+            return false;
+    }
+    return true;
 }
 
 const TranslationFileStore::UrlRead* TranslationFileStore::reusableRead(const QString& urlPath,

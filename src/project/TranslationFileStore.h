@@ -169,6 +169,8 @@ public:
     static std::vector<QByteArrayView> idPathBytes(const QByteArray& packed);
     // The idPath whose packed bytes idPathBytes gave.
     static QStringList idPathOf(QByteArrayView bytes);
+    // Whether idPathOf(bytes) == path, without building the list.
+    static bool idPathIs(QByteArrayView bytes, const QStringList& path);
 
     // The URL's last read when it can stand for reading the files again now:
     // the same inputs, the same files, each unchanged. Null otherwise. Valid

@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -225,16 +226,42 @@ public:
             const auto found = m_leftAlone.constFind(package);
             m_languages = found == m_leftAlone.cend() ? nullptr : &found.value();
             m_known = true;
+            m_seen.clear();
         }
         return m_languages;
     }
 
+    // Whether the concept's package leaves the language alone. The tree's
+    // translations share their language strings, so a language asked for
+    // before is known by where its text is; the copy kept here holds that
+    // place for it.
+    bool leavesAlone(const ConceptNode* concept, const QString& language)
+    {
+        const QSet<QString>* languages = of(concept);
+        if (!languages)
+            return false;
+        for (const Seen& seen : m_seen) {
+            if (seen.language.constData() == language.constData() && seen.language.size() == language.size())
+                return seen.alone;
+        }
+        const bool alone = languages->contains(language);
+        if (m_seen.size() < 64)
+            m_seen.push_back({language, alone});
+        return alone;
+    }
+
 private:
+    struct Seen
+    {
+        QString language;
+        bool alone;
+    };
     const QHash<QString, QSet<QString>>& m_leftAlone;
     const QString m_none;
     QString m_package;
     const QSet<QString>* m_languages = nullptr;
     bool m_known = false;
+    std::vector<Seen> m_seen;
 };
 
 // The concepts below the folder, depth first in list order as
@@ -1236,12 +1263,11 @@ void TranslationLoadTools::removeUnheldPluralForms(const QList<ConceptNode*>& co
     LeftAloneLookup lookup(leftAlone);
     for (ConceptNode* concept : concepts) {
         WorkPulse::beat();
-        const QSet<QString>* alone = lookup.of(concept);
         PropertyListT<Translation>* translations = concept->translationsProperty();
         for (int i = translations->count() - 1; i >= 0; --i) {
             const Translation* translation = translationAt(translations, i);
             if (!translation->pluralFormProperty()->valueRef().isEmpty()
-                && (!alone || !alone->contains(translation->languageProperty()->valueRef())))
+                && !lookup.leavesAlone(concept, translation->languageProperty()->valueRef()))
                 translations->remove(i, QStringLiteral("remove plural form"));
         }
     }
@@ -1253,12 +1279,11 @@ void TranslationLoadTools::clearUnappliedTranslations(const QList<ConceptNode*>&
     LeftAloneLookup lookup(leftAlone);
     for (ConceptNode* concept : concepts) {
         WorkPulse::beat();
-        const QSet<QString>* alone = lookup.of(concept);
         const PropertyListT<Translation>* translations = concept->translationsProperty();
         for (int i = 0; i < translations->count(); ++i) {
             const Translation* translation = translationAt(translations, i);
             if (!translation->pluralFormProperty()->valueRef().isEmpty()
-                || (alone && alone->contains(translation->languageProperty()->valueRef()))
+                || lookup.leavesAlone(concept, translation->languageProperty()->valueRef())
                 || m_applied.contains(translation))
                 continue;
             Translation* unapplied = translations->at(i);

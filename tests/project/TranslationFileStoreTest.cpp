@@ -78,6 +78,38 @@ TEST(TranslationFileStore, PackedEntriesComeBackWhole)
     EXPECT_TRUE(TranslationFileStore::unpackIdPaths(TranslationFileStore::pack({}, parameters)).isEmpty());
 }
 
+// Comparing a packed path with a list must say what reading it and comparing
+// says, for every pair of these paths: other segment counts, a prefix,
+// non-ASCII, byte order marks (kept as text) and a lone surrogate.
+TEST(TranslationFileStore, APackedPathComparesAsItReads)
+{
+    const QString mark(QChar(0xFEFF));
+    const QList<QStringList> paths{{},
+                                   {QString()},
+                                   {QStringLiteral("a")},
+                                   {QStringLiteral("a"), QStringLiteral("b")},
+                                   {QStringLiteral("a"), QStringLiteral("bc")},
+                                   {QStringLiteral("ab")},
+                                   {QStringLiteral("Grüße"), QStringLiteral("日本")},
+                                   {QStringLiteral("Grüsse"), QStringLiteral("日本")},
+                                   {mark + QStringLiteral("a")},
+                                   {mark + mark + QStringLiteral("a")},
+                                   {QStringLiteral("x") + QChar(0xD83D)},
+                                   {QStringLiteral("x") + QChar(0xFFFD)}};
+    QList<TranslationBuffer::Entry> entries;
+    for (const QStringList& path : paths)
+        entries << entry(path, QStringLiteral("t"));
+    QList<QList<ConceptParameter>> parameters;
+    const QByteArray packed = TranslationFileStore::pack(entries, parameters);
+    const std::vector<QByteArrayView> bytes = TranslationFileStore::idPathBytes(packed);
+    ASSERT_EQ(bytes.size(), size_t(paths.size()));
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const QStringList read = TranslationFileStore::idPathOf(bytes[i]);
+        for (const QStringList& path : paths)
+            EXPECT_EQ(TranslationFileStore::idPathIs(bytes[i], path), read == path) << i << " " << path.join(u'|').toStdString();
+    }
+}
+
 // UTF-8 holds no lone surrogate: a text with one does not come back as it
 // was, wherever it stands.
 TEST(TranslationFileStore, PackingTellsWhetherEveryTextComesBack)
