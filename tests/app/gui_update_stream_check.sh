@@ -17,9 +17,12 @@ make_private_home "$2" 1
 
 # The server: every request gets a 200 with an endless body, 64 KiB at a
 # time, until the client hangs up; each ended answer is logged as
-# "<method> <path> <bytes sent>".
+# "<method> <path> <bytes sent>". A millisecond between pieces (still
+# 64 MB/s): a sender on the same machine that never lets the socket run dry
+# keeps Qt's network thread reading, and the abort the program sends there
+# waits until the stream pauses, as one over a network does.
 python3 - "$work/port" "$work/served.log" <<'PY' &
-import http.server, socketserver, sys
+import http.server, socketserver, sys, time
 port_file, log_file = sys.argv[1], sys.argv[2]
 chunk = b"<item><title>" + b"x" * 65500 + b"</title></item>\n"
 class Endless(http.server.BaseHTTPRequestHandler):
@@ -38,6 +41,7 @@ class Endless(http.server.BaseHTTPRequestHandler):
             while True:
                 self.wfile.write(chunk)
                 sent += len(chunk)
+                time.sleep(0.001)
         except OSError:
             pass
         with open(log_file, "a") as log:
