@@ -11,11 +11,16 @@ BatchTranslationResult::BatchTranslationResult(const QString& jobId, int process
 }
 
 BatchTranslationResult::BatchTranslationResult(const QList<TranslationRequest>& requests)
+    : m_requests(requests)
 {
-    m_requests.reserve(requests.size());
-    m_results.reserve(requests.size());
-    for (const TranslationRequest& request : requests)
-        m_requests.insert(batchKey(request.id(), request.targetLanguage(), request.origin()), request);
+    // The requests stay in the caller's list, which this shares: only their
+    // places are hashed, and a result is made where a text comes back.
+    m_requestAt.reserve(requests.size());
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        const TranslationRequest& request = requests.at(i);
+        m_requestAt.insert(batchKey(request.id(), request.targetLanguage(), request.origin()), i);
+    }
+    m_resultAt.assign(size_t(requests.size()), -1);
 }
 
 QString BatchTranslationResult::batchKey(const QString& id, const QString& language, const QString& origin)
@@ -43,14 +48,17 @@ void BatchTranslationResult::addTranslation(const QString& id, const QString& la
 
 void BatchTranslationResult::addTranslation(const QString& key, const QString& text)
 {
-    const auto request = m_requests.constFind(key);
-    if (request == m_requests.constEnd()) {
+    const auto request = m_requestAt.constFind(key);
+    if (request == m_requestAt.constEnd()) {
         G_LOG_CAT(GLogLevels::Warning, "BatchTranslationResult") << "unexpected translation result:" << key;
         return;
     }
-    const qsizetype before = m_results.size();
-    TranslationResult& result = m_results[key];
-    if (m_results.size() != before)
-        result = TranslationResult(*request);
-    result.addTranslation(text);
+    qsizetype& resultAt = m_resultAt[size_t(request.value())];
+    if (resultAt < 0) {
+        if (m_results.isEmpty())
+            m_results.reserve(m_requests.size());
+        resultAt = m_results.size();
+        m_results.append(TranslationResult(m_requests.at(request.value())));
+    }
+    m_results[resultAt].addTranslation(text);
 }

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 // The online client's reading of a batch job's reply: either a job that still
 // runs (its id and how many texts it has done) or a finished one, whose reply
 // items are matched to the batch's requests by the key "id/target/service".
@@ -35,11 +37,15 @@ public:
     int processedTranslations() const { return m_processedTranslations; }
     bool hasResults() const { return !m_results.isEmpty(); }
     // In no defined order.
-    QList<TranslationResult> results() const { return m_results.values(); }
+    QList<TranslationResult> results() const { return m_results; }
 
 private:
     QString m_jobId;
     int m_processedTranslations = 0;
-    QHash<QString, TranslationRequest> m_requests;
-    QHash<QString, TranslationResult> m_results;
+    QList<TranslationRequest> m_requests;
+    // Per key the place of its (last) request in m_requests; per request
+    // the place of its result in m_results, -1 before its first text.
+    QHash<QString, qsizetype> m_requestAt;
+    std::vector<qsizetype> m_resultAt;
+    QList<TranslationResult> m_results;
 };
