@@ -601,6 +601,70 @@ TEST(TranslationBuffer, StowedEntriesStillCountAndComeBackWithTheirPlaces)
     }
 }
 
+// A stowed read beside one that keeps its entries finds each ID's place as
+// the entries give it, whatever the second file did to the first one's
+// order: lost or gained an ID, far ahead too, gave a key twice, or gave an
+// ID more plural forms. Both orders of the two records.
+TEST(TranslationBuffer, AStowedReadBesideAnEntryReadFindsEveryPlace)
+{
+    // "p" comes with the given count of plural forms.
+    const auto script = [](const QStringList& names, int forms) {
+        return [names, forms](Importer& importer) {
+            for (const QString& name : names) {
+                importer.addTranslation({QStringLiteral("x"), name}, QStringLiteral("t-") + name);
+                for (int form = 0; name == QLatin1String("p") && form < forms; ++form)
+                    importer.addTranslation({QStringLiteral("x"), name}, QStringLiteral("f"),
+                                            QStringLiteral("plural%1").arg(form));
+            }
+        };
+    };
+    QStringList farAhead;
+    for (int i = 0; i < 12; ++i)
+        farAhead << QStringLiteral("n%1").arg(i);
+    const QStringList first{"a", "p", "b", "c", "d"};
+    struct Case
+    {
+        const char* name;
+        QStringList second;
+        int forms;
+    };
+    const QList<Case> cases{{"same", first, 1},
+                            {"lost one", {"a", "b", "c", "d"}, 1},
+                            {"gained one", {"n", "a", "p", "b", "c", "d"}, 1},
+                            {"gained many", farAhead + first, 1},
+                            {"key twice", {"a", "p", "b", "a", "c", "d"}, 1},
+                            {"more plural forms", first, 4},
+                            {"none alike", {"e", "f"}, 1}};
+    for (const Case& c : cases) {
+        for (const bool firstStowed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (firstStowed ? ", first stowed" : ", second stowed"));
+            PipelineProject p(flatDefinition(), {QStringLiteral("de"), QStringLiteral("fr")});
+            const QStringList urls{p.addUrlFile(QStringLiteral("pkg"), QStringLiteral("de"), QStringLiteral("a.txt"),
+                                                script(first, 1)),
+                                   p.addUrlFile(QStringLiteral("pkg"), QStringLiteral("fr"), QStringLiteral("b.txt"),
+                                                script(c.second, c.forms))};
+            const QStringList languages{QStringLiteral("de"), QStringLiteral("fr")};
+            TranslationFileStore store;
+            TranslationBuffer reference(p.project, &p.reporter);
+            TranslationBuffer buffer(p.project, &p.reporter);
+            buffer.setFileStore(&store);
+            for (int i = 0; i < urls.size(); ++i) {
+                ASSERT_TRUE(reference.loadTranslationUrl(QStringLiteral("pkg"), languages.at(i), urls.at(i)));
+                ASSERT_TRUE(buffer.loadTranslationUrl(QStringLiteral("pkg"), languages.at(i), urls.at(i)));
+            }
+            buffer.stowEntries(urls.at(firstStowed ? 0 : 1));
+            ASSERT_TRUE(buffer.urlRecord(urls.at(firstStowed ? 0 : 1))->stowed);
+
+            EXPECT_EQ(buffer.distinctIdPaths(), reference.distinctIdPaths());
+            for (const QString& url : urls) {
+                buffer.unpackEntries(url);
+                EXPECT_EQ(describeEntries(buffer.urlRecord(url)->entries),
+                          describeEntries(reference.urlRecord(url)->entries));
+            }
+        }
+    }
+}
+
 // Only what the packed form gives back exactly is stowed; whatever changes
 // every entry brings the stowed ones back first.
 TEST(TranslationBuffer, StowingKeepsEveryText)

@@ -15,12 +15,11 @@ BatchTranslationResult::BatchTranslationResult(const QList<TranslationRequest>& 
 {
     // The requests stay in the caller's list, which this shares: only their
     // places are hashed, and a result is made where a text comes back.
-    m_requestAt.reserve(requests.size());
+    m_places.reserve(requests.size());
     for (qsizetype i = 0; i < requests.size(); ++i) {
         const TranslationRequest& request = requests.at(i);
-        m_requestAt.insert(batchKey(request.id(), request.targetLanguage(), request.origin()), i);
+        m_places.insert(batchKey(request.id(), request.targetLanguage(), request.origin()), Place{i, -1});
     }
-    m_resultAt.assign(size_t(requests.size()), -1);
 }
 
 QString BatchTranslationResult::batchKey(const QString& id, const QString& language, const QString& origin)
@@ -48,17 +47,16 @@ void BatchTranslationResult::addTranslation(const QString& id, const QString& la
 
 void BatchTranslationResult::addTranslation(const QString& key, const QString& text)
 {
-    const auto request = m_requestAt.constFind(key);
-    if (request == m_requestAt.constEnd()) {
+    const auto place = m_places.find(key);
+    if (place == m_places.end()) {
         G_LOG_CAT(GLogLevels::Warning, "BatchTranslationResult") << "unexpected translation result:" << key;
         return;
     }
-    qsizetype& resultAt = m_resultAt[size_t(request.value())];
-    if (resultAt < 0) {
+    if (place->result < 0) {
         if (m_results.isEmpty())
             m_results.reserve(m_requests.size());
-        resultAt = m_results.size();
-        m_results.append(TranslationResult(m_requests.at(request.value())));
+        place->result = m_results.size();
+        m_results.append(TranslationResult(m_requests.at(place->request)));
     }
-    m_results[resultAt].addTranslation(text);
+    m_results[place->result].addTranslation(text);
 }

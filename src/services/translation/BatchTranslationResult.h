@@ -7,8 +7,6 @@
 #include <QList>
 #include <QString>
 
-#include <vector>
-
 // The online client's reading of a batch job's reply: either a job that still
 // runs (its id and how many texts it has done) or a finished one, whose reply
 // items are matched to the batch's requests by the key "id/target/service".
@@ -42,10 +40,14 @@ public:
 private:
     QString m_jobId;
     int m_processedTranslations = 0;
+    // Per key the place of its (last) request in m_requests and of its
+    // result in m_results, -1 before its first text.
+    struct Place
+    {
+        qsizetype request;
+        qsizetype result;
+    };
     QList<TranslationRequest> m_requests;
-    // Per key the place of its (last) request in m_requests; per request
-    // the place of its result in m_results, -1 before its first text.
-    QHash<QString, qsizetype> m_requestAt;
-    std::vector<qsizetype> m_resultAt;
+    QHash<QString, Place> m_places;
     QList<TranslationResult> m_results;
 };
