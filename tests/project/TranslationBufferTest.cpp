@@ -536,6 +536,41 @@ QStringList describeEntries(const QList<TranslationBuffer::Entry>& entries)
     return lines;
 }
 
+// Two buffers read from the same URLs of one project: one with a store,
+// whose reads may be stowed, and one that keeps every entry.
+struct StowedAndReference
+{
+    explicit StowedAndReference(PipelineProject& p)
+        : reference(p.project, &p.reporter)
+        , buffer(p.project, &p.reporter)
+    {
+        buffer.setFileStore(&store);
+    }
+
+    bool load(const QString& language, const QString& url)
+    {
+        return reference.loadTranslationUrl(QStringLiteral("pkg"), language, url)
+            && buffer.loadTranslationUrl(QStringLiteral("pkg"), language, url);
+    }
+
+    // The same distinct paths, and each record's entries back as the
+    // reference holds them, with their places.
+    void expectAlike(const QStringList& urls)
+    {
+        EXPECT_EQ(buffer.distinctIdPaths(), reference.distinctIdPaths());
+        for (const QString& url : urls) {
+            buffer.unpackEntries(url);
+            EXPECT_FALSE(buffer.urlRecord(url)->stowed);
+            EXPECT_EQ(describeEntries(buffer.urlRecord(url)->entries),
+                      describeEntries(reference.urlRecord(url)->entries));
+        }
+    }
+
+    TranslationFileStore store;
+    TranslationBuffer reference;
+    TranslationBuffer buffer;
+};
+
 } // namespace
 
 // A stowed read keeps only its packed form, yet its IDs still count, in the
@@ -575,13 +610,10 @@ TEST(TranslationBuffer, StowedEntriesStillCountAndComeBackWithTheirPlaces)
             p.addUrlFile(QStringLiteral("pkg"), QStringLiteral("it"), QStringLiteral("c.txt"),
                          script({"a", "p", "c", "b", "d"}, QString::fromUtf8("it-Grüße-")))};
         const QStringList languages{QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("it")};
-        TranslationFileStore store;
-        TranslationBuffer reference(p.project, &p.reporter);
-        TranslationBuffer buffer(p.project, &p.reporter);
-        buffer.setFileStore(&store);
+        StowedAndReference reads(p);
+        TranslationBuffer& buffer = reads.buffer;
         for (int i = 0; i < urls.size(); ++i) {
-            ASSERT_TRUE(reference.loadTranslationUrl(QStringLiteral("pkg"), languages.at(i), urls.at(i)));
-            ASSERT_TRUE(buffer.loadTranslationUrl(QStringLiteral("pkg"), languages.at(i), urls.at(i)));
+            ASSERT_TRUE(reads.load(languages.at(i), urls.at(i)));
             if (c.stowed.at(i))
                 buffer.stowEntries(urls.at(i));
         }
@@ -590,14 +622,8 @@ TEST(TranslationBuffer, StowedEntriesStillCountAndComeBackWithTheirPlaces)
             EXPECT_EQ(buffer.urlRecord(urls.at(i))->entries.isEmpty(), c.stowed.at(i));
         }
 
-        EXPECT_EQ(buffer.allIdPaths(), reference.allIdPaths());
-        EXPECT_EQ(buffer.distinctIdPaths(), reference.distinctIdPaths());
-        for (const QString& url : urls) {
-            buffer.unpackEntries(url);
-            EXPECT_FALSE(buffer.urlRecord(url)->stowed);
-            EXPECT_EQ(describeEntries(buffer.urlRecord(url)->entries),
-                      describeEntries(reference.urlRecord(url)->entries));
-        }
+        EXPECT_EQ(buffer.allIdPaths(), reads.reference.allIdPaths());
+        reads.expectAlike(urls);
     }
 }
 
@@ -643,24 +669,12 @@ TEST(TranslationBuffer, AStowedReadBesideAnEntryReadFindsEveryPlace)
                                                 script(first, 1)),
                                    p.addUrlFile(QStringLiteral("pkg"), QStringLiteral("fr"), QStringLiteral("b.txt"),
                                                 script(c.second, c.forms))};
-            const QStringList languages{QStringLiteral("de"), QStringLiteral("fr")};
-            TranslationFileStore store;
-            TranslationBuffer reference(p.project, &p.reporter);
-            TranslationBuffer buffer(p.project, &p.reporter);
-            buffer.setFileStore(&store);
-            for (int i = 0; i < urls.size(); ++i) {
-                ASSERT_TRUE(reference.loadTranslationUrl(QStringLiteral("pkg"), languages.at(i), urls.at(i)));
-                ASSERT_TRUE(buffer.loadTranslationUrl(QStringLiteral("pkg"), languages.at(i), urls.at(i)));
-            }
-            buffer.stowEntries(urls.at(firstStowed ? 0 : 1));
-            ASSERT_TRUE(buffer.urlRecord(urls.at(firstStowed ? 0 : 1))->stowed);
-
-            EXPECT_EQ(buffer.distinctIdPaths(), reference.distinctIdPaths());
-            for (const QString& url : urls) {
-                buffer.unpackEntries(url);
-                EXPECT_EQ(describeEntries(buffer.urlRecord(url)->entries),
-                          describeEntries(reference.urlRecord(url)->entries));
-            }
+            StowedAndReference reads(p);
+            ASSERT_TRUE(reads.load(QStringLiteral("de"), urls.at(0)));
+            ASSERT_TRUE(reads.load(QStringLiteral("fr"), urls.at(1)));
+            reads.buffer.stowEntries(urls.at(firstStowed ? 0 : 1));
+            ASSERT_TRUE(reads.buffer.urlRecord(urls.at(firstStowed ? 0 : 1))->stowed);
+            reads.expectAlike(urls);
         }
     }
 }
