@@ -187,7 +187,10 @@ std::shared_ptr<YamlFileRecord> LoaderNativeFunctions::takeYamlRecord(const QStr
     m_yamlRead = false;
     auto document = std::make_shared<const YamlBlockDocument>(std::move(m_yaml));
     m_yaml = YamlBlockDocument();
-    return std::make_shared<YamlFileRecord>(text, m_rails, m_deliveredFormat, std::move(document));
+    // The script hands the reader its own copy of the text; the record keeps
+    // the document's, which its entries' views read, so one copy stays.
+    const QString& kept = document->text() == text ? document->text() : text;
+    return std::make_shared<YamlFileRecord>(kept, m_rails, m_deliveredFormat, std::move(document));
 }
 
 QJSValue LoaderNativeFunctions::saveYaml(const QString& existing, bool rails, const QString& format,

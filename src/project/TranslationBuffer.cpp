@@ -505,6 +505,14 @@ void TranslationBuffer::unpackEntries(const QString& urlPath)
         unpackRecord(record);
 }
 
+void TranslationBuffer::unpackReusedEntries()
+{
+    for (UrlRecord* record : std::as_const(m_records)) {
+        if (record->packed)
+            unpackRecord(record);
+    }
+}
+
 void TranslationBuffer::unpackRecord(UrlRecord* record)
 {
     if (!record->packed && !record->stowed)

@@ -161,6 +161,10 @@ public:
     // Gives the packed and stowed records their entries (all of them for an
     // empty path).
     void unpackEntries(const QString& urlPath = QString());
+    // Gives their entries to the records distinctIdPaths() cannot read in
+    // their packed form: the reused ones left packed. Stowed records stay
+    // stowed, so a large project's entries are not all held at once.
+    void unpackReusedEntries();
     // Frees the entries of a URL just read, keeping only their packed form
     // in the store, until unpackEntries: the entries of a large project's
     // files weigh several times their texts, and only one file's are needed

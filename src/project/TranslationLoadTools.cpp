@@ -462,9 +462,16 @@ bool TranslationLoadTools::readTranslationFiles(const QStringList& paths)
     }
 
     // Loaded as empty, a missing file would take every ID only it held with
-    // it, and the next save would make that final.
-    if (!missing.isEmpty())
-        m_buffer->unpackEntries();
+    // it, and the next save would make that final. The IDs delivered come
+    // from the distinct paths, which read stowed records as they are; in
+    // language folders they come from the entries.
+    if (!missing.isEmpty()) {
+        const IFrameworkInfo* framework = m_project->frameworkInfo();
+        if (framework && framework->fileMode() == 1)
+            m_buffer->unpackEntries();
+        else
+            m_buffer->unpackReusedEntries();
+    }
     const QSet<QStringList> delivered = missing.isEmpty() ? QSet<QStringList>() : deliveredTreePaths();
     for (const MissingFile& file : std::as_const(missing)) {
         // Not missing at all where the other languages' files hold the

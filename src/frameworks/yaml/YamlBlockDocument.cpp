@@ -28,13 +28,6 @@ using YamlScalarReading::strippedValue;
 
 namespace {
 
-const QChar s_separator(0);
-
-QString pathKey(const QStringList& keys)
-{
-    return keys.join(s_separator);
-}
-
 bool isDash(const QString& body)
 {
     return body == QLatin1String("-") || body.startsWith(QLatin1String("- "));
@@ -70,7 +63,7 @@ QStringList objectOrder(const QStringList& keys)
 
 bool YamlBlockDocument::add(Entry entry, const QStringList& parent)
 {
-    const QString entryKey = pathKey(entry.path);
+    const QStringList& entryKey = entry.path;
     const auto existing = m_byPath.constFind(entryKey);
     m_addFailure = "a key given twice in one map";
     if (existing != m_byPath.constEnd()) {
@@ -101,7 +94,7 @@ bool YamlBlockDocument::add(Entry entry, const QStringList& parent)
         }
         dropCopied(entry.path);
     } else {
-        m_children[pathKey(parent)] << entry.path.last();
+        m_children[parent] << entry.path.last();
     }
     m_byPath.insert(entryKey, int(m_entries.size()));
     const bool copied = entry.copied;
@@ -153,7 +146,7 @@ qsizetype YamlBlockDocument::entryLimit(const QString& text)
 
 void YamlBlockDocument::dropCopied(const QStringList& path)
 {
-    const QString key = pathKey(path);
+    const QStringList& key = path;
     for (const QString& child : m_children.take(key))
         dropCopied(path + QStringList{child});
     m_objectOrdered.remove(key);
@@ -194,7 +187,7 @@ bool YamlBlockDocument::copyTree(int source, const QStringList& target)
         return true;
     // An alias is the very object it names, whose keys come in its order.
     if (!m_entries.at(source).sequence)
-        m_objectOrdered.insert(pathKey(target));
+        m_objectOrdered.insert(target);
     for (const QString& name : childKeys(fromPath)) {
         if (!copyTree(find(fromPath + QStringList{name}), target + QStringList{name}))
             return false;
@@ -207,6 +200,7 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
     auto refuse = [this](const char* reason) {
         m_declineReason = QString::fromUtf8(reason);
         m_entries.clear();
+        m_text.clear();
         m_byPath.clear();
         m_children.clear();
         m_anchors.clear();
@@ -233,7 +227,8 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
     if (isRefused(text))
         return refuse("a character the subset leaves to the script (a tab, a carriage return, a control character)");
 
-    QStringList lines = text.split(QLatin1Char('\n'));
+    m_text = text;
+    QList<QStringView> lines = QStringView(m_text).split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     else
@@ -252,16 +247,16 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
         int count;
     };
     QList<Frame> stack;
-    QStringList pending;
+    QList<QStringView> pending;
     int last = -1;
     bool header = false;
     for (qsizetype n = 0; n < lines.size(); ++n) {
-        const QString& line = lines.at(n);
+        const QStringView line = lines.at(n);
         m_readingLine = int(n);
         int col = 0;
         while (col < line.size() && line.at(col) == QLatin1Char(' '))
             ++col;
-        QString body = line.mid(col);
+        QString body = line.mid(col).toString();
         if (body.isEmpty()) {
             pending << line;
             continue;
@@ -279,8 +274,9 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
             if (line != QLatin1String("---") || header || last >= 0)
                 return refuse("a document marker or directive other than one \"---\" first");
             header = true;
-            m_header = pending;
-            m_header << line;
+            for (const QStringView before : std::as_const(pending))
+                m_header << before.toString();
+            m_header << line.toString();
             pending.clear();
             continue;
         }
@@ -326,7 +322,7 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
                 Entry item;
                 item.path = sequence.path;
                 item.path << QString::number(sequence.count++);
-                item.rest = body.mid(1);
+                item.rest = line.mid(col + 1);
                 item.leading = pending;
                 item.line = int(n);
                 item.col = col;
@@ -351,21 +347,22 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
         if (dash) {
             entry.item = true;
             entry.path << QString::number(frame.count++);
-            entry.rest = body.mid(1);
+            entry.rest = line.mid(col + 1);
         } else {
             const std::optional<SplitKey> key = splitKey(body);
             if (!key)
                 return refuse("a key that is neither plain nor quoted");
             entry.path << key->key;
-            entry.keyPart = key->part;
-            entry.rest = key->rest;
+            // Both are pieces of body, which is the line from col on.
+            entry.keyPart = line.mid(col, key->part.size());
+            entry.rest = line.right(key->rest.size());
             merge = key->merge;
         }
         entry.leading = pending;
         entry.line = int(n);
         pending.clear();
 
-        const std::optional<QString> strippedRest = strippedValue(entry.rest);
+        const std::optional<QString> strippedRest = strippedValue(entry.rest.toString());
         if (!strippedRest)
             return refuse("blanks other than spaces around a value");
         QString valueText = *strippedRest;
@@ -445,7 +442,7 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
             qsizetype next = n + 1;
             int contentCol = blockHeader->indentation > 0 ? col + blockHeader->indentation : -1;
             for (; next < lines.size(); ++next) {
-                const QString& further = lines.at(next);
+                const QStringView further = lines.at(next);
                 int furtherCol = 0;
                 while (furtherCol < further.size() && further.at(furtherCol) == QLatin1Char(' '))
                     ++furtherCol;
@@ -498,7 +495,7 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
             // folded, on the lines indented deeper; a comment line ends it.
             qsizetype end = n;
             for (qsizetype next = n + 1; plain && next < lines.size(); ++next) {
-                const QString& further = lines.at(next);
+                const QStringView further = lines.at(next);
                 if (further.isEmpty())
                     continue;
                 int furtherCol = 0;
@@ -526,11 +523,13 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
                 qsizetype blanks = 0;
                 while (blanks < line.size() && line.at(line.size() - 1 - blanks) == QLatin1Char(' '))
                     ++blanks;
-                QString whole = *value + line.right(blanks);
+                QString whole = *value;
+                whole += line.right(blanks);
                 const QChar quote = value->at(0);
                 qsizetype close = 0;
                 for (qsizetype next = n + 1; next < lines.size() && next <= n + 100; ++next) {
-                    whole += QLatin1Char('\n') + lines.at(next);
+                    whole += QLatin1Char('\n');
+                    whole += lines.at(next);
                     if (!lines.at(next).contains(quote))
                         continue;
                     scalar = quotedScalar(whole, 0, &close);
@@ -552,12 +551,12 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
                     return refuse("a plain text over lines after a comment or a null");
                 entry.cont = lines.mid(n + 1, end - n);
                 int emptyLines = 0;
-                for (const QString& further : std::as_const(entry.cont)) {
+                for (const QStringView further : std::as_const(entry.cont)) {
                     if (further.isEmpty()) {
                         ++emptyLines;
                         continue;
                     }
-                    const std::optional<QString> part = stripped(further);
+                    const std::optional<QString> part = stripped(further.toString());
                     if (!part || !readsAsItself(*part))
                         return refuse("a plain text over lines whose further lines read as something else");
                     entry.text += emptyLines == 0 ? QString(QLatin1Char(' ')) : QString(emptyLines, QLatin1Char('\n'));
@@ -573,7 +572,7 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
             // "<<: *name": the named maps' keys the map lacks so far, after
             // those it has. The key itself is no text; a quoted "<<" beside
             // it is refused as a twice-given key.
-            const QString mergeKey = pathKey(path);
+            const QStringList& mergeKey = path;
             const auto before = m_byPath.constFind(mergeKey);
             if (before != m_byPath.constEnd() && m_entries.at(*before).keyPart.trimmed() != QLatin1String("<<"))
                 return refuse("a merge key beside a quoted \"<<\" key");
@@ -585,7 +584,7 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
                 ++m_mergeKeys;
             m_byPath.insert(mergeKey, last);
             m_entries.append(std::move(entry));
-            m_mergeSources[pathKey(frame.path)] += merged;
+            m_mergeSources[frame.path] += merged;
             for (const int source : std::as_const(merged)) {
                 // Merging a text or a list fails in the modules' parser.
                 if (!m_entries.at(source).nested || m_entries.at(source).sequence)
@@ -593,12 +592,12 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
                 const QStringList sourcePath = m_entries.at(source).path;
                 for (const QString& name : childKeys(sourcePath)) {
                     const QStringList target = frame.path + QStringList{name};
-                    if (!m_byPath.contains(pathKey(target))
+                    if (!m_byPath.contains(target)
                         && !copyTree(find(sourcePath + QStringList{name}), target))
                         return refuseAdded();
                 }
             }
-            m_objectOrdered.insert(pathKey(frame.path));
+            m_objectOrdered.insert(frame.path);
             continue;
         }
         if (!add(std::move(entry), frame.path))
@@ -616,7 +615,7 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
         } else if (aliasOf >= 0 && m_entries.at(aliasOf).nested) {
             const QStringList source = m_entries.at(aliasOf).path;
             if (!m_entries.at(aliasOf).sequence)
-                m_objectOrdered.insert(pathKey(path));
+                m_objectOrdered.insert(path);
             for (const QString& name : childKeys(source)) {
                 if (!copyTree(find(source + QStringList{name}), path + QStringList{name}))
                     return refuseAdded();
@@ -634,7 +633,7 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
         }
         // The parser's object lists a flow map's index-like keys first.
         if (!items.isEmpty() && !m_entries.at(last).sequence)
-            m_objectOrdered.insert(pathKey(path));
+            m_objectOrdered.insert(path);
     }
     if (m_entries.isEmpty())
         return refuse("no entries");
@@ -645,7 +644,14 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
         return false;
     }
     m_declineReason.clear();
-    m_trailer = pending;
+    // The document is kept for the saves: the room reserved for a line each
+    // (or grown past it by aliases) goes back.
+    m_entries.squeeze();
+    m_byPath.squeeze();
+    for (QStringList& children : m_children)
+        children.squeeze();
+    for (const QStringView after : std::as_const(pending))
+        m_trailer << after.toString();
     return true;
 }
 
@@ -656,7 +662,7 @@ QStringList YamlBlockDocument::rootKeys() const
 
 QStringList YamlBlockDocument::childKeys(const QStringList& path) const
 {
-    const QString key = pathKey(path);
+    const QStringList& key = path;
     // The script reader orders the keys of a file that gives one twice as
     // a script object orders them, every map of it: its line scan, which
     // gives the file's order, gives up on such a file.
@@ -695,12 +701,12 @@ void YamlBlockDocument::collectLeaves(const QStringList& path, QList<int>* resul
 
 int YamlBlockDocument::find(const QStringList& path) const
 {
-    return m_byPath.value(pathKey(path), -1);
+    return m_byPath.value(path, -1);
 }
 
 QList<int> YamlBlockDocument::mergeSources(const QStringList& path) const
 {
-    return m_mergeSources.value(pathKey(path));
+    return m_mergeSources.value(path);
 }
 
 QStringList YamlBlockDocument::idPathOf(const QStringList& keys, const QString& format)

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 
@@ -34,14 +35,17 @@
 class YamlBlockDocument
 {
 public:
+    // The spellings of an entry are views into text(): a large file's
+    // entries then hold about their texts and keys beside the one copy of
+    // the file, not a copy of each line's pieces.
     struct Entry
     {
-        QStringList path;    // the keys from the top down to this one ("0", "1"... for items)
-        QString keyPart;     // the key as written, before the colon (empty for an item)
-        QString rest;        // what follows the colon or the dash
-        QStringList cont;    // the further lines of a block scalar
-        QStringList leading; // the comment and blank lines before the entry
-        QString text;        // the scalar ("" for null)
+        QStringList path;            // the keys from the top down to this one ("0", "1"... for items)
+        QStringView keyPart;         // the key as written, before the colon (empty for an item)
+        QStringView rest;            // what follows the colon or the dash
+        QList<QStringView> cont;     // the further lines of a block scalar
+        QList<QStringView> leading;  // the comment and blank lines before the entry
+        QString text;                // the scalar ("" for null)
         int col = 0;
         bool nested = false;   // a map or a sequence is below it
         bool sequence = false; // that collection is a sequence
@@ -63,7 +67,10 @@ public:
     enum class KeysGivenTwice { Decline, LastWins };
 
     // False, leaving the document empty, when text is outside the subset.
+    // The document keeps (shares) text, which its entries' views read.
     bool read(const QString& text, KeysGivenTwice keysGivenTwice = KeysGivenTwice::Decline);
+    // The text the last read() took; empty after one that declined.
+    const QString& text() const { return m_text; }
     // The 1-based line of the key given twice that the modules' script
     // reader warns about (the first whose value ends), 0 for none.
     int keyGivenTwiceLine() const { return m_keyGivenTwice.line + 1; }
@@ -144,11 +151,12 @@ private:
     // The entries a copy of what stands at index would add (itself included).
     qsizetype subtreeSize(int index);
 
+    QString m_text;
     QList<Entry> m_entries;
-    QHash<QString, int> m_byPath;
-    QHash<QString, QStringList> m_children;
+    QHash<QStringList, int> m_byPath; // keyed by the entries' own paths, shared
+    QHash<QStringList, QStringList> m_children;
     QHash<QString, int> m_anchors;
-    QHash<QString, QList<int>> m_mergeSources;
+    QHash<QStringList, QList<int>> m_mergeSources;
     qsizetype m_copiedEntries = 0; // entries made by aliases and merge keys
     // Past the alias bound: the copies counted, not made, and what counts.
     bool m_counting = false;
@@ -158,7 +166,7 @@ private:
     QHash<int, qsizetype> m_subtreeSizes;
     int m_readingLine = 0;
     int m_expansionLine = 0;
-    QSet<QString> m_objectOrdered; // maps whose keys come in a script object's order
+    QSet<QStringList> m_objectOrdered; // maps whose keys come in a script object's order
     QStringList m_header;
     QStringList m_trailer;
     QString m_declineReason;

@@ -391,7 +391,7 @@ std::optional<QList<std::pair<QString, QString>>> flowPairs(const QString& value
 // take the first line's; nullopt for lines the
 // subset leaves to the script: one less indented than the first, a folded
 // line indented further, a line of blanks before the first.
-std::optional<QString> blockScalar(const BlockHeader& header, const QStringList& lines,
+std::optional<QString> blockScalar(const BlockHeader& header, const QList<QStringView>& lines,
                                    int indent)
 {
     const bool folded = header.folded;
@@ -399,7 +399,7 @@ std::optional<QString> blockScalar(const BlockHeader& header, const QStringList&
     QString result;
     int emptyLines = 0;
     bool readContent = false;
-    for (const QString& line : lines) {
+    for (const QStringView line : lines) {
         if (line.isEmpty()) {
             ++emptyLines;
             continue;

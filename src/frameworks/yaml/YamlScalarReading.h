@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 #include <utility>
@@ -52,7 +53,7 @@ std::optional<QStringList> flowItems(const QString& value);
 std::optional<QList<std::pair<QString, QString>>> flowPairs(const QString& value);
 // A block scalar's text from its further lines; indent is the content's
 // column, -1 to take the first line's.
-std::optional<QString> blockScalar(const BlockHeader& header, const QStringList& lines, int indent);
+std::optional<QString> blockScalar(const BlockHeader& header, const QList<QStringView>& lines, int indent);
 
 // A key line split at its key's colon.
 struct SplitKey

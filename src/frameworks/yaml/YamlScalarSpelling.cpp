@@ -185,7 +185,7 @@ std::optional<Spelling> spellingOf(const LineViews& lines, const Entry& entry)
     if (entry.line < 0 || entry.line >= lines.size())
         return std::nullopt;
     const QStringView line = lines.at(entry.line);
-    const QString& rest = entry.rest;
+    const QString rest = entry.rest.toString();
     const qsizetype restAt = line.size() - rest.size();
     if (restAt < 0 || QStringView(line).mid(restAt) != rest)
         return std::nullopt;
@@ -211,7 +211,7 @@ std::optional<Spelling> spellingOf(const LineViews& lines, const Entry& entry)
     const QString value = rest.mid(i);
     int longest = line.size();
     int furtherIndent = -1;
-    for (const QString& further : entry.cont) {
+    for (const QStringView further : entry.cont) {
         longest = std::max(longest, int(further.size()));
         if (furtherIndent < 0 && !further.isEmpty())
             furtherIndent = indentOf(further);
@@ -241,7 +241,7 @@ std::optional<Spelling> spellingOf(const LineViews& lines, const Entry& entry)
         spelling.contentIndent = header->indentation > 0 ? entry.col + header->indentation : furtherIndent;
         int contentLines = 0;
         int widest = 0;
-        for (const QString& further : entry.cont) {
+        for (const QStringView further : entry.cont) {
             if (!further.isEmpty()) {
                 ++contentLines;
                 widest = std::max(widest, int(further.size()));
@@ -253,7 +253,11 @@ std::optional<Spelling> spellingOf(const LineViews& lines, const Entry& entry)
     }
     if (first == QLatin1Char('\'') || first == QLatin1Char('"')) {
         spelling.style = first == QLatin1Char('"') ? Style::Double : Style::Single;
-        const QString whole = entry.cont.isEmpty() ? value : value + QLatin1Char('\n') + entry.cont.join(QLatin1Char('\n'));
+        QString whole = value;
+        for (const QStringView further : entry.cont) {
+            whole += QLatin1Char('\n');
+            whole += further;
+        }
         qsizetype end = 0;
         if (!YamlScalarReading::quotedScalar(whole, 0, &end))
             return std::nullopt;

@@ -23,13 +23,19 @@ QString pathKey(const QStringList& keys)
     return keys.join(s_separator);
 }
 
+void appendLines(QStringList* out, const QList<QStringView>& lines)
+{
+    for (const QStringView line : lines)
+        *out << line.toString();
+}
+
 // Whether an entry's value is nothing or a comment, so a collection may
 // follow on the lines below it.
 bool opens(const YamlBlockDocument::Entry& entry)
 {
     if (entry.flow || !entry.cont.isEmpty())
         return false;
-    const QString value = entry.rest.trimmed();
+    const QStringView value = entry.rest.trimmed();
     return value.isEmpty() || value.startsWith(QLatin1Char('#'));
 }
 
@@ -327,13 +333,13 @@ std::optional<QString> YamlWholeFileWriter::save(const YamlBlockDocument& docume
     };
     auto writeLeaf = [&](const QString& prefix, const Entry* entry, const TreeNode& node, int col) {
         const QString text = node.hasText ? node.text : QString();
-        if (entry && !entry->nested && entry->col == col && entry->text == text && !holdsAnchor(entry->rest, false)) {
-            out << prefix + entry->rest;
-            out += entry->cont;
+        if (entry && !entry->nested && entry->col == col && entry->text == text && !holdsAnchor(entry->rest.toString(), false)) {
+            out << prefix + entry->rest.toString();
+            appendLines(&out, entry->cont);
             return;
         }
         if (entry && entry->cont.isEmpty()) {
-            if (const std::optional<QString> plain = plainOfTheKind(entry->rest, text)) {
+            if (const std::optional<QString> plain = plainOfTheKind(entry->rest.toString(), text)) {
                 out << prefix + QLatin1Char(' ') + *plain;
                 return;
             }
@@ -357,19 +363,19 @@ std::optional<QString> YamlWholeFileWriter::save(const YamlBlockDocument& docume
                                      ? &fileEntries.at(found)
                                      : nullptr;
             if (entry)
-                out += entry->leading;
-            const QString keyText = spaces(col) + (entry ? entry->keyPart : options.spellKey(child.name))
+                appendLines(&out, entry->leading);
+            const QString keyText = spaces(col) + (entry ? entry->keyPart.toString() : options.spellKey(child.name))
                                     + QLatin1Char(':');
             if (child.children.isEmpty()) {
                 writeLeaf(keyText, entry, child, col);
                 continue;
             }
-            if (entry && entry->flow && entry->col == col && !holdsAnchor(entry->rest, true)
+            if (entry && entry->flow && entry->col == col && !holdsAnchor(entry->rest.toString(), true)
                 && holdsItems(childIndex, found)) {
-                out << keyText + entry->rest;
+                out << keyText + entry->rest.toString();
                 continue;
             }
-            out << keyText + (entry && opens(*entry) ? entry->rest : QString());
+            out << keyText + (entry && opens(*entry) ? entry->rest.toString() : QString());
             const bool sequence = isSequence(childIndex, path);
             writeCollection(childIndex, path, sequence && document.indentlessSequences() ? col : col + indent);
         }
@@ -399,14 +405,14 @@ std::optional<QString> YamlWholeFileWriter::save(const YamlBlockDocument& docume
             const int index = document.find(path);
             const Entry* entry = index >= 0 && fileEntries.at(index).item ? &fileEntries.at(index) : nullptr;
             if (entry)
-                out += entry->leading;
+                appendLines(&out, entry->leading);
             if (child.children.isEmpty()) {
                 writeLeaf(spaces(col) + QLatin1Char('-'), entry, child, col);
                 continue;
             }
-            if (entry && entry->flow && entry->col == col && !holdsAnchor(entry->rest, true)
+            if (entry && entry->flow && entry->col == col && !holdsAnchor(entry->rest.toString(), true)
                 && holdsItems(*found, index)) {
-                out << spaces(col) + QLatin1Char('-') + entry->rest;
+                out << spaces(col) + QLatin1Char('-') + entry->rest.toString();
                 continue;
             }
             // "- key: value": the collection's first line goes on the dash

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 using namespace TextModuleSupport;
@@ -520,6 +521,41 @@ QByteArray aliasFan(int levels)
 }
 
 } // namespace
+
+TEST(NativeReaders, YamlEntriesKeepTheirSpellingsAfterTheTextReadChangesAndGoes)
+{
+    // The entries' spellings are pieces of the text read: the document must
+    // hold that text itself, also in a copy that outlives the one read.
+    std::optional<YamlBlockDocument> copy;
+    {
+        YamlBlockDocument document;
+        {
+            QString text = QString::fromUtf8("# greetings\n"
+                                          "en:\n"
+                                          "  title: 'Hello' # shown first\n"
+                                          "\n"
+                                          "  body: |\n"
+                                          "      one\n"
+                                          "      two\n");
+            ASSERT_TRUE(document.read(text));
+            text.fill(QLatin1Char('x'));
+        }
+        copy = document;
+    }
+    const QList<YamlBlockDocument::Entry>& entries = copy->entries();
+    const YamlBlockDocument::Entry& locale = entries.at(copy->find({QStringLiteral("en")}));
+    EXPECT_EQ(locale.keyPart, u"en");
+    EXPECT_EQ(locale.leading, QList<QStringView>{u"# greetings"});
+    const YamlBlockDocument::Entry& title = entries.at(copy->find({QStringLiteral("en"), QStringLiteral("title")}));
+    EXPECT_EQ(title.keyPart, u"title");
+    EXPECT_EQ(title.rest, u" 'Hello' # shown first");
+    EXPECT_EQ(title.text, QStringLiteral("Hello"));
+    const YamlBlockDocument::Entry& body = entries.at(copy->find({QStringLiteral("en"), QStringLiteral("body")}));
+    EXPECT_EQ(body.rest, u" |");
+    EXPECT_EQ(body.leading, QList<QStringView>{u""});
+    EXPECT_EQ(body.cont, (QList<QStringView>{u"      one", u"      two"}));
+    EXPECT_EQ(body.text, QStringLiteral("one\ntwo\n"));
+}
 
 TEST(NativeReaders, YamlAliasFanIsRefusedOnBothRoads)
 {
