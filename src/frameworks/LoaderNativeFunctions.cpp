@@ -337,7 +337,7 @@ QStringList LoaderNativeFunctions::propertiesKeys() const
     QStringList keys;
     keys.reserve(m_properties->entries().size());
     for (const PropertiesDocument::Entry& entry : m_properties->entries())
-        keys << entry.key;
+        keys << entry.key.toString();
     return keys;
 }
 
@@ -352,7 +352,8 @@ void LoaderNativeFunctions::deliverProperties(const QString& format, QObject* im
         target->addFileWarning(PropertiesDocument::repeatedKeyWarning(), line);
     const bool flat = format == QLatin1String("flat");
     for (const PropertiesDocument::Entry& entry : m_properties->entries()) {
-        target->addTranslation(flat ? entry.key.split(QLatin1Char('.')) : QStringList{entry.key}, entry.value);
+        const QString key = entry.key.toString();
+        target->addTranslation(flat ? key.split(QLatin1Char('.')) : QStringList{key}, entry.value.toString());
         target->setEntryLine(entry.line);
     }
 }

@@ -107,10 +107,10 @@ void appendHex4(QString& out, ushort code)
 // Properties.store does. Characters the file's encoding lacks become
 // \uXXXX, never a replacement character; with rawLatin1 false, so do
 // U+0080-U+00FF.
-QString escapeText(const QString& text, bool isKey, bool utf8, bool rawLatin1)
+QString escapeText(QStringView text, bool isKey, bool utf8, bool rawLatin1)
 {
     if (isKey ? isPlainKey(text) : isPlainValue(text))
-        return text;
+        return text.toString();
     QString result;
     result.reserve(text.size() + 8);
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -142,7 +142,7 @@ QString escapeText(const QString& text, bool isKey, bool utf8, bool rawLatin1)
     return result;
 }
 
-bool hasNonAscii(const QString& text)
+bool hasNonAscii(QStringView text)
 {
     for (const QChar c : text) {
         if (c.unicode() > 0x7f)
@@ -191,7 +191,7 @@ bool fitsLatin1(QStringView text)
 
 // The text the project holds for a value: it reads these separators as line
 // breaks. A value that shows as the project's text is unchanged.
-bool showsAs(const QString& value, const QString& text)
+bool showsAs(QStringView value, QStringView text)
 {
     if (value == text)
         return true;
@@ -214,6 +214,7 @@ void PropertiesDocument::read(const QString& text)
 {
     m_text = text;
     m_joined.clear();
+    m_decoded.clear();
     m_lines.clear();
     m_entries.clear();
     m_byKey.clear();
@@ -321,8 +322,18 @@ void PropertiesDocument::read(const QString& text)
         const QStringView rawKey = logical.left(keyEnd);
         const int lineCount = int(n - firstLine + 1);
         const int line = int(firstLine + 1);
-        const std::optional<QString> key = unescape(rawKey);
-        const std::optional<QString> value = key ? unescape(logical.mid(valueStart)) : std::nullopt;
+        // Most keys and values escape nothing and stay pieces of the line.
+        auto unescaped = [this](QStringView raw) -> std::optional<QStringView> {
+            if (!raw.contains(QLatin1Char('\\')))
+                return raw;
+            std::optional<QString> decoded = unescape(raw);
+            if (!decoded)
+                return std::nullopt;
+            m_decoded.append(std::move(*decoded));
+            return QStringView(m_decoded.last());
+        };
+        const std::optional<QStringView> key = unescaped(rawKey);
+        const std::optional<QStringView> value = key ? unescaped(logical.mid(valueStart)) : std::nullopt;
         if (!value) {
             m_errors.append({QStringLiteral("Malformed \\uxxxx encoding"), line});
             pending = 0;
@@ -402,7 +413,7 @@ PropertiesDocument::Style PropertiesDocument::styleFor(const QString& encoding) 
     return style;
 }
 
-QString PropertiesDocument::entryLine(const Entry& old, const QString& key, const QString& text,
+QString PropertiesDocument::entryLine(const Entry& old, QStringView key, QStringView text,
                                       const Style& style) const
 {
     const QString value = escapeText(text, false, style.raw, style.rawLatin1);
@@ -425,12 +436,12 @@ qsizetype PropertiesDocument::lineEnd(int line) const
     return lineStart(line) + m_lines.at(line).size();
 }
 
-bool PropertiesDocument::isSetAsideKey(const QString& key)
+bool PropertiesDocument::isSetAsideKey(QStringView key)
 {
     // The program sets such an entry aside when it reads the file: no ID
     // can be blank.
-    const QStringList parts = key.split(QLatin1Char('.'));
-    return std::all_of(parts.cbegin(), parts.cend(), [](const QString& part) { return part.trimmed().isEmpty(); });
+    const QList<QStringView> parts = key.split(QLatin1Char('.'));
+    return std::all_of(parts.cbegin(), parts.cend(), [](QStringView part) { return part.trimmed().isEmpty(); });
 }
 
 std::optional<QString> PropertiesDocument::save(const QString& existing, const QStringList& keys,
@@ -448,8 +459,8 @@ std::optional<QString> PropertiesDocument::save(const QString& existing, const Q
     // tell them from a text nobody has written yet.
     struct Out
     {
-        const QString* key;
-        const QString* text;
+        QStringView key;
+        QStringView text;
     };
     QList<Out> order;
     order.reserve(keys.size());
@@ -460,7 +471,7 @@ std::optional<QString> PropertiesDocument::save(const QString& existing, const Q
         anyEmpty = anyEmpty || kept(entry);
     if (!anyEmpty) {
         for (qsizetype i = 0; i < keys.size(); ++i)
-            order.append(Out{&keys.at(i), &texts.at(i)});
+            order.append(Out{keys.at(i), texts.at(i)});
     } else {
         QList<bool> saved(m_entries.size(), false);
         for (const QString& key : keys) {
@@ -478,12 +489,12 @@ std::optional<QString> PropertiesDocument::save(const QString& existing, const Q
             if (!kept(m_entries.at(i)))
                 continue;
             if (last < 0)
-                order.append(Out{&m_entries.at(i).key, &m_entries.at(i).value});
+                order.append(Out{m_entries.at(i).key, m_entries.at(i).value});
             else
                 after[last].append(int(i));
         }
         for (qsizetype i = 0; i < keys.size(); ++i) {
-            order.append(Out{&keys.at(i), &texts.at(i)});
+            order.append(Out{keys.at(i), texts.at(i)});
             const auto found = m_byKey.constFind(keys.at(i));
             if (found == m_byKey.constEnd())
                 continue;
@@ -491,16 +502,16 @@ std::optional<QString> PropertiesDocument::save(const QString& existing, const Q
             if (following == after.end())
                 continue;
             for (const int index : std::as_const(*following))
-                order.append(Out{&m_entries.at(index).key, &m_entries.at(index).value});
+                order.append(Out{m_entries.at(index).key, m_entries.at(index).value});
             after.erase(following);
         }
     }
     // The earlier entries of a key stay only while the key is written:
     // alone they would make Java read an old text.
-    QSet<QString> writtenKeys;
+    QSet<QStringView> writtenKeys;
     if (!m_superseded.isEmpty()) {
         for (const Out& item : std::as_const(order))
-            writtenKeys.insert(*item.key);
+            writtenKeys.insert(item.key);
     }
 
     const QChar lineEnd = m_crOnly ? QLatin1Char('\r') : QLatin1Char('\n');
@@ -525,15 +536,15 @@ std::optional<QString> PropertiesDocument::save(const QString& existing, const Q
         return true;
     };
     QList<bool> written(m_entries.size(), false);
-    QSet<QString> writtenNew;
+    QSet<QStringView> writtenNew;
     for (const Out& item : std::as_const(order)) {
-        const auto found = m_byKey.constFind(*item.key);
+        const auto found = m_byKey.constFind(item.key);
         if (found == m_byKey.constEnd()) {
-            if (writtenNew.contains(*item.key))
+            if (writtenNew.contains(item.key))
                 continue;
-            writtenNew.insert(*item.key);
-            add(escapeText(*item.key, true, style.raw, style.rawLatin1) + style.separator
-                + escapeText(*item.text, false, style.raw, style.rawLatin1));
+            writtenNew.insert(item.key);
+            add(escapeText(item.key, true, style.raw, style.rawLatin1) + style.separator
+                + escapeText(item.text, false, style.raw, style.rawLatin1));
             continue;
         }
         if (written.at(*found))
@@ -546,11 +557,11 @@ std::optional<QString> PropertiesDocument::save(const QString& existing, const Q
                 addLines(earlier.firstLine - earlier.leadingCount, earlier.leadingCount + earlier.lineCount);
         }
         addLines(old.firstLine - old.leadingCount, old.leadingCount);
-        if (showsAs(old.value, *item.text) && (utf8 || linesFitLatin1(old.firstLine, old.lineCount))) {
+        if (showsAs(old.value, item.text) && (utf8 || linesFitLatin1(old.firstLine, old.lineCount))) {
             addLines(old.firstLine, old.lineCount);
             continue;
         }
-        add(entryLine(old, *item.key, *item.text, style));
+        add(entryLine(old, item.key, item.text, style));
     }
     addLines(m_trailerFrom, int(m_lines.size()) - m_trailerFrom);
     if (!any)

@@ -31,8 +31,11 @@ class PropertiesDocument
 public:
     struct Entry
     {
-        QString key;
-        QString value;
+        // Pieces of text(), or of the document's own decoding where the file
+        // escapes: a large file's entries then hold no copy of each key and
+        // value.
+        QStringView key;
+        QStringView value;
         int line = 0;         // 1-based, of its first physical line
         int firstLine = 0;    // the index of its first physical line
         int lineCount = 0;    // its physical lines
@@ -76,7 +79,7 @@ public:
 
     // Whether a key is blank, or only dots and blanks: the program sets its
     // entry aside when it reads the file, and a save writes it as it stands.
-    static bool isSetAsideKey(const QString& key);
+    static bool isSetAsideKey(QStringView key);
 
     // The file saved with the texts of keys (the IDs joined with "."), in
     // that order, for an encoding ("UTF-8" or "ISO-8859-1"); nullopt where
@@ -118,7 +121,7 @@ private:
     };
     Style styleFor(const QString& encoding) const;
     // The line of an entry of the file given a new text.
-    QString entryLine(const Entry& old, const QString& key, const QString& text, const Style& style) const;
+    QString entryLine(const Entry& old, QStringView key, QStringView text, const Style& style) const;
     qsizetype lineStart(int line) const;
     qsizetype lineEnd(int line) const;
 
@@ -126,9 +129,10 @@ private:
     // The views of the entries and lines point into these.
     QString m_text;
     QList<QString> m_joined; // the logical lines that continue
+    QList<QString> m_decoded; // the keys and values that the file escapes
     QList<QStringView> m_lines;
     QList<Entry> m_entries;
-    QHash<QString, int> m_byKey;
+    QHash<QStringView, int> m_byKey;
     QList<ReadError> m_errors;
     QList<Entry> m_superseded;
     QList<int> m_repeatedKeyLines;

@@ -9,6 +9,7 @@
 #include "TextModuleSupport.h"
 
 #include "frameworks/LoaderNativeFunctions.h"
+#include "frameworks/PropertiesDocument.h"
 #include "frameworks/json/JsonLayoutDocument.h"
 #include "frameworks/yaml/YamlBlockDocument.h"
 #include "support/LogCapture.h"
@@ -1184,6 +1185,33 @@ TEST(NativeReaders, PropertiesReadAsTheScriptParserReads)
     };
     check({QStringLiteral("prop-files"), QStringLiteral("messages_de.properties"), QString(), QStringLiteral("UTF-8")},
           cases, int(std::size(cases)));
+}
+
+TEST(NativeReaders, PropertiesEntriesKeepTheirTextsAfterTheTextReadChangesAndGoes)
+{
+    // Keys and values are pieces of the text read, of a continued line, or
+    // of the document's decoding: a copy must hold all three after the text
+    // and the document it was copied from have moved on.
+    PropertiesDocument copy;
+    {
+        PropertiesDocument document;
+        QString text = QString::fromUtf8("# Messages\nplain = Hallo\nescaped\\ key=Tsch\\u00fcss\nlong=eins \\\n    zwei\n");
+        document.read(text);
+        text.fill(QLatin1Char('x'));
+        copy = document;
+        document.read(QString::fromUtf8("other=1\n"));
+    }
+    ASSERT_EQ(copy.entries().size(), 3);
+    const std::pair<const char16_t*, const char16_t*> expected[] = {
+        {u"plain", u"Hallo"}, {u"escaped key", u"Tsch\u00fcss"}, {u"long", u"eins zwei"}};
+    for (qsizetype i = 0; i < copy.entries().size(); ++i) {
+        EXPECT_EQ(copy.entries().at(i).key, QStringView(expected[i].first));
+        EXPECT_EQ(copy.entries().at(i).value, QStringView(expected[i].second));
+    }
+    const std::optional<QString> saved =
+        copy.saveEdited({{QStringLiteral("plain"), QStringLiteral("Servus")}}, QStringLiteral("UTF-8"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, QString::fromUtf8("# Messages\nplain = Servus\nescaped\\ key=Tsch\\u00fcss\nlong=eins \\\n    zwei\n"));
 }
 
 TEST(NativeReaders, PropertiesSaveAsTheScriptWriterSaves)
