@@ -201,6 +201,7 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
         m_declineReason = QString::fromUtf8(reason);
         m_entries.clear();
         m_text.clear();
+        m_lineStarts.clear();
         m_byPath.clear();
         m_children.clear();
         m_anchors.clear();
@@ -229,6 +230,9 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
 
     m_text = text;
     QList<QStringView> lines = QStringView(m_text).split(QLatin1Char('\n'));
+    m_lineStarts.reserve(lines.size());
+    for (const QStringView line : std::as_const(lines))
+        m_lineStarts.append(line.data() - m_text.constData());
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     else
@@ -322,8 +326,8 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
                 Entry item;
                 item.path = sequence.path;
                 item.path << QString::number(sequence.count++);
-                item.rest = line.mid(col + 1);
-                item.leading = pending;
+                item.restLength = int(line.size() - col - 1);
+                item.leadingLines = int(pending.size());
                 item.line = int(n);
                 item.col = col;
                 item.nested = true;
@@ -347,22 +351,22 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
         if (dash) {
             entry.item = true;
             entry.path << QString::number(frame.count++);
-            entry.rest = line.mid(col + 1);
+            entry.restLength = int(line.size() - col - 1);
         } else {
             const std::optional<SplitKey> key = splitKey(body);
             if (!key)
                 return refuse("a key that is neither plain nor quoted");
             entry.path << key->key;
             // Both are pieces of body, which is the line from col on.
-            entry.keyPart = line.mid(col, key->part.size());
-            entry.rest = line.right(key->rest.size());
+            entry.keyLength = int(key->part.size());
+            entry.restLength = int(key->rest.size());
             merge = key->merge;
         }
-        entry.leading = pending;
+        entry.leadingLines = int(pending.size());
         entry.line = int(n);
         pending.clear();
 
-        const std::optional<QString> strippedRest = strippedValue(entry.rest.toString());
+        const std::optional<QString> strippedRest = strippedValue(line.right(entry.restLength).toString());
         if (!strippedRest)
             return refuse("blanks other than spaces around a value");
         QString valueText = *strippedRest;
@@ -463,9 +467,9 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
             // line breaks, which stay with it.
             const qsizetype kept = blockHeader->chomping == QLatin1Char('+') ? next - 1 - end : 0;
             end += kept;
-            entry.cont = lines.mid(n + 1, end - n);
-            const std::optional<QString> block =
-                blockScalar(*blockHeader, entry.cont, blockHeader->indentation > 0 ? col + blockHeader->indentation : -1);
+            entry.contLines = int(end - n);
+            const std::optional<QString> block = blockScalar(
+                *blockHeader, lines.mid(n + 1, end - n), blockHeader->indentation > 0 ? col + blockHeader->indentation : -1);
             if (!block)
                 return refuse("a block text line less indented than the first, or a folded line indented further");
             entry.text = *block + QString(kept, QLatin1Char('\n'));
@@ -542,16 +546,16 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
                     return refuse("a quoted text not closed on its lines");
                 if (close <= whole.lastIndexOf(QLatin1Char('\n')) || !onlyComment(whole, close))
                     return refuse("a quoted text with an escape the subset does not read, or followed by more");
-                entry.cont = lines.mid(n + 1, end - n);
+                entry.contLines = int(end - n);
                 n = end;
             }
             entry.text = *scalar;
             if (end > n) {
                 if (value->contains(QLatin1String(" #")) || entry.text.isEmpty())
                     return refuse("a plain text over lines after a comment or a null");
-                entry.cont = lines.mid(n + 1, end - n);
+                entry.contLines = int(end - n);
                 int emptyLines = 0;
-                for (const QStringView further : std::as_const(entry.cont)) {
+                for (const QStringView further : lines.mid(n + 1, end - n)) {
                     if (further.isEmpty()) {
                         ++emptyLines;
                         continue;
@@ -574,7 +578,7 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
             // it is refused as a twice-given key.
             const QStringList& mergeKey = path;
             const auto before = m_byPath.constFind(mergeKey);
-            if (before != m_byPath.constEnd() && m_entries.at(*before).keyPart.trimmed() != QLatin1String("<<"))
+            if (before != m_byPath.constEnd() && keyPart(m_entries.at(*before)).trimmed() != QLatin1String("<<"))
                 return refuse("a merge key beside a quoted \"<<\" key");
             // What a merge past the bound would copy depends on the keys
             // the map has.
@@ -653,6 +657,45 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
     for (const QStringView after : std::as_const(pending))
         m_trailer << after.toString();
     return true;
+}
+
+QStringView YamlBlockDocument::keyPart(const Entry& entry) const
+{
+    if (entry.line < 0)
+        return {};
+    return QStringView(m_text).mid(m_lineStarts.at(entry.line) + entry.col, entry.keyLength);
+}
+
+QStringView YamlBlockDocument::rest(const Entry& entry) const
+{
+    if (entry.line < 0)
+        return {};
+    const qsizetype next = entry.line + 1 < m_lineStarts.size() ? m_lineStarts.at(entry.line + 1) - 1 : m_text.size();
+    return QStringView(m_text).mid(next - entry.restLength, entry.restLength);
+}
+
+QList<QStringView> YamlBlockDocument::cont(const Entry& entry) const
+{
+    QList<QStringView> result;
+    if (entry.line < 0)
+        return result;
+    result.reserve(entry.contLines);
+    for (int n = entry.line + 1; n <= entry.line + entry.contLines; ++n) {
+        const qsizetype end = n + 1 < m_lineStarts.size() ? m_lineStarts.at(n + 1) - 1 : m_text.size();
+        result.append(QStringView(m_text).mid(m_lineStarts.at(n), end - m_lineStarts.at(n)));
+    }
+    return result;
+}
+
+QList<QStringView> YamlBlockDocument::leading(const Entry& entry) const
+{
+    QList<QStringView> result;
+    if (entry.line < 0)
+        return result;
+    result.reserve(entry.leadingLines);
+    for (int n = entry.line - entry.leadingLines; n < entry.line; ++n)
+        result.append(QStringView(m_text).mid(m_lineStarts.at(n), m_lineStarts.at(n + 1) - 1 - m_lineStarts.at(n)));
+    return result;
 }
 
 QStringList YamlBlockDocument::rootKeys() const

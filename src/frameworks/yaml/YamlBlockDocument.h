@@ -35,17 +35,18 @@
 class YamlBlockDocument
 {
 public:
-    // The spellings of an entry are views into text(): a large file's
-    // entries then hold about their texts and keys beside the one copy of
-    // the file, not a copy of each line's pieces.
+    // An entry's spellings are pieces of text(), which keyPart(), rest(),
+    // cont() and leading() give from its line: a large file's entries then
+    // hold their keys and texts beside the one copy of the file, not a copy
+    // of each line's pieces.
     struct Entry
     {
-        QStringList path;            // the keys from the top down to this one ("0", "1"... for items)
-        QStringView keyPart;         // the key as written, before the colon (empty for an item)
-        QStringView rest;            // what follows the colon or the dash
-        QList<QStringView> cont;     // the further lines of a block scalar
-        QList<QStringView> leading;  // the comment and blank lines before the entry
-        QString text;                // the scalar ("" for null)
+        QStringList path;    // the keys from the top down to this one ("0", "1"... for items)
+        QString text;        // the scalar ("" for null)
+        int keyLength = 0;   // keyPart(): the line's characters from col on
+        int restLength = 0;  // rest(): the line's last characters
+        int contLines = 0;   // cont(): the lines after the entry's
+        int leadingLines = 0; // leading(): the lines before it
         int col = 0;
         bool nested = false;   // a map or a sequence is below it
         bool sequence = false; // that collection is a sequence
@@ -71,6 +72,14 @@ public:
     bool read(const QString& text, KeysGivenTwice keysGivenTwice = KeysGivenTwice::Decline);
     // The text the last read() took; empty after one that declined.
     const QString& text() const { return m_text; }
+    // An entry's key as written, before the colon (empty for an item); what
+    // follows the colon or the dash; the further lines of a text over lines;
+    // the comment and blank lines before the entry. Empty for an entry
+    // without a line of its own.
+    QStringView keyPart(const Entry& entry) const;
+    QStringView rest(const Entry& entry) const;
+    QList<QStringView> cont(const Entry& entry) const;
+    QList<QStringView> leading(const Entry& entry) const;
     // The 1-based line of the key given twice that the modules' script
     // reader warns about (the first whose value ends), 0 for none.
     int keyGivenTwiceLine() const { return m_keyGivenTwice.line + 1; }
@@ -152,6 +161,7 @@ private:
     qsizetype subtreeSize(int index);
 
     QString m_text;
+    QList<qsizetype> m_lineStarts;
     QList<Entry> m_entries;
     QHash<QStringList, int> m_byPath; // keyed by the entries' own paths, shared
     QHash<QStringList, QStringList> m_children;

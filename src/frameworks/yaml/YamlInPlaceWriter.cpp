@@ -112,7 +112,7 @@ std::shared_ptr<YamlFileRecord> YamlInPlaceWriter::edited(const YamlFileRecord& 
     const bool finalNewline = lines.finalNewline();
     const int indent = document.indent() > 0 ? document.indent() : 2;
 
-    auto entryEnd = [&](const Entry& entry) { return entry.line + 1 + int(entry.cont.size()); };
+    auto entryEnd = [&](const Entry& entry) { return entry.line + 1 + entry.contLines; };
     auto placeOf = [&](const Entry& entry, int end) {
         Place place;
         place.keyCol = entry.col;
@@ -129,7 +129,7 @@ std::shared_ptr<YamlFileRecord> YamlInPlaceWriter::edited(const YamlFileRecord& 
     auto anchored = [&](const QStringList& path) {
         for (int n = 1; n <= path.size(); ++n) {
             const int index = document.find(path.mid(0, n));
-            if (index >= 0 && entries.at(index).rest.trimmed().startsWith(QLatin1Char('&')))
+            if (index >= 0 && document.rest(entries.at(index)).trimmed().startsWith(QLatin1Char('&')))
                 return true;
         }
         return false;
@@ -155,7 +155,7 @@ std::shared_ptr<YamlFileRecord> YamlInPlaceWriter::edited(const YamlFileRecord& 
         }
         if (next < 0)
             return endOfMap(parent);
-        return entries.at(next).line - int(entries.at(next).leading.size());
+        return entries.at(next).line - entries.at(next).leadingLines;
     };
     // The column of the map's keys and its last own text, whose style a new
     // key takes.
@@ -227,7 +227,7 @@ std::shared_ptr<YamlFileRecord> YamlInPlaceWriter::edited(const YamlFileRecord& 
         int anchoredIndex = -1;
         for (int n = 1; n <= entry.path.size(); ++n) {
             const int index = document.find(entry.path.mid(0, n));
-            if (index >= 0 && entries.at(index).rest.trimmed().startsWith(QLatin1Char('&'))) {
+            if (index >= 0 && document.rest(entries.at(index)).trimmed().startsWith(QLatin1Char('&'))) {
                 if (anchoredIndex >= 0)
                     return false;
                 anchoredIndex = index;
@@ -242,7 +242,7 @@ std::shared_ptr<YamlFileRecord> YamlInPlaceWriter::edited(const YamlFileRecord& 
             const Entry& user = entries.at(userIndex);
             if (user.line < 0 || user.path.isEmpty())
                 continue;
-            const bool merge = user.path.last() == QLatin1String("<<") && user.keyPart.trimmed() == QLatin1String("<<");
+            const bool merge = user.path.last() == QLatin1String("<<") && document.keyPart(user).trimmed() == QLatin1String("<<");
             // A key given again later is read from there: the earlier one
             // reads nothing.
             if (!merge && document.find(user.path) != userIndex)
@@ -481,11 +481,11 @@ std::shared_ptr<YamlFileRecord> YamlInPlaceWriter::edited(const YamlFileRecord& 
     // The edited items of a flow collection take new spellings in its line.
     for (const int collection : std::as_const(flowOrder)) {
         const Entry& entry = entries.at(collection);
-        if (!entry.cont.isEmpty())
+        if (entry.contLines > 0)
             return nullptr;
         const QStringView line = lines.at(entry.line);
-        const qsizetype restAt = line.size() - entry.rest.size();
-        if (restAt < 0 || line.mid(restAt) != entry.rest)
+        const qsizetype restAt = line.size() - entry.restLength;
+        if (restAt < 0 || line.mid(restAt) != document.rest(entry))
             return nullptr;
         const qsizetype open = line.indexOf(QLatin1Char(entry.sequence ? '[' : '{'), restAt);
         if (open < 0)

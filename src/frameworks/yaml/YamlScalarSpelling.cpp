@@ -185,7 +185,12 @@ std::optional<Spelling> spellingOf(const LineViews& lines, const Entry& entry)
     if (entry.line < 0 || entry.line >= lines.size())
         return std::nullopt;
     const QStringView line = lines.at(entry.line);
-    const QString rest = entry.rest.toString();
+    if (entry.line + entry.contLines >= lines.size())
+        return std::nullopt;
+    const QString rest = line.right(entry.restLength).toString();
+    QList<QStringView> cont;
+    for (int n = entry.line + 1; n <= entry.line + entry.contLines; ++n)
+        cont.append(lines.at(n));
     const qsizetype restAt = line.size() - rest.size();
     if (restAt < 0 || QStringView(line).mid(restAt) != rest)
         return std::nullopt;
@@ -211,7 +216,7 @@ std::optional<Spelling> spellingOf(const LineViews& lines, const Entry& entry)
     const QString value = rest.mid(i);
     int longest = line.size();
     int furtherIndent = -1;
-    for (const QStringView further : entry.cont) {
+    for (const QStringView further : std::as_const(cont)) {
         longest = std::max(longest, int(further.size()));
         if (furtherIndent < 0 && !further.isEmpty())
             furtherIndent = indentOf(further);
@@ -241,7 +246,7 @@ std::optional<Spelling> spellingOf(const LineViews& lines, const Entry& entry)
         spelling.contentIndent = header->indentation > 0 ? entry.col + header->indentation : furtherIndent;
         int contentLines = 0;
         int widest = 0;
-        for (const QStringView further : entry.cont) {
+        for (const QStringView further : std::as_const(cont)) {
             if (!further.isEmpty()) {
                 ++contentLines;
                 widest = std::max(widest, int(further.size()));
@@ -254,7 +259,7 @@ std::optional<Spelling> spellingOf(const LineViews& lines, const Entry& entry)
     if (first == QLatin1Char('\'') || first == QLatin1Char('"')) {
         spelling.style = first == QLatin1Char('"') ? Style::Double : Style::Single;
         QString whole = value;
-        for (const QStringView further : entry.cont) {
+        for (const QStringView further : std::as_const(cont)) {
             whole += QLatin1Char('\n');
             whole += further;
         }
@@ -266,7 +271,7 @@ std::optional<Spelling> spellingOf(const LineViews& lines, const Entry& entry)
             return std::nullopt;
     } else {
         spelling.style = Style::Plain;
-        if (entry.cont.isEmpty()) {
+        if (cont.isEmpty()) {
             const qsizetype comment = value.indexOf(QLatin1String(" #"));
             QString plain = comment < 0 ? value : value.left(comment);
             while (plain.endsWith(QLatin1Char(' ')))
@@ -275,7 +280,7 @@ std::optional<Spelling> spellingOf(const LineViews& lines, const Entry& entry)
             spelling.kind = rubyKindOf(plain);
         }
     }
-    if (!entry.cont.isEmpty()) {
+    if (!cont.isEmpty()) {
         spelling.contentIndent = furtherIndent;
         spelling.width = longest;
     }

@@ -31,11 +31,11 @@ void appendLines(QStringList* out, const QList<QStringView>& lines)
 
 // Whether an entry's value is nothing or a comment, so a collection may
 // follow on the lines below it.
-bool opens(const YamlBlockDocument::Entry& entry)
+bool opens(const YamlBlockDocument& document, const YamlBlockDocument::Entry& entry)
 {
-    if (entry.flow || !entry.cont.isEmpty())
+    if (entry.flow || entry.contLines > 0)
         return false;
-    const QStringView value = entry.rest.trimmed();
+    const QStringView value = document.rest(entry).trimmed();
     return value.isEmpty() || value.startsWith(QLatin1Char('#'));
 }
 
@@ -333,13 +333,13 @@ std::optional<QString> YamlWholeFileWriter::save(const YamlBlockDocument& docume
     };
     auto writeLeaf = [&](const QString& prefix, const Entry* entry, const TreeNode& node, int col) {
         const QString text = node.hasText ? node.text : QString();
-        if (entry && !entry->nested && entry->col == col && entry->text == text && !holdsAnchor(entry->rest.toString(), false)) {
-            out << prefix + entry->rest.toString();
-            appendLines(&out, entry->cont);
+        if (entry && !entry->nested && entry->col == col && entry->text == text && !holdsAnchor(document.rest(*entry).toString(), false)) {
+            out << prefix + document.rest(*entry).toString();
+            appendLines(&out, document.cont(*entry));
             return;
         }
-        if (entry && entry->cont.isEmpty()) {
-            if (const std::optional<QString> plain = plainOfTheKind(entry->rest.toString(), text)) {
+        if (entry && entry->contLines == 0) {
+            if (const std::optional<QString> plain = plainOfTheKind(document.rest(*entry).toString(), text)) {
                 out << prefix + QLatin1Char(' ') + *plain;
                 return;
             }
@@ -363,19 +363,19 @@ std::optional<QString> YamlWholeFileWriter::save(const YamlBlockDocument& docume
                                      ? &fileEntries.at(found)
                                      : nullptr;
             if (entry)
-                appendLines(&out, entry->leading);
-            const QString keyText = spaces(col) + (entry ? entry->keyPart.toString() : options.spellKey(child.name))
+                appendLines(&out, document.leading(*entry));
+            const QString keyText = spaces(col) + (entry ? document.keyPart(*entry).toString() : options.spellKey(child.name))
                                     + QLatin1Char(':');
             if (child.children.isEmpty()) {
                 writeLeaf(keyText, entry, child, col);
                 continue;
             }
-            if (entry && entry->flow && entry->col == col && !holdsAnchor(entry->rest.toString(), true)
+            if (entry && entry->flow && entry->col == col && !holdsAnchor(document.rest(*entry).toString(), true)
                 && holdsItems(childIndex, found)) {
-                out << keyText + entry->rest.toString();
+                out << keyText + document.rest(*entry).toString();
                 continue;
             }
-            out << keyText + (entry && opens(*entry) ? entry->rest.toString() : QString());
+            out << keyText + (entry && opens(document, *entry) ? document.rest(*entry).toString() : QString());
             const bool sequence = isSequence(childIndex, path);
             writeCollection(childIndex, path, sequence && document.indentlessSequences() ? col : col + indent);
         }
@@ -405,14 +405,14 @@ std::optional<QString> YamlWholeFileWriter::save(const YamlBlockDocument& docume
             const int index = document.find(path);
             const Entry* entry = index >= 0 && fileEntries.at(index).item ? &fileEntries.at(index) : nullptr;
             if (entry)
-                appendLines(&out, entry->leading);
+                appendLines(&out, document.leading(*entry));
             if (child.children.isEmpty()) {
                 writeLeaf(spaces(col) + QLatin1Char('-'), entry, child, col);
                 continue;
             }
-            if (entry && entry->flow && entry->col == col && !holdsAnchor(entry->rest.toString(), true)
+            if (entry && entry->flow && entry->col == col && !holdsAnchor(document.rest(*entry).toString(), true)
                 && holdsItems(*found, index)) {
-                out << spaces(col) + QLatin1Char('-') + entry->rest.toString();
+                out << spaces(col) + QLatin1Char('-') + document.rest(*entry).toString();
                 continue;
             }
             // "- key: value": the collection's first line goes on the dash

@@ -545,16 +545,16 @@ TEST(NativeReaders, YamlEntriesKeepTheirSpellingsAfterTheTextReadChangesAndGoes)
     }
     const QList<YamlBlockDocument::Entry>& entries = copy->entries();
     const YamlBlockDocument::Entry& locale = entries.at(copy->find({QStringLiteral("en")}));
-    EXPECT_EQ(locale.keyPart, u"en");
-    EXPECT_EQ(locale.leading, QList<QStringView>{u"# greetings"});
+    EXPECT_EQ(copy->keyPart(locale), u"en");
+    EXPECT_EQ(copy->leading(locale), QList<QStringView>{u"# greetings"});
     const YamlBlockDocument::Entry& title = entries.at(copy->find({QStringLiteral("en"), QStringLiteral("title")}));
-    EXPECT_EQ(title.keyPart, u"title");
-    EXPECT_EQ(title.rest, u" 'Hello' # shown first");
+    EXPECT_EQ(copy->keyPart(title), u"title");
+    EXPECT_EQ(copy->rest(title), u" 'Hello' # shown first");
     EXPECT_EQ(title.text, QStringLiteral("Hello"));
     const YamlBlockDocument::Entry& body = entries.at(copy->find({QStringLiteral("en"), QStringLiteral("body")}));
-    EXPECT_EQ(body.rest, u" |");
-    EXPECT_EQ(body.leading, QList<QStringView>{u""});
-    EXPECT_EQ(body.cont, (QList<QStringView>{u"      one", u"      two"}));
+    EXPECT_EQ(copy->rest(body), u" |");
+    EXPECT_EQ(copy->leading(body), QList<QStringView>{u""});
+    EXPECT_EQ(copy->cont(body), (QList<QStringView>{u"      one", u"      two"}));
     EXPECT_EQ(body.text, QStringLiteral("one\ntwo\n"));
 }
 
