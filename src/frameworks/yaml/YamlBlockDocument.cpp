@@ -59,6 +59,18 @@ QStringList objectOrder(const QStringList& keys)
     return result + others;
 }
 
+// The path of a key below parent, allocated to its size: a list grown by
+// one from a shared one takes room for several more, and a document keeps
+// a path for every entry.
+QStringList childPath(const QStringList& parent, const QString& key)
+{
+    QStringList path;
+    path.reserve(parent.size() + 1);
+    path.append(parent);
+    path.append(key);
+    return path;
+}
+
 } // namespace
 
 bool YamlBlockDocument::add(Entry entry, const QStringList& parent)
@@ -94,7 +106,7 @@ bool YamlBlockDocument::add(Entry entry, const QStringList& parent)
         }
         dropCopied(entry.path);
     } else {
-        m_children[parent] << entry.path.last();
+        m_children[parent] << int(m_entries.size());
     }
     m_byPath.insert(entryKey, int(m_entries.size()));
     const bool copied = entry.copied;
@@ -147,8 +159,8 @@ qsizetype YamlBlockDocument::entryLimit(const QString& text)
 void YamlBlockDocument::dropCopied(const QStringList& path)
 {
     const QStringList& key = path;
-    for (const QString& child : m_children.take(key))
-        dropCopied(path + QStringList{child});
+    for (const int child : m_children.take(key))
+        dropCopied(m_entries.at(child).path);
     m_objectOrdered.remove(key);
     m_mergeSources.remove(key);
     m_byPath.remove(key);
@@ -189,7 +201,7 @@ bool YamlBlockDocument::copyTree(int source, const QStringList& target)
     if (!m_entries.at(source).sequence)
         m_objectOrdered.insert(target);
     for (const QString& name : childKeys(fromPath)) {
-        if (!copyTree(find(fromPath + QStringList{name}), target + QStringList{name}))
+        if (!copyTree(find(fromPath + QStringList{name}), childPath(target, name)))
             return false;
     }
     return true;
@@ -324,8 +336,7 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
             if (from > 1 && !inner.isEmpty() && inner.at(0) != QLatin1Char('#') && splitKey(inner)) {
                 Frame& sequence = stack.last();
                 Entry item;
-                item.path = sequence.path;
-                item.path << QString::number(sequence.count++);
+                item.path = childPath(sequence.path, QString::number(sequence.count++));
                 item.restLength = int(line.size() - col - 1);
                 item.leadingLines = int(pending.size());
                 item.line = int(n);
@@ -345,18 +356,17 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
         }
         Frame& frame = stack.last();
         Entry entry;
-        entry.path = frame.path;
         entry.col = col;
         bool merge = false;
         if (dash) {
             entry.item = true;
-            entry.path << QString::number(frame.count++);
+            entry.path = childPath(frame.path, QString::number(frame.count++));
             entry.restLength = int(line.size() - col - 1);
         } else {
             const std::optional<SplitKey> key = splitKey(body);
             if (!key)
                 return refuse("a key that is neither plain nor quoted");
-            entry.path << key->key;
+            entry.path = childPath(frame.path, key->key);
             // Both are pieces of body, which is the line from col on.
             entry.keyLength = int(key->part.size());
             entry.restLength = int(key->rest.size());
@@ -595,7 +605,7 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
                     return refuse("a merge of a text or a list");
                 const QStringList sourcePath = m_entries.at(source).path;
                 for (const QString& name : childKeys(sourcePath)) {
-                    const QStringList target = frame.path + QStringList{name};
+                    const QStringList target = childPath(frame.path, name);
                     if (!m_byPath.contains(target)
                         && !copyTree(find(sourcePath + QStringList{name}), target))
                         return refuseAdded();
@@ -621,14 +631,13 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
             if (!m_entries.at(aliasOf).sequence)
                 m_objectOrdered.insert(path);
             for (const QString& name : childKeys(source)) {
-                if (!copyTree(find(source + QStringList{name}), path + QStringList{name}))
+                if (!copyTree(find(source + QStringList{name}), childPath(path, name)))
                     return refuseAdded();
             }
         }
         for (const auto& [name, itemText] : std::as_const(items)) {
             Entry item;
-            item.path = path;
-            item.path << name;
+            item.path = childPath(path, name);
             item.text = itemText;
             item.col = col;
             item.inFlow = true;
@@ -652,7 +661,7 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
     // (or grown past it by aliases) goes back.
     m_entries.squeeze();
     m_byPath.squeeze();
-    for (QStringList& children : m_children)
+    for (QList<int>& children : m_children)
         children.squeeze();
     for (const QStringView after : std::as_const(pending))
         m_trailer << after.toString();
@@ -698,6 +707,15 @@ QList<QStringView> YamlBlockDocument::leading(const Entry& entry) const
     return result;
 }
 
+QStringList YamlBlockDocument::keysOf(const QList<int>& children) const
+{
+    QStringList keys;
+    keys.reserve(children.size());
+    for (const int child : children)
+        keys << m_entries.at(child).path.last();
+    return keys;
+}
+
 QStringList YamlBlockDocument::rootKeys() const
 {
     return childKeys({});
@@ -710,8 +728,8 @@ QStringList YamlBlockDocument::childKeys(const QStringList& path) const
     // a script object orders them, every map of it: its line scan, which
     // gives the file's order, gives up on such a file.
     if (m_keyRepeated || m_objectOrdered.contains(key))
-        return objectOrder(m_children.value(key));
-    return m_children.value(key);
+        return objectOrder(keysOf(m_children.value(key)));
+    return keysOf(m_children.value(key));
 }
 
 QList<int> YamlBlockDocument::leaves() const

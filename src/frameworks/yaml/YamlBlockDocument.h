@@ -157,6 +157,8 @@ private:
     // takes its place.
     void dropCopied(const QStringList& path);
     void collectLeaves(const QStringList& path, QList<int>* result) const;
+    // The last keys of the paths of those entries.
+    QStringList keysOf(const QList<int>& children) const;
     // The entries a copy of what stands at index would add (itself included).
     qsizetype subtreeSize(int index);
 
@@ -164,7 +166,7 @@ private:
     QList<qsizetype> m_lineStarts;
     QList<Entry> m_entries;
     QHash<QStringList, int> m_byPath; // keyed by the entries' own paths, shared
-    QHash<QStringList, QStringList> m_children;
+    QHash<QStringList, QList<int>> m_children; // the entries of the keys below a path
     QHash<QString, int> m_anchors;
     QHash<QStringList, QList<int>> m_mergeSources;
     qsizetype m_copiedEntries = 0; // entries made by aliases and merge keys
