@@ -168,7 +168,7 @@ void LoaderNativeFunctions::deliverYaml(const QString& format, QObject* importer
     const int skip = m_rails ? 1 : 0;
     for (const int index : m_yaml.leaves()) {
         const YamlBlockDocument::Entry& entry = m_yaml.entries().at(index);
-        target->addTranslation(YamlBlockDocument::idPathOf(entry.path.mid(skip), format), entry.text);
+        target->addTranslation(YamlBlockDocument::idPathOf(m_yaml.pathOf(entry).mid(skip), format), entry.text);
     }
     m_yamlDelivered = true;
     m_deliveredFormat = format;

@@ -59,26 +59,41 @@ QStringList objectOrder(const QStringList& keys)
     return result + others;
 }
 
-// The path of a key below parent, allocated to its size: a list grown by
-// one from a shared one takes room for several more, and a document keeps
-// a path for every entry.
-QStringList childPath(const QStringList& parent, const QString& key)
+} // namespace
+
+int YamlBlockDocument::childOf(int parent, const QString& key) const
 {
-    QStringList path;
-    path.reserve(parent.size() + 1);
-    path.append(parent);
-    path.append(key);
+    return m_byLink.value(Link{parent, key}, -1);
+}
+
+int YamlBlockDocument::depthOf(int index) const
+{
+    return index < 0 ? 0 : m_entries.at(index).depth;
+}
+
+QStringList YamlBlockDocument::pathOf(const Entry& entry) const
+{
+    QStringList path(entry.depth);
+    const Entry* at = &entry;
+    for (qsizetype n = entry.depth - 1; n >= 0; --n) {
+        path[n] = at->key;
+        if (at->parent >= 0)
+            at = &m_entries.at(at->parent);
+    }
     return path;
 }
 
-} // namespace
-
-bool YamlBlockDocument::add(Entry entry, const QStringList& parent)
+QStringList YamlBlockDocument::pathOf(int index) const
 {
-    const QStringList& entryKey = entry.path;
-    const auto existing = m_byPath.constFind(entryKey);
+    return index < 0 ? QStringList() : pathOf(m_entries.at(index));
+}
+
+bool YamlBlockDocument::add(Entry entry)
+{
+    const Link link{entry.parent, entry.key};
+    const auto existing = m_byLink.constFind(link);
     m_addFailure = "a key given twice in one map";
-    if (existing != m_byPath.constEnd()) {
+    if (existing != m_byLink.constEnd()) {
         // What it would drop of the copies counted is not known.
         if (m_counting) {
             m_addFailure = "more entries from aliases or merge keys than the file writes out";
@@ -93,9 +108,10 @@ bool YamlBlockDocument::add(Entry entry, const QStringList& parent)
                 return false;
             // What an anchor names stays what it was after its key is given
             // again, which the tables here, holding one value a path, do not.
+            const QStringList entryPath = pathOf(*existing);
             for (const int anchored : std::as_const(m_anchors)) {
-                const QStringList& anchoredPath = m_entries.at(anchored).path;
-                if (anchoredPath.size() >= entry.path.size() && anchoredPath.mid(0, entry.path.size()) == entry.path) {
+                const QStringList anchoredPath = pathOf(anchored);
+                if (anchoredPath.size() >= entryPath.size() && anchoredPath.mid(0, entryPath.size()) == entryPath) {
                     m_addFailure = "a key given twice whose first value holds an anchor";
                     return false;
                 }
@@ -104,11 +120,11 @@ bool YamlBlockDocument::add(Entry entry, const QStringList& parent)
             if (m_keyGivenTwice.line < 0 || (m_keyGivenTwice.open && entry.col > m_keyGivenTwice.col))
                 m_keyGivenTwice = {entry.line, entry.col, true};
         }
-        dropCopied(entry.path);
+        dropCopied(*existing);
     } else {
-        m_children[parent] << int(m_entries.size());
+        m_children[entry.parent] << int(m_entries.size());
     }
-    m_byPath.insert(entryKey, int(m_entries.size()));
+    m_byLink.insert(link, int(m_entries.size()));
     const bool copied = entry.copied;
     m_entries.append(std::move(entry));
     if (!copied)
@@ -135,9 +151,8 @@ qsizetype YamlBlockDocument::subtreeSize(int index)
         return *known;
     qsizetype size = 1;
     if (m_entries.at(index).nested) {
-        const QStringList path = m_entries.at(index).path;
-        for (const QString& name : childKeys(path))
-            size += subtreeSize(find(path + QStringList{name}));
+        for (const QString& name : childKeysOf(index))
+            size += subtreeSize(childOf(index, name));
     }
     m_subtreeSizes.insert(index, size);
     return size;
@@ -156,14 +171,18 @@ qsizetype YamlBlockDocument::entryLimit(const QString& text)
     return std::max(aliasFreeEntries(), 2 * (3 * (lines + 1) + commas));
 }
 
-void YamlBlockDocument::dropCopied(const QStringList& path)
+void YamlBlockDocument::dropCopied(int index)
 {
-    const QStringList& key = path;
-    for (const int child : m_children.take(key))
-        dropCopied(m_entries.at(child).path);
-    m_objectOrdered.remove(key);
-    m_mergeSources.remove(key);
-    m_byPath.remove(key);
+    // What stands at each key below now, which a key given again may have
+    // taken over from the entry the list names.
+    for (const int child : m_children.take(index)) {
+        const int current = childOf(index, m_entries.at(child).key);
+        if (current >= 0)
+            dropCopied(current);
+    }
+    m_objectOrdered.remove(index);
+    m_mergeSources.remove(index);
+    m_byLink.remove(Link{m_entries.at(index).parent, m_entries.at(index).key});
 }
 
 void YamlBlockDocument::countCopies(qsizetype copies)
@@ -172,36 +191,38 @@ void YamlBlockDocument::countCopies(qsizetype copies)
     // script reader counts the entries of the value it loaded.
     const qsizetype before = m_countedCopies;
     m_countedCopies += copies;
-    if (m_expansionLine == 0 && m_byPath.size() - m_mergeKeys + m_countedCopies > m_limit)
+    if (m_expansionLine == 0 && m_byLink.size() - m_mergeKeys + m_countedCopies > m_limit)
         m_expansionLine = m_readingLine + 1;
     if ((before >> 10) != (m_countedCopies >> 10))
         WorkPulse::beatWithoutCancel();
 }
 
-bool YamlBlockDocument::copyTree(int source, const QStringList& target)
+bool YamlBlockDocument::copyTree(int source, int parent, const QString& key)
 {
     if (m_counting) {
         countCopies(subtreeSize(source));
         return true;
     }
     const Entry& from = m_entries.at(source);
-    const QStringList fromPath = from.path;
     Entry copy;
-    copy.path = target;
+    copy.parent = parent;
+    copy.key = key;
+    copy.depth = depthOf(parent) + 1;
     copy.text = from.text;
     copy.col = from.col;
     copy.nested = from.nested;
     copy.sequence = from.sequence;
     copy.copied = true;
-    if (!add(std::move(copy), target.mid(0, target.size() - 1)))
+    const int target = int(m_entries.size());
+    if (!add(std::move(copy)))
         return false;
     if (!m_entries.at(source).nested)
         return true;
     // An alias is the very object it names, whose keys come in its order.
     if (!m_entries.at(source).sequence)
         m_objectOrdered.insert(target);
-    for (const QString& name : childKeys(fromPath)) {
-        if (!copyTree(find(fromPath + QStringList{name}), childPath(target, name)))
+    for (const QString& name : childKeysOf(source)) {
+        if (!copyTree(childOf(source, name), target, name))
             return false;
     }
     return true;
@@ -214,7 +235,7 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
         m_entries.clear();
         m_text.clear();
         m_lineStarts.clear();
-        m_byPath.clear();
+        m_byLink.clear();
         m_children.clear();
         m_anchors.clear();
         m_mergeSources.clear();
@@ -252,13 +273,13 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
     // About an entry a line: growing the lists and tables of a large file
     // step by step costs more than the read itself.
     m_entries.reserve(lines.size());
-    m_byPath.reserve(lines.size());
+    m_byLink.reserve(lines.size());
     auto refuseAdded = [&]() { return refuse(m_addFailure); };
 
     struct Frame
     {
         int col;
-        QStringList path;
+        int owner; // the entry whose collection it is, -1 for the top
         bool sequence;
         int count;
     };
@@ -308,7 +329,7 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
         if (stack.isEmpty()) {
             if (last >= 0 || col != 0 || dash)
                 return refuse("content before or beside the top-level map");
-            stack.append(Frame{0, {}, false, 0});
+            stack.append(Frame{0, -1, false, 0});
         } else if (stack.last().col < col
                    || (!stack.last().sequence && dash && m_entries.at(last).col == col && m_entries.at(last).open)) {
             // Opens the collection of the entry before, which must have been
@@ -322,7 +343,7 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
                 m_indent = col - owner.col;
             owner.nested = true;
             owner.sequence = dash;
-            stack.append(Frame{col, owner.path, dash, 0});
+            stack.append(Frame{col, last, dash, 0});
         }
         if (stack.last().sequence != dash)
             return refuse("a list item among map keys, or a key among list items");
@@ -336,7 +357,9 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
             if (from > 1 && !inner.isEmpty() && inner.at(0) != QLatin1Char('#') && splitKey(inner)) {
                 Frame& sequence = stack.last();
                 Entry item;
-                item.path = childPath(sequence.path, QString::number(sequence.count++));
+                item.parent = sequence.owner;
+                item.key = QString::number(sequence.count++);
+                item.depth = depthOf(sequence.owner) + 1;
                 item.restLength = int(line.size() - col - 1);
                 item.leadingLines = int(pending.size());
                 item.line = int(n);
@@ -344,29 +367,30 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
                 item.nested = true;
                 item.item = true;
                 pending.clear();
-                const QStringList itemPath = item.path;
                 last = int(m_entries.size());
-                if (!add(std::move(item), sequence.path))
+                if (!add(std::move(item)))
                     return refuseAdded();
                 col += int(from);
                 body = inner;
                 dash = false;
-                stack.append(Frame{col, itemPath, false, 0});
+                stack.append(Frame{col, last, false, 0});
             }
         }
         Frame& frame = stack.last();
         Entry entry;
+        entry.parent = frame.owner;
+        entry.depth = depthOf(frame.owner) + 1;
         entry.col = col;
         bool merge = false;
         if (dash) {
             entry.item = true;
-            entry.path = childPath(frame.path, QString::number(frame.count++));
+            entry.key = QString::number(frame.count++);
             entry.restLength = int(line.size() - col - 1);
         } else {
             const std::optional<SplitKey> key = splitKey(body);
             if (!key)
                 return refuse("a key that is neither plain nor quoted");
-            entry.path = childPath(frame.path, key->key);
+            entry.key = key->key;
             // Both are pieces of body, which is the line from col on.
             entry.keyLength = int(key->part.size());
             entry.restLength = int(key->rest.size());
@@ -409,8 +433,12 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
         // The node an alias names; a node inside itself is the script's.
         auto aliased = [&](const QString& name) {
             const auto target = m_anchors.constFind(name);
-            if (target == m_anchors.constEnd() || entry.path.mid(0, m_entries.at(*target).path.size())
-                                                      == m_entries.at(*target).path)
+            if (target == m_anchors.constEnd())
+                return -1;
+            QStringList path = pathOf(frame.owner);
+            path << entry.key;
+            const QStringList targetPath = pathOf(*target);
+            if (path.mid(0, targetPath.size()) == targetPath)
                 return -1;
             return *target;
         };
@@ -580,41 +608,37 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
                 n = end;
             }
         }
-        const QStringList path = entry.path;
         last = int(m_entries.size());
         if (merge) {
             // "<<: *name": the named maps' keys the map lacks so far, after
             // those it has. The key itself is no text; a quoted "<<" beside
             // it is refused as a twice-given key.
-            const QStringList& mergeKey = path;
-            const auto before = m_byPath.constFind(mergeKey);
-            if (before != m_byPath.constEnd() && keyPart(m_entries.at(*before)).trimmed() != QLatin1String("<<"))
+            const Link mergeKey{frame.owner, entry.key};
+            const auto before = m_byLink.constFind(mergeKey);
+            if (before != m_byLink.constEnd() && keyPart(m_entries.at(*before)).trimmed() != QLatin1String("<<"))
                 return refuse("a merge key beside a quoted \"<<\" key");
             // What a merge past the bound would copy depends on the keys
             // the map has.
             if (m_counting)
                 return refuse("more entries from aliases or merge keys than the file writes out");
-            if (before == m_byPath.constEnd())
+            if (before == m_byLink.constEnd())
                 ++m_mergeKeys;
-            m_byPath.insert(mergeKey, last);
+            m_byLink.insert(mergeKey, last);
             m_entries.append(std::move(entry));
-            m_mergeSources[frame.path] += merged;
+            m_mergeSources[frame.owner] += merged;
             for (const int source : std::as_const(merged)) {
                 // Merging a text or a list fails in the modules' parser.
                 if (!m_entries.at(source).nested || m_entries.at(source).sequence)
                     return refuse("a merge of a text or a list");
-                const QStringList sourcePath = m_entries.at(source).path;
-                for (const QString& name : childKeys(sourcePath)) {
-                    const QStringList target = childPath(frame.path, name);
-                    if (!m_byPath.contains(target)
-                        && !copyTree(find(sourcePath + QStringList{name}), target))
+                for (const QString& name : childKeysOf(source)) {
+                    if (childOf(frame.owner, name) < 0 && !copyTree(childOf(source, name), frame.owner, name))
                         return refuseAdded();
                 }
             }
-            m_objectOrdered.insert(frame.path);
+            m_objectOrdered.insert(frame.owner);
             continue;
         }
-        if (!add(std::move(entry), frame.path))
+        if (!add(std::move(entry)))
             return refuseAdded();
         if (!anchor.isEmpty()) {
             // Its copies would hold what was counted below it, not made.
@@ -627,26 +651,27 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
             // children hold, the alias itself not counted.
             countCopies(subtreeSize(aliasOf) - 1);
         } else if (aliasOf >= 0 && m_entries.at(aliasOf).nested) {
-            const QStringList source = m_entries.at(aliasOf).path;
             if (!m_entries.at(aliasOf).sequence)
-                m_objectOrdered.insert(path);
-            for (const QString& name : childKeys(source)) {
-                if (!copyTree(find(source + QStringList{name}), childPath(path, name)))
+                m_objectOrdered.insert(last);
+            for (const QString& name : childKeysOf(aliasOf)) {
+                if (!copyTree(childOf(aliasOf, name), last, name))
                     return refuseAdded();
             }
         }
         for (const auto& [name, itemText] : std::as_const(items)) {
             Entry item;
-            item.path = childPath(path, name);
+            item.parent = last;
+            item.key = name;
+            item.depth = depthOf(last) + 1;
             item.text = itemText;
             item.col = col;
             item.inFlow = true;
-            if (!add(std::move(item), path))
+            if (!add(std::move(item)))
                 return refuseAdded();
         }
         // The parser's object lists a flow map's index-like keys first.
         if (!items.isEmpty() && !m_entries.at(last).sequence)
-            m_objectOrdered.insert(path);
+            m_objectOrdered.insert(last);
     }
     if (m_entries.isEmpty())
         return refuse("no entries");
@@ -660,7 +685,7 @@ bool YamlBlockDocument::read(const QString& text, KeysGivenTwice keysGivenTwice)
     // The document is kept for the saves: the room reserved for a line each
     // (or grown past it by aliases) goes back.
     m_entries.squeeze();
-    m_byPath.squeeze();
+    m_byLink.squeeze();
     for (QList<int>& children : m_children)
         children.squeeze();
     for (const QStringView after : std::as_const(pending))
@@ -712,7 +737,7 @@ QStringList YamlBlockDocument::keysOf(const QList<int>& children) const
     QStringList keys;
     keys.reserve(children.size());
     for (const int child : children)
-        keys << m_entries.at(child).path.last();
+        keys << m_entries.at(child).key;
     return keys;
 }
 
@@ -723,13 +748,20 @@ QStringList YamlBlockDocument::rootKeys() const
 
 QStringList YamlBlockDocument::childKeys(const QStringList& path) const
 {
-    const QStringList& key = path;
+    const int index = path.isEmpty() ? -1 : find(path);
+    if (index < 0 && !path.isEmpty())
+        return {};
+    return childKeysOf(index);
+}
+
+QStringList YamlBlockDocument::childKeysOf(int index) const
+{
     // The script reader orders the keys of a file that gives one twice as
     // a script object orders them, every map of it: its line scan, which
     // gives the file's order, gives up on such a file.
-    if (m_keyRepeated || m_objectOrdered.contains(key))
-        return objectOrder(keysOf(m_children.value(key)));
-    return keysOf(m_children.value(key));
+    if (m_keyRepeated || m_objectOrdered.contains(index))
+        return objectOrder(keysOf(m_children.value(index)));
+    return keysOf(m_children.value(index));
 }
 
 QList<int> YamlBlockDocument::leaves() const
@@ -744,17 +776,16 @@ QList<int> YamlBlockDocument::leaves() const
         }
         return result;
     }
-    collectLeaves({}, &result);
+    collectLeaves(-1, &result);
     return result;
 }
 
-void YamlBlockDocument::collectLeaves(const QStringList& path, QList<int>* result) const
+void YamlBlockDocument::collectLeaves(int parent, QList<int>* result) const
 {
-    for (const QString& name : childKeys(path)) {
-        const QStringList child = path + QStringList{name};
-        const int index = find(child);
+    for (const QString& name : childKeysOf(parent)) {
+        const int index = childOf(parent, name);
         if (m_entries.at(index).nested)
-            collectLeaves(child, result);
+            collectLeaves(index, result);
         else
             *result << index;
     }
@@ -762,12 +793,21 @@ void YamlBlockDocument::collectLeaves(const QStringList& path, QList<int>* resul
 
 int YamlBlockDocument::find(const QStringList& path) const
 {
-    return m_byPath.value(path, -1);
+    int index = -1;
+    for (const QString& key : path) {
+        index = childOf(index, key);
+        if (index < 0)
+            return -1;
+    }
+    return index;
 }
 
 QList<int> YamlBlockDocument::mergeSources(const QStringList& path) const
 {
-    return m_mergeSources.value(path);
+    const int index = path.isEmpty() ? -1 : find(path);
+    if (index < 0 && !path.isEmpty())
+        return {};
+    return m_mergeSources.value(index);
 }
 
 QStringList YamlBlockDocument::idPathOf(const QStringList& keys, const QString& format)

@@ -39,9 +39,13 @@ public:
     // cont() and leading() give from its line: a large file's entries then
     // hold their keys and texts beside the one copy of the file, not a copy
     // of each line's pieces.
+    // An entry names the collection it stands in and its own key there;
+    // pathOf() gives its whole path.
     struct Entry
     {
-        QStringList path;    // the keys from the top down to this one ("0", "1"... for items)
+        int parent = -1;     // the entry whose collection holds it; -1 for the top level
+        QString key;         // its key in that collection ("0", "1"... for items)
+        int depth = 0;       // the number of keys of its path
         QString text;        // the scalar ("" for null)
         int keyLength = 0;   // keyPart(): the line's characters from col on
         int restLength = 0;  // rest(): the line's last characters
@@ -115,6 +119,9 @@ public:
     int expansionLine() const { return m_expansionLine; }
 
     const QList<Entry>& entries() const { return m_entries; }
+    // The keys from the top down to an entry (for an index, empty for -1).
+    QStringList pathOf(const Entry& entry) const;
+    QStringList pathOf(int index) const;
     // The top-level keys in file order.
     QStringList rootKeys() const;
     // The keys directly below path, in the order the modules' parser gives
@@ -145,18 +152,33 @@ public:
     // "plain").
     static QStringList idPathOf(const QStringList& keys, const QString& format);
 
+    // An entry's place: the entry of its collection (-1 for the top level)
+    // and its key there.
+    struct Link
+    {
+        int parent = -1;
+        QString key;
+        friend bool operator==(const Link& a, const Link& b) { return a.parent == b.parent && a.key == b.key; }
+        friend size_t qHash(const Link& link, size_t seed = 0) noexcept { return qHashMulti(seed, link.parent, link.key); }
+    };
+
 private:
-    bool add(Entry entry, const QStringList& parent);
+    // The entry that stands at key in the collection of parent, or -1.
+    int childOf(int parent, const QString& key) const;
+    int depthOf(int index) const;
+    // childKeys() of the collection of an entry (-1: the top level).
+    QStringList childKeysOf(int index) const;
+    bool add(Entry entry);
     // Adds a copy of what stands at source (a collection or a text) at
     // target; false where a key of target's map is given twice.
     // Counts copies an alias would make once past the bound, and notes the
     // line that crossed it.
     void countCopies(qsizetype copies);
-    bool copyTree(int source, const QStringList& target);
-    // Drops what a merge key put at path, before a key of the map's own
-    // takes its place.
-    void dropCopied(const QStringList& path);
-    void collectLeaves(const QStringList& path, QList<int>* result) const;
+    bool copyTree(int source, int parent, const QString& key);
+    // Drops what a merge key put at an entry's place, and what stands below
+    // it, before a key of the map's own takes its place.
+    void dropCopied(int index);
+    void collectLeaves(int parent, QList<int>* result) const;
     // The last keys of the paths of those entries.
     QStringList keysOf(const QList<int>& children) const;
     // The entries a copy of what stands at index would add (itself included).
@@ -165,20 +187,20 @@ private:
     QString m_text;
     QList<qsizetype> m_lineStarts;
     QList<Entry> m_entries;
-    QHash<QStringList, int> m_byPath; // keyed by the entries' own paths, shared
-    QHash<QStringList, QList<int>> m_children; // the entries of the keys below a path
+    QHash<Link, int> m_byLink; // what stands at each place now
+    QHash<int, QList<int>> m_children; // below an entry (-1: the top), the first entry of each key
     QHash<QString, int> m_anchors;
-    QHash<QStringList, QList<int>> m_mergeSources;
+    QHash<int, QList<int>> m_mergeSources; // by the entry of the map (-1: the top)
     qsizetype m_copiedEntries = 0; // entries made by aliases and merge keys
     // Past the alias bound: the copies counted, not made, and what counts.
     bool m_counting = false;
     qsizetype m_countedCopies = 0;
-    qsizetype m_mergeKeys = 0; // entries of m_byPath that the script reader does not count
+    qsizetype m_mergeKeys = 0; // places of m_byLink that the script reader does not count
     qsizetype m_limit = 0;
     QHash<int, qsizetype> m_subtreeSizes;
     int m_readingLine = 0;
     int m_expansionLine = 0;
-    QSet<QStringList> m_objectOrdered; // maps whose keys come in a script object's order
+    QSet<int> m_objectOrdered; // the entries of maps whose keys come in a script object's order
     QStringList m_header;
     QStringList m_trailer;
     QString m_declineReason;

@@ -116,7 +116,7 @@ QList<YamlFileRecord::Change> YamlFileRecord::texts() const
     const YamlBlockDocument& document = *this->document();
     for (const int index : document.leaves()) {
         const Entry& entry = document.entries().at(index);
-        result.append({YamlBlockDocument::idPathOf(entry.path.mid(base->size()), m_format), entry.text, false});
+        result.append({YamlBlockDocument::idPathOf(document.pathOf(entry).mid(base->size()), m_format), entry.text, false});
     }
     return result;
 }

@@ -90,7 +90,7 @@ bool readsInPlace(const LineViews& lines, const Splice& splice, const Entry& ent
     YamlBlockDocument read;
     if (!read.read(snippet))
         return false;
-    const QString& key = entry.path.last();
+    const QString& key = entry.key;
     if (read.rootKeys() != (ended ? QStringList{key, s_nextKey} : QStringList{key}))
         return false;
     const int at = read.find({key});
@@ -225,8 +225,9 @@ std::shared_ptr<YamlFileRecord> YamlInPlaceWriter::edited(const YamlFileRecord& 
     QList<std::pair<int, QString>> derivedTexts;
     auto keepForUsers = [&](const Entry& entry) -> bool {
         int anchoredIndex = -1;
-        for (int n = 1; n <= entry.path.size(); ++n) {
-            const int index = document.find(entry.path.mid(0, n));
+        const QStringList entryPath = document.pathOf(entry);
+        for (int n = 1; n <= entryPath.size(); ++n) {
+            const int index = document.find(entryPath.mid(0, n));
             if (index >= 0 && document.rest(entries.at(index)).trimmed().startsWith(QLatin1Char('&'))) {
                 if (anchoredIndex >= 0)
                     return false;
@@ -235,19 +236,22 @@ std::shared_ptr<YamlFileRecord> YamlInPlaceWriter::edited(const YamlFileRecord& 
         }
         if (anchoredIndex < 0)
             return true;
-        const QStringList below = entry.path.mid(entries.at(anchoredIndex).path.size());
+        const QStringList below = entryPath.mid(entries.at(anchoredIndex).depth);
         if (below.size() > 1)
             return false;
         for (qsizetype userIndex = 0; userIndex < entries.size(); ++userIndex) {
             const Entry& user = entries.at(userIndex);
-            if (user.line < 0 || user.path.isEmpty())
+            if (user.line < 0 || user.depth == 0)
                 continue;
-            const bool merge = user.path.last() == QLatin1String("<<") && document.keyPart(user).trimmed() == QLatin1String("<<");
+            const bool merge = user.key == QLatin1String("<<") && document.keyPart(user).trimmed() == QLatin1String("<<");
+            if (!merge && user.aliasOf != anchoredIndex)
+                continue;
+            const QStringList userPath = document.pathOf(user);
             // A key given again later is read from there: the earlier one
             // reads nothing.
-            if (!merge && document.find(user.path) != userIndex)
+            if (!merge && document.find(userPath) != userIndex)
                 continue;
-            const QStringList owner = merge ? user.path.mid(0, user.path.size() - 1) : user.path;
+            const QStringList owner = merge ? userPath.mid(0, userPath.size() - 1) : userPath;
             if (user.aliasOf != anchoredIndex && !(merge && document.mergeSources(owner).contains(anchoredIndex)))
                 continue;
             if (anchored(owner))
@@ -264,7 +268,7 @@ std::shared_ptr<YamlFileRecord> YamlInPlaceWriter::edited(const YamlFileRecord& 
                 if (merge) {
                     int giver = -1;
                     for (const int source : document.mergeSources(owner)) {
-                        if (document.find(entries.at(source).path + below) >= 0) {
+                        if (document.find(document.pathOf(source) + below) >= 0) {
                             giver = source;
                             break;
                         }
@@ -288,19 +292,20 @@ std::shared_ptr<YamlFileRecord> YamlInPlaceWriter::edited(const YamlFileRecord& 
         // A user of an anchor holds the text already, but not in lines of its own.
         if (entry.text == text && !derived)
             return true;
-        if (record.m_rails && text.isEmpty() && isPluralCategory(entry.path.last()))
+        if (record.m_rails && text.isEmpty() && isPluralCategory(entry.key))
             return false;
-        if (derived ? anchored(entry.path) : !keepForUsers(entry))
+        const QStringList entryPath = document.pathOf(entry);
+        if (derived ? anchored(entryPath) : !keepForUsers(entry))
             return false;
         if (entry.inFlow) {
             // Written into the collection's line, once for all its items.
-            const int collection = document.find(entry.path.mid(0, entry.path.size() - 1));
+            const int collection = document.find(entryPath.mid(0, entryPath.size() - 1));
             if (derived || entry.copied || collection < 0 || entries.at(collection).line < 0
                 || entries.at(collection).copied || !entries.at(collection).flow)
                 return false;
             if (!flowEdits.contains(collection))
                 flowOrder << collection;
-            flowEdits[collection].append({entry.path.last(), text});
+            flowEdits[collection].append({entry.key, text});
             return true;
         }
         if (!entry.copied) {
@@ -327,20 +332,20 @@ std::shared_ptr<YamlFileRecord> YamlInPlaceWriter::edited(const YamlFileRecord& 
             if (!newLines)
                 return false;
             const bool ownLines = !derived && spelling->style != Style::Alias && !entry.item && !entry.inFlow
-                                  && entry.aliasOf < 0 && !entry.path.isEmpty();
+                                  && entry.aliasOf < 0 && entry.depth > 0;
             add(entry.line, entryEnd(entry), *newLines, ownLines ? index : -1, text);
             return true;
         }
         // Reached through an alias or a merge key: the map that uses it
         // gets the key's own text. Only a key of that very map can.
-        const QStringList mapPath = entry.path.mid(0, entry.path.size() - 1);
+        const QStringList mapPath = entryPath.mid(0, entryPath.size() - 1);
         const int mapIndex = document.find(mapPath);
         if (mapIndex < 0)
             return false;
         const Entry& map = entries.at(mapIndex);
         if (map.copied || map.line < 0 || map.item || map.flow || anchored(mapPath))
             return false;
-        const QString key = entry.path.last();
+        const QString key = entry.key;
         if (map.aliasOf >= 0) {
             if (!aliasMaps.contains(mapIndex))
                 aliasOrder << mapIndex;
@@ -352,7 +357,7 @@ std::shared_ptr<YamlFileRecord> YamlInPlaceWriter::edited(const YamlFileRecord& 
             return false;
         const Entry* like = nullptr;
         for (const int source : sources) {
-            const int given = document.find(entries.at(source).path + QStringList{key});
+            const int given = document.find(document.pathOf(source) + QStringList{key});
             if (given >= 0) {
                 like = &entries.at(given);
                 break;
@@ -374,7 +379,7 @@ std::shared_ptr<YamlFileRecord> YamlInPlaceWriter::edited(const YamlFileRecord& 
     for (const Change& change : changes) {
         const std::optional<int> found = change.removed ? std::nullopt : record.findText(*base, change.idPath);
         if (found && *found >= 0)
-            explicitPaths.insert(entries.at(*found).path.join(QChar(0)));
+            explicitPaths.insert(document.pathOf(*found).join(QChar(0)));
     }
 
     for (const Change& change : changes) {
@@ -385,13 +390,15 @@ std::shared_ptr<YamlFileRecord> YamlInPlaceWriter::edited(const YamlFileRecord& 
             if (*found < 0 || entries.at(*found).text.isEmpty())
                 continue;
             const Entry& entry = entries.at(*found);
-            const QStringList parent = entry.path.mid(0, entry.path.size() - 1);
+            const QStringList entryPath = document.pathOf(entry);
+            const QStringList parent = entryPath.mid(0, entryPath.size() - 1);
             // Without its last occurrence, Ruby reads a key given twice from the one before.
             const bool givenBefore = document.repeatsKeys()
                                      && std::any_of(entries.begin(), entries.begin() + *found, [&](const Entry& other) {
-                                            return !other.copied && other.path == entry.path;
+                                            return !other.copied && other.key == entry.key && other.depth == entry.depth
+                                                   && document.pathOf(other) == entryPath;
                                         });
-            if (givenBefore || entry.line < 0 || entry.copied || entry.item || entry.inFlow || anchored(entry.path)
+            if (givenBefore || entry.line < 0 || entry.copied || entry.item || entry.inFlow || anchored(entryPath)
                 || !lines.at(entry.line).left(entry.col).trimmed().isEmpty() || document.childKeys(parent).size() < 2
                 || !document.mergeSources(parent).isEmpty())
                 return nullptr;
@@ -468,7 +475,7 @@ std::shared_ptr<YamlFileRecord> YamlInPlaceWriter::edited(const YamlFileRecord& 
         newLines << spaces(col) + QStringLiteral("<<: *") + spelling->aliasName;
         const int end = entryEnd(map);
         for (const auto& [key, text] : aliasMaps.value(mapIndex)) {
-            const int like = document.find(target.path + QStringList{key});
+            const int like = document.find(document.pathOf(target) + QStringList{key});
             const std::optional<QStringList> keyText = keyLines(col, key, text, like >= 0 ? &entries.at(like) : nullptr,
                                                                 end < lines.size() && lines.at(end).isEmpty());
             if (!keyText)
@@ -629,7 +636,7 @@ std::shared_ptr<YamlFileRecord> YamlInPlaceWriter::edited(const YamlFileRecord& 
         }
     }
     for (const auto& [index, text] : std::as_const(derivedTexts)) {
-        const int found = result->document()->find(entries.at(index).path);
+        const int found = result->document()->find(document.pathOf(index));
         if (found < 0 || result->document()->entries().at(found).text != text)
             return nullptr;
     }

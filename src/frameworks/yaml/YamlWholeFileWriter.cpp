@@ -103,7 +103,7 @@ std::optional<QString> YamlWholeFileWriter::save(const YamlBlockDocument& docume
     QList<SaveEntry> leaves;
     leaves.reserve(fileEntries.size());
     for (const int index : document.leaves())
-        leaves.append(SaveEntry{fileEntries.at(index).path.mid(skip), fileEntries.at(index).text});
+        leaves.append(SaveEntry{document.pathOf(index).mid(skip), fileEntries.at(index).text});
 
     // Where an ID already stands in the file, it stays there.
     QHash<QString, QStringList> placed;
@@ -320,13 +320,14 @@ std::optional<QString> YamlWholeFileWriter::save(const YamlBlockDocument& docume
     // Whether the tree below a node holds exactly the items of a flow collection.
     auto holdsItems = [&](int nodeIndex, int entryIndex) {
         const TreeNode& node = tree.at(nodeIndex);
-        const QStringList items = document.childKeys(fileEntries.at(entryIndex).path);
+        const QStringList entryPath = document.pathOf(entryIndex);
+        const QStringList items = document.childKeys(entryPath);
         if (node.children.size() != items.size())
             return false;
         for (const QString& name : items) {
             const auto child = node.byName.constFind(name);
             if (child == node.byName.constEnd() || !tree.at(*child).children.isEmpty()
-                || tree.at(*child).text != fileEntries.at(document.find(fileEntries.at(entryIndex).path + QStringList{name})).text)
+                || tree.at(*child).text != fileEntries.at(document.find(entryPath + QStringList{name})).text)
                 return false;
         }
         return true;
