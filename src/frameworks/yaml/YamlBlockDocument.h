@@ -35,12 +35,11 @@
 class YamlBlockDocument
 {
 public:
-    // An entry's spellings are pieces of text(), which keyPart(), rest(),
-    // cont() and leading() give from its line: a large file's entries then
-    // hold their keys and texts beside the one copy of the file, not a copy
-    // of each line's pieces.
-    // An entry names the collection it stands in and its own key there;
-    // pathOf() gives its whole path.
+    // An entry names the collection it stands in and its own key there,
+    // which pathOf() makes its path of; its spellings are pieces of text(),
+    // which keyPart(), rest(), cont() and leading() give from its line. A
+    // large file's entries so hold their keys and texts beside the one copy
+    // of the file, not a copy of each line's pieces or a path each.
     struct Entry
     {
         int parent = -1;     // the entry whose collection holds it; -1 for the top level
@@ -72,7 +71,8 @@ public:
     enum class KeysGivenTwice { Decline, LastWins };
 
     // False, leaving the document empty, when text is outside the subset.
-    // The document keeps (shares) text, which its entries' views read.
+    // The document keeps (shares) text, which its entries' spellings are
+    // pieces of.
     bool read(const QString& text, KeysGivenTwice keysGivenTwice = KeysGivenTwice::Decline);
     // The text the last read() took; empty after one that declined.
     const QString& text() const { return m_text; }
@@ -119,7 +119,7 @@ public:
     int expansionLine() const { return m_expansionLine; }
 
     const QList<Entry>& entries() const { return m_entries; }
-    // The keys from the top down to an entry (for an index, empty for -1).
+    // The keys from the top down to an entry; of index -1, none.
     QStringList pathOf(const Entry& entry) const;
     QStringList pathOf(int index) const;
     // The top-level keys in file order.
@@ -152,6 +152,7 @@ public:
     // "plain").
     static QStringList idPathOf(const QStringList& keys, const QString& format);
 
+private:
     // An entry's place: the entry of its collection (-1 for the top level)
     // and its key there.
     struct Link
@@ -162,24 +163,23 @@ public:
         friend size_t qHash(const Link& link, size_t seed = 0) noexcept { return qHashMulti(seed, link.parent, link.key); }
     };
 
-private:
     // The entry that stands at key in the collection of parent, or -1.
     int childOf(int parent, const QString& key) const;
     int depthOf(int index) const;
     // childKeys() of the collection of an entry (-1: the top level).
     QStringList childKeysOf(int index) const;
     bool add(Entry entry);
-    // Adds a copy of what stands at source (a collection or a text) at
-    // target; false where a key of target's map is given twice.
     // Counts copies an alias would make once past the bound, and notes the
     // line that crossed it.
     void countCopies(qsizetype copies);
+    // Adds a copy of what stands at source (a collection or a text) at key
+    // below parent; false where that map gives the key twice.
     bool copyTree(int source, int parent, const QString& key);
     // Drops what a merge key put at an entry's place, and what stands below
     // it, before a key of the map's own takes its place.
     void dropCopied(int index);
     void collectLeaves(int parent, QList<int>* result) const;
-    // The last keys of the paths of those entries.
+    // The keys of those entries.
     QStringList keysOf(const QList<int>& children) const;
     // The entries a copy of what stands at index would add (itself included).
     qsizetype subtreeSize(int index);
