@@ -11,8 +11,8 @@ std::atomic<int> s_nextId{0};
 } // namespace
 
 Property::Property(GProject* project)
-    : m_project(project)
-    , m_id(s_nextId.fetch_add(1))
+    : m_id(s_nextId.fetch_add(1))
+    , m_project(project)
 {
 }
 

@@ -46,7 +46,10 @@ public:
     virtual const QString* storedKey() const;
 
 private:
+    // The id first: it fills the room the observable's flag leaves before
+    // the pointers, so each of the many properties of a project is 8 bytes
+    // smaller.
+    const int m_id;
     GProject* const m_project;
     Property* m_parent = nullptr;
-    const int m_id;
 };
