@@ -185,15 +185,14 @@ std::optional<Spelling> spellingOf(const LineViews& lines, const Entry& entry)
     if (entry.line < 0 || entry.line >= lines.size())
         return std::nullopt;
     const QStringView line = lines.at(entry.line);
-    if (entry.line + entry.contLines >= lines.size())
+    // The lines are the document's: the entry's fit them.
+    if (entry.line + entry.contLines >= lines.size() || entry.restLength > line.size())
         return std::nullopt;
-    const QString rest = line.right(entry.restLength).toString();
+    const qsizetype restAt = line.size() - entry.restLength;
+    const QString rest = line.mid(restAt).toString();
     QList<QStringView> cont;
     for (int n = entry.line + 1; n <= entry.line + entry.contLines; ++n)
         cont.append(lines.at(n));
-    const qsizetype restAt = line.size() - rest.size();
-    if (restAt < 0 || QStringView(line).mid(restAt) != rest)
-        return std::nullopt;
     qsizetype i = 0;
     auto skipBlanks = [&]() {
         while (i < rest.size() && rest.at(i) == QLatin1Char(' '))
