@@ -108,33 +108,55 @@ QByteArray FileStat::digest(QByteArrayView bytes)
 
 QByteArray FileStat::digest(const QList<QByteArrayView>& pieces)
 {
+    Digester digester;
+    for (const QByteArrayView piece : pieces)
+        digester.add(piece);
+    return digester.result();
+}
+
+FileStat::Digester::Digester()
+{
+    const DigestState start;
+    m_parts[0] = start.parts[0];
+    m_parts[1] = start.parts[1];
+}
+
+void FileStat::Digester::add(QByteArrayView piece)
+{
     // Blocks that span pieces are put together in one buffer; the others
     // are hashed where they lie.
     DigestState state;
-    QByteArray block;
-    qsizetype filled = 0;
-    for (const QByteArrayView piece : pieces) {
-        qsizetype at = 0;
-        while (at < piece.size()) {
-            if (filled == 0 && piece.size() - at >= s_blockSize) {
-                state.add(piece.data() + at, s_blockSize);
-                at += s_blockSize;
-                continue;
-            }
-            if (block.isEmpty())
-                block.resize(s_blockSize);
-            const qsizetype take = std::min(s_blockSize - filled, piece.size() - at);
-            memcpy(block.data() + filled, piece.data() + at, size_t(take));
-            filled += take;
-            at += take;
-            if (filled == s_blockSize) {
-                state.add(block.constData(), filled);
-                filled = 0;
-            }
+    state.parts[0] = m_parts[0];
+    state.parts[1] = m_parts[1];
+    qsizetype at = 0;
+    while (at < piece.size()) {
+        if (m_filled == 0 && piece.size() - at >= s_blockSize) {
+            state.add(piece.data() + at, s_blockSize);
+            at += s_blockSize;
+            continue;
+        }
+        if (m_block.isEmpty())
+            m_block.resize(s_blockSize);
+        const qsizetype take = std::min(s_blockSize - m_filled, piece.size() - at);
+        memcpy(m_block.data() + m_filled, piece.data() + at, size_t(take));
+        m_filled += take;
+        at += take;
+        if (m_filled == s_blockSize) {
+            state.add(m_block.constData(), m_filled);
+            m_filled = 0;
         }
     }
-    if (filled > 0)
-        state.add(block.constData(), filled);
+    m_parts[0] = state.parts[0];
+    m_parts[1] = state.parts[1];
+}
+
+QByteArray FileStat::Digester::result() const
+{
+    DigestState state;
+    state.parts[0] = m_parts[0];
+    state.parts[1] = m_parts[1];
+    if (m_filled > 0)
+        state.add(m_block.constData(), m_filled);
     return state.result();
 }
 

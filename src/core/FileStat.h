@@ -56,4 +56,20 @@ struct FileStat
     // time with a WorkPulse::beat() before each; empty when the file cannot
     // be read to its end or holds other than size bytes.
     static QByteArray digest(QFile& file, qint64 size);
+
+    // The digest of bytes that come piece by piece, as they are made: what
+    // digest gives for them joined, holding at most one block of them.
+    class Digester
+    {
+    public:
+        Digester();
+        void add(QByteArrayView piece);
+        // The digest of the bytes added so far; more may follow.
+        QByteArray result() const;
+
+    private:
+        quint64 m_parts[2];
+        QByteArray m_block;
+        qsizetype m_filled = 0;
+    };
 };

@@ -205,6 +205,12 @@ void runReplaced(const QString& path, const QList<QByteArrayView>& pieces)
         t_replaceCheck->m_replaced(path, FileStat::digest(pieces));
 }
 
+void runReplaced(const QString& path, const FileStat::Digester& digest)
+{
+    if (t_replaceCheck && t_replaceCheck->m_replaced)
+        t_replaceCheck->m_replaced(path, digest.result());
+}
+
 QByteArray readFile(const QString& path, bool textMode)
 {
     QFile file(path);
@@ -268,6 +274,136 @@ void writeFileAtomic(const QString& path, const QList<QByteArrayView>& pieces)
     if (!file.commit())
         throwWriteError(path, file.errorString());
     runReplaced(path, pieces);
+}
+
+namespace {
+
+// The pieces a streamed write compares and writes: writeFileAtomic's slices.
+constexpr qsizetype s_streamBlock = qsizetype(1) << 20;
+
+} // namespace
+
+StreamedAtomicWrite::StreamedAtomicWrite(const QString& path)
+    : m_path(path)
+    , m_existing(path)
+{
+    open(QIODevice::WriteOnly);
+    // Only a regular file can hold the same bytes; anything else is
+    // replaced, or refused by the save file, as writeFileAtomic does.
+    if (!QFileInfo(path).isFile() || !m_existing.open(QIODevice::ReadOnly) || m_existing.isSequential())
+        m_existing.close();
+    m_pending.reserve(s_streamBlock);
+}
+
+StreamedAtomicWrite::~StreamedAtomicWrite() = default;
+
+qint64 StreamedAtomicWrite::readData(char*, qint64)
+{
+    return -1;
+}
+
+qint64 StreamedAtomicWrite::writeData(const char* data, qint64 size)
+{
+    if (m_failure)
+        return -1;
+    try {
+        QByteArrayView rest(data, size);
+        if (!m_pending.isEmpty()) {
+            const qsizetype fill = std::min(s_streamBlock - m_pending.size(), rest.size());
+            m_pending.append(rest.first(fill));
+            rest = rest.sliced(fill);
+            if (m_pending.size() < s_streamBlock)
+                return size;
+            take(m_pending);
+            m_pending.clear();
+        }
+        for (; rest.size() >= s_streamBlock; rest = rest.sliced(s_streamBlock))
+            take(rest.first(s_streamBlock));
+        m_pending.append(rest);
+    } catch (...) {
+        m_failure = std::current_exception();
+        return -1;
+    }
+    return size;
+}
+
+void StreamedAtomicWrite::take(QByteArrayView piece)
+{
+    WorkPulse::beat();
+    if (m_comparing && matchesExisting(piece)) {
+        m_digest.add(piece);
+        m_taken += piece.size();
+        return;
+    }
+    if (m_comparing)
+        startWriting();
+    m_digest.add(piece);
+    writeAll(*m_out, m_path, piece.data(), piece.size(), m_taken, m_taken + piece.size());
+    m_taken += piece.size();
+}
+
+bool StreamedAtomicWrite::matchesExisting(QByteArrayView piece)
+{
+    if (!m_existing.isOpen())
+        return false;
+    m_existingBlock.resize(piece.size());
+    qsizetype filled = 0;
+    while (filled < piece.size()) {
+        const qint64 read = m_existing.read(m_existingBlock.data() + filled, piece.size() - filled);
+        if (read <= 0)
+            return false;
+        filled += qsizetype(read);
+    }
+    return std::memcmp(m_existingBlock.constData(), piece.data(), size_t(piece.size())) == 0;
+}
+
+void StreamedAtomicWrite::startWriting()
+{
+    m_comparing = false;
+    createParentDirectory(m_path);
+    m_out = std::make_unique<QSaveFile>(m_path);
+    if (!m_out->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throwWriteError(m_path, m_out->errorString());
+    // The bytes that matched come from the file again. Another program may
+    // have rewritten it in place since they were compared: then they are
+    // not the ones made, and nothing is written.
+    FileStat::Digester copied;
+    bool same = m_taken == 0 || m_existing.seek(0);
+    for (qint64 at = 0; same && at < m_taken;) {
+        WorkPulse::beat();
+        const qsizetype size = qsizetype(std::min<qint64>(s_streamBlock, m_taken - at));
+        m_existingBlock.resize(size);
+        same = m_existing.read(m_existingBlock.data(), size) == size;
+        if (!same)
+            break;
+        copied.add(m_existingBlock);
+        writeAll(*m_out, m_path, m_existingBlock.constData(), size, at, m_taken);
+        at += size;
+    }
+    if (!same || copied.result() != m_digest.result())
+        throwWriteError(m_path, FileTools::tr("another program changed the file while it was being written"));
+    m_existing.close();
+    m_existingBlock = QByteArray();
+}
+
+bool StreamedAtomicWrite::finish()
+{
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    if (!m_pending.isEmpty())
+        take(m_pending);
+    m_pending = QByteArray();
+    if (m_comparing) {
+        char more = 0;
+        if (m_existing.isOpen() && m_existing.read(&more, 1) == 0)
+            return false;
+        startWriting();
+    }
+    runReplaceCheck(m_path);
+    if (!m_out->commit())
+        throwWriteError(m_path, m_out->errorString());
+    runReplaced(m_path, m_digest);
+    return true;
 }
 
 void copyFile(const QString& sourcePath, const QString& destinationPath)

@@ -1,14 +1,22 @@
 #pragma once
 
+#include "core/FileStat.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QList>
 #include <QCoreApplication>
+#include <QFile>
+#include <QIODevice>
+#include <QList>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
+#include <memory>
+
+class QSaveFile;
 
 // Stateless file functions. Paths use "/" separators; failures of reading,
 // writing and deleting throw Error (no file name, line -1) with a translated
@@ -43,6 +51,49 @@ void writeFileAtomic(const QString& path, const QByteArray& bytes, bool textMode
 // large file of which little changed is written without joining it first.
 void writeFileAtomic(const QString& path, const QList<QByteArrayView>& pieces);
 
+// A file written as its bytes are made, through QSaveFile as
+// writeFileAtomic writes it, without holding them all: the bytes of a large
+// project file would weigh as much again as the project. While the bytes
+// made are the ones the file holds, nothing is written; bytes the same to
+// the file's end leave it alone, time and all. Give it the bytes with
+// QIODevice::write, then call finish. The stream writers that write here
+// cannot carry an exception, so a failed write throws from finish (with
+// writeFileAtomic's messages), and the old file stays as it was; so it does
+// when the device goes without finish. The replace check and the digest
+// heard after the replace are writeFileAtomic's too.
+class StreamedAtomicWrite : public QIODevice
+{
+public:
+    explicit StreamedAtomicWrite(const QString& path);
+    ~StreamedAtomicWrite() override;
+
+    // Returns false when the file already held the bytes and was left alone.
+    bool finish();
+
+protected:
+    qint64 readData(char* data, qint64 size) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    // Compares or writes one piece, a block at most.
+    void take(QByteArrayView piece);
+    bool matchesExisting(QByteArrayView piece);
+    // The first byte that differs: from here on every byte is written,
+    // after the ones that matched, copied from the file they matched.
+    void startWriting();
+
+    QString m_path;
+    QFile m_existing;
+    bool m_comparing = true;
+    std::unique_ptr<QSaveFile> m_out;
+    // Bytes made that are not yet compared or written: less than a block.
+    QByteArray m_pending;
+    QByteArray m_existingBlock;
+    FileStat::Digester m_digest;
+    qint64 m_taken = 0;
+    std::exception_ptr m_failure;
+};
+
 // For tests: makes writeFile and writeFileAtomic fail as a full disk or a
 // file-size limit would. fault(path, bytes, error) returns true for a write
 // to path that must stop after bytes bytes, then fail with errno error (0:
@@ -73,6 +124,7 @@ private:
 
     friend void runReplaceCheck(const QString& path);
     friend void runReplaced(const QString& path, const QList<QByteArrayView>& pieces);
+    friend void runReplaced(const QString& path, const FileStat::Digester& digest);
     Check m_check;
     Replaced m_replaced;
     ReplaceCheck* m_outer;

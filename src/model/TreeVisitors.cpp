@@ -94,7 +94,7 @@ void CreateEmptyTranslationsVisitor::visitConceptNode(ConceptNode* node)
     for (const QString& language : m_languages) {
         if (node->translation(language, QString()))
             continue;
-        QSharedPointer<Property> created(new Translation(m_project));
+        QSharedPointer<Property> created = QSharedPointer<Translation>::create(m_project);
         static_cast<Translation*>(created.data())->languageProperty()->setValue(language);
         const QList<Translation*> existing = node->translations(language);
         if (existing.isEmpty()) {

@@ -120,7 +120,7 @@ public:
             m_languages = m_project->languageCodes(1);
             m_languagesKnown = true;
         }
-        QSharedPointer<ConceptNode> concept(new ConceptNode(m_project));
+        const auto concept = QSharedPointer<ConceptNode>::create(m_project);
         concept->nameProperty()->setValue(name);
         concept->treePathProperty()->setValue(treePath);
         CreateEmptyTranslationsVisitor visitor(m_project, m_languages, folder);
@@ -1429,7 +1429,7 @@ bool TranslationLoadTools::applyEntriesFrom(const QString& language, EntrySource
         }
         Translation* translation = translationOf(concept, language, entry.pluralForm);
         if (!translation) {
-            const QSharedPointer<Translation> created(new Translation(m_project.data()));
+            const auto created = QSharedPointer<Translation>::create(m_project.data());
             created->languageProperty()->setValue(language);
             created->pluralFormProperty()->setValue(entry.pluralForm);
             concept->translationsProperty()->add(created, QStringLiteral("add plural form"));

@@ -469,7 +469,7 @@ ErrorOr<ConceptNode*> TreeManipulator::addConcept(const QStringList& path)
 
     if (const TreeNode* existing = folder->childNode(name))
         return existingNodeError(existing);
-    QSharedPointer<ConceptNode> concept(new ConceptNode(m_project));
+    const auto concept = QSharedPointer<ConceptNode>::create(m_project);
     concept->nameProperty()->setValue(name);
     concept->treePathProperty()->setValue(path);
     CreateEmptyTranslationsVisitor visitor(m_project, m_project->languageCodes(1), folder);

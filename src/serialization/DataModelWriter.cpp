@@ -15,11 +15,7 @@
 #include "serialization/PropertyFileSinkXmlStream.h"
 #include "serialization/XmlDocument.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <algorithm>
-#include <cstring>
 
 const QString projectApplicationVersion = QStringLiteral(VERBATRIX_VERSION);
 
@@ -110,6 +106,14 @@ void DataModelWriter::addHeaderComment(QDomDocument document)
 
 QByteArray DataModelWriter::writeProjectDocument()
 {
+    QByteArray bytes;
+    PropertyFileSinkXmlStream sink(&bytes);
+    writeProjectDocument(sink);
+    return bytes;
+}
+
+void DataModelWriter::writeProjectDocument(PropertyFileSinkXmlStream& sink)
+{
     m_applyExclusions = true;
     const QString fileName = m_project->filenameProperty()->value().toString();
     if (fileName.isEmpty())
@@ -119,41 +123,23 @@ QByteArray DataModelWriter::writeProjectDocument()
 
     // Streamed: a document tree of a large project costs many times the
     // file's size (a <translation> element per ID and language).
-    QByteArray bytes;
-    PropertyFileSinkXmlStream sink(&bytes);
     sink.setRootAttribute(QStringLiteral("version"), projectFormatVersion.toString());
     sink.setRootAttribute(QStringLiteral("vx_version"), projectApplicationVersion);
     sink.setRootComment(projectHeaderComment());
     write(&sink, m_project, QStringLiteral("verbatrix_project"));
-    return bytes;
 }
 
 void DataModelWriter::save()
 {
-    const QByteArray bytes = writeProjectDocument();
-    const QString path = m_project->filenameProperty()->value().toString();
-    // A file that already holds these bytes keeps its time. Compared a
-    // block at a time: a copy of a large project file, or its mapped pages,
-    // would weigh as much as the bytes just built.
-    QFile existing(path);
-    if (existing.open(QIODevice::ReadOnly) && !existing.isSequential() && existing.size() == bytes.size()) {
-        constexpr qint64 blockSize = 1 << 20;
-        QByteArray block(int(std::min<qint64>(std::max<qint64>(bytes.size(), 1), blockSize)), Qt::Uninitialized);
-        bool same = true;
-        qint64 done = 0;
-        while (same && done < bytes.size()) {
-            const qint64 read = existing.read(block.data(), std::min<qint64>(block.size(), bytes.size() - done));
-            same = read > 0 && std::memcmp(block.constData(), bytes.constData() + done, size_t(read)) == 0;
-            done += std::max<qint64>(read, 0);
-        }
-        if (same)
-            return;
+    // Through QSaveFile as the bytes are made, never held whole: those of a
+    // large project weigh as much again as its open. A file that already
+    // holds these bytes keeps its time.
+    FileTools::StreamedAtomicWrite file(m_project->filenameProperty()->value().toString());
+    {
+        PropertyFileSinkXmlStream sink(&file);
+        writeProjectDocument(sink);
     }
-    existing.close();
-    // Through QSaveFile: writing in place would leave a truncated project
-    // file behind when the disk fills up halfway. In slices with a beat
-    // between them: a large project file takes a while to reach the disk.
-    FileTools::writeFileAtomic(path, QList<QByteArrayView>{QByteArrayView(bytes)});
+    file.finish();
 }
 
 void DataModelWriter::visitStruct(PropertyStruct* property)

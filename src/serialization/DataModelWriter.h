@@ -9,6 +9,7 @@
 #include <QString>
 
 class Project;
+class PropertyFileSinkXmlStream;
 class PropertyStruct;
 class TreeNode;
 
@@ -66,6 +67,7 @@ protected:
     void visitList(PropertyList* property) override;
 
 private:
+    void writeProjectDocument(PropertyFileSinkXmlStream& sink);
     void visitStructWithExcludes(PropertyStruct* property, const QList<QString>& excludes);
 
     Project* m_project;

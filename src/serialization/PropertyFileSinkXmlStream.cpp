@@ -36,9 +36,40 @@ QString domNumber(Number value)
 
 } // namespace
 
+class PropertyFileSinkXmlStream::LineCountingDevice : public QIODevice
+{
+public:
+    explicit LineCountingDevice(QIODevice* target)
+        : m_target(target)
+    {
+        open(QIODevice::WriteOnly);
+    }
+    qsizetype lines() const { return m_lines; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        m_lines += std::count(data, data + size, '\n');
+        return m_target->write(data, size);
+    }
+
+private:
+    QIODevice* const m_target;
+    qsizetype m_lines = 0;
+};
+
 PropertyFileSinkXmlStream::PropertyFileSinkXmlStream(QByteArray* output)
     : m_output(output)
     , m_writer(output)
+{
+    m_writer.setAutoFormatting(true);
+    m_writer.setAutoFormattingIndent(-1);
+}
+
+PropertyFileSinkXmlStream::PropertyFileSinkXmlStream(QIODevice* output)
+    : m_device(std::make_unique<LineCountingDevice>(output))
+    , m_writer(m_device.get())
 {
     m_writer.setAutoFormatting(true);
     m_writer.setAutoFormattingIndent(-1);
@@ -180,7 +211,8 @@ void PropertyFileSinkXmlStream::requireXmlCharacters(const QString& text) const
     const qsizetype lineStart = utf8.lastIndexOf('\n', at) + 1;
     const qsizetype excerptStart = qMax(lineStart, at - 60);
     const QString before = QString::fromUtf8(utf8.mid(excerptStart, at - excerptStart)).trimmed();
-    const qsizetype line = m_output->count('\n') + utf8.left(at).count('\n') + 1;
+    const qsizetype written = m_output ? m_output->count('\n') : m_device->lines();
+    const qsizetype line = written + utf8.left(at).count('\n') + 1;
     //: %1 is a line number, %2 the text before the character.
     throw Error(QCoreApplication::translate("DataModelWriter",
                                             "Cannot write the XML data: line %1 holds a character that XML "

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QXmlStreamWriter>
 
+#include <memory>
+
 // Writes the elements straight to UTF-8 bytes, exactly as saveXmlDocument
 // writes the document that PropertyFileSinkXmlDom builds from the same calls
 // (no attribute order given, no unformatted elements): the XML declaration,
@@ -24,6 +26,9 @@ class PropertyFileSinkXmlStream : public PropertyFileSink
 {
 public:
     explicit PropertyFileSinkXmlStream(QByteArray* output);
+    // Writes the document to the device as it goes, so that the bytes are
+    // never held whole (FileTools::StreamedAtomicWrite).
+    explicit PropertyFileSinkXmlStream(QIODevice* output);
     ~PropertyFileSinkXmlStream() override;
 
     // For the document element, before it starts; these values win over the
@@ -58,7 +63,12 @@ private:
     // silently, and the file would not read back as the project is.
     void requireXmlCharacters(const QString& text) const;
 
-    QByteArray* const m_output;
+    class LineCountingDevice;
+
+    QByteArray* const m_output = nullptr;
+    // Between the writer and a device: counts the lines written, for the
+    // messages.
+    std::unique_ptr<LineCountingDevice> m_device;
     QXmlStreamWriter m_writer;
     QList<QString> m_names;
     QList<OpenElement> m_open;

@@ -1,10 +1,12 @@
 #include "core/FileTools.h"
 
 #include "core/Error.h"
+#include "core/FileStat.h"
 #include "core/GApplicationAddons.h"
 #include "core/WorkPulse.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <functional>
@@ -168,6 +171,121 @@ TEST(FileTools, ShortWriteSaysWhyAndHowMuchWasWritten)
         }
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("file.po")});
+}
+
+// A file written as its bytes are made: in pieces of every size, against
+// the file's own bytes. Bytes the same to the file's end leave it alone,
+// time and all; any other bytes replace it whole, through the replace check,
+// and the digest heard is that of the bytes.
+TEST(FileTools, AStreamedWriteReplacesOnlyAFileThatHoldsOtherBytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("project.verba"));
+    QByteArray old(5 * 1024 * 1024 / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < old.size(); ++i)
+        old[i] = char('a' + (i * 7 + i / 4096) % 26);
+    QByteArray early = old;
+    early[100] = '!';
+    QByteArray late = old;
+    late[old.size() - 3] = '!';
+    const struct
+    {
+        const char* name;
+        bool exists;
+        QByteArray bytes;
+        bool written;
+    } cases[] = {
+        {"no file yet", false, old, true},
+        {"the same bytes", true, old, false},
+        {"one byte other in the first block", true, early, true},
+        {"one byte other in the last, short block", true, late, true},
+        {"longer than the file", true, old + "more", true},
+        {"the file's first bytes only", true, old.first(old.size() - 1), true},
+        {"nothing over a file", true, QByteArray(), true},
+    };
+    const QDateTime oldTime = QDateTime::currentDateTimeUtc().addDays(-3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        if (c.exists) {
+            writeBytes(path, old);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(oldTime, QFileDevice::FileModificationTime));
+        }
+        int checks = 0;
+        QByteArray heard;
+        const FileTools::ReplaceCheck check([&](const QString&) { ++checks; },
+                                            [&](const QString&, const QByteArray& digest) { heard = digest; });
+        FileTools::StreamedAtomicWrite stream(path);
+        // Small pieces, as a stream writer gives them, and one of over a
+        // block.
+        qsizetype at = 0;
+        for (qsizetype size = 1; at < c.bytes.size(); size = size * 3 + 1) {
+            const qsizetype piece = std::min(size, c.bytes.size() - at);
+            ASSERT_EQ(stream.write(c.bytes.constData() + at, piece), piece);
+            at += piece;
+        }
+        EXPECT_EQ(stream.finish(), c.written);
+        EXPECT_TRUE(readBytes(path) == c.bytes);
+        EXPECT_EQ(checks, c.written ? 1 : 0);
+        EXPECT_EQ(heard, c.written ? FileStat::digest(c.bytes) : QByteArray());
+        if (!c.written) {
+            EXPECT_EQ(QFileInfo(path).lastModified().toSecsSinceEpoch(), oldTime.toSecsSinceEpoch());
+        }
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("project.verba")});
+}
+
+// What keeps the old file: a failed write, a stream that ends without
+// finish, and another program that rewrote the file in place after its
+// first bytes matched, so that they can no longer be copied from it.
+TEST(FileTools, AStreamedWriteThatFailsLeavesTheFileAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("project.verba"));
+    const QByteArray old(3 * 1024 * 1024, 'o');
+    QByteArray made = old;
+    made[made.size() - 1] = 'n';
+    const qsizetype firstPart = 2 * 1024 * 1024 + 5;
+
+    writeBytes(path, old);
+    {
+        FileTools::setWriteFaultForTesting([](const QString&, qint64& bytes, int& error) {
+            bytes = 10;
+            error = ENOSPC;
+            return true;
+        });
+        FileTools::StreamedAtomicWrite stream(path);
+        stream.write(made);
+        const QString text = errorText([&] { stream.finish(); });
+        FileTools::setWriteFaultForTesting({});
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Failed to write %1: No space left on device (10 of ").arg(path)))
+            << text.toStdString();
+        EXPECT_TRUE(readBytes(path) == old);
+    }
+    {
+        FileTools::StreamedAtomicWrite stream(path);
+        stream.write(made);
+    }
+    EXPECT_TRUE(readBytes(path) == old) << "without finish";
+    {
+        FileTools::StreamedAtomicWrite stream(path);
+        stream.write(made.first(firstPart));
+        QByteArray other = old;
+        other[0] = 'x';
+        QFile inPlace(path);
+        ASSERT_TRUE(inPlace.open(QIODevice::ReadWrite));
+        ASSERT_EQ(inPlace.write(other), other.size());
+        inPlace.close();
+        stream.write(made.sliced(firstPart));
+        const QString text = errorText([&] { stream.finish(); });
+        EXPECT_EQ(text, QStringLiteral("Failed to write %1: another program changed the file while it was being "
+                                       "written")
+                            .arg(path));
+        EXPECT_TRUE(readBytes(path) == other);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("project.verba")});
 }
 
 TEST(FileTools, AtomicWriteToAFolderPathFailsAndLeavesTheFolder)
