@@ -208,7 +208,9 @@ void ReviewTranslationIssuesDialog::buildPendingBlocks()
     // each slice made the build quadratic in the blocks already built. The
     // grid stays switched off while blocks are added, and the new blocks
     // stay hidden until it runs: only once the building since the last
-    // pass outweighs that pass, and after the last block.
+    // pass outweighs that pass, and after the last block. Waiting longer
+    // makes each pass show more widgets at once, and their first paint
+    // grows with the widgets already in the frame.
     QWidget* frame = m_grid->parentWidget();
     m_grid->setEnabled(false);
     QElapsedTimer slice;
@@ -231,7 +233,7 @@ void ReviewTranslationIssuesDialog::buildPendingBlocks()
     m_stretchRow = m_grid->rowCount();
     m_grid->setRowStretch(m_stretchRow, 100);
     m_buildMsSinceLayout += slice.elapsed();
-    if (!hasPendingBlocks() || m_buildMsSinceLayout >= std::max(s_sliceMs, 2 * m_layoutMs)) {
+    if (!hasPendingBlocks() || m_buildMsSinceLayout >= std::max(s_sliceMs, m_layoutMs)) {
         m_layoutPass.start();
         // A widget shown in a visible frame lays out the whole grid there and
         // then; shown with the grid off, they are laid out together.
