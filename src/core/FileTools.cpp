@@ -287,7 +287,7 @@ StreamedAtomicWrite::StreamedAtomicWrite(const QString& path)
     : m_path(path)
     , m_existing(path)
 {
-    open(QIODevice::WriteOnly);
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     // Only a regular file can hold the same bytes; anything else is
     // replaced, or refused by the save file, as writeFileAtomic does.
     if (!QFileInfo(path).isFile() || !m_existing.open(QIODevice::ReadOnly) || m_existing.isSequential())

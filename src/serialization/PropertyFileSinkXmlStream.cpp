@@ -42,7 +42,7 @@ public:
     explicit LineCountingDevice(QIODevice* target)
         : m_target(target)
     {
-        open(QIODevice::WriteOnly);
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
     qsizetype lines() const { return m_lines; }
 
