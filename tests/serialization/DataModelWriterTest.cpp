@@ -13,6 +13,7 @@
 #include "support/QtPrinters.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -164,6 +165,34 @@ TEST(DataModelWriter, KeepsTheOldFileWhenTheWriteFails)
     EXPECT_EQ(TestSupport::readBytes(existing), QByteArray("old content"));
 }
 
+// A save that makes the bytes the file holds leaves it alone, time and
+// all; an edit rewrites it with the document as it is made in memory.
+TEST(DataModelWriter, ASaveOfTheSameDocumentLeavesTheFileAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.verba"));
+    ProjectPtr project = sampleProject(path);
+    DataModelWriter(project.data()).save();
+    EXPECT_EQ(TestSupport::readBytes(path), DataModelWriter(project.data()).writeProjectDocument());
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-2);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    DataModelWriter(project.data()).save();
+    EXPECT_EQ(QFileInfo(path).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+
+    auto* concept = static_cast<ConceptNode*>(project->nodeAtPath(
+        {QStringLiteral("main"), QStringLiteral("f"), QStringLiteral("a")}));
+    ASSERT_TRUE(concept);
+    concept->commentProperty()->setValue(QStringLiteral("a note"));
+    DataModelWriter(project.data()).save();
+    EXPECT_NE(QFileInfo(path).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+    EXPECT_EQ(TestSupport::readBytes(path), DataModelWriter(project.data()).writeProjectDocument());
+    EXPECT_TRUE(TestSupport::readBytes(path).contains("a note"));
+}
+
 // Found by the payload fuzz target: a text read from the text form with a
 // control character made an XML payload (and project file) that did not parse.
 TEST(DataModelWriter, RefusesCharactersXmlCannotHoldBeforeWriting)
@@ -193,6 +222,21 @@ TEST(DataModelWriter, RefusesCharactersXmlCannotHoldBeforeWriting)
             }
         }
         EXPECT_EQ(TestSupport::readBytes(path), QByteArray("old content"));
+        // Written to the file as it is made, the document names the same
+        // line as when it is made in memory.
+        QString inMemory, toFile;
+        try {
+            DataModelWriter(project.data()).writeProjectDocument();
+        } catch (const Error& error) {
+            inMemory = error.message();
+        }
+        try {
+            DataModelWriter(project.data()).save();
+        } catch (const Error& error) {
+            toFile = error.message();
+        }
+        EXPECT_TRUE(inMemory.contains(QStringLiteral("line "))) << qPrintable(inMemory);
+        EXPECT_EQ(toFile, inMemory);
     }
     concept->commentProperty()->setValue(QStringLiteral("page\x0c break"));
 
