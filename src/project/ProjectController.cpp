@@ -248,6 +248,10 @@ ProjectPtr ProjectController::openProject(const QString& path)
         m_project->undoStack()->clear();
         attachFollowers();
         applyPendingUpgrade();
+        // The reads, the merge and the checks around it freed several times
+        // what a catalog's tree keeps; a single file's merge leaves that to
+        // here, so the window idles with the tree's memory only.
+        TranslationLoadTools::releaseFreeMemory();
         return m_project;
     } catch (const WorkPulse::Cancelled&) {
         m_lastOpenCancelled = true;

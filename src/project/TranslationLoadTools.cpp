@@ -166,25 +166,6 @@ private:
     QHash<QStringList, ConceptNode*> m_byPath;
 };
 
-// Hands the free pages of the allocator's heaps back to the system. The
-// parses run on worker threads, whose heaps the merge on this thread does
-// not reuse: without this the freed catalogs stay resident beside the tree.
-// On the pool, with this thread beating until it is done: trimming heaps
-// of a gigabyte takes long enough to stall the window, and while it trims
-// this thread's heap, an allocation here would wait for it.
-void releaseFreeMemory()
-{
-#ifdef __GLIBC__
-    auto trimmed = std::make_shared<QSemaphore>();
-    QThreadPool::globalInstance()->start([trimmed] {
-        malloc_trim(0);
-        trimmed->release();
-    });
-    while (!trimmed->tryAcquire(1, 2))
-        WorkPulse::beat();
-#endif
-}
-
 // The list holds Translations only: PropertyListT checks every item it
 // takes, so the walks over every translation of a large project skip the
 // checked cast.
@@ -861,6 +842,23 @@ bool TranslationLoadTools::handleConflicts(bool reload)
     return result;
 }
 
+void TranslationLoadTools::releaseFreeMemory()
+{
+    // The parses run on worker threads, whose heaps the merge on this thread
+    // does not reuse. Trimming heaps of a gigabyte takes long enough to stall
+    // the window, and while it trims this thread's heap, an allocation here
+    // would wait for it.
+#ifdef __GLIBC__
+    auto trimmed = std::make_shared<QSemaphore>();
+    QThreadPool::globalInstance()->start([trimmed] {
+        malloc_trim(0);
+        trimmed->release();
+    });
+    while (!trimmed->tryAcquire(1, 2))
+        WorkPulse::beat();
+#endif
+}
+
 bool TranslationLoadTools::loadTranslations(bool reload)
 {
     // A reload gives every kept translation of a language that is not held
@@ -966,8 +964,9 @@ bool TranslationLoadTools::loadTranslations(bool reload)
         [freed = std::move(m_conceptIndex)]() mutable { freed = QHash<QStringList, ConceptNode*>(); });
     m_conceptIndex = QHash<QStringList, ConceptNode*>();
     m_packed->dropStepMerged();
-    // Each merged file's entries are freed by now.
-    if (m_lastMergedUrls > 1 && m_buffer->fileStore())
+    // Each merged file's entries are freed by now; an open hands them back
+    // once it is done (ProjectController::openProject).
+    if (reload && m_lastMergedUrls > 1 && m_buffer->fileStore())
         releaseFreeMemory();
     m_packed->finishMerge(remember);
     return allApplied;

@@ -160,6 +160,10 @@ public:
     // reads by URL path, and that path is the other language's.
     static QString sharedSourceKey(const QString& path);
     static bool isSharedSourceKey(const QString& urlPath);
+    // Hands the free pages of the allocator's heaps back to the system, on
+    // the pool while this thread beats: what the parses and the merge freed
+    // stays resident otherwise, as much again as a large tree.
+    static void releaseFreeMemory();
 
     // Per concept of the tree, a hash of the language and plural form of each
     // of its translations in their order: all the project file keeps of a
